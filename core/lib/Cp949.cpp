@@ -1,0 +1,73 @@
+#include "core/lib/Cp949.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace cp949 {
+namespace {
+// "windows-949" is ICU's UHC table; "CP949" would pick IBM-949, a different table.
+constexpr const char* kCodecName = "windows-949";
+
+inline bool isLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+}  // namespace
+
+QByteArray encode(const QString& text) {
+  QStringEncoder enc(kCodecName);
+  QByteArray out = enc.encode(text);
+  // ICU writes 0x1A for a character it cannot map; show it as '?' like other tools do.
+  out.replace('\x1a', '?');
+  return out;
+}
+
+QString decode(const QByteArray& bytes) {
+  QStringDecoder dec(kCodecName);
+  return dec.decode(bytes);
+}
+
+bool canEncode(const QString& text) {
+  for (QChar c : text)
+    if (c.unicode() == 0x1A) return false;  // would be indistinguishable from a failed mapping
+  QStringEncoder enc(kCodecName);
+  QByteArray bytes = enc.encode(text);
+  if (bytes.contains('\x1a')) return false;
+  return decode(bytes) == text;
+}
+
+int byteLength(const QString& text) {
+  for (QChar c : text)
+    if (c.unicode() >= 0x80) return encode(text).size();
+  return text.size();
+}
+
+bool isLeadByteAt(const QByteArray& bytes, int i) {
+  int p = 0;
+  while (p < i) p += isLead(static_cast<unsigned char>(bytes[p])) && p + 1 < bytes.size() ? 2 : 1;
+  return p == i && i < bytes.size() && isLead(static_cast<unsigned char>(bytes[i])) && i + 1 < bytes.size();
+}
+
+int boundaryAtOrBefore(const QByteArray& bytes, int width) {
+  if (width <= 0) return 0;
+  if (width >= bytes.size()) return bytes.size();
+  int p = 0;
+  while (p < width) {
+    int step = isLead(static_cast<unsigned char>(bytes[p])) && p + 1 < bytes.size() ? 2 : 1;
+    if (p + step > width) break;
+    p += step;
+  }
+  return p;
+}
+
+QString leftBytes(const QString& text, int width) {
+  if (width <= 0) return {};
+  int n = 0, i = 0;
+  for (; i < text.size(); ++i) {
+    QChar c = text[i];
+    if (c.isLowSurrogate()) continue;
+    int w = c.unicode() < 0x80 ? 1 : 2;
+    if (n + w > width) break;
+    n += w;
+  }
+  return text.left(i);
+}
+
+}  // namespace cp949

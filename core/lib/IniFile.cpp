@@ -1,0 +1,212 @@
+#include "core/lib/IniFile.h"
+
+#include "core/lib/Cp949.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+
+std::vector<QByteArray> readLines(const QString& path) {
+  std::vector<QByteArray> lines;
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return lines;
+  QByteArray all = f.readAll();
+  if (all.startsWith("\xEF\xBB\xBF")) all.remove(0, 3);  // a UTF-8 mark left by an editor
+  qsizetype start = 0;
+  while (start < all.size()) {
+    qsizetype nl = all.indexOf('\n', start);
+    qsizetype end = nl < 0 ? all.size() : nl;
+    QByteArray line = all.mid(start, end - start);
+    if (line.endsWith('\r')) line.chop(1);
+    lines.push_back(line);
+    if (nl < 0) break;
+    start = nl + 1;
+  }
+  return lines;
+}
+
+QString trimmedText(const QByteArray& bytes) { return cp949::decode(bytes.trimmed()); }
+
+// "[name]" (with anything after the closing bracket ignored) gives name.
+std::optional<QString> sectionName(const QByteArray& line) {
+  QByteArray t = line.trimmed();
+  if (!t.startsWith('[')) return std::nullopt;
+  qsizetype close = t.indexOf(']');
+  if (close < 0) return std::nullopt;
+  return trimmedText(t.mid(1, close - 1));
+}
+
+bool isComment(const QByteArray& line) {
+  QByteArray t = line.trimmed();
+  return t.startsWith(';');
+}
+
+// "key=value" gives key; a line without '=' names no key.
+std::optional<QString> keyName(const QByteArray& line) {
+  if (isComment(line)) return std::nullopt;
+  qsizetype eq = line.indexOf('=');
+  if (eq < 0) return std::nullopt;
+  return trimmedText(line.left(eq));
+}
+
+QString valueOf(const QByteArray& line) {
+  QByteArray v = line.mid(line.indexOf('=') + 1).trimmed();
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+    v = v.mid(1, v.size() - 2);
+  return cp949::decode(v);
+}
+
+bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// Index range [begin, end) of the body of the first section named name; begin is the
+// header's index + 1. Not found: nullopt.
+std::optional<std::pair<size_t, size_t>> findSection(const std::vector<QByteArray>& lines, const QString& name) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    auto s = sectionName(lines[i]);
+    if (s && same(*s, name)) {
+      size_t end = i + 1;
+      while (end < lines.size() && !sectionName(lines[end])) ++end;
+      return std::make_pair(i + 1, end);
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<size_t> findKey(const std::vector<QByteArray>& lines, size_t begin, size_t end, const QString& key) {
+  for (size_t i = begin; i < end; ++i) {
+    auto k = keyName(lines[i]);
+    if (k && same(*k, key)) return i;
+  }
+  return std::nullopt;
+}
+
+bool writeLines(const QString& path, const std::vector<QByteArray>& lines) {
+  QFileInfo info(path);
+  if (!QDir().mkpath(info.absolutePath())) return false;
+  QSaveFile f(path);
+  if (!f.open(QIODevice::WriteOnly)) return false;
+  QByteArray out;
+  for (const QByteArray& l : lines) {
+    out += l;
+    out += "\r\n";
+  }
+  if (f.write(out) != out.size()) {
+    f.cancelWriting();
+    return false;
+  }
+  return f.commit();
+}
+
+}  // namespace
+
+IniFile::IniFile(QString path) : path_(std::move(path)) {}
+
+bool IniFile::exists() const { return QFileInfo(path_).isFile(); }
+
+QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const {
+  const auto lines = readLines(path_);
+  auto sec = findSection(lines, section);
+  if (!sec) return defaultValue;
+  auto k = findKey(lines, sec->first, sec->second, key);
+  if (!k) return defaultValue;
+  return valueOf(lines[*k]);
+}
+
+int IniFile::readInt(const QString& section, const QString& key, int defaultValue) const {
+  if (!hasKey(section, key)) return defaultValue;
+  QString v = readString(section, key).trimmed();
+  bool ok = false;
+  int result = 0;
+  if (v.startsWith('$'))
+    result = v.mid(1).toInt(&ok, 16);
+  else if (v.startsWith("0x", Qt::CaseInsensitive) || v.startsWith("-0x", Qt::CaseInsensitive))
+    result = v.toInt(&ok, 16);
+  else
+    result = v.toInt(&ok, 10);
+  return ok ? result : defaultValue;
+}
+
+bool IniFile::hasKey(const QString& section, const QString& key) const {
+  const auto lines = readLines(path_);
+  auto sec = findSection(lines, section);
+  return sec && findKey(lines, sec->first, sec->second, key).has_value();
+}
+
+bool IniFile::hasSection(const QString& section) const {
+  return findSection(readLines(path_), section).has_value();
+}
+
+QStringList IniFile::sections() const {
+  QStringList out;
+  for (const QByteArray& l : readLines(path_))
+    if (auto s = sectionName(l)) {
+      bool seen = false;
+      for (const QString& o : out) seen = seen || same(o, *s);
+      if (!seen) out << *s;
+    }
+  return out;
+}
+
+QStringList IniFile::keys(const QString& section) const {
+  const auto lines = readLines(path_);
+  QStringList out;
+  auto sec = findSection(lines, section);
+  if (!sec) return out;
+  for (size_t i = sec->first; i < sec->second; ++i)
+    if (auto k = keyName(lines[i])) {
+      bool seen = false;
+      for (const QString& o : out) seen = seen || same(o, *k);
+      if (!seen) out << *k;
+    }
+  return out;
+}
+
+bool IniFile::writeString(const QString& section, const QString& key, const QString& value) {
+  auto lines = readLines(path_);
+  const QByteArray entry = cp949::encode(key) + '=' + cp949::encode(value);
+  auto sec = findSection(lines, section);
+  if (!sec) {
+    if (!lines.empty() && !lines.back().trimmed().isEmpty()) lines.push_back({});
+    lines.push_back('[' + cp949::encode(section) + ']');
+    lines.push_back(entry);
+    return writeLines(path_, lines);
+  }
+  if (auto k = findKey(lines, sec->first, sec->second, key)) {
+    lines[*k] = entry;
+  } else {
+    // After the section's last non-blank line, as the profile functions do.
+    size_t at = sec->second;
+    while (at > sec->first && lines[at - 1].trimmed().isEmpty()) --at;
+    lines.insert(lines.begin() + static_cast<long>(at), entry);
+  }
+  return writeLines(path_, lines);
+}
+
+bool IniFile::writeInt(const QString& section, const QString& key, int value) {
+  return writeString(section, key, QString::number(value));
+}
+
+bool IniFile::removeKey(const QString& section, const QString& key) {
+  auto lines = readLines(path_);
+  auto sec = findSection(lines, section);
+  if (!sec) return true;
+  auto k = findKey(lines, sec->first, sec->second, key);
+  if (!k) return true;
+  lines.erase(lines.begin() + static_cast<long>(*k));
+  return writeLines(path_, lines);
+}
+
+bool IniFile::removeSection(const QString& section) {
+  auto lines = readLines(path_);
+  auto sec = findSection(lines, section);
+  if (!sec) return true;
+  lines.erase(lines.begin() + static_cast<long>(sec->first - 1), lines.begin() + static_cast<long>(sec->second));
+  return writeLines(path_, lines);
+}

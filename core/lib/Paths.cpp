@@ -1,0 +1,85 @@
+#include "core/lib/Paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace paths {
+namespace {
+QString& overrideFolder() {
+  static QString folder;
+  return folder;
+}
+
+QString stripTrailingSlash(QString p) {
+  while (p.size() > 1 && p.endsWith('/')) p.chop(1);
+  return p;
+}
+
+// Finds the entry of dir whose name equals name without regard to case;
+// an exact match wins over a case-insensitive one.
+QString matchEntry(const QString& dir, const QString& name) {
+  if (name == "." || name == "..") return name;
+  QDir d(dir.isEmpty() ? QStringLiteral("/") : dir);
+  if (QFileInfo::exists(d.filePath(name))) return name;
+  const QStringList entries = d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  for (const QString& e : entries)
+    if (e.compare(name, Qt::CaseInsensitive) == 0) return e;
+  return {};
+}
+}  // namespace
+
+QString programFolder() {
+  if (!overrideFolder().isEmpty()) return overrideFolder();
+  const QByteArray env = qgetenv("QUORVELA_HOME");
+  if (!env.isEmpty()) return stripTrailingSlash(QDir::cleanPath(QString::fromLocal8Bit(env)));
+  if (QCoreApplication::instance()) return stripTrailingSlash(QCoreApplication::applicationDirPath());
+  return stripTrailingSlash(QDir::currentPath());
+}
+
+void setProgramFolder(const QString& folder) { overrideFolder() = stripTrailingSlash(folder); }
+
+QString fromStoredFolder(const QString& stored) {
+  QString p = stored.trimmed();
+  p.replace('\\', '/');
+  return stripTrailingSlash(p);
+}
+
+QString resolvePath(const QString& base, const QString& relative, bool createFolders) {
+  QString rel = relative;
+  rel.replace('\\', '/');
+  QString current;
+  if (rel.startsWith('/')) {
+    current = QStringLiteral("/");
+  } else if (rel.size() >= 2 && rel[1] == ':' && rel[0].isLetter()) {
+    rel = rel.mid(2);  // a drive letter has no meaning here: resolve from the root
+    current = QStringLiteral("/");
+  } else {
+    current = stripTrailingSlash(base.isEmpty() ? QDir::currentPath() : fromStoredFolder(base));
+  }
+  const QStringList parts = rel.split('/', Qt::SkipEmptyParts);
+  bool exists = QFileInfo(current).isDir();
+  for (int i = 0; i < parts.size(); ++i) {
+    const QString& part = parts[i];
+    QString name = part;
+    if (exists) {
+      QString found = matchEntry(current, part);
+      if (found.isEmpty()) exists = false; else name = found;
+    }
+    QString next = current == "/" ? "/" + name : current + "/" + name;
+    if (!exists && createFolders && i + 1 < parts.size()) {
+      QDir().mkpath(next);
+      exists = QFileInfo(next).isDir();
+    }
+    current = next;
+  }
+  return current;
+}
+
+bool ensureFolder(const QString& folder) {
+  if (QFileInfo(folder).isDir()) return true;
+  return QDir().mkpath(folder);
+}
+
+}  // namespace paths

@@ -1,0 +1,25 @@
+#include "core/lib/Cp949.h"
+
+#include <gtest/gtest.h>
+
+TEST(Cp949, RoundTripAndLengths) {
+  const QString s = QString::fromUtf8("똠방각하 AB");
+  const QByteArray b = cp949::encode(s);
+  EXPECT_EQ(b.toHex(), "8c63b9e6b0a2c7cf204142");  // UHC extension syllable included
+  EXPECT_EQ(cp949::decode(b), s);
+  EXPECT_EQ(cp949::byteLength(s), 11);
+  EXPECT_TRUE(cp949::canEncode(s));
+  EXPECT_FALSE(cp949::canEncode(QString::fromUtf8("😀")));
+  EXPECT_EQ(cp949::encode(QString::fromUtf8("a😀")), "a?");
+}
+
+TEST(Cp949, CutsNeverSplitACharacter) {
+  // "똠" is 8C 63: its trail byte is the letter 'c'.
+  const QByteArray b = cp949::encode(QString::fromUtf8("A똠B"));
+  EXPECT_EQ(cp949::boundaryAtOrBefore(b, 2), 1);
+  EXPECT_EQ(cp949::boundaryAtOrBefore(b, 3), 3);
+  EXPECT_TRUE(cp949::isLeadByteAt(b, 1));
+  EXPECT_FALSE(cp949::isLeadByteAt(b, 2));
+  EXPECT_EQ(cp949::leftBytes(QString::fromUtf8("A똠B"), 2), "A");
+  EXPECT_EQ(cp949::leftBytes(QString::fromUtf8("A똠B"), 3), QString::fromUtf8("A똠"));
+}

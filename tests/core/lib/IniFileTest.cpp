@@ -1,0 +1,98 @@
+#include "core/lib/Cp949.h"
+#include "core/lib/IniFile.h"
+#include "tests/TempDir.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray k(const char* utf8) { return cp949::encode(QString::fromUtf8(utf8)); }
+
+TEST(IniFile, ReadsWithProfileRules) {
+  TempDir t;
+  t.write("A.INI",
+          "; comment\r\n[Server]\r\nServerName = /data/x \r\nDup=first\r\ndup=second\r\n"
+          "Quoted=\"  spaced  \"\r\nnoequals line\r\n[SERVER]\r\nOther=never\r\n[Korean]\r\n" +
+              k("이름=홍길동") + "\r\n");
+  IniFile ini(t.file("A.INI"));
+  struct Case { const char* section; const char* key; const char* def; const char* want; };
+  const Case cases[] = {
+      {"SERVER", "servername", "", "/data/x"},       // names compare without case; value trimmed
+      {"server", "DUP", "", "first"},                // first key wins
+      {"Server", "Quoted", "", "  spaced  "},        // matching quotes stripped
+      {"SERVER", "Other", "def", "def"},             // only the first section of a name counts
+      {"Missing", "Key", "def", "def"},
+      {"Korean", "이름", "", "홍길동"},
+      {"Server", "noequals line", "d", "d"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ini.readString(QString::fromUtf8(c.section), QString::fromUtf8(c.key), QString::fromUtf8(c.def)),
+              QString::fromUtf8(c.want))
+        << c.section << "/" << c.key;
+}
+
+TEST(IniFile, MissingFileReadsDefaultsAndWriteCreatesIt) {
+  TempDir t;
+  IniFile ini(t.file("LOG/NEW.INI"));
+  EXPECT_EQ(ini.readString("A", "B", "x"), "x");
+  EXPECT_EQ(ini.readInt("A", "B", 7), 7);
+  ASSERT_TRUE(ini.writeString("A", "B", QString::fromUtf8("값")));
+  EXPECT_EQ(t.read("LOG/NEW.INI"), "[A]\r\nB=" + k("값") + "\r\n");
+}
+
+TEST(IniFile, WriteKeepsOtherLinesByteForByte) {
+  TempDir t;
+  // A stray non-CP949 byte and an odd line must survive a write elsewhere.
+  const QByteArray before = "[One]\r\nx=\xff\xfe odd\r\n;note\r\n\r\n[Two]\nY=1\n";
+  t.write("B.INI", before);
+  IniFile ini(t.file("B.INI"));
+  ASSERT_TRUE(ini.writeString("ONE", "new", "v"));
+  ASSERT_TRUE(ini.writeString("two", "y", "2"));
+  ASSERT_TRUE(ini.writeString("Three", "z", "3"));
+  EXPECT_EQ(t.read("B.INI"),
+            "[One]\r\nx=\xff\xfe odd\r\n;note\r\nnew=v\r\n\r\n[Two]\r\ny=2\r\n\r\n[Three]\r\nz=3\r\n");
+}
+
+TEST(IniFile, ReadIntFallsBackOnGarbage) {
+  TempDir t;
+  t.write("C.INI", "[S]\r\na=12\r\nb=abc\r\nc=-4\r\nd=$10\r\ne=\r\nf=3x\r\n");
+  IniFile ini(t.file("C.INI"));
+  EXPECT_EQ(ini.readInt("s", "a", 9), 12);
+  EXPECT_EQ(ini.readInt("s", "b", 9), 9);
+  EXPECT_EQ(ini.readInt("s", "c", 9), -4);
+  EXPECT_EQ(ini.readInt("s", "d", 9), 16);
+  EXPECT_EQ(ini.readInt("s", "e", 9), 9);
+  EXPECT_EQ(ini.readInt("s", "f", 9), 9);
+}
+
+TEST(IniFile, FailedWriteLeavesFileAlone) {
+  TempDir t;
+  t.write("RO/D.INI", "[S]\r\na=1\r\n");
+  QFile::setPermissions(t.file("RO"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  IniFile ini(t.file("RO/D.INI"));
+  if (QFileInfo(t.file("RO")).isWritable()) GTEST_SKIP() << "running with rights that ignore folder permissions";
+  EXPECT_FALSE(ini.writeString("S", "a", "2"));
+  EXPECT_EQ(ini.readString("S", "a"), "1");
+}
+
+TEST(IniFile, RemoveKeyAndSection) {
+  TempDir t;
+  t.write("E.INI", "[A]\r\nk=1\r\nj=2\r\n[B]\r\nm=3\r\n");
+  IniFile ini(t.file("E.INI"));
+  ASSERT_TRUE(ini.removeKey("a", "K"));
+  ASSERT_TRUE(ini.removeSection("b"));
+  EXPECT_EQ(t.read("E.INI"), "[A]\r\nj=2\r\n");
+  EXPECT_EQ(ini.sections(), QStringList{"A"});
+  EXPECT_EQ(ini.keys("a"), QStringList{"j"});
+}
+
+}  // namespace
+
+TEST(IniFile, UnwritableFolderReportsFailure) {
+  TempDir t;
+  t.write("NOTADIR", "plain file");
+  IniFile ini(t.file("NOTADIR/LOG/X.INI"));
+  EXPECT_FALSE(ini.writeString("S", "a", "1"));
+  EXPECT_EQ(t.read("NOTADIR"), "plain file");
+}
