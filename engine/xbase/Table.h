@@ -1,0 +1,123 @@
+#pragma once
+// A DBF table (dBASE III layout, optional .DBT memo file) with its compound index
+// file <table>.NSX. One Table is one open file pair; any number of Cursors work on it.
+//
+// Usage of a table opener:
+//   auto t = xbase::Table::open(path, xbase::OpenMode::Shared);
+//   if (!t->hasIndexFile()) {                 // missing, foreign or unusable index
+//     t.reset();
+//     auto x = xbase::Table::open(path, xbase::OpenMode::Exclusive);
+//     x->buildTags(tags);                     // replaces the index file
+//     x.reset();
+//     t = xbase::Table::open(path, xbase::OpenMode::Shared);
+//   }
+//   t->setCommitLevel(full ? CommitLevel::Full : CommitLevel::Normal);
+//   xbase::Cursor c(t);  c.setOrder(1);
+//
+// Sharing. Tables are shared between processes through Linux open-file-description
+// locks (F_OFD_SETLK) on agreed bytes far beyond the end of the .DBF file:
+//   kOpenLockByte     read lock while open shared, write lock while open exclusive
+//   kFileLockByte     write lock while appending, changing the header or the index
+//   kRecordLockBase+n write lock of record n
+// Each Cursor locks through its own descriptor, so two cursors of one process
+// exclude each other. A lock waits up to lockTimeout() (60 s by default), then
+// throws Error(Kind::Locked, kLockFailureMessage).
+//
+// Visibility. Every navigation that leaves the records already read (first, last,
+// go, seek, skip/next past the records read ahead, refresh) re-reads the record count
+// of the header and the index generation, so appends and changes of other processes
+// are seen without reopening, in index order too.
+//
+// Bad input. A table whose header or records cannot be fully understood (record
+// count larger than the file, a truncated record, unknown field types, a memo file
+// of another kind) opens read-only: what can be read is readable, writes throw
+// Error(Kind::General, readOnlyReason()). warnings() lists what was found, in Korean.
+//
+// Index file. Our own format (see IndexFile.h). An index file that is not ours, was
+// written for another layout, or does not match the table is never trusted:
+// hasIndexFile() is false until buildTags() replaces it. An index of ours left behind
+// by a process killed half-way, or behind the table's records, is repaired (every
+// tag rebuilt or the missing records added) by the next process that takes the
+// file lock; no other process reads it meanwhile.
+
+#include "engine/xbase/Error.h"
+#include "engine/xbase/Schema.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace xbase {
+
+enum class OpenMode { Shared, Exclusive };
+enum class CommitLevel {
+  Normal,  // writes reach the operating system before a call returns
+  Full     // writes reach the disk (fsync) before post()/commit()/append() return
+};
+
+inline constexpr std::int64_t kOpenLockByte = 0x7FFF0000LL;
+inline constexpr std::int64_t kFileLockByte = 0x7FFF0001LL;
+inline constexpr std::int64_t kRecordLockBase = 0x80000000LL;  // + record number
+
+class TableImpl;
+
+class Table {
+ public:
+  // Opens an existing table. Throws Error(Kind::NotFound) when the file is missing,
+  // Error(Kind::Exclusive) when it is held exclusively by someone else (or, for an
+  // exclusive open, when anyone else has it open), Error(Kind::Corrupt) when it is no
+  // DBF file at all.
+  static std::shared_ptr<Table> open(const std::string& path, OpenMode mode);
+  // Creates a new table (and its .DBT when a field is a memo) and opens it
+  // exclusively. Refuses to replace an existing file (Error(Kind::General)).
+  // Field names are upper-cased ASCII, at most 10 characters.
+  static std::shared_ptr<Table> create(const std::string& path, const std::vector<FieldDef>& fields);
+
+  ~Table();
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+
+  const std::string& path() const;
+  OpenMode mode() const;
+  const std::vector<FieldDef>& fields() const;
+  int fieldIndex(const std::string& name) const;  // -1 when absent; case ignored
+  int recordLength() const;
+
+  // The physical record count (deleted records included), re-read from the header.
+  std::uint32_t recordCount();
+
+  void setCommitLevel(CommitLevel level);
+  CommitLevel commitLevel() const;
+  // Default lock wait of this table's cursors, in milliseconds (60000 by default).
+  void setLockTimeout(int milliseconds);
+  int lockTimeout() const;
+
+  // Index.
+  bool hasIndexFile() const;              // an index file of ours that matches the table
+  std::string indexPath() const;          // <table>.NSX beside the table
+  std::vector<std::string> tagNames() const;  // in order; order 1 is the first
+  std::vector<TagDef> tags() const;
+  // Builds the index file anew with these tags (exclusive open only; replaces any
+  // existing file). Throws Error(Kind::Syntax) on a bad key expression.
+  void buildTags(const std::vector<TagDef>& tags);
+
+  // Removes every record (exclusive open only); the memo file and index are emptied.
+  void zap();
+
+  // Read-only state and what was found while opening.
+  bool readOnly() const;
+  const std::string& readOnlyReason() const;
+  const std::vector<std::string>& warnings() const;
+
+  // Flushes everything written to the disk.
+  void flush();
+
+  TableImpl& impl() { return *impl_; }
+
+ private:
+  explicit Table(std::unique_ptr<TableImpl> impl);
+  std::unique_ptr<TableImpl> impl_;
+};
+
+}  // namespace xbase
