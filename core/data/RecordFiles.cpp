@@ -1,0 +1,103 @@
+#include "core/data/RecordFiles.h"
+
+#include "core/lib/Cp949.h"
+#include "core/lib/Paths.h"
+#include "core/lib/Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringList>
+
+namespace {
+
+void setError(QString* error, const QString& text) {
+  if (error) *error = text;
+}
+
+// The characters of text that have no CP949 form, each once.
+QString unstorableCharacters(const QString& text) {
+  QString found;
+  for (int i = 0; i < text.size(); ++i) {
+    const bool pair = text[i].isHighSurrogate() && i + 1 < text.size();
+    const QString ch = pair ? text.mid(i, 2) : text.mid(i, 1);
+    if (pair) ++i;
+    if (!cp949::canEncode(ch) && !found.contains(ch)) found += ch;
+  }
+  return found;
+}
+
+QStringList memoLines(const QString& text) {
+  QString t = text;
+  t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  QStringList lines = t.split(QLatin1Char('\n'));
+  // A final line break ends the last line; it does not start another one.
+  if (lines.size() > 1 && lines.last().isEmpty()) lines.removeLast();
+  return lines;
+}
+
+}  // namespace
+
+bool DeleteRecordImages(const QString& key, const QString& dataFolder) {
+  QString k = key;
+  k.remove(QLatin1Char(' '));
+  k.remove(QLatin1Char('*'));
+  if (k.isEmpty() || k.contains(QLatin1Char('/')) || k.contains(QLatin1Char('\\'))) return true;
+  const QString imageFolder = paths::resolvePath(dataFolder, "Image");
+  static const char* const kExtensions[] = {".jpg", ".jpeg", ".bmp", ".ico", ".emf", ".wmf"};
+  for (const char* ext : kExtensions) {
+    const QString file = paths::resolvePath(imageFolder, k + QLatin1String(ext));
+    if (QFileInfo(file).isFile()) QFile::remove(file);
+  }
+  return true;
+}
+
+bool DeleteRecordImages(const QString& key) { return DeleteRecordImages(key, GetDataFolder()); }
+
+bool SaveMemoFile(const QString& text, const QString& path, QString* error) {
+  QString blankless = text;
+  blankless.remove(QLatin1Char(' ')).remove(QLatin1Char('\t')).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+  if (blankless.isEmpty()) {
+    if (QFileInfo::exists(path) && !QFile::remove(path)) {
+      setError(error, QStringLiteral("메모 파일을 지울 수 없습니다.\n%1").arg(QDir::toNativeSeparators(path)));
+      return false;
+    }
+    return true;
+  }
+  const QString bad = unstorableCharacters(text);
+  if (!bad.isEmpty()) {
+    setError(error, QStringLiteral("메모에 저장할 수 없는 글자가 있습니다: %1\n\n이 글자를 지우거나 바꾼 뒤 다시 저장하십시오.")
+                        .arg(bad));
+    return false;
+  }
+  QByteArray bytes;
+  for (const QString& line : memoLines(text)) {
+    bytes += cp949::encode(line);
+    bytes += "\r\n";
+  }
+  if (!paths::ensureFolder(QFileInfo(path).absolutePath())) {
+    setError(error, QStringLiteral("메모 폴더를 만들 수 없습니다.\n%1")
+                        .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
+    return false;
+  }
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    setError(error, QStringLiteral("메모 파일을 저장할 수 없습니다.\n%1").arg(QDir::toNativeSeparators(path)));
+    return false;
+  }
+  return true;
+}
+
+bool LoadMemoFile(const QString& path, QString& text, QString* error) {
+  text.clear();
+  if (!QFileInfo::exists(path)) return true;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    setError(error, QStringLiteral("메모 파일을 읽을 수 없습니다.\n%1").arg(QDir::toNativeSeparators(path)));
+    return false;
+  }
+  text = memoLines(cp949::decode(file.readAll())).join(QLatin1Char('\n'));
+  return true;
+}
