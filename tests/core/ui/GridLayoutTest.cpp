@@ -1,0 +1,188 @@
+#include "core/lib/Cp949.h"
+#include "core/lib/IniFile.h"
+#include "core/lib/Paths.h"
+#include "core/ui/GridLayout.h"
+#include "tests/TempDir.h"
+
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// Two rows of a small table, each field with its own value.
+class RowsModel : public GridColumnsModel {
+ public:
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 2; }
+
+ protected:
+  QVariant cellData(int row, const QString& field, int role) const override {
+    if (role != Qt::DisplayRole) return {};
+    return field + "#" + QString::number(row);
+  }
+};
+
+struct Grid {
+  QTableView view;
+  RowsModel model;
+  Grid() {
+    model.setColumns({{"NO", u("번호"), 60, 'L'}, {"NAME", u("이름"), 120, 'L'}, {"AMT", u("금액"), 90, 'R'}});
+    AttachGridModel(&view, &model);
+    QFont f = view.font();
+    f.setPointSize(11);
+    view.setFont(f);
+  }
+  QStringList fields() const {
+    QStringList out;
+    for (int i = 0; i < model.columnCount(); ++i) out << model.fieldAt(i);
+    return out;
+  }
+  QList<int> widths() const {
+    QList<int> out;
+    for (int i = 0; i < model.columnCount(); ++i) out << view.columnWidth(i);
+    return out;
+  }
+  QString aligns() const {
+    QString out;
+    for (int i = 0; i < model.columnCount(); ++i) out += model.headerData(i, Qt::Horizontal, GridAlignRole).toString();
+    return out;
+  }
+};
+
+struct GridLayout : ::testing::Test {
+  TempDir t;
+  void SetUp() override { paths::setProgramFolder(t.path()); }
+  void TearDown() override { paths::setProgramFolder({}); }
+  void write(const char* utf8) { t.write("LOG/KVFrontSeek.INI", cp949::encode(u(utf8))); }
+  IniFile ini() const { return IniFile(t.file("LOG/KVFrontSeek.INI")); }
+};
+
+TEST_F(GridLayout, StaNoKeepsColumnsButAppliesFontAndStoresGo) {
+  write("[VAR]\r\nSTA=NO\r\nFSIZE=12\r\nFNAME=돋움\r\n[FLD]\r\n0=AMT\r\n1=NO\r\n2=NAME\r\n[LEN]\r\n0=10\r\n[ALI]\r\n0=C\r\n");
+  Grid g;
+  EXPECT_TRUE(LoadGridLayout("KVFrontSeek", &g.view));
+  EXPECT_EQ(g.fields(), QStringList({"NO", "NAME", "AMT"}));
+  EXPECT_EQ(g.widths(), QList<int>({60, 120, 90}));
+  EXPECT_EQ(g.aligns(), "LLR");
+  EXPECT_EQ(g.view.font().pointSize(), 12);
+  EXPECT_EQ(g.view.font().family(), u("돋움"));
+  EXPECT_EQ(g.view.horizontalHeader()->font().pointSize(), 12);
+  EXPECT_EQ(g.view.horizontalHeader()->font().family(), u("돋움"));
+  EXPECT_EQ(ini().readString("VAR", "STA"), "GO");
+  // The second showing takes the stored columns.
+  Grid again;
+  LoadGridLayout("KVFrontSeek", &again.view);
+  EXPECT_EQ(again.fields(), QStringList({"AMT", "NO", "NAME"}));
+}
+
+TEST_F(GridLayout, StaGoAppliesFieldsWidthsAndAlignment) {
+  write("[var]\r\nsta=GO\r\n[FLD]\r\n0=NAME\r\n1=NO\r\n[LEN]\r\n0=200\r\n1=45\r\n2=77\r\n[ALI]\r\n0=R\r\n1=C\r\n2=x\r\n");
+  Grid g;
+  LoadGridLayout("KVFrontSeek", &g.view);
+  EXPECT_EQ(g.fields(), QStringList({"NAME", "NO", "AMT"}));  // column 2 keeps its field
+  EXPECT_EQ(g.widths(), QList<int>({200, 45, 77}));
+  EXPECT_EQ(g.aligns(), "RCC");                                // any other letter: centre
+  // Captions and cells follow the field; cells take the column's alignment.
+  EXPECT_EQ(g.model.headerData(0, Qt::Horizontal).toString(), u("이름"));
+  EXPECT_EQ(g.model.headerData(1, Qt::Horizontal).toString(), u("번호"));
+  EXPECT_EQ(g.model.index(1, 0).data().toString(), "NAME#1");
+  EXPECT_EQ(g.model.index(0, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignRight | Qt::AlignVCenter);
+  EXPECT_EQ(g.model.index(0, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignHCenter | Qt::AlignVCenter);
+}
+
+TEST_F(GridLayout, StoredValuesThatCannotBeShownAreIgnored) {
+  write("[VAR]\r\nSTA=GO\r\n[FLD]\r\n0=GONE\r\n1=\r\n[LEN]\r\n0=-5\r\n1=abc\r\n2=99999999\r\n");
+  Grid g;
+  LoadGridLayout("KVFrontSeek", &g.view);
+  EXPECT_EQ(g.fields(), QStringList({"NO", "NAME", "AMT"}));
+  EXPECT_EQ(g.widths(), QList<int>({60, 120, 90}));
+}
+
+TEST_F(GridLayout, FontSize) {
+  struct Case { const char* fsize; int want; };
+  const Case cases[] = {
+      {nullptr, 11},  // not stored: the current size
+      {"25", 9}, {"abc", 9}, {"7", 9}, {"8", 8}, {"20", 20}, {"21", 9}, {" 1,4 pt", 14}, {"", 9},
+  };
+  for (const Case& c : cases) {
+    QByteArray file = "[VAR]\r\nSTA=NO\r\n";
+    if (c.fsize) file += QByteArray("FSIZE=") + c.fsize + "\r\n";
+    t.write("LOG/KVFrontSeek.INI", file);
+    Grid g;
+    LoadGridLayout("KVFrontSeek", &g.view);
+    EXPECT_EQ(g.view.font().pointSize(), c.want) << (c.fsize ? c.fsize : "(none)");
+    EXPECT_EQ(g.view.horizontalHeader()->font().pointSize(), c.want);
+  }
+}
+
+TEST_F(GridLayout, MissingFileUsesDefaultFontAndCreatesFile) {
+  Grid g;
+  LoadGridLayout("KVFrontSeek", &g.view);
+  EXPECT_EQ(g.fields(), QStringList({"NO", "NAME", "AMT"}));
+  EXPECT_EQ(g.view.font().family(), u("굴림체"));
+  EXPECT_EQ(g.view.font().pointSize(), 11);
+  EXPECT_EQ(t.read("LOG/KVFrontSeek.INI"), "[VAR]\r\nSTA=GO\r\n");
+}
+
+TEST_F(GridLayout, SaveWritesShownOrderWithoutStaAndLoadRestoresIt) {
+  write("; mine\r\n[VAR]\r\nSTA=NO\r\n");
+  Grid g;
+  g.view.horizontalHeader()->setSectionsMovable(true);
+  g.view.horizontalHeader()->moveSection(2, 0);  // the user drags the amount to the front
+  g.view.setColumnWidth(1, 150);                  // and widens the name
+  QFont f = g.view.font();
+  f.setFamily(u("바탕"));
+  f.setPointSize(13);
+  g.view.setFont(f);
+  EXPECT_TRUE(SaveGridLayout("KVFrontSeek", &g.view));
+  const IniFile file = ini();
+  EXPECT_EQ(file.readString("VAR", "STA"), "NO");
+  EXPECT_EQ(file.keys("FLD"), QStringList({"0", "1", "2"}));
+  EXPECT_EQ(file.readString("FLD", "0"), "AMT");
+  EXPECT_EQ(file.readString("FLD", "1"), "NO");
+  EXPECT_EQ(file.readString("FLD", "2"), "NAME");
+  EXPECT_EQ(file.readString("LEN", "0"), "90");
+  EXPECT_EQ(file.readString("LEN", "2"), "150");
+  EXPECT_EQ(file.readString("ALI", "0"), "R");
+  EXPECT_EQ(file.readString("ALI", "1"), "L");
+  EXPECT_EQ(file.readString("VAR", "FSIZE"), "13");
+  EXPECT_EQ(file.readString("VAR", "FNAME"), u("바탕"));
+  EXPECT_TRUE(t.read("LOG/KVFrontSeek.INI").startsWith("; mine\r\n[VAR]\r\nSTA=NO\r\n"));
+
+  // A window kept open (its header still dragged) and a fresh one both show the
+  // stored order once STA is GO.
+  IniFile(t.file("LOG/KVFrontSeek.INI")).writeString("VAR", "STA", "GO");
+  for (Grid* grid : {&g, new Grid}) {
+    LoadGridLayout("KVFrontSeek", &grid->view);
+    EXPECT_EQ(grid->fields(), QStringList({"AMT", "NO", "NAME"}));
+    EXPECT_EQ(grid->widths(), QList<int>({90, 60, 150}));
+    EXPECT_EQ(grid->aligns(), "RLL");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(grid->view.horizontalHeader()->visualIndex(i), i);
+    EXPECT_EQ(grid->view.font().family(), u("바탕"));
+    if (grid != &g) delete grid;
+  }
+}
+
+TEST_F(GridLayout, ResetStoresNoAndNextLoadKeepsDesignedColumns) {
+  write("[VAR]\r\nSTA=GO\r\n[FLD]\r\n0=AMT\r\n");
+  EXPECT_TRUE(ResetGridLayout("KVFrontSeek"));
+  EXPECT_EQ(t.read("LOG/KVFrontSeek.INI"), "[VAR]\r\nSTA=NO\r\n[FLD]\r\n0=AMT\r\n");
+  Grid g;
+  LoadGridLayout("KVFrontSeek", &g.view);
+  EXPECT_EQ(g.fields(), QStringList({"NO", "NAME", "AMT"}));
+}
+
+TEST_F(GridLayout, FileFoundWithoutRegardToCase) {
+  t.write("log/kvfrontseek.ini", "[VAR]\r\nSTA=GO\r\n[FLD]\r\n0=AMT\r\n");
+  Grid g;
+  LoadGridLayout("KVFrontSeek", &g.view);
+  EXPECT_EQ(g.fields()[0], "AMT");
+  EXPECT_FALSE(QFileInfo::exists(t.file("LOG")));
+}
+
+}  // namespace
