@@ -1,0 +1,194 @@
+#include "core/lib/NumberText.h"
+
+#include "core/lib/TextHelpers.h"
+
+#include <QLocale>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+inline bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// Sign and magnitude as the lenient reading rules find them; the magnitude saturates
+// just above the 64-bit range.
+struct LenientNumber {
+  bool negative = false;
+  quint64 magnitude = 0;
+};
+
+LenientNumber readLenient(const QString& text) {
+  LenientNumber n;
+  if (IsBlank(text)) return n;
+  QString t = TrimText(text);
+  const qsizetype dot = t.indexOf(QLatin1Char('.'));
+  if (dot >= 0) t.truncate(dot);
+  constexpr quint64 kCap = quint64(std::numeric_limits<qint64>::max()) + 1;
+  for (qsizetype i = 0; i < t.size(); ++i) {
+    const QChar c = t[i];
+    if (i == 0 && c == QLatin1Char('-')) {
+      n.negative = true;
+      continue;
+    }
+    if (!isDigit(c)) continue;
+    const quint64 d = c.unicode() - '0';
+    n.magnitude = n.magnitude > (kCap - d) / 10 ? kCap : n.magnitude * 10 + d;
+  }
+  return n;
+}
+
+}  // namespace
+
+qint64 StrToInt64Lenient(const QString& text) {
+  const LenientNumber n = readLenient(text);
+  constexpr quint64 kMax = quint64(std::numeric_limits<qint64>::max());
+  if (n.negative) {
+    if (n.magnitude > kMax) return std::numeric_limits<qint64>::min();
+    return -qint64(n.magnitude);
+  }
+  return n.magnitude > kMax ? std::numeric_limits<qint64>::max() : qint64(n.magnitude);
+}
+
+qint32 StrToIntLenient(const QString& text) {
+  const qint64 v = StrToInt64Lenient(text);
+  if (v > std::numeric_limits<qint32>::max()) return std::numeric_limits<qint32>::max();
+  if (v < std::numeric_limits<qint32>::min()) return std::numeric_limits<qint32>::min();
+  return qint32(v);
+}
+
+double StrToFloatLenient(const QString& text) {
+  QString t = text;
+  t.remove(QLatin1Char(','));
+  t = TrimText(t);
+  bool ok = false;
+  const double v = QLocale::c().toDouble(t, &ok);
+  return ok && std::isfinite(v) ? v : 0.0;
+}
+
+namespace {
+
+QString groupByMask(const QString& value, const QString& mask) {
+  const QString m = TrimText(mask);
+  QString d = TrimText(DigitsOnly(value));
+  const qsizetype nines = m.count(QLatin1Char('9'));
+  // Digits beyond the mask are shown, but not the zeros in front of them.
+  while (d.size() > nines && d.size() > 1 && d[0] == QLatin1Char('0')) d.remove(0, 1);
+
+  QString out;  // built from the right
+  qsizetype i = m.size() - 1, j = d.size() - 1;
+  int sinceSeparator = 0;
+  while (i >= 0 && j >= 0) {
+    const QChar c = m[i--];
+    if (c == QLatin1Char('9')) {
+      out.prepend(d[j--]);
+      ++sinceSeparator;
+    } else if (c == QLatin1Char(',') || c == QLatin1Char('.') || c == QLatin1Char('-')) {
+      out.prepend(c);
+      sinceSeparator = 0;
+    }
+  }
+  while (j >= 0) {  // the mask is used up: keep grouping by three
+    if (sinceSeparator >= 3) {
+      out.prepend(QLatin1Char(','));
+      sinceSeparator = 0;
+    }
+    out.prepend(d[j--]);
+    ++sinceSeparator;
+  }
+  bool allZero = true;
+  for (QChar c : d) allZero = allZero && c == QLatin1Char('0');
+  if (!allZero && TrimText(value).startsWith(QLatin1Char('-'))) out.prepend(QLatin1Char('-'));
+  const int shortBy = ByteLength(mask) - ByteLength(out);
+  return shortBy > 0 ? Spaces(shortBy) + out : out;
+}
+
+QString fillByMask(const QString& value, const QString& mask) {
+  QString out;
+  qsizetype i = 0, j = 0;
+  while (i < mask.size() && j < value.size()) {
+    const QChar c = mask[i++];
+    if (c == QLatin1Char('9')) {
+      out += value[j++];
+    } else if (c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char(':')) {
+      out += c;
+      if (value[j] == c) ++j;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+QString FormatByMask(const QString& value, const QString& mask) {
+  if (mask.contains(QLatin1String(",999"))) return groupByMask(value, mask);
+  return fillByMask(value, mask);
+}
+
+QString IncrementCode(const QString& code) {
+  const QString t = TrimText(code);
+  if (IsBlank(t)) return QStringLiteral("1");
+  qsizetype k = t.size();
+  while (k > 0 && isDigit(t[k - 1])) --k;
+  if (k == t.size()) {
+    if (code.size() != t.size()) return t + QLatin1Char('1');
+    const qsizetype first = t.size() > 1 && t[0].isHighSurrogate() && t[1].isLowSurrogate() ? 2 : 1;
+    return t.mid(first) + QLatin1Char('1');
+  }
+  QString run = t.mid(k);
+  qsizetype p = run.size() - 1;
+  for (; p >= 0; --p) {
+    if (run[p] != QLatin1Char('9')) {
+      run[p] = QChar(run[p].unicode() + 1);
+      break;
+    }
+    run[p] = QLatin1Char('0');
+  }
+  if (p < 0) run.prepend(QLatin1Char('1'));
+  return t.left(k) + run;
+}
+
+QString AmountToHangul(qint64 amount) {
+  static const char* const kNumerals[] = {"", "일", "이", "삼", "사", "오", "육", "칠", "팔", "구"};
+  static const char* const kPlaces[] = {"", "십", "백", "천"};
+  static const char* const kGroups[] = {"", "만", "억", "조", "경"};
+  const bool negative = amount < 0;
+  quint64 m = negative ? quint64(0) - quint64(amount) : quint64(amount);
+  int digits[20] = {};
+  int count = 0;
+  while (m > 0) {
+    digits[count++] = int(m % 10);
+    m /= 10;
+  }
+  QString out;
+  for (int q = 0; q < count; ++q) {
+    const int place = q % 4, group = q / 4;
+    const int d = digits[q];
+    if (d == 0) {
+      if (place == 0 && group > 0) {
+        bool groupUsed = false;
+        for (int k = q + 1; k < q + 4 && k < count; ++k) groupUsed = groupUsed || digits[k] != 0;
+        if (groupUsed) out.prepend(QString::fromUtf8(kGroups[group]));
+      }
+      continue;
+    }
+    QString piece;
+    if (!(d == 1 && place != 0 && group < 2)) piece += QString::fromUtf8(kNumerals[d]);
+    piece += QString::fromUtf8(kPlaces[place]);
+    if (place == 0) piece += QString::fromUtf8(kGroups[group]);
+    out.prepend(piece);
+  }
+  if (out.isEmpty()) return QStringLiteral("영");
+  return negative ? QLatin1Char('-') + out : out;
+}
+
+qint64 TaxOfTotal(qint64 amount) {
+  // round(a * 10 / 11 + 1/2) = round((20a + 11) / 22), halves to even, in exact integers.
+  const __int128 n = __int128(amount) * 20 + 11;
+  __int128 q = n / 22, r = n % 22;
+  if (r < 0) {
+    r += 22;
+    --q;
+  }
+  if (r * 2 > 22 || (r * 2 == 22 && (q % 2 != 0))) ++q;
+  return qint64(__int128(amount) - q);
+}
