@@ -2,25 +2,19 @@
 
 #include "core/lib/IniFile.h"
 #include "core/lib/Paths.h"
+#include "core/lib/TextHelpers.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QtDebug>
 
 #include <array>
-#include <climits>
 
 namespace {
 
 QString& lastWriteError() {
   static QString error;
   return error;
-}
-
-// Empty after trimming, or the empty date mask. (The same rule as IsBlank of the
-// text helpers; kept here so the settings layer stands on its own.)
-bool isBlankText(const QString& text) {
-  return text.trimmed().isEmpty() || text == QStringLiteral("    .  .  ");
 }
 
 // Only the ASCII letters a-z; Hangul and every other character stay as they are.
@@ -61,7 +55,7 @@ QString GetDataFolder() {
   const QString program = paths::programFolder();
   if (!isDir(ProgramLogFolder())) return program;
   const QString stored = IniFile(programIni("KVUSER.INI")).readString("SERVER", "ServerName", program);
-  if (isBlankText(stored)) return program;
+  if (IsBlank(stored)) return program;
   QString folder = withoutDrive(paths::fromStoredFolder(stored));
   if (folder.isEmpty()) return program;
   if (!folder.startsWith('/')) folder = program + "/" + folder;
@@ -102,7 +96,7 @@ bool HasSetupRight() { return hasRight("SUP"); }
 QString ReadUserId() { return ReadStringSetting("PASS", "ID", "BRIVOK"); }
 
 QString ReadStringSetting(const QString& section, const QString& key, const QString& defaultValue) {
-  const QString def = isBlankText(defaultValue) ? QStringLiteral("_") : defaultValue;
+  const QString def = IsBlank(defaultValue) ? QStringLiteral("_") : defaultValue;
   ensureProgramLog();
   const QString value = upperAscii(IniFile(programIni("KVSTRING.INI")).readString(section, key, def));
   if (key == QLatin1String("SORT") && value == QLatin1String("0")) return QStringLiteral("1");
@@ -157,17 +151,6 @@ namespace settings {
 QString programLogFile(const QString& name) {
   ensureProgramLog();
   return programIni(name);
-}
-
-int lenientInt(const QString& text) {
-  const QString t = text.trimmed();
-  qint64 value = 0;
-  for (QChar c : t) {
-    if (c == QLatin1Char('.')) break;
-    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) value = qMin<qint64>(value * 10 + (c.unicode() - '0'), 1LL << 32);
-  }
-  if (t.startsWith('-')) value = -value;
-  return static_cast<int>(qBound<qint64>(qint64{INT_MIN}, value, qint64{INT_MAX}));
 }
 
 bool writeChecked(IniFile& ini, const QString& section, const QString& key, const QString& value) {

@@ -61,10 +61,6 @@ class IniFile;
 namespace settings {
 // <program>\LOG\<name> (LOG created when missing), resolved without regard to case.
 QString programLogFile(const QString& name);
-// A number typed into a settings file, read leniently: blanks and stray characters
-// are skipped, reading stops at ".", a leading "-" counts (" 9,250.4" gives 9250);
-// no digits give 0; beyond 32 bits the value is clamped.
-int lenientInt(const QString& text);
 // Writes through ini and records the outcome for LastSettingsWriteError().
 bool writeChecked(IniFile& ini, const QString& section, const QString& key, const QString& value);
 }  // namespace settings

@@ -1,6 +1,7 @@
 #include "core/ui/GridLayout.h"
 
 #include "core/lib/IniFile.h"
+#include "core/lib/NumberText.h"
 #include "core/lib/Settings.h"
 
 #include <QFont>
@@ -139,7 +140,7 @@ bool LoadGridLayout(const QString& key, QTableView* grid) {
   if (!grid) return true;
 
   const int current = grid->font().pointSize() > 0 ? grid->font().pointSize() : kFallbackFontSize;
-  int size = settings::lenientInt(ini.readString("VAR", "FSIZE", QString::number(current)));
+  int size = StrToIntLenient(ini.readString("VAR", "FSIZE", QString::number(current)));
   if (size < 8 || size > 20) size = kFallbackFontSize;
   QString name = ini.readString("VAR", "FNAME", kDefaultFontName);
   if (name.trimmed().isEmpty()) name = kDefaultFontName;

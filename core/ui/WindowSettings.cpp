@@ -1,6 +1,7 @@
 #include "core/ui/WindowSettings.h"
 
 #include "core/lib/IniFile.h"
+#include "core/lib/NumberText.h"
 #include "core/lib/Paths.h"
 #include "core/lib/Prompter.h"
 #include "core/lib/Settings.h"
@@ -42,7 +43,7 @@ bool xReadPosition(QWidget* window, const QString& key, int defaultTop, int defa
     const IniFile ini(paths::resolvePath(ProgramLogFolder(), "KVPOSITION.INI"));
     auto read = [&](const char* name, qint64 fallback) -> qint64 {
       const QString v = ini.readString(key, QLatin1String(name), kAbsent);
-      return v == kAbsent ? fallback : settings::lenientInt(v);
+      return v == kAbsent ? fallback : StrToIntLenient(v);
     };
     top = read("TOP", defaultTop);
     left = read("LEFT", defaultLeft);
