@@ -1,0 +1,757 @@
+#include "engine/xbase/Cursor.h"
+
+#include "engine/xbase/FieldCodec.h"
+#include "engine/xbase/OfdLock.h"
+#include "engine/xbase/TableImpl.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <set>
+#include <unistd.h>
+
+namespace xbase {
+
+namespace {
+constexpr std::size_t kReadAhead = 64 * 1024;
+constexpr auto kReadAheadLife = std::chrono::milliseconds(50);
+using Clock = std::chrono::steady_clock;
+
+std::uint32_t entryRecno(const unsigned char* e, int w) {
+  return (std::uint32_t(e[w]) << 24) | (std::uint32_t(e[w + 1]) << 16) | (std::uint32_t(e[w + 2]) << 8) |
+         std::uint32_t(e[w + 3]);
+}
+int prefixCompare(const unsigned char* key, int width, const std::string& bound) {
+  std::size_t n = std::min<std::size_t>(bound.size(), std::size_t(width));
+  return std::memcmp(key, bound.data(), n);
+}
+}  // namespace
+
+class CursorImpl {
+ public:
+  CursorImpl(std::shared_ptr<Table> tbl) : table(std::move(tbl)), t(table->impl()) {
+    fd = ::open(t.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw Error(Error::Kind::Io, "테이블 파일을 열 수 없습니다: " + t.path);
+    timeout = t.lockTimeout;
+    rec.assign(std::size_t(t.recLen), ' ');
+    recno = t.count + 1;
+  }
+  ~CursorImpl() {
+    if (fd >= 0) ::close(fd);
+  }
+
+  std::shared_ptr<Table> table;
+  TableImpl& t;
+  int fd = -1;
+  int order = 0;
+  std::uint32_t recno = 0;
+  bool atBof = false, atEof = true, isFound = false;
+  std::vector<unsigned char> rec;
+  std::vector<unsigned char> entry;  // current entry in index order (empty at EOF)
+  bool dirty = false;
+  std::map<int, std::string> memos;
+  std::set<std::uint32_t> locks;
+  std::unique_ptr<Expression> filterExpr;
+  std::string filterText;
+  std::string scopeTop, scopeBottom;
+  int timeout = 60000;
+  std::vector<unsigned char> ra;
+  std::uint32_t raFirst = 0, raCount = 0;
+  std::uint64_t raGen = 0;
+  Clock::time_point raTime;
+  std::vector<unsigned char> one;
+
+  int tag() const { return order - 1; }
+  int width() const { return order > 0 ? int(t.keys[std::size_t(tag())]->width()) : 0; }
+  bool unique() const { return order > 0 && t.index->tags()[std::size_t(tag())].unique; }
+
+  void dropReadAhead() { raCount = 0; }
+
+  // A record, from the read-ahead when it is fresh. dir > 0 reads ahead forward,
+  // dir < 0 backward, 0 reads just this record.
+  const unsigned char* fetch(std::uint32_t r, int dir) {
+    if (raCount && r >= raFirst && r < raFirst + raCount && raGen == t.localGen && Clock::now() - raTime < kReadAheadLife)
+      return ra.data() + std::size_t(r - raFirst) * std::size_t(t.recLen);
+    if (dir == 0) {
+      one.resize(std::size_t(t.recLen));
+      t.readRecord(r, one.data());
+      return one.data();
+    }
+    std::uint32_t n = std::max<std::uint32_t>(1, std::uint32_t(kReadAhead / std::size_t(t.recLen)));
+    std::uint32_t first = r;
+    if (dir > 0) n = std::min(n, t.count - r + 1);
+    else { n = std::min(n, r); first = r - n + 1; }
+    ra.resize(std::size_t(n) * std::size_t(t.recLen));
+    raCount = t.readRecords(first, n, ra.data());
+    raFirst = first;
+    raGen = t.localGen;
+    raTime = Clock::now();
+    if (r < raFirst || r >= raFirst + raCount) {
+      one.assign(std::size_t(t.recLen), ' ');
+      return one.data();
+    }
+    return ra.data() + std::size_t(r - raFirst) * std::size_t(t.recLen);
+  }
+
+  bool passesFilter(const unsigned char* p, std::uint32_t r) const {
+    if (!filterExpr) return true;
+    RecordRef ref{p, std::size_t(t.recLen), r};
+    return filterExpr->test(ref);
+  }
+
+  void setAt(std::uint32_t r, const unsigned char* p) {
+    recno = r;
+    std::memcpy(rec.data(), p, std::size_t(t.recLen));
+    atEof = false;
+    if (order > 0) {
+      entry.resize(std::size_t(width() + 4));
+      t.makeEntry(tag(), rec.data(), r, entry.data());
+    }
+  }
+  void setEof() {
+    recno = t.count + 1;
+    std::fill(rec.begin(), rec.end(), ' ');
+    atEof = true;
+    entry.clear();
+  }
+
+  void postIfDirty() {
+    if (dirty || !memos.empty()) post();
+  }
+
+  // ---- record order ---------------------------------------------------------------
+  bool scanRecords(std::uint32_t from, int dir) {
+    std::uint32_t r = from;
+    for (;;) {
+      if (r == 0) return false;
+      if (r > t.count) {
+        if (dir < 0) { r = t.count; if (r == 0) return false; continue; }
+        if (t.refreshCount() < r) return false;
+      }
+      const unsigned char* p = fetch(r, dir);
+      if (p[0] != '*' && passesFilter(p, r)) {
+        setAt(r, p);
+        return true;
+      }
+      r = dir > 0 ? r + 1 : r - 1;
+    }
+  }
+
+  // ---- index order ----------------------------------------------------------------
+  // The record behind an entry is live and still has this key.
+  bool validEntry(const unsigned char* e, const unsigned char** recOut) {
+    const int w = width();
+    std::uint32_t r = entryRecno(e, w);
+    if (r == 0 || r > t.count) return false;
+    const unsigned char* p = fetch(r, 0);
+    if (p[0] == '*') return false;
+    unsigned char key[kMaxKeyWidth + 4];
+    t.keys[std::size_t(tag())]->make(p, std::size_t(t.recLen), r, key);
+    if (std::memcmp(key, e, std::size_t(w)) != 0) return false;
+    if (recOut) *recOut = p;
+    return true;
+  }
+  bool aboveTop(const unsigned char* e) const { return !scopeTop.empty() && prefixCompare(e, width(), scopeTop) < 0; }
+  bool belowBottom(const unsigned char* e) const {
+    return !scopeBottom.empty() && prefixCompare(e, width(), scopeBottom) > 0;
+  }
+  // For unique tags: no earlier entry with the same key is valid.
+  bool isRepresentative(IndexFile::Pos p) {
+    IndexFile& ix = *t.index;
+    const int w = width();
+    std::vector<unsigned char> key(ix.entry(tag(), p), ix.entry(tag(), p) + w);
+    for (IndexFile::Pos q = ix.prev(tag(), p); q.valid(); q = ix.prev(tag(), q)) {
+      const unsigned char* e = ix.entry(tag(), q);
+      if (std::memcmp(e, key.data(), std::size_t(w)) != 0) break;
+      if (validEntry(e, nullptr)) return false;
+    }
+    return true;
+  }
+
+  bool forwardFrom(IndexFile::Pos p, const unsigned char* skipKey) {
+    IndexFile& ix = *t.index;
+    const int w = width();
+    std::vector<unsigned char> skip;
+    if (skipKey) skip.assign(skipKey, skipKey + w);
+    for (; p.valid(); p = ix.next(tag(), p)) {
+      const unsigned char* e = ix.entry(tag(), p);
+      if (belowBottom(e)) return false;
+      if (!skip.empty() && std::memcmp(e, skip.data(), std::size_t(w)) == 0) continue;
+      if (aboveTop(e)) continue;
+      const unsigned char* rp = nullptr;
+      if (!validEntry(e, &rp)) continue;
+      std::uint32_t r = entryRecno(e, w);
+      if (unique()) {
+        std::vector<unsigned char> copy(rp, rp + t.recLen);
+        std::vector<unsigned char> key(e, e + w);
+        if (!isRepresentative(p)) { skip = key; continue; }
+        if (passesFilter(copy.data(), r)) { setAt(r, copy.data()); return true; }
+        skip = key;
+        continue;
+      }
+      if (passesFilter(rp, r)) { setAt(r, rp); return true; }
+    }
+    return false;
+  }
+
+  bool backwardFrom(IndexFile::Pos p, const unsigned char* skipKey) {
+    IndexFile& ix = *t.index;
+    const int w = width();
+    std::vector<unsigned char> skip;
+    if (skipKey) skip.assign(skipKey, skipKey + w);
+    for (; p.valid(); p = ix.prev(tag(), p)) {
+      const unsigned char* e = ix.entry(tag(), p);
+      if (aboveTop(e)) return false;
+      if (!skip.empty() && std::memcmp(e, skip.data(), std::size_t(w)) == 0) continue;
+      if (belowBottom(e)) continue;
+      if (!validEntry(e, nullptr)) continue;
+      if (unique()) {
+        // The group's first valid entry stands for the key.
+        std::vector<unsigned char> key(e, e + w);
+        IndexFile::Pos best = p;
+        for (IndexFile::Pos q = ix.prev(tag(), p); q.valid(); q = ix.prev(tag(), q)) {
+          const unsigned char* qe = ix.entry(tag(), q);
+          if (std::memcmp(qe, key.data(), std::size_t(w)) != 0) break;
+          if (validEntry(qe, nullptr)) best = q;
+        }
+        const unsigned char* be = ix.entry(tag(), best);
+        const unsigned char* rp = nullptr;
+        validEntry(be, &rp);
+        std::uint32_t r = entryRecno(be, w);
+        std::vector<unsigned char> copy(rp, rp + t.recLen);
+        if (passesFilter(copy.data(), r)) { setAt(r, copy.data()); return true; }
+        skip = key;
+        continue;
+      }
+      const unsigned char* rp = nullptr;
+      validEntry(e, &rp);
+      std::uint32_t r = entryRecno(e, w);
+      if (passesFilter(rp, r)) { setAt(r, rp); return true; }
+    }
+    return false;
+  }
+
+  // Runs an index walk, again when another process changed the index meanwhile.
+  template <class F>
+  auto withIndex(F f) -> decltype(f()) {
+    IndexFile& ix = *t.index;
+    for (int attempt = 0;; ++attempt) {
+      t.syncIndex(fd, timeout);
+      const std::uint64_t g = ix.generation();
+      try {
+        auto result = f();
+        if (ix.readGeneration() == g) return result;
+      } catch (const Error& e) {
+        if (e.kind() != Error::Kind::Corrupt) throw;
+        if (ix.readGeneration() == g) {
+          if (attempt > 2) throw;
+          FileLockGuard lock(fd, timeout);
+          t.repairLocked();
+        }
+      }
+    }
+  }
+
+  IndexFile::Pos topPos() {
+    IndexFile& ix = *t.index;
+    if (!scopeTop.empty())
+      return ix.lowerBound(tag(), reinterpret_cast<const unsigned char*>(scopeTop.data()),
+                           std::min<std::size_t>(scopeTop.size(), std::size_t(width())));
+    return ix.first(tag());
+  }
+  IndexFile::Pos bottomPos() {
+    IndexFile& ix = *t.index;
+    if (!scopeBottom.empty()) {
+      std::vector<unsigned char> target(std::size_t(width() + 4), 0xFF);
+      std::memcpy(target.data(), scopeBottom.data(), std::min<std::size_t>(scopeBottom.size(), std::size_t(width())));
+      IndexFile::Pos p = ix.lowerBound(tag(), target.data(), target.size());
+      return p.valid() ? ix.prev(tag(), p) : ix.last(tag());
+    }
+    return ix.last(tag());
+  }
+
+  void first() {
+    postIfDirty();
+    atBof = false;
+    dropReadAhead();
+    t.refreshCount();
+    bool ok = order == 0 ? scanRecords(1, +1) : withIndex([&] { return forwardFrom(topPos(), nullptr); });
+    if (!ok) { setEof(); atBof = true; }
+  }
+  void last() {
+    postIfDirty();
+    atBof = false;
+    dropReadAhead();
+    t.refreshCount();
+    bool ok = order == 0 ? scanRecords(t.count, -1) : withIndex([&] { return backwardFrom(bottomPos(), nullptr); });
+    if (!ok) { setEof(); atBof = true; }
+  }
+  void next() {
+    postIfDirty();
+    atBof = false;
+    if (atEof) return;
+    bool ok;
+    if (order == 0) {
+      ok = scanRecords(recno + 1, +1);
+    } else {
+      std::vector<unsigned char> cur = entry;
+      ok = withIndex([&] {
+        IndexFile& ix = *t.index;
+        IndexFile::Pos p = ix.lowerBound(tag(), cur.data(), cur.size());
+        if (p.valid() && std::memcmp(ix.entry(tag(), p), cur.data(), cur.size()) == 0) p = ix.next(tag(), p);
+        return forwardFrom(p, unique() ? cur.data() : nullptr);
+      });
+    }
+    if (!ok) setEof();
+  }
+  void prior() {
+    postIfDirty();
+    if (atEof) {
+      last();
+      return;
+    }
+    bool ok;
+    if (order == 0) {
+      ok = scanRecords(recno - 1, -1);
+    } else {
+      std::vector<unsigned char> cur = entry;
+      ok = withIndex([&] {
+        IndexFile& ix = *t.index;
+        IndexFile::Pos p = ix.lowerBound(tag(), cur.data(), cur.size());
+        p = p.valid() ? ix.prev(tag(), p) : ix.last(tag());
+        return backwardFrom(p, unique() ? cur.data() : nullptr);
+      });
+    }
+    if (!ok) {
+      // Before the first record: BOF, staying on the first visible record.
+      first();
+      atBof = true;
+    }
+  }
+  void go(std::uint32_t r) {
+    postIfDirty();
+    atBof = false;
+    dropReadAhead();
+    t.refreshCount();
+    if (r >= 1 && r <= t.count) {
+      one.resize(std::size_t(t.recLen));
+      t.readRecord(r, one.data());
+      setAt(r, one.data());
+    } else {
+      setEof();
+    }
+  }
+
+  bool seek(std::string_view key, bool soft) {
+    if (order == 0) throw Error("인덱스 순서가 선택되지 않아 찾을 수 없습니다.");
+    postIfDirty();
+    atBof = false;
+    dropReadAhead();
+    const std::size_t len = std::min<std::size_t>(key.size(), std::size_t(width()));
+    std::vector<unsigned char> target(key.begin(), key.begin() + long(len));
+    bool ok = withIndex([&] {
+      IndexFile::Pos p = t.index->lowerBound(tag(), target.data(), target.size());
+      return forwardFrom(p, nullptr);
+    });
+    isFound = ok && std::memcmp(entry.data(), target.data(), len) == 0;
+    if (!ok || (!isFound && !soft)) setEof();
+    return isFound;
+  }
+
+  std::uint32_t filteredCount() {
+    postIfDirty();
+    t.refreshCount();
+    std::uint32_t n = 0;
+    if (order == 0 || (scopeTop.empty() && scopeBottom.empty() && !unique())) {
+      const std::uint32_t chunk = std::max<std::uint32_t>(1, std::uint32_t((1u << 20) / unsigned(t.recLen)));
+      std::vector<unsigned char> buf(std::size_t(chunk) * std::size_t(t.recLen));
+      for (std::uint32_t r = 1; r <= t.count;) {
+        std::uint32_t got = t.readRecords(r, std::min(chunk, t.count - r + 1), buf.data());
+        if (got == 0) break;
+        for (std::uint32_t i = 0; i < got; ++i) {
+          const unsigned char* p = buf.data() + std::size_t(i) * std::size_t(t.recLen);
+          if (p[0] != '*' && passesFilter(p, r + i)) ++n;
+        }
+        r += got;
+      }
+      return n;
+    }
+    // Walk the scope of the tag with a second cursor state.
+    std::vector<unsigned char> savedRec = rec, savedEntry = entry;
+    std::uint32_t savedRecno = recno;
+    bool savedEof = atEof, savedBof = atBof;
+    n = withIndex([&] {
+      std::uint32_t c = 0;
+      bool ok = forwardFrom(topPos(), nullptr);
+      while (ok) {
+        ++c;
+        std::vector<unsigned char> cur = entry;
+        IndexFile::Pos p = t.index->lowerBound(tag(), cur.data(), cur.size());
+        if (p.valid()) p = t.index->next(tag(), p);
+        ok = forwardFrom(p, unique() ? cur.data() : nullptr);
+      }
+      return c;
+    });
+    rec = savedRec; entry = savedEntry; recno = savedRecno; atEof = savedEof; atBof = savedBof;
+    return n;
+  }
+
+  // ---- changes --------------------------------------------------------------------
+  void requireRecord() const {
+    if (atEof) throw Error("현재 자료가 없습니다 (파일의 끝).");
+  }
+  void lockRecord() {
+    requireRecord();
+    if (locks.count(recno)) return;
+    ofd::lock(fd, kRecordLockBase + recno, 1, ofd::LockType::Write, timeout);
+    locks.insert(recno);
+    if (!dirty && memos.empty()) {
+      t.readRecord(recno, rec.data());  // the latest contents
+      if (order > 0) t.makeEntry(tag(), rec.data(), recno, entry.data());
+    }
+  }
+  bool tryLockRecord() {
+    requireRecord();
+    if (locks.count(recno)) return true;
+    if (!ofd::tryLock(fd, kRecordLockBase + recno, 1, ofd::LockType::Write)) return false;
+    locks.insert(recno);
+    return true;
+  }
+  void unlockAll() {
+    for (std::uint32_t r : locks) ofd::unlock(fd, kRecordLockBase + r, 1);
+    locks.clear();
+  }
+
+  void post() {
+    if (!dirty && memos.empty()) return;
+    requireRecord();
+    t.requireWritable();
+    const std::uint32_t r = recno;
+    const bool own = locks.count(r) > 0;
+    if (!own) ofd::lock(fd, kRecordLockBase + r, 1, ofd::LockType::Write, timeout);
+    struct Release {
+      int fd; std::uint32_t r; bool own;
+      ~Release() { if (!own) try { ofd::unlock(fd, kRecordLockBase + r, 1); } catch (...) {} }
+    } release{fd, r, own};
+    std::vector<unsigned char> updated = rec;
+    {
+      FileLockGuard lock(fd, timeout);
+      t.syncIndexLocked();
+      std::vector<unsigned char> old(std::size_t(t.recLen));
+      t.readRecord(r, old.data());
+      for (auto& [fi, text] : memos) {
+        if (!t.memoProblem.empty()) throw Error(Error::Kind::General, t.memoProblem);
+        std::uint32_t block = t.memo.write(text);
+        const FieldDef& f = t.layout.fields[std::size_t(fi)];
+        char* out = reinterpret_cast<char*>(updated.data() + t.layout.offsets[std::size_t(fi)]);
+        if (block == 0) std::memset(out, ' ', std::size_t(f.width));
+        else formatNumber(double(block), f.width, 0, out);
+      }
+      if (t.index) {
+        IndexFile& ix = *t.index;
+        std::vector<std::vector<unsigned char>> olds, news;
+        for (std::size_t k = 0; k < t.keys.size(); ++k) {
+          const std::size_t ew = std::size_t(ix.entryWidth(int(k)));
+          std::vector<unsigned char> a(ew), b(ew);
+          t.makeEntry(int(k), old.data(), r, a.data());
+          t.makeEntry(int(k), updated.data(), r, b.data());
+          olds.push_back(std::move(a));
+          news.push_back(std::move(b));
+        }
+        ix.beginWrite();
+        for (std::size_t k = 0; k < olds.size(); ++k) {
+          if (olds[k] == news[k]) continue;
+          ix.erase(int(k), olds[k].data());
+          ix.insert(int(k), news[k].data());
+        }
+        t.writeRecord(r, updated.data(), false);
+        ix.endWrite(ix.indexedCount());
+      } else {
+        t.writeRecord(r, updated.data(), false);
+      }
+      ++t.localGen;
+    }
+    if (t.commit == CommitLevel::Full) t.sync();
+    rec = updated;
+    dirty = false;
+    memos.clear();
+    if (order > 0) t.makeEntry(tag(), rec.data(), r, entry.data());
+  }
+
+  void append() {
+    postIfDirty();
+    t.requireWritable();
+    std::uint32_t n;
+    std::vector<unsigned char> blank(std::size_t(t.recLen), ' ');
+    bool gotLock = false;
+    {
+      FileLockGuard lock(fd, timeout);
+      t.syncIndexLocked();
+      n = t.count + 1;
+      if (n == 0) throw Error("테이블에 더 이상 자료를 추가할 수 없습니다.");
+      t.writeRecord(n, blank.data(), true);
+      t.writeCount(n);
+      t.count = n;
+      if (t.index) {
+        IndexFile& ix = *t.index;
+        ix.beginWrite();
+        std::vector<unsigned char> e(kMaxKeyWidth + 4);
+        for (std::size_t k = 0; k < t.keys.size(); ++k) {
+          t.makeEntry(int(k), blank.data(), n, e.data());
+          ix.insert(int(k), e.data());
+        }
+        ix.endWrite(n);
+      }
+      ++t.localGen;
+      gotLock = ofd::tryLock(fd, kRecordLockBase + n, 1, ofd::LockType::Write);
+    }
+    atBof = false;
+    dropReadAhead();
+    setAt(n, blank.data());
+    if (!gotLock) ofd::lock(fd, kRecordLockBase + n, 1, ofd::LockType::Write, timeout);
+    locks.insert(n);
+  }
+
+  char* fieldPtr(int fi) { return reinterpret_cast<char*>(rec.data() + t.layout.offsets[std::size_t(fi)]); }
+  const unsigned char* fieldAt(int fi) const { return rec.data() + t.layout.offsets[std::size_t(fi)]; }
+  void beginChange() {
+    requireRecord();
+    t.requireWritable();
+  }
+};
+
+// ---------------------------------------------------------------------------------
+
+Cursor::Cursor(std::shared_ptr<Table> table) : impl_(std::make_unique<CursorImpl>(std::move(table))) {
+  impl_->t.refreshCount();
+  impl_->setEof();
+}
+
+Cursor::~Cursor() {
+  try {
+    impl_->postIfDirty();
+  } catch (...) {
+  }
+}
+
+Table& Cursor::table() { return *impl_->table; }
+
+void Cursor::setOrder(int order) {
+  CursorImpl& c = *impl_;
+  c.postIfDirty();
+  const int tags = c.t.index ? int(c.t.index->tags().size()) : 0;
+  if (order < 0 || order > tags)
+    throw Error(Error::Kind::NotFound, "인덱스 순서 " + std::to_string(order) + "이(가) 없습니다.");
+  c.order = order;
+  c.scopeTop.clear();
+  c.scopeBottom.clear();
+  if (!c.atEof && order > 0) {
+    c.entry.resize(std::size_t(c.width() + 4));
+    c.t.makeEntry(c.tag(), c.rec.data(), c.recno, c.entry.data());
+  } else {
+    c.entry.clear();
+  }
+}
+
+void Cursor::setOrder(const std::string& tagName) {
+  CursorImpl& c = *impl_;
+  if (tagName.empty()) return setOrder(0);
+  if (c.t.index) {
+    const auto& tags = c.t.index->tags();
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+      if (tags[i].name.size() != tagName.size()) continue;
+      bool same = true;
+      for (std::size_t k = 0; k < tagName.size() && same; ++k)
+        same = std::toupper(static_cast<unsigned char>(tags[i].name[k])) == std::toupper(static_cast<unsigned char>(tagName[k]));
+      if (same) return setOrder(int(i) + 1);
+    }
+  }
+  throw Error(Error::Kind::NotFound, "인덱스 태그가 없습니다: " + tagName);
+}
+
+int Cursor::order() const { return impl_->order; }
+std::string Cursor::orderName() const {
+  return impl_->order > 0 ? impl_->t.index->tags()[std::size_t(impl_->tag())].name : std::string();
+}
+int Cursor::keyWidth() const { return impl_->width(); }
+bool Cursor::numericKey() const { return impl_->order > 0 && impl_->t.keys[std::size_t(impl_->tag())]->numeric(); }
+
+void Cursor::first() { impl_->first(); }
+void Cursor::last() { impl_->last(); }
+void Cursor::next() { impl_->next(); }
+void Cursor::prior() { impl_->prior(); }
+void Cursor::skip(long n) {
+  if (n == 0) {
+    refresh();
+    return;
+  }
+  for (long i = 0; i < n && !impl_->atEof; ++i) impl_->next();
+  for (long i = 0; i > n; --i) {
+    impl_->prior();
+    if (impl_->atBof) break;
+  }
+}
+void Cursor::go(std::uint32_t recno) { impl_->go(recno); }
+
+void Cursor::refresh() {
+  CursorImpl& c = *impl_;
+  c.dropReadAhead();
+  c.t.refreshCount();
+  if (c.t.index) c.t.syncIndex(c.fd, c.timeout);
+  if (!c.atEof && !c.dirty && c.memos.empty()) {
+    if (c.recno <= c.t.count) {
+      c.t.readRecord(c.recno, c.rec.data());
+      if (c.order > 0) c.t.makeEntry(c.tag(), c.rec.data(), c.recno, c.entry.data());
+    }
+  }
+}
+
+bool Cursor::bof() const { return impl_->atBof; }
+bool Cursor::eof() const { return impl_->atEof; }
+std::uint32_t Cursor::recno() const { return impl_->recno; }
+bool Cursor::deleted() const { return !impl_->atEof && impl_->rec[0] == '*'; }
+std::uint32_t Cursor::recordCount() { return impl_->t.refreshCount(); }
+
+bool Cursor::seek(std::string_view key, bool soft) { return impl_->seek(key, soft); }
+bool Cursor::seekNumber(double value, bool soft) { return impl_->seek(numberKey(value), soft); }
+bool Cursor::found() const { return impl_->isFound; }
+
+void Cursor::setScope(std::string_view top, std::string_view bottom) {
+  if (impl_->order == 0) throw Error("인덱스 순서가 선택되지 않아 범위를 정할 수 없습니다.");
+  impl_->scopeTop.assign(top);
+  impl_->scopeBottom.assign(bottom);
+}
+void Cursor::clearScope() {
+  impl_->scopeTop.clear();
+  impl_->scopeBottom.clear();
+}
+
+void Cursor::setFilter(const std::string& expression) {
+  if (expression.find_first_not_of(' ') == std::string::npos) return clearFilter();
+  auto e = std::make_unique<Expression>(Expression::compile(expression, impl_->t.layout.fields));
+  impl_->filterExpr = std::move(e);
+  impl_->filterText = expression;
+}
+void Cursor::clearFilter() {
+  impl_->filterExpr.reset();
+  impl_->filterText.clear();
+}
+const std::string& Cursor::filter() const { return impl_->filterText; }
+std::uint32_t Cursor::filteredCount() { return impl_->filteredCount(); }
+
+std::string Cursor::getString(std::string_view field) const {
+  int fi = impl_->t.field(field);
+  return std::string(reinterpret_cast<const char*>(impl_->fieldAt(fi)), std::size_t(impl_->t.layout.fields[std::size_t(fi)].width));
+}
+std::string Cursor::getTrimmed(std::string_view field) const {
+  std::string s = getString(field);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
+  return s;
+}
+double Cursor::getNumber(std::string_view field) const {
+  int fi = impl_->t.field(field);
+  return parseNumber(impl_->fieldAt(fi), impl_->t.layout.fields[std::size_t(fi)].width);
+}
+std::string Cursor::getDate(std::string_view field) const {
+  std::string s = getString(field);
+  if (s.find_first_not_of(' ') == std::string::npos) return std::string(s.size(), ' ');
+  return s;
+}
+bool Cursor::getLogical(std::string_view field) const {
+  int fi = impl_->t.field(field);
+  return parseLogical(*impl_->fieldAt(fi));
+}
+std::string Cursor::getMemo(std::string_view field) const {
+  CursorImpl& c = *impl_;
+  int fi = c.t.field(field);
+  auto pending = c.memos.find(fi);
+  if (pending != c.memos.end()) return pending->second;
+  const FieldDef& f = c.t.layout.fields[std::size_t(fi)];
+  if (f.type != FieldType::Memo) throw Error("메모 필드가 아닙니다: " + f.name);
+  std::uint32_t block = parseMemoBlock(c.fieldAt(fi), f.width);
+  if (block == 0) return {};
+  if (!c.t.memoProblem.empty()) throw Error(Error::Kind::Corrupt, c.t.memoProblem);
+  return c.t.memo.read(block);
+}
+std::string Cursor::recordBytes() const {
+  return std::string(reinterpret_cast<const char*>(impl_->rec.data()), impl_->rec.size());
+}
+
+void Cursor::lockRecord() { impl_->lockRecord(); }
+bool Cursor::tryLockRecord() { return impl_->tryLockRecord(); }
+void Cursor::unlockRecord() {
+  impl_->postIfDirty();
+  impl_->unlockAll();
+}
+bool Cursor::locked() const { return !impl_->atEof && impl_->locks.count(impl_->recno) > 0; }
+
+void Cursor::setString(std::string_view field, std::string_view value) {
+  CursorImpl& c = *impl_;
+  c.beginChange();
+  int fi = c.t.field(field);
+  const FieldDef& f = c.t.layout.fields[std::size_t(fi)];
+  if (f.type == FieldType::Memo) return setMemo(field, value);
+  putText(value, f.width, c.fieldPtr(fi));
+  c.dirty = true;
+}
+void Cursor::setNumber(std::string_view field, double value) {
+  CursorImpl& c = *impl_;
+  c.beginChange();
+  int fi = c.t.field(field);
+  const FieldDef& f = c.t.layout.fields[std::size_t(fi)];
+  std::vector<char> tmp(std::size_t(f.width));
+  if (!formatNumber(value, f.width, f.type == FieldType::Numeric ? f.decimals : 0, tmp.data()))
+    throw Error("숫자가 필드 " + f.name + "의 너비(" + std::to_string(f.width) + ")에 들어가지 않습니다.");
+  std::memcpy(c.fieldPtr(fi), tmp.data(), tmp.size());
+  c.dirty = true;
+}
+void Cursor::setDate(std::string_view field, std::string_view yyyymmdd) {
+  CursorImpl& c = *impl_;
+  c.beginChange();
+  int fi = c.t.field(field);
+  putText(yyyymmdd, c.t.layout.fields[std::size_t(fi)].width, c.fieldPtr(fi));
+  c.dirty = true;
+}
+void Cursor::setLogical(std::string_view field, bool value) {
+  CursorImpl& c = *impl_;
+  c.beginChange();
+  int fi = c.t.field(field);
+  *c.fieldPtr(fi) = value ? 'T' : 'F';
+  c.dirty = true;
+}
+void Cursor::setMemo(std::string_view field, std::string_view text) {
+  CursorImpl& c = *impl_;
+  c.beginChange();
+  int fi = c.t.field(field);
+  if (c.t.layout.fields[std::size_t(fi)].type != FieldType::Memo)
+    throw Error("메모 필드가 아닙니다: " + std::string(field));
+  if (!c.t.memoProblem.empty()) throw Error(Error::Kind::General, c.t.memoProblem);
+  c.memos[fi] = std::string(text);
+}
+bool Cursor::modified() const { return impl_->dirty || !impl_->memos.empty(); }
+void Cursor::cancel() {
+  CursorImpl& c = *impl_;
+  c.dirty = false;
+  c.memos.clear();
+  if (!c.atEof) c.t.readRecord(c.recno, c.rec.data());
+}
+void Cursor::append() { impl_->append(); }
+void Cursor::post() { impl_->post(); }
+void Cursor::commit() {
+  impl_->post();
+  if (impl_->t.commit == CommitLevel::Full) impl_->t.sync();
+}
+void Cursor::remove() {
+  CursorImpl& c = *impl_;
+  c.beginChange();
+  c.rec[0] = '*';
+  c.dirty = true;
+  c.post();
+}
+
+void Cursor::setLockTimeout(int ms) { impl_->timeout = std::max(ms, 0); }
+int Cursor::lockTimeout() const { return impl_->timeout; }
+
+}  // namespace xbase

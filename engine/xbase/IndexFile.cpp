@@ -1,0 +1,576 @@
+#include "engine/xbase/IndexFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace xbase {
+
+namespace {
+constexpr char kSignature[8] = {'Q', 'V', 'N', 'S', 'X', 0x1A, 0, 0};
+constexpr std::uint32_t kVersion = 1;
+constexpr std::size_t kDirStart = 64;
+constexpr std::size_t kDirEntry = 240;
+constexpr std::size_t kNodeHead = 16;
+constexpr unsigned char kLeaf = 1, kInner = 2;
+
+std::uint16_t get16(const unsigned char* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
+std::uint32_t get32(const unsigned char* p) {
+  return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
+}
+std::uint64_t get64(const unsigned char* p) { return std::uint64_t(get32(p)) | (std::uint64_t(get32(p + 4)) << 32); }
+void put16(unsigned char* p, std::uint16_t v) { p[0] = v & 0xFF; p[1] = v >> 8; }
+void put32(unsigned char* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = (v >> (8 * i)) & 0xFF;
+}
+void put64(unsigned char* p, std::uint64_t v) { put32(p, std::uint32_t(v)); put32(p + 4, std::uint32_t(v >> 32)); }
+
+Error corrupt() { return Error(Error::Kind::Corrupt, "인덱스 파일이 손상되었습니다."); }
+
+void pwriteAll(int fd, const void* data, std::size_t size, off_t at) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    ssize_t n = pwrite(fd, p, size, at);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw Error(Error::Kind::Io, std::string("인덱스 파일에 쓸 수 없습니다: ") + std::strerror(errno));
+    }
+    p += n; size -= std::size_t(n); at += n;
+  }
+}
+bool preadAll(int fd, void* data, std::size_t size, off_t at) {
+  char* p = static_cast<char*>(data);
+  while (size > 0) {
+    ssize_t n = pread(fd, p, size, at);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) return false;
+    p += n; size -= std::size_t(n); at += n;
+  }
+  return true;
+}
+
+std::uint32_t dirChecksum(const std::vector<TagInfo>& tags, std::uint32_t layoutHash) {
+  std::uint32_t h = fnv1a(&layoutHash, 4);
+  for (const TagInfo& t : tags) {
+    h = fnv1a(t.name.data(), t.name.size(), h);
+    h = fnv1a("\0", 1, h);
+    h = fnv1a(t.expression.data(), t.expression.size(), h);
+    unsigned char f[4] = {static_cast<unsigned char>(t.keyWidth & 0xFF), static_cast<unsigned char>(t.keyWidth >> 8),
+                          static_cast<unsigned char>(t.unique), static_cast<unsigned char>(t.numeric)};
+    h = fnv1a(f, 4, h);
+  }
+  return h;
+}
+
+void encodeHeader(unsigned char* p, std::uint64_t gen, std::uint32_t indexed, std::uint32_t pages,
+                  std::uint32_t layoutHash, const std::vector<TagInfo>& tags) {
+  std::memset(p, 0, IndexFile::kPage);
+  std::memcpy(p, kSignature, 8);
+  put32(p + 8, kVersion);
+  put32(p + 12, IndexFile::kPage);
+  put64(p + 16, gen);
+  put32(p + 24, indexed);
+  put32(p + 28, pages);
+  put32(p + 32, layoutHash);
+  put32(p + 36, std::uint32_t(tags.size()));
+  put32(p + 40, dirChecksum(tags, layoutHash));
+  for (std::size_t i = 0; i < tags.size(); ++i) {
+    unsigned char* d = p + kDirStart + i * kDirEntry;
+    std::memcpy(d, tags[i].name.data(), std::min(tags[i].name.size(), IndexFile::kMaxTagName));
+    put16(d + 16, tags[i].keyWidth);
+    put16(d + 18, std::uint16_t((tags[i].unique ? 1 : 0) | (tags[i].numeric ? 2 : 0)));
+    put32(d + 20, tags[i].root);
+    put32(d + 24, tags[i].height);
+    std::size_t el = std::min(tags[i].expression.size(), IndexFile::kMaxExpression);
+    put16(d + 28, std::uint16_t(el));
+    std::memcpy(d + 30, tags[i].expression.data(), el);
+  }
+}
+}  // namespace
+
+std::uint32_t fnv1a(const void* data, std::size_t size, std::uint32_t seed) {
+  const unsigned char* p = static_cast<const unsigned char*>(data);
+  std::uint32_t h = seed;
+  for (std::size_t i = 0; i < size; ++i) { h ^= p[i]; h *= 16777619u; }
+  return h;
+}
+
+IndexFile::~IndexFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+IndexFile::Probe IndexFile::open(const std::string& path, bool writable, std::uint32_t layoutHash) {
+  layoutHash_ = layoutHash;
+  writable_ = writable;
+  fd_ = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  if (fd_ < 0 && writable && errno == EACCES) {
+    writable_ = false;
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  }
+  if (fd_ < 0) return errno == ENOENT ? Probe::Missing : Probe::Foreign;
+  unsigned char head[64];
+  if (!preadAll(fd_, head, sizeof head, 0) || std::memcmp(head, kSignature, 8) != 0) return Probe::Foreign;
+  if (get32(head + 8) != kVersion || get32(head + 12) != kPage) return Probe::Foreign;
+  if (get32(head + 32) != layoutHash) return Probe::Mismatch;
+  try {
+    loadHeader();
+  } catch (const Error&) {
+    return Probe::Damaged;
+  }
+  return Probe::Ours;
+}
+
+std::uint64_t IndexFile::generationOf(int fd) {
+  unsigned char b[8];
+  if (!preadAll(fd, b, 8, 16)) return 0;
+  return get64(b);
+}
+
+std::uint64_t IndexFile::readGeneration() const { return generationOf(fd_); }
+
+void IndexFile::loadHeader() {
+  cache_.clear();
+  std::vector<unsigned char> p(kPage);
+  if (!preadAll(fd_, p.data(), kPage, 0)) throw corrupt();
+  if (std::memcmp(p.data(), kSignature, 8) != 0) throw corrupt();
+  gen_ = get64(&p[16]);
+  indexed_ = get32(&p[24]);
+  pageCount_ = get32(&p[28]);
+  std::uint32_t n = get32(&p[36]);
+  if (n > kMaxTags) throw corrupt();
+  struct stat st {};
+  if (fstat(fd_, &st) != 0 || std::uint64_t(pageCount_) * kPage > std::uint64_t(st.st_size) || pageCount_ < 1)
+    throw corrupt();
+  std::vector<TagInfo> tags;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const unsigned char* d = &p[kDirStart + i * kDirEntry];
+    TagInfo t;
+    std::size_t nl = 0;
+    while (nl < 16 && d[nl]) ++nl;
+    t.name.assign(reinterpret_cast<const char*>(d), nl);
+    t.keyWidth = get16(d + 16);
+    std::uint16_t flags = get16(d + 18);
+    t.unique = flags & 1;
+    t.numeric = flags & 2;
+    t.root = get32(d + 20);
+    t.height = get32(d + 24);
+    std::uint16_t el = get16(d + 28);
+    if (el > kMaxExpression) throw corrupt();
+    t.expression.assign(reinterpret_cast<const char*>(d + 30), el);
+    if (t.keyWidth == 0 || t.keyWidth > 240 || t.root == 0 || t.root >= pageCount_ || t.height > 32) throw corrupt();
+    tags.push_back(std::move(t));
+  }
+  if (get32(&p[40]) != dirChecksum(tags, layoutHash_)) throw corrupt();
+  tags_ = std::move(tags);
+}
+
+int IndexFile::leafCapacity(int tag) const { return int((kPage - kNodeHead) / std::size_t(entryWidth(tag))); }
+int IndexFile::innerCapacity(int tag) const { return int((kPage - kNodeHead) / std::size_t(entryWidth(tag) + 4)); }
+
+void IndexFile::checkPage(const unsigned char* p, std::uint32_t no) const {
+  (void)no;
+  int tag = int(get32(p + 12));
+  if (tag < 0 || tag >= int(tags_.size())) throw corrupt();
+  int count = get16(p + 2);
+  if (p[0] == kLeaf) {
+    if (count > leafCapacity(tag)) throw corrupt();
+    if (get32(p + 4) >= pageCount_ || get32(p + 8) >= pageCount_) throw corrupt();
+  } else if (p[0] == kInner) {
+    if (count < 1 || count > innerCapacity(tag)) throw corrupt();
+  } else {
+    throw corrupt();
+  }
+}
+
+const unsigned char* IndexFile::page(std::uint32_t no) {
+  if (no == 0 || no >= pageCount_) throw corrupt();
+  auto it = cache_.find(no);
+  if (it != cache_.end()) return it->second.bytes.data();
+  if (cache_.size() > 4096) cache_.clear();
+  Page pg;
+  pg.bytes.resize(kPage);
+  if (!preadAll(fd_, pg.bytes.data(), kPage, off_t(std::uint64_t(no) * kPage))) throw corrupt();
+  checkPage(pg.bytes.data(), no);
+  auto& slot = cache_[no];
+  slot = std::move(pg);
+  return slot.bytes.data();
+}
+
+unsigned char* IndexFile::writablePage(std::uint32_t no) {
+  page(no);
+  return cache_[no].bytes.data();
+}
+
+void IndexFile::putPage(std::uint32_t no) {
+  pwriteAll(fd_, cache_[no].bytes.data(), kPage, off_t(std::uint64_t(no) * kPage));
+}
+
+std::uint32_t IndexFile::newPage(int tag, unsigned char type) {
+  std::uint32_t no = pageCount_++;
+  Page pg;
+  pg.bytes.assign(kPage, 0);
+  pg.bytes[0] = type;
+  put32(&pg.bytes[12], std::uint32_t(tag));
+  cache_[no] = std::move(pg);
+  return no;
+}
+
+std::uint32_t IndexFile::descend(int tag, const unsigned char* target, std::size_t len, bool inclusive,
+                                 std::vector<std::pair<std::uint32_t, int>>* path) {
+  const TagInfo& t = tags_[tag];
+  const std::size_t ew = std::size_t(entryWidth(tag));
+  len = std::min(len, ew);
+  std::uint32_t no = t.root;
+  for (std::uint32_t level = 0; level < t.height; ++level) {
+    const unsigned char* p = page(no);
+    if (p[0] != kInner || int(get32(p + 12)) != tag) throw corrupt();
+    int count = get16(p + 2);
+    // Last child whose first entry is below (or, inclusive, at most) the target.
+    int lo = 1, hi = count;  // search in [1, count)
+    while (lo < hi) {
+      int mid = (lo + hi) / 2;
+      int c = std::memcmp(p + kNodeHead + std::size_t(mid) * (ew + 4), target, len);
+      if (c < 0 || (inclusive && c == 0)) lo = mid + 1;
+      else hi = mid;
+    }
+    int child = lo - 1;
+    if (path) path->push_back({no, child});
+    no = get32(p + kNodeHead + std::size_t(child) * (ew + 4) + ew);
+  }
+  const unsigned char* p = page(no);
+  if (p[0] != kLeaf || int(get32(p + 12)) != tag) throw corrupt();
+  return no;
+}
+
+IndexFile::Pos IndexFile::lowerBound(int tag, const unsigned char* target, std::size_t len) {
+  const std::size_t ew = std::size_t(entryWidth(tag));
+  len = std::min(len, ew);
+  std::uint32_t no = descend(tag, target, len, false, nullptr);
+  const unsigned char* p = page(no);
+  int count = get16(p + 2);
+  int lo = 0, hi = count;
+  while (lo < hi) {
+    int mid = (lo + hi) / 2;
+    if (std::memcmp(p + kNodeHead + std::size_t(mid) * ew, target, len) < 0) lo = mid + 1;
+    else hi = mid;
+  }
+  if (lo < count) return Pos{no, lo};
+  Pos last{no, count - 1};
+  if (count == 0) {
+    // An empty leaf: continue with the next one that has entries.
+    std::uint32_t n = get32(p + 4);
+    int guard = 0;
+    while (n != 0) {
+      const unsigned char* q = page(n);
+      if (q[0] != kLeaf || ++guard > int(pageCount_)) throw corrupt();
+      if (get16(q + 2) > 0) return Pos{n, 0};
+      n = get32(q + 4);
+    }
+    return Pos{};
+  }
+  return next(tag, last);
+}
+
+IndexFile::Pos IndexFile::first(int tag) {
+  std::uint32_t no = tags_[tag].root;
+  for (std::uint32_t level = 0; level < tags_[tag].height; ++level) {
+    const unsigned char* p = page(no);
+    if (p[0] != kInner) throw corrupt();
+    no = get32(p + kNodeHead + std::size_t(entryWidth(tag)));
+  }
+  const unsigned char* p = page(no);
+  if (p[0] != kLeaf) throw corrupt();
+  if (get16(p + 2) > 0) return Pos{no, 0};
+  return next(tag, Pos{no, -1});
+}
+
+IndexFile::Pos IndexFile::last(int tag) {
+  std::uint32_t no = tags_[tag].root;
+  const std::size_t ew = std::size_t(entryWidth(tag));
+  for (std::uint32_t level = 0; level < tags_[tag].height; ++level) {
+    const unsigned char* p = page(no);
+    if (p[0] != kInner) throw corrupt();
+    int count = get16(p + 2);
+    no = get32(p + kNodeHead + std::size_t(count - 1) * (ew + 4) + ew);
+  }
+  const unsigned char* p = page(no);
+  if (p[0] != kLeaf) throw corrupt();
+  int count = get16(p + 2);
+  if (count > 0) return Pos{no, count - 1};
+  return prev(tag, Pos{no, 0});
+}
+
+IndexFile::Pos IndexFile::next(int tag, Pos pos) {
+  (void)tag;
+  const unsigned char* p = page(pos.page);
+  if (pos.slot + 1 < int(get16(p + 2))) return Pos{pos.page, pos.slot + 1};
+  std::uint32_t n = get32(p + 4);
+  int guard = 0;
+  while (n != 0) {
+    const unsigned char* q = page(n);
+    if (q[0] != kLeaf || ++guard > int(pageCount_)) throw corrupt();
+    if (get16(q + 2) > 0) return Pos{n, 0};
+    n = get32(q + 4);
+  }
+  return Pos{};
+}
+
+IndexFile::Pos IndexFile::prev(int tag, Pos pos) {
+  (void)tag;
+  if (pos.slot > 0) return Pos{pos.page, pos.slot - 1};
+  const unsigned char* p = page(pos.page);
+  std::uint32_t n = get32(p + 8);
+  int guard = 0;
+  while (n != 0) {
+    const unsigned char* q = page(n);
+    if (q[0] != kLeaf || ++guard > int(pageCount_)) throw corrupt();
+    int c = get16(q + 2);
+    if (c > 0) return Pos{n, c - 1};
+    n = get32(q + 8);
+  }
+  return Pos{};
+}
+
+const unsigned char* IndexFile::entry(int tag, Pos pos) {
+  const unsigned char* p = page(pos.page);
+  if (p[0] != kLeaf || pos.slot < 0 || pos.slot >= int(get16(p + 2))) throw corrupt();
+  return p + kNodeHead + std::size_t(pos.slot) * std::size_t(entryWidth(tag));
+}
+
+void IndexFile::beginWrite() {
+  if (!writable_) throw Error(Error::Kind::Io, "인덱스 파일에 쓸 수 없습니다 (읽기 전용).");
+  if (readGeneration() != gen_) loadHeader();
+  gen_ |= 1;
+  unsigned char b[8];
+  put64(b, gen_);
+  pwriteAll(fd_, b, 8, 16);
+  writing_ = true;
+}
+
+void IndexFile::writeHeader() {
+  std::vector<unsigned char> p(kPage);
+  encodeHeader(p.data(), gen_, indexed_, pageCount_, layoutHash_, tags_);
+  pwriteAll(fd_, p.data(), kPage, 0);
+}
+
+void IndexFile::endWrite(std::uint32_t indexedCount) {
+  indexed_ = indexedCount;
+  gen_ = (gen_ | 1) + 1;
+  writeHeader();
+  writing_ = false;
+}
+
+void IndexFile::sync() {
+  if (fd_ >= 0) fdatasync(fd_);
+}
+
+bool IndexFile::insert(int tag, const unsigned char* e) {
+  const std::size_t ew = std::size_t(entryWidth(tag));
+  std::vector<std::pair<std::uint32_t, int>> path;
+  std::uint32_t no = descend(tag, e, ew, true, &path);
+  unsigned char* p = writablePage(no);
+  int count = get16(p + 2);
+  int lo = 0, hi = count;
+  while (lo < hi) {
+    int mid = (lo + hi) / 2;
+    if (std::memcmp(p + kNodeHead + std::size_t(mid) * ew, e, ew) < 0) lo = mid + 1;
+    else hi = mid;
+  }
+  if (lo < count && std::memcmp(p + kNodeHead + std::size_t(lo) * ew, e, ew) == 0) return false;
+  const int cap = leafCapacity(tag);
+  if (count < cap) {
+    unsigned char* at = p + kNodeHead + std::size_t(lo) * ew;
+    std::memmove(at + ew, at, std::size_t(count - lo) * ew);
+    std::memcpy(at, e, ew);
+    put16(p + 2, std::uint16_t(count + 1));
+    putPage(no);
+    return true;
+  }
+  // Split. Appending at the right end of the tree moves only the new entry, so
+  // that ascending appends leave full pages behind.
+  std::vector<unsigned char> all(std::size_t(count + 1) * ew);
+  std::memcpy(all.data(), p + kNodeHead, std::size_t(lo) * ew);
+  std::memcpy(all.data() + std::size_t(lo) * ew, e, ew);
+  std::memcpy(all.data() + std::size_t(lo + 1) * ew, p + kNodeHead + std::size_t(lo) * ew, std::size_t(count - lo) * ew);
+  const std::uint32_t oldNext = get32(p + 4);
+  int keep = (lo == count && oldNext == 0) ? count : (count + 1) / 2;
+  std::uint32_t right = newPage(tag, kLeaf);
+  p = writablePage(no);  // the cache may have moved
+  unsigned char* r = writablePage(right);
+  std::memcpy(r + kNodeHead, all.data() + std::size_t(keep) * ew, std::size_t(count + 1 - keep) * ew);
+  put16(r + 2, std::uint16_t(count + 1 - keep));
+  put32(r + 4, oldNext);
+  put32(r + 8, no);
+  std::memcpy(p + kNodeHead, all.data(), std::size_t(keep) * ew);
+  std::memset(p + kNodeHead + std::size_t(keep) * ew, 0, kPage - kNodeHead - std::size_t(keep) * ew);
+  put16(p + 2, std::uint16_t(keep));
+  put32(p + 4, right);
+  putPage(right);
+  if (oldNext != 0) {
+    unsigned char* n = writablePage(oldNext);
+    put32(n + 8, right);
+    putPage(oldNext);
+  }
+  putPage(no);
+  std::vector<unsigned char> sep(r + kNodeHead, r + kNodeHead + ew);
+  insertInner(tag, path, path.size(), sep.data(), right);
+  return true;
+}
+
+void IndexFile::insertInner(int tag, std::vector<std::pair<std::uint32_t, int>>& path, std::size_t level,
+                            const unsigned char* sep, std::uint32_t child) {
+  const std::size_t ew = std::size_t(entryWidth(tag));
+  const std::size_t iw = ew + 4;
+  if (level == 0) {
+    // The root split: a new root above the old one and its new sibling.
+    TagInfo& t = tags_[tag];
+    std::uint32_t oldRoot = t.root;
+    std::vector<unsigned char> firstSep(ew, 0);
+    std::uint32_t root = newPage(tag, kInner);
+    unsigned char* p = writablePage(root);
+    std::memcpy(p + kNodeHead, firstSep.data(), ew);
+    put32(p + kNodeHead + ew, oldRoot);
+    std::memcpy(p + kNodeHead + iw, sep, ew);
+    put32(p + kNodeHead + iw + ew, child);
+    put16(p + 2, 2);
+    putPage(root);
+    t.root = root;
+    t.height += 1;
+    return;
+  }
+  auto [no, at] = path[level - 1];
+  unsigned char* p = writablePage(no);
+  int count = get16(p + 2);
+  int pos = at + 1;
+  const int cap = innerCapacity(tag);
+  if (count < cap) {
+    unsigned char* q = p + kNodeHead + std::size_t(pos) * iw;
+    std::memmove(q + iw, q, std::size_t(count - pos) * iw);
+    std::memcpy(q, sep, ew);
+    put32(q + ew, child);
+    put16(p + 2, std::uint16_t(count + 1));
+    putPage(no);
+    return;
+  }
+  std::vector<unsigned char> all(std::size_t(count + 1) * iw);
+  std::memcpy(all.data(), p + kNodeHead, std::size_t(pos) * iw);
+  std::memcpy(all.data() + std::size_t(pos) * iw, sep, ew);
+  put32(all.data() + std::size_t(pos) * iw + ew, child);
+  std::memcpy(all.data() + std::size_t(pos + 1) * iw, p + kNodeHead + std::size_t(pos) * iw, std::size_t(count - pos) * iw);
+  int keep = (pos == count) ? count : (count + 1) / 2;
+  std::uint32_t right = newPage(tag, kInner);
+  p = writablePage(no);
+  unsigned char* r = writablePage(right);
+  std::memcpy(r + kNodeHead, all.data() + std::size_t(keep) * iw, std::size_t(count + 1 - keep) * iw);
+  put16(r + 2, std::uint16_t(count + 1 - keep));
+  std::memcpy(p + kNodeHead, all.data(), std::size_t(keep) * iw);
+  std::memset(p + kNodeHead + std::size_t(keep) * iw, 0, kPage - kNodeHead - std::size_t(keep) * iw);
+  put16(p + 2, std::uint16_t(keep));
+  putPage(right);
+  putPage(no);
+  std::vector<unsigned char> up(r + kNodeHead, r + kNodeHead + ew);
+  insertInner(tag, path, level - 1, up.data(), right);
+}
+
+bool IndexFile::erase(int tag, const unsigned char* e) {
+  const std::size_t ew = std::size_t(entryWidth(tag));
+  Pos pos = lowerBound(tag, e, ew);
+  if (!pos.valid()) return false;
+  unsigned char* p = writablePage(pos.page);
+  if (std::memcmp(p + kNodeHead + std::size_t(pos.slot) * ew, e, ew) != 0) return false;
+  int count = get16(p + 2);
+  unsigned char* at = p + kNodeHead + std::size_t(pos.slot) * ew;
+  std::memmove(at, at + ew, std::size_t(count - pos.slot - 1) * ew);
+  std::memset(p + kNodeHead + std::size_t(count - 1) * ew, 0, ew);
+  put16(p + 2, std::uint16_t(count - 1));
+  putPage(pos.page);
+  return true;
+}
+
+void IndexFile::rewrite(int fd, std::uint32_t layoutHash, std::vector<TagInfo> tags,
+                        const std::vector<const unsigned char*>& entries, const std::vector<std::size_t>& counts,
+                        std::uint32_t indexedCount, std::uint64_t previousGeneration) {
+  // Mark the file as being written (when it is ours), so that readers wait.
+  std::uint64_t gen = (previousGeneration | 1);
+  {
+    unsigned char head[8];
+    if (pread(fd, head, 8, 0) == 8 && std::memcmp(head, kSignature, 8) == 0) {
+      unsigned char b[8];
+      put64(b, gen);
+      pwriteAll(fd, b, 8, 16);
+    }
+  }
+  std::uint32_t pageNo = 1;
+  std::vector<unsigned char> chunk;
+  off_t chunkAt = kPage;
+  auto flush = [&]() {
+    if (!chunk.empty()) pwriteAll(fd, chunk.data(), chunk.size(), chunkAt);
+    chunkAt += off_t(chunk.size());
+    chunk.clear();
+  };
+  auto emit = [&](const unsigned char* page) {
+    chunk.insert(chunk.end(), page, page + kPage);
+    if (chunk.size() >= 256 * kPage) flush();
+    return pageNo++;
+  };
+  std::vector<unsigned char> pg(kPage);
+  for (std::size_t t = 0; t < tags.size(); ++t) {
+    const std::size_t ew = std::size_t(tags[t].keyWidth) + 4;
+    const std::size_t leafCap = (kPage - kNodeHead) / ew;
+    const std::size_t fill = std::max<std::size_t>(1, leafCap * 9 / 10);
+    const std::size_t n = counts[t];
+    std::size_t leaves = n == 0 ? 1 : (n + fill - 1) / fill;
+    std::vector<std::pair<std::vector<unsigned char>, std::uint32_t>> level;  // first entry, page
+    std::uint32_t firstLeaf = pageNo;
+    for (std::size_t i = 0; i < leaves; ++i) {
+      std::size_t from = i * fill, to = std::min(n, from + fill);
+      std::memset(pg.data(), 0, kPage);
+      pg[0] = kLeaf;
+      put16(&pg[2], std::uint16_t(to - from));
+      put32(&pg[4], i + 1 < leaves ? firstLeaf + std::uint32_t(i) + 1 : 0);
+      put32(&pg[8], i > 0 ? firstLeaf + std::uint32_t(i) - 1 : 0);
+      put32(&pg[12], std::uint32_t(t));
+      if (to > from) std::memcpy(&pg[kNodeHead], entries[t] + from * ew, (to - from) * ew);
+      std::vector<unsigned char> firstEntry(ew, 0);
+      if (to > from) std::memcpy(firstEntry.data(), entries[t] + from * ew, ew);
+      level.push_back({std::move(firstEntry), emit(pg.data())});
+    }
+    std::uint32_t height = 0;
+    const std::size_t innerCap = (kPage - kNodeHead) / (ew + 4);
+    const std::size_t innerFill = std::max<std::size_t>(2, innerCap * 9 / 10);
+    while (level.size() > 1) {
+      std::vector<std::pair<std::vector<unsigned char>, std::uint32_t>> up;
+      for (std::size_t from = 0; from < level.size(); from += innerFill) {
+        std::size_t to = std::min(level.size(), from + innerFill);
+        std::memset(pg.data(), 0, kPage);
+        pg[0] = kInner;
+        put16(&pg[2], std::uint16_t(to - from));
+        put32(&pg[12], std::uint32_t(t));
+        for (std::size_t k = from; k < to; ++k) {
+          unsigned char* q = &pg[kNodeHead + (k - from) * (ew + 4)];
+          std::memcpy(q, level[k].first.data(), ew);
+          put32(q + ew, level[k].second);
+        }
+        up.push_back({level[from].first, emit(pg.data())});
+      }
+      level = std::move(up);
+      ++height;
+    }
+    tags[t].root = level[0].second;
+    tags[t].height = height;
+  }
+  flush();
+  if (ftruncate(fd, off_t(std::uint64_t(pageNo) * kPage)) != 0)
+    throw Error(Error::Kind::Io, "인덱스 파일의 크기를 바꿀 수 없습니다.");
+  std::vector<unsigned char> head(kPage);
+  encodeHeader(head.data(), gen + 1, indexedCount, pageNo, layoutHash, tags);
+  pwriteAll(fd, head.data(), kPage, 0);
+}
+
+}  // namespace xbase

@@ -1,0 +1,126 @@
+#pragma once
+// The compound index file <table>.NSX: our own format.
+//
+// 4096-byte pages. Page 0 is the header: signature "QVNSX", version, generation,
+// the record count the index covers, the page count, a hash of the table's field
+// layout (ties the index to its table), and the tag directory (name, expression,
+// key width, flags, root page, height) with a checksum. Every tag is a B+tree:
+// leaves hold entries (key bytes + big-endian record number, so that entries sort
+// by memcmp and are unique) chained both ways; inner pages hold the first entry of
+// each child and its page number.
+//
+// Every record has an entry in every tag (deleted ones too); readers check the
+// record behind an entry, so an entry that no longer matches its record is skipped.
+//
+// Concurrency: writers hold the table's file lock. A writer makes the generation odd
+// before it changes any page and even (one higher) when done; readers read the
+// generation before and after a walk and walk again when it changed. An odd
+// generation that no lock holder is working on means a writer died half-way: the
+// index is then rebuilt (see TableImpl).
+
+#include "engine/xbase/Error.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace xbase {
+
+struct TagInfo {
+  std::string name;
+  std::string expression;
+  bool unique = false;
+  bool numeric = false;
+  std::uint16_t keyWidth = 0;
+  std::uint32_t root = 0;
+  std::uint32_t height = 0;  // inner levels above the leaves
+};
+
+class IndexFile {
+ public:
+  static constexpr std::uint32_t kPage = 4096;
+  static constexpr std::size_t kMaxTags = 16;
+  static constexpr std::size_t kMaxExpression = 200;
+  static constexpr std::size_t kMaxTagName = 15;
+  enum class Probe { Missing, Ours, Foreign, Mismatch, Damaged };
+
+  struct Pos {
+    std::uint32_t page = 0;
+    int slot = -1;
+    bool valid() const { return page != 0 && slot >= 0; }
+  };
+
+  IndexFile() = default;
+  ~IndexFile();
+  IndexFile(const IndexFile&) = delete;
+  IndexFile& operator=(const IndexFile&) = delete;
+
+  // Opens the file and checks its header against the table's layout hash.
+  Probe open(const std::string& path, bool writable, std::uint32_t layoutHash);
+  bool isOpen() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+
+  std::uint64_t readGeneration() const;  // from the file
+  std::uint64_t generation() const { return gen_; }
+  // Re-reads the header page and drops cached pages. Throws Error(Corrupt).
+  void loadHeader();
+  std::uint32_t indexedCount() const { return indexed_; }
+  const std::vector<TagInfo>& tags() const { return tags_; }
+  int entryWidth(int tag) const { return tags_[tag].keyWidth + 4; }
+
+  // Reading. Entries are entryWidth(tag) bytes. Throws Error(Corrupt) on a bad page.
+  Pos lowerBound(int tag, const unsigned char* target, std::size_t len);
+  Pos first(int tag);
+  Pos last(int tag);
+  Pos next(int tag, Pos p);
+  Pos prev(int tag, Pos p);
+  const unsigned char* entry(int tag, Pos p);
+
+  // Writing, under the table's file lock, between beginWrite and endWrite.
+  void beginWrite();
+  bool insert(int tag, const unsigned char* entry);  // false when it was there
+  bool erase(int tag, const unsigned char* entry);   // false when it was not there
+  void endWrite(std::uint32_t indexedCount);
+  void sync();
+
+  // Writes the whole file anew (in place: the file keeps its identity) with these
+  // tags; entries[i] holds counts[i] sorted entries of tag i. The generation moves
+  // past previous. Returns nothing; throws Error(Io).
+  static void rewrite(int fd, std::uint32_t layoutHash, std::vector<TagInfo> tags,
+                      const std::vector<const unsigned char*>& entries, const std::vector<std::size_t>& counts,
+                      std::uint32_t indexedCount, std::uint64_t previousGeneration);
+  // Reads just the generation of an open descriptor (0 when not ours).
+  static std::uint64_t generationOf(int fd);
+
+ private:
+  struct Page {
+    std::vector<unsigned char> bytes;
+  };
+  const unsigned char* page(std::uint32_t no);
+  unsigned char* writablePage(std::uint32_t no);  // cached copy to change, then putPage
+  void putPage(std::uint32_t no);
+  std::uint32_t newPage(int tag, unsigned char type);
+  int leafCapacity(int tag) const;
+  int innerCapacity(int tag) const;
+  void checkPage(const unsigned char* p, std::uint32_t no) const;
+  std::uint32_t descend(int tag, const unsigned char* target, std::size_t len, bool inclusive,
+                        std::vector<std::pair<std::uint32_t, int>>* path);
+  void insertInner(int tag, std::vector<std::pair<std::uint32_t, int>>& path, std::size_t level,
+                   const unsigned char* sep, std::uint32_t child);
+  void writeHeader();
+
+  int fd_ = -1;
+  bool writable_ = false;
+  std::uint64_t gen_ = 0;
+  std::uint32_t indexed_ = 0;
+  std::uint32_t pageCount_ = 0;
+  std::uint32_t layoutHash_ = 0;
+  std::vector<TagInfo> tags_;
+  std::unordered_map<std::uint32_t, Page> cache_;
+  bool writing_ = false;
+};
+
+std::uint32_t fnv1a(const void* data, std::size_t size, std::uint32_t seed = 2166136261u);
+
+}  // namespace xbase

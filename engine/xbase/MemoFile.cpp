@@ -1,0 +1,126 @@
+#include "engine/xbase/MemoFile.h"
+
+#include "engine/xbase/Error.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace xbase {
+
+namespace {
+void writeAll(int fd, const void* data, std::size_t size, off_t at) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    ssize_t n = pwrite(fd, p, size, at);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw Error(Error::Kind::Io, std::string("메모 파일에 쓸 수 없습니다: ") + std::strerror(errno));
+    }
+    p += n; size -= std::size_t(n); at += n;
+  }
+}
+std::string baseName(const std::string& path) {
+  auto s = path.find_last_of('/');
+  return s == std::string::npos ? path : path.substr(s + 1);
+}
+}  // namespace
+
+MemoFile::~MemoFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void MemoFile::create(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) throw Error(Error::Kind::Io, "메모 파일을 만들 수 없습니다: " + path);
+  unsigned char block[kMemoBlock] = {};
+  block[0] = 1;  // next free block
+  try {
+    writeAll(fd, block, sizeof block, 0);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  ::close(fd);
+}
+
+bool MemoFile::open(const std::string& path, bool writable) {
+  path_ = path;
+  fd_ = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  if (fd_ < 0) {
+    if (errno == ENOENT) return false;
+    throw Error(Error::Kind::Io, "메모 파일을 열 수 없습니다: " + path);
+  }
+  return true;
+}
+
+std::string MemoFile::read(std::uint32_t block) const {
+  if (fd_ < 0 || block == 0) return {};
+  struct stat st {};
+  if (fstat(fd_, &st) != 0) throw Error(Error::Kind::Io, "메모 파일을 읽을 수 없습니다.");
+  const std::uint64_t start = std::uint64_t(block) * kMemoBlock;
+  if (start >= std::uint64_t(st.st_size))
+    throw Error(Error::Kind::Corrupt, "메모 파일(" + baseName(path_) + ")에 이 자료의 메모가 없습니다 (블록 " +
+                                          std::to_string(block) + "이 파일 끝을 넘습니다).");
+  std::string out;
+  char buf[4096];
+  std::uint64_t at = start;
+  while (at < std::uint64_t(st.st_size)) {
+    ssize_t n = pread(fd_, buf, sizeof buf, off_t(at));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw Error(Error::Kind::Io, "메모 파일을 읽을 수 없습니다.");
+    }
+    if (n == 0) break;
+    const void* end = std::memchr(buf, 0x1A, std::size_t(n));
+    if (end) {
+      out.append(buf, static_cast<const char*>(end) - buf);
+      return out;
+    }
+    out.append(buf, std::size_t(n));
+    at += std::uint64_t(n);
+  }
+  return out;  // no end mark: everything up to the end of the file
+}
+
+std::uint32_t MemoFile::write(std::string_view text) {
+  if (text.empty()) return 0;
+  if (fd_ < 0) throw Error(Error::Kind::Io, "메모 파일이 열려 있지 않습니다.");
+  unsigned char head[4];
+  ssize_t n = pread(fd_, head, 4, 0);
+  if (n != 4) throw Error(Error::Kind::Io, "메모 파일의 헤더를 읽을 수 없습니다.");
+  std::uint32_t next = std::uint32_t(head[0]) | (std::uint32_t(head[1]) << 8) | (std::uint32_t(head[2]) << 16) |
+                       (std::uint32_t(head[3]) << 24);
+  struct stat st {};
+  fstat(fd_, &st);
+  // Never write over blocks past what the header says (a damaged header): start
+  // after the end of the file instead.
+  std::uint64_t endBlocks = (std::uint64_t(st.st_size) + kMemoBlock - 1) / kMemoBlock;
+  if (next == 0 || next < endBlocks) next = std::uint32_t(std::max<std::uint64_t>(endBlocks, 1));
+  std::string data(text);
+  data += "\x1A\x1A";
+  std::size_t blocks = (data.size() + kMemoBlock - 1) / kMemoBlock;
+  data.resize(blocks * kMemoBlock, '\0');
+  writeAll(fd_, data.data(), data.size(), off_t(std::uint64_t(next) * kMemoBlock));
+  std::uint32_t after = next + std::uint32_t(blocks);
+  unsigned char nh[4] = {static_cast<unsigned char>(after & 0xFF), static_cast<unsigned char>((after >> 8) & 0xFF),
+                         static_cast<unsigned char>((after >> 16) & 0xFF), static_cast<unsigned char>(after >> 24)};
+  writeAll(fd_, nh, 4, 0);
+  return next;
+}
+
+void MemoFile::zap() {
+  if (fd_ < 0) return;
+  unsigned char block[kMemoBlock] = {};
+  block[0] = 1;
+  writeAll(fd_, block, sizeof block, 0);
+  if (ftruncate(fd_, kMemoBlock) != 0) throw Error(Error::Kind::Io, "메모 파일을 비울 수 없습니다.");
+}
+
+void MemoFile::sync() {
+  if (fd_ >= 0) fdatasync(fd_);
+}
+
+}  // namespace xbase

@@ -1,0 +1,40 @@
+#pragma once
+// The dBASE III memo file (.DBT): 512-byte blocks; block 0 holds the next free
+// block number (little-endian); a memo is its text followed by 0x1A 0x1A, starting on
+// a block boundary. A changed memo is written to new blocks (old ones are left).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace xbase {
+
+inline constexpr std::uint32_t kMemoBlock = 512;
+
+class MemoFile {
+ public:
+  MemoFile() = default;
+  ~MemoFile();
+  MemoFile(const MemoFile&) = delete;
+  MemoFile& operator=(const MemoFile&) = delete;
+
+  static void create(const std::string& path);  // an empty memo file
+  // Opens; false when the file is missing. Throws Error(Corrupt) when it is not a
+  // dBASE III memo file.
+  bool open(const std::string& path, bool writable);
+  bool isOpen() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+
+  // Throws Error(Kind::Corrupt) when the block lies past the end of the file.
+  std::string read(std::uint32_t block) const;
+  // The caller holds the table's file lock. Returns the first block (0 for empty text).
+  std::uint32_t write(std::string_view text);
+  void zap();
+  void sync();
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+};
+
+}  // namespace xbase

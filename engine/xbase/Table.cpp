@@ -1,0 +1,558 @@
+#include "engine/xbase/Table.h"
+
+#include "engine/xbase/OfdLock.h"
+#include "engine/xbase/TableImpl.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace xbase {
+
+namespace {
+std::string upper(std::string_view s) {
+  std::string o(s);
+  for (char& c : o) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return o;
+}
+std::string baseName(const std::string& path) {
+  auto s = path.find_last_of('/');
+  return s == std::string::npos ? path : path.substr(s + 1);
+}
+void pwriteAll(int fd, const void* data, std::size_t size, off_t at) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    ssize_t n = pwrite(fd, p, size, at);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw Error(Error::Kind::Io, std::string("테이블 파일에 쓸 수 없습니다: ") + std::strerror(errno));
+    }
+    p += n; size -= std::size_t(n); at += n;
+  }
+}
+std::size_t preadSome(int fd, void* data, std::size_t size, off_t at) {
+  char* p = static_cast<char*>(data);
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t n = pread(fd, p + done, size - done, at + off_t(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw Error(Error::Kind::Io, std::string("테이블 파일을 읽을 수 없습니다: ") + std::strerror(errno));
+    }
+    if (n == 0) break;
+    done += std::size_t(n);
+  }
+  return done;
+}
+std::uint32_t layoutHashOf(const DbfLayout& l) {
+  std::uint32_t h = fnv1a(&l.recordLength, 2);
+  for (const FieldDef& f : l.fields) {
+    h = fnv1a(f.name.data(), f.name.size(), h);
+    unsigned char b[4] = {static_cast<unsigned char>(f.type), static_cast<unsigned char>(f.width & 0xFF),
+                          static_cast<unsigned char>(f.width >> 8), static_cast<unsigned char>(f.decimals)};
+    h = fnv1a(b, 4, h);
+  }
+  return h;
+}
+bool exists(const std::string& p) {
+  struct stat st {};
+  return ::stat(p.c_str(), &st) == 0;
+}
+}  // namespace
+
+std::string siblingPath(const std::string& path, const std::string& ext) {
+  auto slash = path.find_last_of('/');
+  std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  auto dot = name.find_last_of('.');
+  std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
+  bool lower = dot != std::string::npos && std::islower(static_cast<unsigned char>(name[dot + 1]));
+  std::string wanted = upper(stem + "." + ext);
+  if (DIR* d = opendir(dir.c_str())) {
+    std::string hit;
+    while (dirent* e = readdir(d)) {
+      if (upper(e->d_name) == wanted) { hit = e->d_name; break; }
+    }
+    closedir(d);
+    if (!hit.empty()) return dir + "/" + hit;
+  }
+  std::string e = ext;
+  if (lower) for (char& c : e) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return (slash == std::string::npos ? std::string() : dir + "/") + stem + "." + e;
+}
+
+// ---------------------------------------------------------------------------------
+
+FileLockGuard::FileLockGuard(int fd, int timeoutMs) : fd_(fd) {
+  ofd::lock(fd, kFileLockByte, 1, ofd::LockType::Write, timeoutMs);
+}
+FileLockGuard::~FileLockGuard() {
+  try {
+    ofd::unlock(fd_, kFileLockByte, 1);
+  } catch (...) {
+  }
+}
+
+TableImpl::~TableImpl() {
+  if (fd >= 0) ::close(fd);
+}
+
+void TableImpl::openFiles(const std::string& p, OpenMode m) {
+  path = p;
+  mode = m;
+  fd = ::open(p.c_str(), O_RDWR | O_CLOEXEC);
+  writable = fd >= 0;
+  if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) throw Error(Error::Kind::NotFound, "테이블 파일이 없습니다: " + baseName(p));
+    throw Error(Error::Kind::Io, "테이블 파일을 열 수 없습니다: " + baseName(p));
+  }
+  if (!writable) readOnlyReason = "테이블 파일에 쓸 권한이 없습니다: " + baseName(p);
+
+  const bool exclusive = m == OpenMode::Exclusive;
+  if (!ofd::tryLock(fd, kOpenLockByte, 1, exclusive ? ofd::LockType::Write : ofd::LockType::Read))
+    throw Error(Error::Kind::Exclusive,
+                exclusive ? "다른 사용자나 작업이 사용 중이어서 테이블을 단독으로 열 수 없습니다: " + baseName(p)
+                          : "다른 사용자나 작업이 테이블을 단독으로 사용 중입니다: " + baseName(p));
+
+  struct stat st {};
+  fstat(fd, &st);
+  std::vector<unsigned char> head(std::size_t(std::min<off_t>(st.st_size, 65536 + 32)));
+  std::size_t got = preadSome(fd, head.data(), head.size(), 0);
+  layout = parseDbfHeader(head.data(), got);
+  recLen = layout.recordLength;
+  hdrLen = layout.headerLength;
+  for (std::size_t i = 0; i < layout.fields.size(); ++i) fieldByName.emplace(upper(layout.fields[i].name), int(i));
+  warnings = layout.warnings;
+  std::vector<std::string> problems = layout.problems;
+
+  std::uint64_t size = std::uint64_t(st.st_size);
+  if (size < hdrLen) problems.push_back("테이블 파일의 헤더가 잘렸습니다.");
+  fileRecords = size > hdrLen ? (size - hdrLen) / std::uint64_t(recLen) : 0;
+  if (layout.headerCount > fileRecords) {
+    problems.push_back("헤더의 레코드 수(" + std::to_string(layout.headerCount) + ")보다 파일에 든 온전한 레코드(" +
+                       std::to_string(fileRecords) + ")가 적습니다. 온전한 레코드만 읽습니다.");
+  } else if (fileRecords > std::uint64_t(layout.headerCount) + 1) {
+    problems.push_back("파일에 헤더의 레코드 수(" + std::to_string(layout.headerCount) +
+                       ")보다 많은 레코드가 있습니다. 헤더의 수만큼만 읽습니다.");
+  }
+  count = std::uint32_t(std::min<std::uint64_t>(layout.headerCount, fileRecords));
+
+  if (layout.hasMemoFields) {
+    if (layout.memoKind == MemoKind::Dbt3) {
+      memoPath = siblingPath(p, "DBT");
+      if (!memo.open(memoPath, writable)) {
+        std::string other;
+        if (exists(siblingPath(p, "FPT"))) other = " (.FPT 메모 파일은 읽을 수 없는 형식입니다)";
+        else if (exists(siblingPath(p, "SMT"))) other = " (.SMT 메모 파일은 읽을 수 없는 형식입니다)";
+        memoProblem = "메모 파일(" + baseName(memoPath) + ")이 없습니다" + other + ".";
+      }
+    } else {
+      memoProblem = "이 테이블의 메모 파일 형식(.FPT, .SMT 또는 dBASE IV)은 읽을 수 없습니다.";
+    }
+    if (!memoProblem.empty()) problems.push_back(memoProblem);
+  }
+  for (const std::string& s : problems) warnings.push_back(s);
+  if (readOnlyReason.empty() && !problems.empty())
+    readOnlyReason = "테이블을 온전히 읽을 수 없어 읽기 전용으로 열었습니다: " + problems.front();
+  if (!readOnlyReason.empty()) writable = writable && false;
+  layoutHash = layoutHashOf(layout);
+  indexPath = siblingPath(p, "NSX");
+}
+
+std::uint32_t TableImpl::refreshCount() {
+  unsigned char b[4];
+  if (preadSome(fd, b, 4, 4) != 4) return count;
+  std::uint32_t hc = std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) |
+                     (std::uint32_t(b[3]) << 24);
+  if (hc > fileRecords) {
+    struct stat st {};
+    fstat(fd, &st);
+    std::uint64_t size = std::uint64_t(st.st_size);
+    fileRecords = size > hdrLen ? (size - hdrLen) / std::uint64_t(recLen) : 0;
+  }
+  count = std::uint32_t(std::min<std::uint64_t>(hc, fileRecords));
+  return count;
+}
+
+void TableImpl::readRecord(std::uint32_t recno, unsigned char* out) const {
+  if (readRecords(recno, 1, out) != 1) std::memset(out, ' ', std::size_t(recLen));
+}
+
+std::uint32_t TableImpl::readRecords(std::uint32_t first, std::uint32_t n, unsigned char* out) const {
+  if (first == 0 || n == 0) return 0;
+  off_t at = off_t(hdrLen) + off_t(first - 1) * recLen;
+  std::size_t got = preadSome(fd, out, std::size_t(n) * std::size_t(recLen), at);
+  return std::uint32_t(got / std::size_t(recLen));
+}
+
+void TableImpl::writeRecord(std::uint32_t recno, const unsigned char* rec, bool withEndMark) {
+  off_t at = off_t(hdrLen) + off_t(recno - 1) * recLen;
+  if (withEndMark) {
+    std::vector<unsigned char> b(rec, rec + recLen);
+    b.push_back(0x1A);
+    pwriteAll(fd, b.data(), b.size(), at);
+  } else {
+    pwriteAll(fd, rec, std::size_t(recLen), at);
+  }
+  if (recno > fileRecords) fileRecords = recno;
+}
+
+void TableImpl::writeCount(std::uint32_t n) {
+  unsigned char b[7];
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  b[0] = static_cast<unsigned char>(tm.tm_year % 256);
+  b[1] = static_cast<unsigned char>(tm.tm_mon + 1);
+  b[2] = static_cast<unsigned char>(tm.tm_mday);
+  for (int i = 0; i < 4; ++i) b[3 + i] = static_cast<unsigned char>((n >> (8 * i)) & 0xFF);
+  pwriteAll(fd, b, sizeof b, 1);
+}
+
+void TableImpl::requireWritable() const {
+  if (!writable) throw Error(Error::Kind::General, readOnlyReason.empty() ? "읽기 전용 테이블입니다." : readOnlyReason);
+}
+
+int TableImpl::field(std::string_view name) const {
+  auto it = fieldByName.find(upper(name));
+  if (it == fieldByName.end())
+    throw Error(Error::Kind::NotFound, "필드가 없습니다: " + std::string(name) + " (" + baseName(path) + ")");
+  return it->second;
+}
+
+void TableImpl::sync() {
+  fdatasync(fd);
+  memo.sync();
+  if (index) index->sync();
+}
+
+void TableImpl::makeEntry(int tag, const unsigned char* rec, std::uint32_t recno, unsigned char* out) const {
+  keys[std::size_t(tag)]->make(rec, std::size_t(recLen), recno, out);
+  const int w = keys[std::size_t(tag)]->width();
+  out[w] = static_cast<unsigned char>(recno >> 24);
+  out[w + 1] = static_cast<unsigned char>(recno >> 16);
+  out[w + 2] = static_cast<unsigned char>(recno >> 8);
+  out[w + 3] = static_cast<unsigned char>(recno);
+}
+
+void TableImpl::openIndex() {
+  index.reset();
+  keys.clear();
+  auto idx = std::make_unique<IndexFile>();
+  IndexFile::Probe probe = idx->open(indexPath, true, layoutHash);
+  const std::string name = baseName(indexPath);
+  switch (probe) {
+    case IndexFile::Probe::Missing:
+      return;
+    case IndexFile::Probe::Foreign:
+      warnings.push_back("인덱스 파일(" + name + ")이 이 프로그램의 형식이 아니어서 쓰지 않습니다. 다시 만들어야 합니다.");
+      return;
+    case IndexFile::Probe::Mismatch:
+      warnings.push_back("인덱스 파일(" + name + ")이 이 테이블의 필드 구성과 맞지 않아 쓰지 않습니다. 다시 만들어야 합니다.");
+      return;
+    case IndexFile::Probe::Damaged:
+      warnings.push_back("인덱스 파일(" + name + ")의 헤더가 손상되어 쓰지 않습니다. 다시 만들어야 합니다.");
+      return;
+    case IndexFile::Probe::Ours:
+      break;
+  }
+  try {
+    for (const TagInfo& t : idx->tags()) {
+      auto k = std::make_unique<KeyMaker>(t.expression, layout.fields, layout.offsets, recLen);
+      if (k->width() != t.keyWidth || k->numeric() != t.numeric) throw Error(Error::Kind::Corrupt, "key");
+      keys.push_back(std::move(k));
+    }
+  } catch (const Error&) {
+    keys.clear();
+    warnings.push_back("인덱스 파일(" + name + ")의 태그가 이 테이블과 맞지 않아 쓰지 않습니다. 다시 만들어야 합니다.");
+    return;
+  }
+  index = std::move(idx);
+  syncIndex(fd, lockTimeout);
+}
+
+void TableImpl::syncIndex(int lockFd, int timeoutMs) {
+  if (!index) return;
+  using clock = std::chrono::steady_clock;
+  const auto deadline = clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+  for (;;) {
+    std::uint64_t g = index->readGeneration();
+    if (g & 1) {
+      if (ofd::tryLock(lockFd, kFileLockByte, 1, ofd::LockType::Write)) {
+        try {
+          if (index->readGeneration() & 1) repairLocked();
+        } catch (...) {
+          ofd::unlock(lockFd, kFileLockByte, 1);
+          throw;
+        }
+        ofd::unlock(lockFd, kFileLockByte, 1);
+        continue;
+      }
+      if (clock::now() > deadline) throw Error(Error::Kind::Locked, kLockFailureMessage);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      continue;
+    }
+    if (g != index->generation()) {
+      try {
+        index->loadHeader();
+      } catch (const Error&) {
+        if (index->readGeneration() != g) continue;  // changed meanwhile
+        throw;
+      }
+      if (index->generation() != g) continue;
+    }
+    refreshCount();
+    if (index->indexedCount() != count && ofd::tryLock(lockFd, kFileLockByte, 1, ofd::LockType::Write)) {
+      try {
+        syncIndexLocked();
+      } catch (...) {
+        ofd::unlock(lockFd, kFileLockByte, 1);
+        throw;
+      }
+      ofd::unlock(lockFd, kFileLockByte, 1);
+    }
+    return;
+  }
+}
+
+void TableImpl::syncIndexLocked() {
+  refreshCount();
+  if (!index) return;
+  std::uint64_t g = index->readGeneration();
+  if (g & 1) {  // a writer died half-way
+    repairLocked();
+    return;
+  }
+  if (g != index->generation()) {
+    try {
+      index->loadHeader();
+    } catch (const Error&) {
+      repairLocked();
+      return;
+    }
+  }
+  if (index->indexedCount() > count) {  // the table lost records behind the index's back
+    repairLocked();
+    return;
+  }
+  if (index->indexedCount() < count && writable) {
+    // Records appended by a writer that stopped before writing their keys.
+    const std::uint32_t from = index->indexedCount() + 1;
+    std::vector<unsigned char> rec(static_cast<std::size_t>(recLen));
+    std::vector<unsigned char> e(256 + 4);
+    index->beginWrite();
+    for (std::uint32_t r = from; r <= count; ++r) {
+      readRecord(r, rec.data());
+      for (std::size_t t = 0; t < keys.size(); ++t) {
+        makeEntry(int(t), rec.data(), r, e.data());
+        index->insert(int(t), e.data());
+      }
+    }
+    index->endWrite(count);
+  }
+}
+
+void TableImpl::buildIndex(const std::vector<TagDef>& defs) {
+  if (defs.size() > IndexFile::kMaxTags) throw Error("태그가 너무 많습니다.");
+  std::vector<TagInfo> infos;
+  std::vector<std::unique_ptr<KeyMaker>> makers;
+  for (const TagDef& d : defs) {
+    if (d.name.empty() || d.name.size() > IndexFile::kMaxTagName) throw Error("태그 이름이 잘못되었습니다: " + d.name);
+    if (d.expression.size() > IndexFile::kMaxExpression) throw Error(Error::Kind::Syntax, "인덱스 키 식이 너무 깁니다: " + d.name);
+    auto k = std::make_unique<KeyMaker>(d.expression, layout.fields, layout.offsets, recLen);
+    TagInfo t;
+    t.name = d.name;
+    t.expression = d.expression;
+    t.unique = d.unique;
+    t.numeric = k->numeric();
+    t.keyWidth = std::uint16_t(k->width());
+    infos.push_back(t);
+    makers.push_back(std::move(k));
+  }
+  refreshCount();
+  const std::uint32_t n = count;
+  keys = std::move(makers);
+  std::vector<std::vector<unsigned char>> sorted(infos.size());
+  {
+    std::vector<std::vector<unsigned char>> raw(infos.size());
+    for (std::size_t t = 0; t < infos.size(); ++t) raw[t].resize(std::size_t(n) * (infos[t].keyWidth + 4u));
+    const std::uint32_t chunk = std::max<std::uint32_t>(1, std::uint32_t((1u << 20) / unsigned(recLen)));
+    std::vector<unsigned char> buf(std::size_t(chunk) * std::size_t(recLen));
+    for (std::uint32_t r = 1; r <= n;) {
+      std::uint32_t want = std::min(chunk, n - r + 1);
+      std::uint32_t got = readRecords(r, want, buf.data());
+      if (got == 0) throw Error(Error::Kind::Io, "테이블을 끝까지 읽을 수 없습니다.");
+      for (std::uint32_t i = 0; i < got; ++i)
+        for (std::size_t t = 0; t < infos.size(); ++t) {
+          const std::size_t ew = infos[t].keyWidth + 4u;
+          makeEntry(int(t), buf.data() + std::size_t(i) * std::size_t(recLen), r + i,
+                    raw[t].data() + std::size_t(r + i - 1) * ew);
+        }
+      r += got;
+    }
+    for (std::size_t t = 0; t < infos.size(); ++t) {
+      const std::size_t ew = infos[t].keyWidth + 4u;
+      struct K { std::uint64_t prefix; std::uint32_t idx; };
+      std::vector<K> ks(n);
+      const unsigned char* base = raw[t].data();
+      for (std::uint32_t i = 0; i < n; ++i) {
+        std::uint64_t v = 0;
+        const unsigned char* e = base + std::size_t(i) * ew;
+        for (std::size_t b = 0; b < 8; ++b) v = (v << 8) | (b < ew ? e[b] : 0);
+        ks[i] = {v, i};
+      }
+      std::sort(ks.begin(), ks.end(), [&](const K& a, const K& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        if (ew <= 8) return false;
+        return std::memcmp(base + std::size_t(a.idx) * ew + 8, base + std::size_t(b.idx) * ew + 8, ew - 8) < 0;
+      });
+      sorted[t].resize(std::size_t(n) * ew);
+      for (std::uint32_t i = 0; i < n; ++i)
+        std::memcpy(sorted[t].data() + std::size_t(i) * ew, base + std::size_t(ks[i].idx) * ew, ew);
+      raw[t].clear();
+      raw[t].shrink_to_fit();
+    }
+  }
+  std::vector<const unsigned char*> ptrs;
+  std::vector<std::size_t> counts;
+  for (auto& s : sorted) { ptrs.push_back(s.data()); counts.push_back(n); }
+  int ifd = index ? index->fd() : ::open(indexPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (ifd < 0) throw Error(Error::Kind::Io, "인덱스 파일을 만들 수 없습니다: " + baseName(indexPath));
+  std::uint64_t previous = IndexFile::generationOf(ifd);
+  try {
+    IndexFile::rewrite(ifd, layoutHash, infos, ptrs, counts, n, previous);
+  } catch (...) {
+    if (!index) ::close(ifd);
+    throw;
+  }
+  if (!index) ::close(ifd);
+  if (index) {
+    index->loadHeader();
+  } else {
+    auto idx = std::make_unique<IndexFile>();
+    if (idx->open(indexPath, true, layoutHash) != IndexFile::Probe::Ours)
+      throw Error(Error::Kind::Io, "만든 인덱스 파일을 열 수 없습니다: " + baseName(indexPath));
+    index = std::move(idx);
+  }
+}
+
+void TableImpl::repairLocked() {
+  std::vector<TagDef> defs;
+  for (const TagInfo& t : index->tags()) defs.push_back(TagDef{t.name, t.expression, t.unique});
+  buildIndex(defs);
+}
+
+// ---------------------------------------------------------------------------------
+
+Table::Table(std::unique_ptr<TableImpl> impl) : impl_(std::move(impl)) {}
+Table::~Table() = default;
+
+std::shared_ptr<Table> Table::open(const std::string& path, OpenMode mode) {
+  auto impl = std::make_unique<TableImpl>();
+  impl->openFiles(path, mode);
+  impl->openIndex();
+  return std::shared_ptr<Table>(new Table(std::move(impl)));
+}
+
+std::shared_ptr<Table> Table::create(const std::string& path, const std::vector<FieldDef>& fieldsIn) {
+  std::vector<FieldDef> fields = fieldsIn;
+  for (FieldDef& f : fields) f.name = upper(f.name);
+  checkFieldList(fields);
+  std::string header = makeDbfHeader(fields, 0);
+  header.push_back('\x1A');
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno == EEXIST) throw Error("같은 이름의 테이블이 이미 있습니다: " + baseName(path));
+    throw Error(Error::Kind::Io, "테이블을 만들 수 없습니다: " + baseName(path) + " (" + std::strerror(errno) + ")");
+  }
+  try {
+    pwriteAll(fd, header.data(), header.size(), 0);
+  } catch (...) {
+    ::close(fd);
+    ::unlink(path.c_str());
+    throw;
+  }
+  ::close(fd);
+  bool memo = false;
+  for (const FieldDef& f : fields) memo = memo || f.type == FieldType::Memo;
+  if (memo) MemoFile::create(siblingPath(path, "DBT"));
+  return open(path, OpenMode::Exclusive);
+}
+
+const std::string& Table::path() const { return impl_->path; }
+OpenMode Table::mode() const { return impl_->mode; }
+const std::vector<FieldDef>& Table::fields() const { return impl_->layout.fields; }
+int Table::fieldIndex(const std::string& name) const {
+  auto it = impl_->fieldByName.find(upper(name));
+  return it == impl_->fieldByName.end() ? -1 : it->second;
+}
+int Table::recordLength() const { return impl_->recLen; }
+std::uint32_t Table::recordCount() { return impl_->refreshCount(); }
+void Table::setCommitLevel(CommitLevel level) { impl_->commit = level; }
+CommitLevel Table::commitLevel() const { return impl_->commit; }
+void Table::setLockTimeout(int ms) { impl_->lockTimeout = std::max(ms, 0); }
+int Table::lockTimeout() const { return impl_->lockTimeout; }
+bool Table::hasIndexFile() const { return impl_->index != nullptr; }
+std::string Table::indexPath() const { return impl_->indexPath; }
+
+std::vector<std::string> Table::tagNames() const {
+  std::vector<std::string> out;
+  if (impl_->index)
+    for (const TagInfo& t : impl_->index->tags()) out.push_back(t.name);
+  return out;
+}
+
+std::vector<TagDef> Table::tags() const {
+  std::vector<TagDef> out;
+  if (impl_->index)
+    for (const TagInfo& t : impl_->index->tags()) out.push_back(TagDef{t.name, t.expression, t.unique});
+  return out;
+}
+
+void Table::buildTags(const std::vector<TagDef>& tags) {
+  if (impl_->mode != OpenMode::Exclusive)
+    throw Error(Error::Kind::Exclusive, "인덱스는 테이블을 단독으로 열었을 때만 만들 수 있습니다.");
+  FileLockGuard lock(impl_->fd, impl_->lockTimeout);
+  auto old = std::move(impl_->index);
+  try {
+    impl_->buildIndex(tags);
+  } catch (...) {
+    impl_->index.reset();
+    impl_->keys.clear();
+    throw;
+  }
+  (void)old;
+}
+
+void Table::zap() {
+  if (impl_->mode != OpenMode::Exclusive)
+    throw Error(Error::Kind::Exclusive, "테이블을 비우려면 단독으로 열어야 합니다.");
+  impl_->requireWritable();
+  FileLockGuard lock(impl_->fd, impl_->lockTimeout);
+  impl_->writeCount(0);
+  const char end = 0x1A;
+  pwriteAll(impl_->fd, &end, 1, off_t(impl_->hdrLen));
+  if (ftruncate(impl_->fd, off_t(impl_->hdrLen) + 1) != 0) throw Error(Error::Kind::Io, "테이블을 비울 수 없습니다.");
+  impl_->fileRecords = 0;
+  impl_->count = 0;
+  if (impl_->memo.isOpen()) impl_->memo.zap();
+  if (impl_->index) impl_->repairLocked();
+  ++impl_->localGen;
+  if (impl_->commit == CommitLevel::Full) impl_->sync();
+}
+
+bool Table::readOnly() const { return !impl_->writable; }
+const std::string& Table::readOnlyReason() const { return impl_->readOnlyReason; }
+const std::vector<std::string>& Table::warnings() const { return impl_->warnings; }
+void Table::flush() { impl_->sync(); }
+
+}  // namespace xbase

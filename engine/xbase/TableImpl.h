@@ -1,0 +1,80 @@
+#pragma once
+// Inner state of an open table, shared by its cursors. Not part of the public API.
+
+#include "engine/xbase/Cursor.h"
+#include "engine/xbase/DbfHeader.h"
+#include "engine/xbase/IndexFile.h"
+#include "engine/xbase/KeyMaker.h"
+#include "engine/xbase/MemoFile.h"
+#include "engine/xbase/Table.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace xbase {
+
+class TableImpl {
+ public:
+  ~TableImpl();
+
+  std::string path, memoPath, indexPath;
+  OpenMode mode = OpenMode::Shared;
+  int fd = -1;
+  bool writable = false;
+  DbfLayout layout;
+  int recLen = 0;
+  std::uint32_t hdrLen = 0;
+  std::uint32_t count = 0;          // usable records, last read
+  std::uint64_t fileRecords = 0;    // complete records in the file, last measured
+  std::string readOnlyReason;
+  std::vector<std::string> warnings;
+  MemoFile memo;
+  std::string memoProblem;          // why memos cannot be read (empty when they can)
+  std::unique_ptr<IndexFile> index; // null without a usable index
+  std::vector<std::unique_ptr<KeyMaker>> keys;
+  std::unordered_map<std::string, int> fieldByName;  // upper-case names
+  CommitLevel commit = CommitLevel::Normal;
+  int lockTimeout = 60000;
+  std::uint64_t localGen = 0;       // changes made through this process
+  std::uint32_t layoutHash = 0;
+
+  void openFiles(const std::string& path, OpenMode mode);
+  std::uint32_t refreshCount();
+  void readRecord(std::uint32_t recno, unsigned char* out) const;
+  // Reads up to n records from first on; returns how many were read.
+  std::uint32_t readRecords(std::uint32_t first, std::uint32_t n, unsigned char* out) const;
+  void writeRecord(std::uint32_t recno, const unsigned char* rec, bool withEndMark);
+  void writeCount(std::uint32_t n);
+  void requireWritable() const;
+  int field(std::string_view name) const;  // throws NotFound
+  void sync();
+
+  // Index upkeep. lockFd is the caller's own descriptor for the file lock.
+  void openIndex();
+  // Before reading the index: waits for a writer, repairs what a dead writer left,
+  // adds records appended without keys when the file lock is free.
+  void syncIndex(int lockFd, int timeoutMs);
+  // The same with the file lock held by the caller.
+  void syncIndexLocked();
+  void repairLocked();  // rebuilds every tag from the file's own definitions
+  void buildIndex(const std::vector<TagDef>& defs);
+  void makeEntry(int tag, const unsigned char* rec, std::uint32_t recno, unsigned char* out) const;
+};
+
+// Locks the table's file lock through a descriptor for the life of the object.
+class FileLockGuard {
+ public:
+  FileLockGuard(int fd, int timeoutMs);
+  ~FileLockGuard();
+  FileLockGuard(const FileLockGuard&) = delete;
+  FileLockGuard& operator=(const FileLockGuard&) = delete;
+
+ private:
+  int fd_;
+};
+
+std::string siblingPath(const std::string& path, const std::string& ext);
+
+}  // namespace xbase
