@@ -1,0 +1,126 @@
+#include "app/MainQuorvela.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+
+#include "app/AppIcon.h"
+#include "core/lib/Settings.h"
+#include "platform/TrayIcon.h"
+
+QString TFormMainQuorvela::hideBalloonTitle() { return QStringLiteral("도움말"); }
+
+QString TFormMainQuorvela::hideBalloonText() {
+  return QStringLiteral("창을 닫거나 최소화시켜도 이곳에서 실행되고있으므로\r완전히 종료하려면 이곳에서 종료해야합니다.\r");
+}
+
+TFormMainQuorvela::TFormMainQuorvela(QWidget* parent) : QWidget(parent) {
+  setObjectName("TFormMainQuorvela");
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+  setWindowTitle(QStringLiteral(" Quorvela(CID)"));
+  setWindowIcon(appIcon());
+  setFont(QFont(QStringLiteral("굴림체"), 9));
+  setFixedSize(213, 46);
+
+  SpeedButtonCaller = new QToolButton(this);
+  SpeedButtonCaller->setObjectName("SpeedButtonCaller");
+  SpeedButtonCaller->setText(QStringLiteral("발신자표시"));
+  SpeedButtonCaller->setIcon(QIcon(callerPicture(24)));
+  SpeedButtonCaller->setIconSize(QSize(24, 24));
+  SpeedButtonCaller->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  SpeedButtonCaller->setGeometry(8, 6, 197, 33);
+  SpeedButtonCaller->setFocusPolicy(Qt::NoFocus);
+  connect(SpeedButtonCaller, &QToolButton::clicked, this, [this] {
+    if (callerButtonClicked) callerButtonClicked();
+  });
+
+  CoolTrayIcon1 = new TrayIcon(appIcon(), QStringLiteral("Quorvela"), this);
+  PopUpShowWindow = CoolTrayIcon1->addItem(QStringLiteral("화면 보이기"), true);
+  PopUpHideWindow = CoolTrayIcon1->addItem(QStringLiteral("화면 감추기"));
+  CoolTrayIcon1->addSeparator();
+  PopUpExit = CoolTrayIcon1->addItem(QStringLiteral("종료"));
+  connect(PopUpShowWindow, &QAction::triggered, this, [this] { PopUpShowWindowClick(); });
+  connect(PopUpHideWindow, &QAction::triggered, this, [this] { PopUpHideWindowClick(); });
+  connect(PopUpExit, &QAction::triggered, this, [this] { PopUpExitClick(); });
+  CoolTrayIcon1->show();
+
+  placeAtTopRight();
+}
+
+TFormMainQuorvela::~TFormMainQuorvela() = default;
+
+void TFormMainQuorvela::placeAtTopRight() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  // Once the window frame is known, the whole frame sits inside the screen.
+  const int outerWidth = isVisible() ? frameGeometry().width() : width();
+  move(screen->geometry().x() + screen->geometry().width() - outerWidth, 30);
+}
+
+void TFormMainQuorvela::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (event->spontaneous()) return;  // restored from minimized: nothing to set up again
+  if (!placedWithFrame_) {
+    placedWithFrame_ = true;
+    QTimer::singleShot(0, this, [this] {
+      if (frameGeometry().width() != width()) placeAtTopRight();
+    });
+  }
+  FormShow();
+}
+
+void TFormMainQuorvela::FormShow() {
+  dataFolder_ = GetDataFolder();
+  if (connectCallerWindow) connectCallerWindow(*this);
+  if (showCallerWindow) showCallerWindow();
+}
+
+void TFormMainQuorvela::PopUpShowWindowClick() {
+  showNormal();
+  raise();
+  activateWindow();
+}
+
+void TFormMainQuorvela::PopUpHideWindowClick() { hideToTray(); }
+
+void TFormMainQuorvela::PopUpExitClick() { close(); }
+
+void TFormMainQuorvela::receiveHandOver() {
+  if (!isVisible() || isMinimized()) PopUpShowWindowClick();
+  raise();
+  activateWindow();
+  if (showCallerWindow) showCallerWindow();
+}
+
+void TFormMainQuorvela::hideToTray() {
+  if (!CoolTrayIcon1->available()) {
+    // No tray to come back from: keep the bar on the task bar.
+    if (!isMinimized()) showMinimized();
+    return;
+  }
+  hide();
+  CoolTrayIcon1->showBalloon(hideBalloonTitle(), hideBalloonText(), 10);
+}
+
+void TFormMainQuorvela::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange && isMinimized() && !closing_ && CoolTrayIcon1->available())
+    QTimer::singleShot(0, this, [this] {
+      if (isMinimized() && isVisible()) hideToTray();
+    });
+}
+
+void TFormMainQuorvela::closeEvent(QCloseEvent* event) {
+  closing_ = true;
+  FormClose();
+  event->accept();
+  emit closed();
+}
+
+void TFormMainQuorvela::FormClose() {
+  if (closeTables) closeTables();
+}

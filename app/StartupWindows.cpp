@@ -1,0 +1,46 @@
+#include "app/StartupWindows.h"
+
+#include "app/MainQuorvela.h"
+
+StartupWindows::StartupWindows() {
+  // The order of creation. Each window joins at its place, with one line, once it
+  // is built; the ones still to come are named where they go.
+  mainBar_ = add(new TFormMainQuorvela);   // main bar
+  // TFormPJPart                              member register
+  // TFormPJSite                              site register
+  // TFormPJTeam                              team register
+  // TFormPJOrder                             order board
+  // TFormKVFront                             consultation register
+  // TFormKVSmsNamooCall                      SMS service 3
+  // TFormKVSmsSuremCall                      SMS services 1 and 2
+  // TFormKVSmsMSoftCall                      SMS service 4
+  // TFormKVTaxMain                           tax-invoice register
+  // TFormKVCallerMain                        caller-ID log window
+  // TFormKVCallerBig                         big caller pop-up
+  // TFormKVCallerAll                         all received calls
+  // TFormKVCallerYN                          auto-close confirmation
+  // TFormKVQuickPrt                          quick print
+  // TFormKVTaxPri                            tax-invoice issue history
+  // TFormPJSiteOrder                         a site's orders
+  // TFormKVSmsMunjane                        SMS service 5
+  // TFormKVECash                             cash-receipt register
+  // TFormKVECashPri                          cash-receipt issue history
+  // TFormPjSiteRep                           site ledger
+  // TFormPJOrderData                         order entry
+  // TFormPJOrderSite                         site search of order entry
+  // TFormPJOrderPart                         dispatch roster
+  // TFormKVTaxBaro                           electronic tax-invoice window
+  wireMainBar();
+}
+
+void StartupWindows::wireMainBar() {
+  // The main bar's hooks (app/MainQuorvela.h), filled here once the caller-ID log
+  // window exists, for example:
+  //   auto* caller = find<TFormKVCallerMain>();
+  //   mainBar_->showCallerWindow = [caller] { caller->show(); caller->raise(); };
+  //   mainBar_->connectCallerWindow = [caller](TFormMainQuorvela& bar) { ... };
+}
+
+StartupWindows::~StartupWindows() {
+  for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) delete *it;
+}

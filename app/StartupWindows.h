@@ -1,0 +1,43 @@
+#pragma once
+// The long-lived windows of the program: created hidden and stay-on-top at
+// start-up, in a fixed order (see StartupWindows.cpp), and kept until the
+// program ends. Hiding and showing them never destroys them.
+
+#include <QWidget>
+#include <vector>
+
+class TFormMainQuorvela;
+
+class StartupWindows {
+ public:
+  // Creates every window of the list, in order, all hidden.
+  StartupWindows();
+  // Deletes them, the last created first.
+  ~StartupWindows();
+  StartupWindows(const StartupWindows&) = delete;
+  StartupWindows& operator=(const StartupWindows&) = delete;
+
+  TFormMainQuorvela* mainBar() const { return mainBar_; }
+  // In creation order.
+  const std::vector<QWidget*>& all() const { return windows_; }
+  // The window of a class on the list; nullptr when it is not there.
+  template <class W>
+  W* find() const {
+    for (QWidget* w : windows_)
+      if (auto* found = qobject_cast<W*>(w)) return found;
+    return nullptr;
+  }
+
+ private:
+  template <class W>
+  W* add(W* window) {
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    window->hide();
+    windows_.push_back(window);
+    return window;
+  }
+  void wireMainBar();
+
+  TFormMainQuorvela* mainBar_ = nullptr;
+  std::vector<QWidget*> windows_;
+};
