@@ -8,6 +8,32 @@
 
 namespace xbase::exprtext {
 
+namespace {
+// The next occurrence of needle in hay from byte from on. Search texts are mostly
+// digits and Hangul: when the needle holds a byte that is not a digit or a
+// punctuation mark (a Hangul byte, a letter), memchr jumps to that rarer byte and
+// the rest is compared; needles of digits alone go to memmem.
+const void* nextMatch(std::string_view hay, std::size_t from, std::string_view needle) {
+  std::size_t k = 0;
+  while (k < needle.size()) {
+    const unsigned char c = static_cast<unsigned char>(needle[k]);
+    if (c >= 0x80 || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) break;
+    ++k;
+  }
+  if (k == needle.size())
+    return memmem(hay.data() + from, hay.size() - from, needle.data(), needle.size());
+  const char* p = hay.data() + from + k;                         // where needle[k] may lie
+  const char* last = hay.data() + hay.size() - needle.size() + k;  // its last possible place
+  while (p <= last) {
+    p = static_cast<const char*>(std::memchr(p, needle[k], static_cast<std::size_t>(last - p) + 1));
+    if (p == nullptr) return nullptr;
+    if (std::memcmp(p - k, needle.data(), needle.size()) == 0) return p - k;
+    ++p;
+  }
+  return nullptr;
+}
+}  // namespace
+
 std::size_t find(std::string_view hay, std::string_view needle) {
   if (needle.empty()) return 0;
   if (needle.size() > hay.size()) return std::string_view::npos;
@@ -17,11 +43,7 @@ std::size_t find(std::string_view hay, std::string_view needle) {
   std::size_t from = 0;
   std::size_t boundary = 0;
   while (from + needle.size() <= hay.size()) {
-    const void* hit;
-    if (needle.size() == 1)
-      hit = std::memchr(hay.data() + from, needle[0], hay.size() - from);
-    else
-      hit = memmem(hay.data() + from, hay.size() - from, needle.data(), needle.size());
+    const void* hit = nextMatch(hay, from, needle);
     if (hit == nullptr) return std::string_view::npos;
     const std::size_t p = static_cast<std::size_t>(static_cast<const char*>(hit) - hay.data());
     if (!mayBeTrail) return p;

@@ -71,6 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         // $ substring at character boundaries
         Case{R"("555024" $ TEL)", true}, Case{R"("" $ TEL)", true}, Case{R"("9" $ TEL)", false},
         Case{R"("육" $ K)", false}, Case{R"("가" $ K)", true}, Case{R"("오가" $ K)", true},
+        Case{R"("육" $ "오가오가육")", true}, Case{R"(at("육", "오가오가육") = 9)", true},
+        Case{R"(at("A", "갂갂A") = 5)", true}, Case{R"(at("11", "갂1011") = 5)", true},
         Case{R"("A" $ U)", false}, Case{R"("a" $ U)", true}, Case{R"("a b" $ U)", true},
         Case{R"(NAME $ "홍길동")", false},  // the field's trailing blanks count
         Case{R"(trim(NAME) $ "[홍길동]")", true}, Case{R"("x" $ "")", false}, Case{R"("" $ "")", true},
