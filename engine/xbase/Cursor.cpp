@@ -32,7 +32,8 @@ int prefixCompare(const unsigned char* key, int width, const std::string& bound)
 class CursorImpl {
  public:
   CursorImpl(std::shared_ptr<Table> tbl) : table(std::move(tbl)), t(table->impl()) {
-    fd = ::open(t.path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(t.path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) fd = ::open(t.path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw Error(Error::Kind::Io, "테이블 파일을 열 수 없습니다: " + t.path);
     timeout = t.lockTimeout;
     rec.assign(std::size_t(t.recLen), ' ');
@@ -97,7 +98,11 @@ class CursorImpl {
 
   bool passesFilter(const unsigned char* p, std::uint32_t r) const {
     if (!filterExpr) return true;
-    RecordRef ref{p, std::size_t(t.recLen), r};
+    RecordRef ref;
+    ref.bytes = p;
+    ref.size = std::size_t(t.recLen);
+    ref.recno = r;
+    if (t.memoProblem.empty() && t.memo.isOpen()) ref.memo = &t.memoReader;
     return filterExpr->test(ref);
   }
 

@@ -22,7 +22,7 @@ bool request(int fd, std::int64_t offset, std::int64_t length, short type) {
   for (;;) {
     if (fcntl(fd, F_OFD_SETLK, &fl) == 0) return true;
     if (errno == EINTR) continue;
-    if (errno == EAGAIN || errno == EACCES) return false;
+    if (errno == EAGAIN || errno == EACCES || errno == EBADF) return false;  // EBADF: opened read-only
     throw Error(Error::Kind::Io, std::string("잠금을 걸 수 없습니다: ") + std::strerror(errno));
   }
 }

@@ -101,6 +101,14 @@ FileLockGuard::~FileLockGuard() {
   }
 }
 
+void TableMemoReader::readMemo(std::uint32_t block, std::string& out) const {
+  try {
+    out = memo_.read(block);
+  } catch (const Error&) {
+    out.clear();
+  }
+}
+
 TableImpl::~TableImpl() {
   if (fd >= 0) ::close(fd);
 }

@@ -15,6 +15,16 @@
 
 namespace xbase {
 
+// Memo texts for expressions over memo fields; an unreadable memo reads as empty.
+class TableMemoReader : public MemoReader {
+ public:
+  explicit TableMemoReader(const MemoFile& memo) : memo_(memo) {}
+  void readMemo(std::uint32_t block, std::string& out) const override;
+
+ private:
+  const MemoFile& memo_;
+};
+
 class TableImpl {
  public:
   ~TableImpl();
@@ -31,6 +41,7 @@ class TableImpl {
   std::string readOnlyReason;
   std::vector<std::string> warnings;
   MemoFile memo;
+  TableMemoReader memoReader{memo};
   std::string memoProblem;          // why memos cannot be read (empty when they can)
   std::unique_ptr<IndexFile> index; // null without a usable index
   std::vector<std::unique_ptr<KeyMaker>> keys;

@@ -1,0 +1,96 @@
+#pragma once
+// Helpers of the engine tests: a temporary folder, file bytes, CP949 text, the
+// call-log layout, and running a function in a child process.
+
+#include "engine/xbase/Cursor.h"
+#include "engine/xbase/Table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iconv.h>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace xbase::test {
+
+struct TempFolder {
+  std::string path;
+  TempFolder() {
+    char tmpl[] = "/tmp/qv-xbase-XXXXXX";
+    if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp");
+    path = tmpl;
+  }
+  ~TempFolder() { std::filesystem::remove_all(path); }
+  std::string file(const std::string& name) const { return path + "/" + name; }
+};
+
+inline std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+inline void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// UTF-8 to CP949 and back.
+inline std::string convert(const std::string& in, const char* to, const char* from) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv");
+  std::string src = in;
+  std::string out(in.size() * 3 + 4, '\0');
+  char* s = src.data();
+  std::size_t sl = src.size();
+  char* d = out.data();
+  std::size_t dl = out.size();
+  std::size_t r = iconv(cd, &s, &sl, &d, &dl);
+  iconv_close(cd);
+  if (r == std::size_t(-1)) throw std::runtime_error("iconv failed");
+  out.resize(out.size() - dl);
+  return out;
+}
+inline std::string cp949(const std::string& utf8) { return convert(utf8, "CP949", "UTF-8"); }
+inline std::string utf8(const std::string& cp) { return convert(cp, "UTF-8", "CP949"); }
+
+// The call-log layout.
+inline std::vector<FieldDef> callLogFields() {
+  return {{"CIDDATE", FieldType::Character, 10, 0}, {"CIDTIME", FieldType::Character, 5, 0},
+          {"CIDTELE", FieldType::Character, 20, 0}, {"CIDSERI", FieldType::Character, 10, 0},
+          {"CIDNAME", FieldType::Character, 30, 0}, {"CIDADDR", FieldType::Character, 60, 0},
+          {"CIDMODE", FieldType::Character, 1, 0},  {"CIDLINE", FieldType::Character, 10, 0},
+          {"CIDDATA", FieldType::Character, 20, 0}, {"CIDMEMO", FieldType::Character, 40, 0},
+          {"CIDBUFF", FieldType::Character, 1, 0},  {"CIDSTAT", FieldType::Character, 1, 0},
+          {"CIDSNUM", FieldType::Character, 23, 0}};
+}
+inline std::vector<TagDef> callLogTags() {
+  return {{"CIDDATE", "CIDDATE+CIDTIME", false}, {"CIDSERI", "CIDSERI+CIDDATE+CIDTIME", false},
+          {"CIDSNUM", "CIDSNUM", false}};
+}
+
+// Runs fn in a child process; returns its exit status (fn's result, 99 on an
+// exception, 98 on a failed expectation).
+inline int inChild(const std::function<int()>& fn) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    int rc = 97;
+    try {
+      rc = fn();
+    } catch (...) {
+      rc = 99;
+    }
+    _exit(rc);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace xbase::test
