@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
-#include <QToolButton>
+#include <QPushButton>
 
 #include "app/AppIcon.h"
 #include "core/lib/Settings.h"
@@ -26,15 +26,14 @@ TFormMainQuorvela::TFormMainQuorvela(QWidget* parent) : QWidget(parent) {
   setFont(QFont(QStringLiteral("굴림체"), 9));
   setFixedSize(213, 46);
 
-  SpeedButtonCaller = new QToolButton(this);
+  // A button that never takes the focus, with its picture and caption centred together.
+  SpeedButtonCaller = new QPushButton(QIcon(callerPicture(24)), QStringLiteral("발신자표시"), this);
   SpeedButtonCaller->setObjectName("SpeedButtonCaller");
-  SpeedButtonCaller->setText(QStringLiteral("발신자표시"));
-  SpeedButtonCaller->setIcon(QIcon(callerPicture(24)));
   SpeedButtonCaller->setIconSize(QSize(24, 24));
-  SpeedButtonCaller->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   SpeedButtonCaller->setGeometry(8, 6, 197, 33);
   SpeedButtonCaller->setFocusPolicy(Qt::NoFocus);
-  connect(SpeedButtonCaller, &QToolButton::clicked, this, [this] {
+  SpeedButtonCaller->setAutoDefault(false);
+  connect(SpeedButtonCaller, &QPushButton::clicked, this, [this] {
     if (callerButtonClicked) callerButtonClicked();
   });
 

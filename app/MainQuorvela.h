@@ -19,7 +19,7 @@
 #include <functional>
 
 class QAction;
-class QToolButton;
+class QPushButton;
 class TrayIcon;
 
 class TFormMainQuorvela : public QWidget {
@@ -36,7 +36,7 @@ class TFormMainQuorvela : public QWidget {
   // The data folder as resolved at the last show.
   QString dataFolder() const { return dataFolder_; }
   // The caller button, handed to the caller-ID log window.
-  QToolButton* callerButton() const { return SpeedButtonCaller; }
+  QPushButton* callerButton() const { return SpeedButtonCaller; }
   TrayIcon* trayIcon() const { return CoolTrayIcon1; }
 
   // Tray menu commands.
@@ -49,7 +49,7 @@ class TFormMainQuorvela : public QWidget {
   static QString hideBalloonTitle();
   static QString hideBalloonText();
 
-  QToolButton* SpeedButtonCaller = nullptr;
+  QPushButton* SpeedButtonCaller = nullptr;
   TrayIcon* CoolTrayIcon1 = nullptr;
   QAction* PopUpShowWindow = nullptr;
   QAction* PopUpHideWindow = nullptr;

@@ -4,7 +4,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
-#include <QToolButton>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include "app/MainQuorvela.h"
