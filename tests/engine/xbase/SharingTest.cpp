@@ -1,0 +1,243 @@
+// Several processes on one table: locks, visibility without reopening, exclusive
+// opens, and a process killed while appending.
+
+#include "tests/engine/xbase/XbaseTestSupport.h"
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+namespace xbase {
+namespace {
+
+using test::inChild;
+using test::TempFolder;
+
+std::shared_ptr<Table> callLog(const TempFolder& dir, int rows) {
+  {
+    auto t = Table::create(dir.file("KVCIDT.DBF"), test::callLogFields());
+    t->buildTags(test::callLogTags());
+    Cursor c(t);
+    for (int i = 0; i < rows; ++i) {
+      c.append();
+      char d[16], s[32];
+      std::snprintf(d, sizeof d, "2024.01.%02d", i % 28 + 1);
+      std::snprintf(s, sizeof s, "s%06d", i);
+      c.setString("CIDDATE", d);
+      c.setString("CIDTIME", "10:00");
+      c.setString("CIDSNUM", s);
+      c.post();
+    }
+    c.unlockRecord();
+  }
+  return Table::open(dir.file("KVCIDT.DBF"), OpenMode::Shared);
+}
+
+// A pipe to let a child say when it holds its lock.
+struct Signal {
+  int fds[2];
+  Signal() { if (pipe(fds) != 0) throw std::runtime_error("pipe"); }
+  ~Signal() { close(fds[0]); close(fds[1]); }
+  void send() { char c = 1; (void)!write(fds[1], &c, 1); }
+  void wait() { char c; (void)!read(fds[0], &c, 1); }
+};
+
+TEST(Sharing, RecordLockOfAnotherProcessFailsWithTheMessageAfterTheWait) {
+  TempFolder dir;
+  auto t = callLog(dir, 3);
+  Signal locked, done;
+  pid_t pid = fork();
+  if (pid == 0) {
+    auto ct = Table::open(dir.file("KVCIDT.DBF"), OpenMode::Shared);
+    Cursor c(ct);
+    c.go(2);
+    c.lockRecord();
+    locked.send();
+    done.wait();
+    _exit(0);
+  }
+  locked.wait();
+  Cursor c(t);
+  c.setLockTimeout(1000);
+  c.go(2);
+  auto start = std::chrono::steady_clock::now();
+  try {
+    c.lockRecord();
+    ADD_FAILURE() << "locked a record another process holds";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.kind(), Error::Kind::Locked);
+    EXPECT_STREQ(e.what(), "Record Lock Failure. May be locked by another user or task.");
+  }
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+  // Another record is free; a change of record 2 waits for the lock as well.
+  c.go(3);
+  EXPECT_NO_THROW(c.lockRecord());
+  c.unlockRecord();
+  c.go(2);
+  c.setString("CIDNAME", "x");
+  EXPECT_THROW(c.post(), Error);
+  c.cancel();
+  done.send();
+  waitpid(pid, nullptr, 0);
+  EXPECT_NO_THROW(c.lockRecord());  // the lock went with the process
+}
+
+TEST(Sharing, AnotherProcessesAppendsAndChangesAreSeenWithoutReopening) {
+  TempFolder dir;
+  auto t = callLog(dir, 5);
+  Cursor c(t);
+  c.setOrder("CIDDATE");
+  c.last();
+  const std::uint32_t before = c.recordCount();
+  int rc = inChild([&] {
+    auto ct = Table::open(dir.file("KVCIDT.DBF"), OpenMode::Shared);
+    Cursor w(ct);
+    w.append();
+    w.setString("CIDDATE", "2099.12.31");
+    w.setString("CIDSNUM", "late");
+    w.commit();
+    w.unlockRecord();
+    w.go(1);
+    w.lockRecord();
+    w.setString("CIDNAME", "changed");
+    w.unlockRecord();
+    return 0;
+  });
+  ASSERT_EQ(rc, 0);
+  EXPECT_EQ(c.recordCount(), before + 1);
+  c.last();  // in index order
+  EXPECT_EQ(c.recno(), before + 1);
+  EXPECT_EQ(c.getTrimmed("CIDSNUM"), "late");
+  c.setOrder("CIDSNUM");
+  EXPECT_TRUE(c.seek("late"));
+  c.go(1);
+  EXPECT_EQ(c.getTrimmed("CIDNAME"), "changed");
+  // The call-log refresh: go to the known count, then walk on in date order.
+  c.setOrder("CIDDATE");
+  c.go(before);
+  c.next();
+  EXPECT_EQ(c.recno(), before + 1);
+}
+
+TEST(Sharing, ExclusiveOpenIsRefusedWhileOthersHaveTheTableOpen) {
+  TempFolder dir;
+  auto t = callLog(dir, 1);
+  int rc = inChild([&] {
+    try {
+      Table::open(dir.file("KVCIDT.DBF"), OpenMode::Exclusive);
+    } catch (const Error& e) {
+      return e.kind() == Error::Kind::Exclusive ? 0 : 2;
+    }
+    return 1;
+  });
+  EXPECT_EQ(rc, 0);
+  t.reset();
+  auto x = Table::open(dir.file("KVCIDT.DBF"), OpenMode::Exclusive);
+  rc = inChild([&] {
+    try {
+      Table::open(dir.file("KVCIDT.DBF"), OpenMode::Shared);
+    } catch (const Error& e) {
+      return e.kind() == Error::Kind::Exclusive ? 0 : 2;
+    }
+    return 1;
+  });
+  EXPECT_EQ(rc, 0);
+}
+
+TEST(Sharing, TwoProcessesAppendingTogetherLoseNothing) {
+  TempFolder dir;
+  callLog(dir, 0);
+  auto writer = [&](char who) {
+    return [&, who] {
+      auto ct = Table::open(dir.file("KVCIDT.DBF"), OpenMode::Shared);
+      Cursor w(ct);
+      for (int i = 0; i < 300; ++i) {
+        w.append();
+        char s[32];
+        std::snprintf(s, sizeof s, "%c%05d", who, i);
+        w.setString("CIDSNUM", s);
+        w.setString("CIDDATE", s);
+        w.unlockRecord();
+      }
+      return 0;
+    };
+  };
+  pid_t a = fork();
+  if (a == 0) _exit(writer('a')());
+  int rc = inChild(writer('b'));
+  int st = 0;
+  waitpid(a, &st, 0);
+  ASSERT_EQ(rc, 0);
+  ASSERT_EQ(WEXITSTATUS(st), 0);
+  auto t = Table::open(dir.file("KVCIDT.DBF"), OpenMode::Shared);
+  EXPECT_EQ(t->recordCount(), 600u);
+  Cursor c(t);
+  c.setOrder("CIDSNUM");
+  std::uint32_t n = 0;
+  std::string prev;
+  for (c.first(); !c.eof(); c.next(), ++n) {
+    EXPECT_LT(prev, c.getString("CIDSNUM"));
+    prev = c.getString("CIDSNUM");
+  }
+  EXPECT_EQ(n, 600u);
+  EXPECT_TRUE(c.seek("a00299"));
+  EXPECT_TRUE(c.seek("b00000"));
+}
+
+TEST(Sharing, ProcessKilledWhileAppendingLeavesEveryCompleteRecordFindable) {
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    TempFolder dir;
+    callLog(dir, 10);
+    Signal started;
+    pid_t pid = fork();
+    if (pid == 0) {
+      auto ct = Table::open(dir.file("KVCIDT.DBF"), OpenMode::Shared);
+      Cursor w(ct);
+      for (int i = 0;; ++i) {
+        w.append();
+        char s[32];
+        std::snprintf(s, sizeof s, "k%07d", i);
+        w.setString("CIDSNUM", s);
+        w.setString("CIDDATE", "2024.02.01");
+        w.unlockRecord();
+        if (i == 20) started.send();
+      }
+    }
+    started.wait();
+    std::this_thread::sleep_for(std::chrono::microseconds(300 + round * 997));
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    auto t = Table::open(dir.file("KVCIDT.DBF"), OpenMode::Shared);
+    EXPECT_FALSE(t->readOnly()) << t->readOnlyReason();
+    ASSERT_TRUE(t->hasIndexFile());
+    Cursor c(t);
+    const std::uint32_t n = c.recordCount();
+    ASSERT_GT(n, 30u);
+    c.setOrder("CIDSNUM");
+    // Every record whose post completed is found through its tag; the last one may
+    // be the blank record of an append that was cut short.
+    for (std::uint32_t r = 11; r <= n; ++r) {
+      Cursor byNumber(t);
+      byNumber.go(r);
+      std::string key = byNumber.getString("CIDSNUM");
+      if (key.find_first_not_of(' ') == std::string::npos) {
+        EXPECT_GE(r + 1, n) << "blank record in the middle";
+        continue;
+      }
+      ASSERT_TRUE(c.seek(key)) << key;
+      EXPECT_EQ(c.recno(), r);
+    }
+    std::uint32_t walked = 0;
+    for (c.first(); !c.eof(); c.next()) ++walked;
+    EXPECT_EQ(walked, n);
+    // The table takes appends again.
+    c.append();
+    c.setString("CIDSNUM", "after");
+    c.unlockRecord();
+    EXPECT_TRUE(c.seek("after"));
+  }
+}
+
+}  // namespace
+}  // namespace xbase
