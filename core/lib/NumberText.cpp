@@ -183,12 +183,15 @@ QString AmountToHangul(qint64 amount) {
 
 qint64 TaxOfTotal(qint64 amount) {
   // round(a * 10 / 11 + 1/2) = round((20a + 11) / 22), halves to even, in exact integers.
-  const __int128 n = __int128(amount) * 20 + 11;
-  __int128 q = n / 22, r = n % 22;
-  if (r < 0) {
-    r += 22;
-    --q;
+  // With a = 11k + s (0 <= s <= 10): (20a + 11) / 22 = 10k + (20s + 11) / 22.
+  qint64 k = amount / 11, s = amount % 11;
+  if (s < 0) {
+    s += 11;
+    --k;
   }
-  if (r * 2 > 22 || (r * 2 == 22 && (q % 2 != 0))) ++q;
-  return qint64(__int128(amount) - q);
+  const qint64 n = 20 * s + 11;
+  qint64 q = 10 * k + n / 22;
+  const qint64 r = n % 22;
+  if (r * 2 > 22 || (r * 2 == 22 && q % 2 != 0)) ++q;
+  return amount - q;
 }

@@ -132,6 +132,7 @@ TEST(NumberText, TaxOfTotal) {
       {110000000000LL, 10000000000LL},   // 64-bit amounts, exact
       {100000000001LL, 9090909091LL},
       {std::numeric_limits<qint64>::max(), 838488366986797800LL},
+      {std::numeric_limits<qint64>::min(), -838488366986797801LL},
   };
   for (const Case& c : cases) EXPECT_EQ(TaxOfTotal(c.amount), c.tax) << c.amount;
 }
