@@ -2,6 +2,8 @@
 
 #include "engine/xbase/Error.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <ctime>
 #include <set>
@@ -122,6 +124,9 @@ DbfLayout parseDbfHeader(const unsigned char* data, std::size_t size) {
     off += f.width;
   }
   l.fields = std::move(kept);
+  bool anyKnown = false;
+  for (const FieldDef& f : l.fields) anyKnown = anyKnown || isKnownFieldType(f.type);
+  if (!anyKnown) throw Error(Error::Kind::Corrupt, "DBF 파일이 아닙니다 (읽을 수 있는 필드가 없습니다).");
   if (l.fields.empty()) throw Error(Error::Kind::Corrupt, "DBF 파일에 읽을 수 있는 필드가 없습니다.");
   if (l.hasMemoFields && l.memoKind == MemoKind::None) l.memoKind = MemoKind::Dbt3;
   return l;

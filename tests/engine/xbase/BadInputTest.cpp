@@ -1,0 +1,153 @@
+// Files from elsewhere that are not clean: what can be read is read, the rest is
+// reported, and nothing is written over what was not understood.
+
+#include "tests/engine/xbase/XbaseTestSupport.h"
+
+#include <cstring>
+
+namespace xbase {
+namespace {
+
+using test::TempFolder;
+
+// A small clean table: fields A C4, N N3; records "aaaa  1", "bbbb  2", "cccc  3".
+std::string cleanTable(const TempFolder& dir, const std::string& name = "B.DBF") {
+  {
+    auto t = Table::create(dir.file(name), {{"A", FieldType::Character, 4, 0}, {"N", FieldType::Numeric, 3, 0}});
+    Cursor c(t);
+    for (int i = 0; i < 3; ++i) {
+      c.append();
+      c.setString("A", std::string(4, char('a' + i)));
+      c.setNumber("N", i + 1);
+      c.post();
+    }
+    c.unlockRecord();
+  }
+  return test::readFile(dir.file(name));
+}
+
+std::vector<std::string> names(const std::shared_ptr<Table>& t) {
+  std::vector<std::string> out;
+  Cursor c(t);
+  for (c.first(); !c.eof(); c.next()) out.push_back(c.getString("A"));
+  return out;
+}
+
+constexpr std::size_t kHeader = 32 + 2 * 32 + 1;
+constexpr std::size_t kRecord = 8;
+
+TEST(BadInput, TableOfDamagedFiles) {
+  struct Case {
+    const char* what;
+    std::function<std::string(std::string)> spoil;
+    std::vector<std::string> readable;
+    bool readOnly;
+  };
+  std::vector<Case> cases = {
+      {"count larger than the file", [](std::string b) { b[4] = 9; return b; }, {"aaaa", "bbbb", "cccc"}, true},
+      {"truncated last record", [](std::string b) { b.resize(kHeader + 2 * kRecord + 3); return b; },
+       {"aaaa", "bbbb"}, true},
+      {"missing end mark", [](std::string b) { b.pop_back(); return b; }, {"aaaa", "bbbb", "cccc"}, false},
+      {"count smaller than the file", [](std::string b) { b[4] = 1; return b; }, {"aaaa"}, true},
+      {"one unfinished append after the count", [](std::string b) { b[4] = 2; return b; }, {"aaaa", "bbbb"}, false},
+      {"unknown field type", [](std::string b) { b[32 + 32 + 11] = 'Q'; return b; }, {"aaaa", "bbbb", "cccc"}, true},
+      {"record length not the sum of the widths", [](std::string b) { b[32 + 16] = 3; return b; }, {"aaa", "bbb", "ccc"}, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TempFolder dir;
+    const std::string clean = cleanTable(dir);
+    const std::string spoiled = k.spoil(clean);
+    test::writeFile(dir.file("B.DBF"), spoiled);
+    auto t = Table::open(dir.file("B.DBF"), OpenMode::Shared);
+    std::vector<std::string> got;
+    Cursor c(t);
+    for (c.first(); !c.eof(); c.next()) got.push_back(c.getTrimmed("A"));
+    EXPECT_EQ(got, k.readable);
+    EXPECT_EQ(t->readOnly(), k.readOnly) << t->readOnlyReason();
+    if (k.readOnly) {
+      EXPECT_FALSE(t->readOnlyReason().empty());
+      EXPECT_THROW(c.append(), Error);
+      c.first();
+      EXPECT_THROW(c.setString("A", "zz"), Error);
+      EXPECT_EQ(test::readFile(dir.file("B.DBF")), spoiled);  // nothing written
+    }
+  }
+}
+
+TEST(BadInput, NotADbfFileAtAll) {
+  TempFolder dir;
+  for (const std::string& bytes : {std::string(), std::string("hello"), std::string(200, '\x03'), std::string(40, '\0')}) {
+    test::writeFile(dir.file("X.DBF"), bytes);
+    try {
+      Table::open(dir.file("X.DBF"), OpenMode::Shared);
+      ADD_FAILURE() << "opened garbage";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.kind(), Error::Kind::Corrupt);
+    }
+  }
+  EXPECT_THROW(Table::open(dir.file("NONE.DBF"), OpenMode::Shared), Error);
+}
+
+TEST(BadInput, MemoPointerPastTheEndAndForeignMemoFiles) {
+  TempFolder dir;
+  {
+    auto t = Table::create(dir.file("M.DBF"), {{"A", FieldType::Character, 4, 0}, {"NOTE", FieldType::Memo, 10, 0}});
+    Cursor c(t);
+    c.append();
+    c.setMemo("NOTE", "good");
+    c.post();
+    c.append();
+    c.setString("NOTE", "");
+    c.post();
+    c.unlockRecord();
+  }
+  // Record 2 points at block 999.
+  std::string b = test::readFile(dir.file("M.DBF"));
+  const std::size_t hdr = 32 + 64 + 1, rl = 15;
+  std::memcpy(&b[hdr + rl + 5], "       999", 10);
+  test::writeFile(dir.file("M.DBF"), b);
+  {
+    auto t = Table::open(dir.file("M.DBF"), OpenMode::Shared);
+    EXPECT_FALSE(t->readOnly());
+    Cursor c(t);
+    c.go(1);
+    EXPECT_EQ(c.getMemo("NOTE"), "good");
+    c.go(2);
+    try {
+      c.getMemo("NOTE");
+      ADD_FAILURE();
+    } catch (const Error& e) {
+      EXPECT_EQ(e.kind(), Error::Kind::Corrupt);
+    }
+    // A new memo goes to new blocks and repairs the pointer.
+    c.lockRecord();
+    c.setMemo("NOTE", "fresh");
+    c.unlockRecord();
+    EXPECT_EQ(c.getMemo("NOTE"), "fresh");
+  }
+  // A FoxPro memo file instead of the .DBT.
+  std::filesystem::rename(dir.file("M.DBT"), dir.file("M.FPT"));
+  auto t = Table::open(dir.file("M.DBF"), OpenMode::Shared);
+  EXPECT_TRUE(t->readOnly());
+  EXPECT_NE(t->readOnlyReason().find(".FPT"), std::string::npos);
+  Cursor c(t);
+  c.go(1);
+  EXPECT_EQ(c.getTrimmed("A"), "");
+  EXPECT_THROW(c.getMemo("NOTE"), Error);
+}
+
+TEST(BadInput, BytesThatAreNotCp949AreReturnedAsStored) {
+  TempFolder dir;
+  std::string b = cleanTable(dir);
+  b[kHeader + 1] = '\xFF';
+  b[kHeader + 2] = '\x80';
+  test::writeFile(dir.file("B.DBF"), b);
+  auto t = Table::open(dir.file("B.DBF"), OpenMode::Shared);
+  Cursor c(t);
+  c.first();
+  EXPECT_EQ(c.getString("A"), std::string("\xFF\x80" "aa"));
+}
+
+}  // namespace
+}  // namespace xbase
