@@ -456,25 +456,31 @@ EditResult paste(const Mask& m, EditState s, const QString& clip) {
     clearRange(m, out, s.selStart, s.selStart + s.selLength);
   int i = 0;
   int placed = 0;
+  bool partStarted = false;  // something was placed since the last literal
   while (i < text.size() && pos < m.displayLength()) {
     const QChar c = text[i];
     if (!m.editable(pos)) {
       // The format's literal is kept; a pasted separator in its place stands for it.
       if (c == m.slot(pos).shown || isSeparatorLike(c)) ++i;
       ++pos;
+      partStarted = false;
       continue;
     }
     if (const auto taken = m.accept(pos, c)) {
       out[pos++] = *taken;
       ++i;
       ++placed;
+      partStarted = true;
       continue;
     }
-    if (isSeparatorLike(c)) {
+    if (isSeparatorLike(c) && partStarted) {
       // A separator ends this part of the value early: go on after the next literal.
       int lit = pos + 1;
       while (lit < m.displayLength() && m.editable(lit)) ++lit;
-      if (lit < m.displayLength()) pos = lit + 1;
+      if (lit < m.displayLength()) {
+        pos = lit + 1;
+        partStarted = false;
+      }
     }
     ++i;  // a character the position does not take is dropped
   }

@@ -4,6 +4,9 @@
 
 using namespace editmask;
 
+// Readable QStrings in failure messages.
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace {
 
 QString q(const char* s) { return QString::fromUtf8(s); }
@@ -204,6 +207,7 @@ TEST(EditMaskEditing, Paste) {
       {"9999.99.99", "2023.12.25", 5, 1, "07", "2023.07.25", 8},         // into one part
       {"999-99-99999", "   -  -     ", 0, 1, "123-45-67890 ", "123-45-67890", 12},
       {"999-99-99999", "   -  -     ", 0, 1, "1234567890", "123-45-67890", 12},
+      {"999-99-99999", "   -  -     ", 0, 1, "번호: 123-45-67890", "123-45-67890", 12},
       {"99:99", "  :  ", 0, 1, "９:３０", "9 :30", 5},
       {"99", "  ", 0, 1, "12345", "12", 2},
       {"99", "12", 0, 1, "xyz", "12", 0},  // nothing usable: unchanged
