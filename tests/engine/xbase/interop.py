@@ -1,0 +1,79 @@
+#!/usr/bin/python3
+"""Interop checks of the DBF engine against python3-dbf and python3-dbfread.
+
+  interop.py read TABLE EXPECTED   read TABLE with both libraries and compare every
+                                   record with EXPECTED (UTF-8, one record a line,
+                                   fields separated by tabs, memo newlines as \\n)
+  interop.py write TABLE           write a dBASE III table with a memo file and
+                                   Korean text with python3-dbf
+
+Exit 77 when a library is missing, 1 on a mismatch.
+"""
+import datetime
+import sys
+
+try:
+    import dbf
+    import dbfread
+except ImportError as e:
+    print("missing module:", e)
+    sys.exit(77)
+
+ROWS = [
+    ("홍길동", 1234.5, datetime.date(2024, 1, 31), True, "첫 줄\r\n둘째 줄 뷁"),
+    ("ABC 상사", -7.25, datetime.date(1999, 12, 1), False, ""),
+    ("꿳쓰", 0.0, None, False, "x" * 700),
+]
+
+
+def norm(v):
+    if v is None:
+        return ""
+    if isinstance(v, bool):
+        return "T" if v else "F"
+    if isinstance(v, (datetime.date,)):
+        return v.strftime("%Y%m%d")
+    if isinstance(v, float) or isinstance(v, int):
+        return "%.2f" % v
+    return str(v).rstrip(" ").replace("\r", "\\r").replace("\n", "\\n")
+
+
+def read(path, expected):
+    want = []
+    with open(expected, encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if line:
+                want.append(line.split("\t"))
+    failures = 0
+    got1 = []
+    for rec in dbfread.DBF(path, encoding="cp949", char_decode_errors="strict"):
+        got1.append([norm(v) for v in rec.values()])
+    got2 = []
+    t = dbf.Table(path, codepage="cp949")
+    t.open(mode=dbf.READ_ONLY)
+    for rec in t:
+        if dbf.is_deleted(rec):
+            continue
+        got2.append([norm(rec[i]) for i in range(len(t.field_names))])
+    t.close()
+    for name, got in (("dbfread", got1), ("dbf", got2)):
+        if got != want:
+            failures += 1
+            print(name, "read:", got, "\nwanted:", want)
+    return 1 if failures else 0
+
+
+def write(path):
+    t = dbf.Table(path, "NAME C(12); AMOUNT N(10,2); DAY D; OK L; NOTE M", dbf_type="db3", codepage="cp949")
+    t.open(mode=dbf.READ_WRITE)
+    for name, amount, day, ok, note in ROWS:
+        t.append((name, amount, day, ok, note))
+    t.close()
+    return 0
+
+
+if __name__ == "__main__":
+    if sys.argv[1] == "read":
+        sys.exit(read(sys.argv[2], sys.argv[3]))
+    sys.exit(write(sys.argv[2]))
