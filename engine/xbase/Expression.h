@@ -85,6 +85,8 @@ class Expression {
   // test() on an empty Expression throw Error.
   bool empty() const;
 
+  // Evaluation keeps no state in the Expression (scratch space lives on the stack of
+  // the call), so one compiled Expression may serve several cursors and threads.
   Value evaluate(const RecordRef& record) const;
   // The same into an existing Value, reusing its text buffer (for index keys).
   void evaluate(const RecordRef& record, Value& out) const;
