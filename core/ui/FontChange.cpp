@@ -10,6 +10,7 @@
 #include <QSpinBox>
 
 #include "core/lib/Settings.h"
+#include "core/ui/WindowSettings.h"
 
 namespace {
 const QString kCaption = QStringLiteral(" 폰트(Font)지정");
@@ -20,13 +21,6 @@ int sizeOf(const QString& text) {
   qsizetype n = 0;
   while (n < t.size() && n < 4 && t.at(n).isDigit()) ++n;
   return n ? t.left(n).toInt() : 0;
-}
-
-void applyWindowColor(QWidget* w, quint32 bgr) {
-  QPalette pal = w->palette();
-  pal.setColor(QPalette::Window, QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF));
-  w->setPalette(pal);
-  w->setAutoFillBackground(true);
 }
 }  // namespace
 
@@ -84,7 +78,7 @@ void TFormFontChange::showEvent(QShowEvent* event) {
 }
 
 void TFormFontChange::FormShow() {
-  applyWindowColor(this, ReadFormColor());
+  ApplyFormColor(this, ReadFormColor());
   {
     const QSignalBlocker block(ComboBoxFName);
     ComboBoxFName->clear();

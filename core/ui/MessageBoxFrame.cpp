@@ -5,25 +5,16 @@
 #include <QScreen>
 
 #include "core/ui/KVMessage.h"
+#include "core/ui/WindowSettings.h"
 
 namespace messagebox {
-
-namespace {
-// Windows colour 0x00BBGGRR as the window's background.
-void setWindowColor(QWidget* w, quint32 bgr) {
-  QPalette pal = w->palette();
-  pal.setColor(QPalette::Window, QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF));
-  w->setPalette(pal);
-  w->setAutoFillBackground(true);
-}
-}  // namespace
 
 void setUpFrame(QDialog* box) {
   box->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                       Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
   box->setWindowModality(Qt::ApplicationModal);
   box->setWindowTitle(QStringLiteral(" 확인"));
-  setWindowColor(box, kMessageBoxColor);
+  ApplyFormColor(box, kMessageBoxColor);
 }
 
 QLabel* makeLabel(QWidget* parent) {

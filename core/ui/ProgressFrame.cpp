@@ -5,18 +5,9 @@
 #include <QProgressBar>
 
 #include "core/lib/Settings.h"
+#include "core/ui/WindowSettings.h"
 
 namespace progresswindow {
-
-namespace {
-// Windows colour 0x00BBGGRR as the window's background.
-void applyWindowColor(QWidget* w, quint32 bgr) {
-  QPalette pal = w->palette();
-  pal.setColor(QPalette::Window, QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF));
-  w->setPalette(pal);
-  w->setAutoFillBackground(true);
-}
-}  // namespace
 
 void setUp(QDialog* window, int extraHeight, QGroupBox*& group, QLabel*& count, QProgressBar*& bar) {
   window->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -54,7 +45,7 @@ void setPosition(QProgressBar* bar, int n) {
 }
 
 void onShow(QDialog* window, QProgressBar* bar) {
-  applyWindowColor(window, ReadFormColor());
+  ApplyFormColor(window, ReadFormColor());
   window->move(100, 100);
   bar->setVisible(true);
 }

@@ -89,6 +89,17 @@ TEST(Progress, CountOnlyAboveOneHundred) {
   EXPECT_EQ(w.LabelCnt->text(), "");
 }
 
+TEST(Progress, BackgroundFollowsTheColourSetting) {
+  ProgramFolder folder;
+  folder.tmp.write("LOG/KVCOLOR.INI", "[COLOR]\r\nColorMode=3\r\nColorUser=4227327\r\n");  // 0x4080FF
+  TFormProgressTerm t;
+  t.show();
+  EXPECT_EQ(t.palette().color(QPalette::Window), QColor(0xFF, 0x80, 0x40));
+  TFormProgress p;
+  p.show();
+  EXPECT_EQ(p.palette().color(QPalette::Window), QColor(0xFF, 0x80, 0x40));
+}
+
 TEST(Progress, ZeroTotalIsNotABusyBar) {
   ProgramFolder folder;
   TFormProgress w;
