@@ -37,6 +37,7 @@ class CursorImpl {
     if (fd < 0) throw Error(Error::Kind::Io, "테이블 파일을 열 수 없습니다: " + t.path);
     timeout = t.lockTimeout;
     rec.assign(std::size_t(t.recLen), ' ');
+    cur = rec.data();
     recno = t.count + 1;
   }
   ~CursorImpl() {
@@ -49,7 +50,10 @@ class CursorImpl {
   int order = 0;
   std::uint32_t recno = 0;
   bool atBof = false, atEof = true, isFound = false;
-  std::vector<unsigned char> rec;
+  std::vector<unsigned char> rec;   // the record buffer (changes are made here)
+  const unsigned char* cur = nullptr;  // the current record: rec, or a record read ahead
+  unsigned fetches = 0;
+  bool raFresh = false;
   std::vector<unsigned char> entry;  // current entry in index order (empty at EOF)
   bool dirty = false;
   std::map<int, std::string> memos;
@@ -68,13 +72,29 @@ class CursorImpl {
   int width() const { return order > 0 ? int(t.keys[std::size_t(tag())]->width()) : 0; }
   bool unique() const { return order > 0 && t.index->tags()[std::size_t(tag())].unique; }
 
-  void dropReadAhead() { raCount = 0; }
+  void dropReadAhead() {
+    materialize();
+    raCount = 0;
+  }
+  // Makes rec hold the current record (before changing it or the read-ahead).
+  void materialize() {
+    if (cur != rec.data()) {
+      std::memcpy(rec.data(), cur, std::size_t(t.recLen));
+      cur = rec.data();
+    }
+  }
+  bool inReadAhead(const unsigned char* p) const {
+    return raCount && p >= ra.data() && p < ra.data() + std::size_t(raCount) * std::size_t(t.recLen);
+  }
 
   // A record, from the read-ahead when it is fresh. dir > 0 reads ahead forward,
   // dir < 0 backward, 0 reads just this record.
   const unsigned char* fetch(std::uint32_t r, int dir) {
-    if (raCount && r >= raFirst && r < raFirst + raCount && raGen == t.localGen && Clock::now() - raTime < kReadAheadLife)
-      return ra.data() + std::size_t(r - raFirst) * std::size_t(t.recLen);
+    if (raCount && r >= raFirst && r < raFirst + raCount && raGen == t.localGen) {
+      // What was read ahead is used for a short time only (checked every 64 reads).
+      if ((++fetches & 63) == 0) raFresh = Clock::now() - raTime < kReadAheadLife;
+      if (raFresh) return ra.data() + std::size_t(r - raFirst) * std::size_t(t.recLen);
+    }
     if (dir == 0) {
       one.resize(std::size_t(t.recLen));
       t.readRecord(r, one.data());
@@ -84,8 +104,10 @@ class CursorImpl {
     std::uint32_t first = r;
     if (dir > 0) n = std::min(n, t.count - r + 1);
     else { n = std::min(n, r); first = r - n + 1; }
+    materialize();
     ra.resize(std::size_t(n) * std::size_t(t.recLen));
     raCount = t.readRecords(first, n, ra.data());
+    raFresh = true;
     raFirst = first;
     raGen = t.localGen;
     raTime = Clock::now();
@@ -108,16 +130,22 @@ class CursorImpl {
 
   void setAt(std::uint32_t r, const unsigned char* p) {
     recno = r;
-    std::memcpy(rec.data(), p, std::size_t(t.recLen));
+    if (inReadAhead(p)) {
+      cur = p;
+    } else {
+      std::memcpy(rec.data(), p, std::size_t(t.recLen));
+      cur = rec.data();
+    }
     atEof = false;
     if (order > 0) {
       entry.resize(std::size_t(width() + 4));
-      t.makeEntry(tag(), rec.data(), r, entry.data());
+      t.makeEntry(tag(), cur, r, entry.data());
     }
   }
   void setEof() {
     recno = t.count + 1;
     std::fill(rec.begin(), rec.end(), ' ');
+    cur = rec.data();
     atEof = true;
     entry.clear();
   }
@@ -370,7 +398,8 @@ class CursorImpl {
     t.refreshCount();
     std::uint32_t n = 0;
     if (order == 0 || (scopeTop.empty() && scopeBottom.empty() && !unique())) {
-      const std::uint32_t chunk = std::max<std::uint32_t>(1, std::uint32_t((1u << 20) / unsigned(t.recLen)));
+      const std::uint32_t chunk =
+          std::max<std::uint32_t>(1, std::min(t.count, std::uint32_t((1u << 20) / unsigned(t.recLen))));
       std::vector<unsigned char> buf(std::size_t(chunk) * std::size_t(t.recLen));
       for (std::uint32_t r = 1; r <= t.count;) {
         std::uint32_t got = t.readRecords(r, std::min(chunk, t.count - r + 1), buf.data());
@@ -384,6 +413,7 @@ class CursorImpl {
       return n;
     }
     // Walk the scope of the tag with a second cursor state.
+    materialize();
     std::vector<unsigned char> savedRec = rec, savedEntry = entry;
     std::uint32_t savedRecno = recno;
     bool savedEof = atEof, savedBof = atBof;
@@ -399,6 +429,7 @@ class CursorImpl {
       }
       return c;
     });
+    materialize();
     rec = savedRec; entry = savedEntry; recno = savedRecno; atEof = savedEof; atBof = savedBof;
     return n;
   }
@@ -414,6 +445,7 @@ class CursorImpl {
     locks.insert(recno);
     if (!dirty && memos.empty()) {
       t.readRecord(recno, rec.data());  // the latest contents
+      cur = rec.data();
       if (order > 0) t.makeEntry(tag(), rec.data(), recno, entry.data());
     }
   }
@@ -440,6 +472,7 @@ class CursorImpl {
       int fd; std::uint32_t r; bool own;
       ~Release() { if (!own) try { ofd::unlock(fd, kRecordLockBase + r, 1); } catch (...) {} }
     } release{fd, r, own};
+    materialize();
     std::vector<unsigned char> updated = rec;
     {
       FileLockGuard lock(fd, timeout);
@@ -480,6 +513,7 @@ class CursorImpl {
     }
     if (t.commit == CommitLevel::Full) t.sync();
     rec = updated;
+    cur = rec.data();
     dirty = false;
     memos.clear();
     if (order > 0) t.makeEntry(tag(), rec.data(), r, entry.data());
@@ -519,11 +553,15 @@ class CursorImpl {
     locks.insert(n);
   }
 
-  char* fieldPtr(int fi) { return reinterpret_cast<char*>(rec.data() + t.layout.offsets[std::size_t(fi)]); }
-  const unsigned char* fieldAt(int fi) const { return rec.data() + t.layout.offsets[std::size_t(fi)]; }
+  char* fieldPtr(int fi) {
+    materialize();
+    return reinterpret_cast<char*>(rec.data() + t.layout.offsets[std::size_t(fi)]);
+  }
+  const unsigned char* fieldAt(int fi) const { return cur + t.layout.offsets[std::size_t(fi)]; }
   void beginChange() {
     requireRecord();
     t.requireWritable();
+    materialize();
   }
 };
 
@@ -554,7 +592,7 @@ void Cursor::setOrder(int order) {
   c.scopeBottom.clear();
   if (!c.atEof && order > 0) {
     c.entry.resize(std::size_t(c.width() + 4));
-    c.t.makeEntry(c.tag(), c.rec.data(), c.recno, c.entry.data());
+    c.t.makeEntry(c.tag(), c.cur, c.recno, c.entry.data());
   } else {
     c.entry.clear();
   }
@@ -616,7 +654,7 @@ void Cursor::refresh() {
 bool Cursor::bof() const { return impl_->atBof; }
 bool Cursor::eof() const { return impl_->atEof; }
 std::uint32_t Cursor::recno() const { return impl_->recno; }
-bool Cursor::deleted() const { return !impl_->atEof && impl_->rec[0] == '*'; }
+bool Cursor::deleted() const { return !impl_->atEof && impl_->cur[0] == '*'; }
 std::uint32_t Cursor::recordCount() { return impl_->t.refreshCount(); }
 
 bool Cursor::seek(std::string_view key, bool soft) { return impl_->seek(key, soft); }
@@ -681,7 +719,7 @@ std::string Cursor::getMemo(std::string_view field) const {
   return c.t.memo.read(block);
 }
 std::string Cursor::recordBytes() const {
-  return std::string(reinterpret_cast<const char*>(impl_->rec.data()), impl_->rec.size());
+  return std::string(reinterpret_cast<const char*>(impl_->cur), impl_->rec.size());
 }
 
 void Cursor::lockRecord() { impl_->lockRecord(); }
@@ -740,13 +778,15 @@ void Cursor::cancel() {
   CursorImpl& c = *impl_;
   c.dirty = false;
   c.memos.clear();
+  c.materialize();
   if (!c.atEof) c.t.readRecord(c.recno, c.rec.data());
 }
 void Cursor::append() { impl_->append(); }
 void Cursor::post() { impl_->post(); }
 void Cursor::commit() {
-  impl_->post();
-  if (impl_->t.commit == CommitLevel::Full) impl_->t.sync();
+  const bool pending = modified();
+  impl_->post();  // syncs under CommitLevel::Full
+  if (!pending && impl_->t.commit == CommitLevel::Full) impl_->t.sync();
 }
 void Cursor::remove() {
   CursorImpl& c = *impl_;

@@ -1,0 +1,250 @@
+// Benchmarks of the DBF engine. Each figure is printed beside a reference measured
+// in the same run. --small runs on a tenth of the data.
+
+#include "engine/xbase/Cursor.h"
+#include "engine/xbase/Table.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace xbase;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double seconds(Clock::time_point a) { return std::chrono::duration<double>(Clock::now() - a).count(); }
+
+std::vector<FieldDef> callLogFields() {
+  return {{"CIDDATE", FieldType::Character, 10, 0}, {"CIDTIME", FieldType::Character, 5, 0},
+          {"CIDTELE", FieldType::Character, 20, 0}, {"CIDSERI", FieldType::Character, 10, 0},
+          {"CIDNAME", FieldType::Character, 30, 0}, {"CIDADDR", FieldType::Character, 60, 0},
+          {"CIDMODE", FieldType::Character, 1, 0},  {"CIDLINE", FieldType::Character, 10, 0},
+          {"CIDDATA", FieldType::Character, 20, 0}, {"CIDMEMO", FieldType::Character, 40, 0},
+          {"CIDBUFF", FieldType::Character, 1, 0},  {"CIDSTAT", FieldType::Character, 1, 0},
+          {"CIDSNUM", FieldType::Character, 23, 0}};
+}
+
+// A call-log table of n records written in bulk (the fixture, not a measurement).
+void makeCallLog(const std::string& path, std::uint32_t n) {
+  std::filesystem::remove(path);
+  std::filesystem::remove(std::filesystem::path(path).replace_extension(".NSX"));
+  int recLen;
+  std::uint32_t hdr;
+  {
+    auto t = Table::create(path, callLogFields());
+    recLen = t->recordLength();
+  }
+  hdr = std::uint32_t(std::filesystem::file_size(path)) - 1;
+  int fd = ::open(path.c_str(), O_RDWR);
+  std::mt19937 rng(1);
+  std::vector<char> buf;
+  std::vector<char> rec(std::size_t(recLen), ' ');
+  auto put = [&](int at, const char* s) { std::memcpy(&rec[std::size_t(at)], s, std::strlen(s)); };
+  off_t at = hdr;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    std::fill(rec.begin(), rec.end(), ' ');
+    char b[64];
+    std::snprintf(b, sizeof b, "20%02u.%02u.%02u", 10 + i / 400000, i / 30000 % 12 + 1, i / 1000 % 28 + 1);
+    put(1, b);
+    std::snprintf(b, sizeof b, "%02u:%02u", i / 60 % 24, i % 60);
+    put(11, b);
+    std::snprintf(b, sizeof b, "010-%04u-%04u", unsigned(rng() % 10000), unsigned(rng() % 10000));
+    put(16, b);
+    put(46, "\xC8\xAB\xB1\xE6\xB5\xBF");  // a Korean name
+    std::snprintf(b, sizeof b, "c%09u-%06u", i, unsigned(rng() % 1000000));
+    put(209, b);
+    buf.insert(buf.end(), rec.begin(), rec.end());
+    if (buf.size() > (1 << 22) || i + 1 == n) {
+      if (pwrite(fd, buf.data(), buf.size(), at) != ssize_t(buf.size())) std::perror("pwrite");
+      at += off_t(buf.size());
+      buf.clear();
+    }
+  }
+  char end = 0x1A;
+  if (pwrite(fd, &end, 1, at) != 1) std::perror("pwrite");
+  unsigned char c[4] = {static_cast<unsigned char>(n), static_cast<unsigned char>(n >> 8),
+                        static_cast<unsigned char>(n >> 16), static_cast<unsigned char>(n >> 24)};
+  if (pwrite(fd, c, 4, 4) != 4) std::perror("pwrite");
+  ::close(fd);
+}
+
+double plainReadLoop(const std::string& path) {
+  auto start = Clock::now();
+  int fd = ::open(path.c_str(), O_RDONLY);
+  std::vector<char> buf(64 * 1024);
+  long sum = 0;
+  ssize_t n;
+  while ((n = ::read(fd, buf.data(), buf.size())) > 0) sum += buf[std::size_t(n - 1)];
+  ::close(fd);
+  double s = seconds(start);
+  if (sum == 42) std::puts("");
+  return s;
+}
+
+double engineScan(const std::string& path, std::uint32_t* counted) {
+  auto t = Table::open(path, OpenMode::Shared);
+  Cursor c(t);
+  auto start = Clock::now();
+  std::uint32_t n = 0;
+  for (c.first(); !c.eof(); c.next()) ++n;
+  double s = seconds(start);
+  *counted = n;
+  return s;
+}
+
+long residentKb(const char* key) {
+  FILE* f = std::fopen("/proc/self/status", "r");
+  char line[256];
+  long v = 0;
+  while (f && std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, key, std::strlen(key)) == 0) v = std::atol(line + std::strlen(key));
+  if (f) std::fclose(f);
+  return v;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool small = argc > 1 && std::string(argv[1]) == "--small";
+  const std::uint32_t big = small ? 100000 : 1000000;
+  char tmpl[] = "/tmp/qv-bench-xbase-XXXXXX";
+  std::string dir = mkdtemp(tmpl);
+  const std::string log = dir + "/KVCIDT.DBF";
+
+  // Memory: scan a large table (1 GB; 100 MB with --small) in record order.
+  {
+    const std::uint32_t n = small ? 400000 : 4200000;
+    const std::string path = dir + "/BIG.DBF";
+    makeCallLog(path, n);
+    long before = residentKb("VmRSS:");
+    std::uint32_t counted = 0;
+    double s = engineScan(path, &counted);
+    long peak = residentKb("VmHWM:");
+    std::printf("memory: scanned %u records (%.0f MB) in %.2f s; peak resident %.1f MB (before %.1f MB), limit 64 MB\n",
+                counted, double(std::filesystem::file_size(path)) / 1e6, s, double(peak) / 1024, double(before) / 1024);
+    std::filesystem::remove(path);
+  }
+
+  makeCallLog(log, big);
+  // Full scan against a plain read() loop (both warm).
+  {
+    plainReadLoop(log);
+    std::uint32_t counted = 0;
+    engineScan(log, &counted);
+    double ref = 1e9, eng = 1e9;
+    for (int i = 0; i < 3; ++i) {
+      ref = std::min(ref, plainReadLoop(log));
+      eng = std::min(eng, engineScan(log, &counted));
+    }
+    std::printf("full scan: %u records in %.3f s; read() loop %.3f s; engine speed = %.2f x read() (target >= 0.5)\n",
+                counted, eng, ref, ref / eng);
+
+    // $ filter count against the full scan.
+    auto t = Table::open(log, OpenMode::Shared);
+    Cursor c(t);
+    c.setFilter("\"1234\" $ CIDTELE");
+    auto start = Clock::now();
+    std::uint32_t hits = c.filteredCount();
+    double f = seconds(start);
+    std::printf("$ filter count: %u of %u in %.3f s; full scan %.3f s; ratio %.2f (target <= 3)\n", hits, counted, f,
+                eng, f / eng);
+  }
+  // Building one tag.
+  {
+    auto t = Table::open(log, OpenMode::Exclusive);
+    auto start = Clock::now();
+    t->buildTags({{"CIDDATE", "CIDDATE+CIDTIME", false}});
+    double s = seconds(start);
+    double ref = plainReadLoop(log);
+    std::printf("build one tag over %u records: %.3f s (target < 2 s at 1,000,000); reading the file: %.3f s; ratio %.1f\n",
+                big, s, ref, s / ref);
+  }
+  // Seek on 100,000 records.
+  {
+    const std::string path = dir + "/SEEK.DBF";
+    makeCallLog(path, 100000);
+    {
+      auto t = Table::open(path, OpenMode::Exclusive);
+      t->buildTags({{"CIDSNUM", "CIDSNUM", false}});
+    }
+    auto t = Table::open(path, OpenMode::Shared);
+    Cursor c(t);
+    c.setOrder(1);
+    std::mt19937 rng(3);
+    std::vector<std::string> keys;
+    for (int i = 0; i < 2000; ++i) {
+      c.go(rng() % 100000 + 1);
+      keys.push_back(c.getString("CIDSNUM").substr(0, 10));
+    }
+    for (const auto& k : keys) c.seek(k);  // warm
+    std::vector<double> us;
+    int found = 0;
+    for (const auto& k : keys) {
+      auto start = Clock::now();
+      found += c.seek(k);
+      us.push_back(seconds(start) * 1e6);
+    }
+    std::sort(us.begin(), us.end());
+    // Reference: a binary search over the same keys in memory.
+    std::vector<std::string> sorted = keys;
+    std::sort(sorted.begin(), sorted.end());
+    auto start = Clock::now();
+    std::size_t pos = 0;
+    for (const auto& k : keys) pos += std::size_t(std::lower_bound(sorted.begin(), sorted.end(), k) - sorted.begin());
+    double ref = seconds(start) * 1e6 / double(keys.size());
+    std::printf("seek on 100,000 records: median %.2f us, p90 %.2f us (target median < 20 us); %d/%zu found; "
+                "in-memory binary search %.3f us (ratio %.0f)%s\n",
+                us[us.size() / 2], us[us.size() * 9 / 10], found, keys.size(), ref, us[us.size() / 2] / ref,
+                pos == 0 ? " " : "");
+  }
+  // 10,000 appends with full commit and 3 tags against write+fsync of the same bytes.
+  {
+    const std::string path = dir + "/APP.DBF";
+    std::filesystem::remove(path);
+    const int n = small ? 1000 : 10000;
+    int recLen;
+    {
+      auto t = Table::create(path, callLogFields());
+      t->buildTags({{"CIDDATE", "CIDDATE+CIDTIME", false}, {"CIDSERI", "CIDSERI+CIDDATE+CIDTIME", false},
+                    {"CIDSNUM", "CIDSNUM", false}});
+      recLen = t->recordLength();
+    }
+    auto t = Table::open(path, OpenMode::Shared);
+    t->setCommitLevel(CommitLevel::Full);
+    Cursor c(t);
+    auto start = Clock::now();
+    for (int i = 0; i < n; ++i) {
+      char b[32];
+      std::snprintf(b, sizeof b, "c%09d", i);
+      c.append();
+      c.setString("CIDDATE", "2024.05.01");
+      c.setString("CIDTIME", "12:00");
+      c.setString("CIDSNUM", b);
+      c.commit();
+      c.unlockRecord();
+    }
+    double eng = seconds(start);
+    const std::string plain = dir + "/PLAIN.BIN";
+    int fd = ::open(plain.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    std::vector<char> rec(std::size_t(recLen), 'x');
+    start = Clock::now();
+    for (int i = 0; i < n; ++i) {
+      if (::write(fd, rec.data(), rec.size()) != ssize_t(rec.size())) std::perror("write");
+      fdatasync(fd);
+    }
+    double ref = seconds(start);
+    ::close(fd);
+    std::printf("appends with full commit and 3 tags: %d in %.2f s = %.0f/s; write+fsync loop %.0f/s; ratio %.2f\n", n,
+                eng, n / eng, n / ref, (n / eng) / (n / ref));
+  }
+  std::filesystem::remove_all(dir);
+  return 0;
+}
