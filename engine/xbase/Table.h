@@ -26,7 +26,8 @@
 // Visibility. Every navigation that leaves the records already read (first, last,
 // go, seek, skip/next past the records read ahead, refresh) re-reads the record count
 // of the header and the index generation, so appends and changes of other processes
-// are seen without reopening, in index order too.
+// are seen without reopening, in index order too. Records read ahead by a record-order
+// scan are used for at most 50 ms.
 //
 // Bad input. A table whose header or records cannot be fully understood (record
 // count larger than the file, a truncated record, unknown field types, a memo file
@@ -53,7 +54,8 @@ namespace xbase {
 enum class OpenMode { Shared, Exclusive };
 enum class CommitLevel {
   Normal,  // writes reach the operating system before a call returns
-  Full     // writes reach the disk (fsync) before post()/commit()/append() return
+  Full     // a record written by post()/commit()/unlockRecord() reaches the disk (fsync)
+           // before the call returns (a blank append() is synced with its post)
 };
 
 inline constexpr std::int64_t kOpenLockByte = 0x7FFF0000LL;
