@@ -1,0 +1,38 @@
+#pragma once
+// What an SMS job needs of a service window. Each service's window implements it
+// and registers itself under its target letter ("S" services 1/2, "N" service 3,
+// "M" service 4, "J" service 5).
+
+#include "sms/SmsRecipients.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class SmsServiceWindow {
+ public:
+  virtual ~SmsServiceWindow() = default;
+
+  virtual void setJobWidth(int width) = 0;          // window width for the job
+  virtual void clearRecipientList() = 0;            // ListBoxNames
+  virtual void addRecipientLine(const QString& line) = 0;
+  virtual void setRecipientLines(const QStringList& lines) = 0;
+  virtual void setMessage(const QString& text) = 0;  // MemoMessage
+  virtual void setRecipientBox(const QString& text) = 0;  // xEditTo
+  virtual void setSenderBox(const QString& text) = 0;     // xEditFrom
+  virtual void setRecipients(const SmsRecipients& block) = 0;
+  // The second recipient's pane (MemoMessageR, xEditToR, xEditFromR); sets HasSecondMessage.
+  virtual void setSecondMessage(const QString& message, const QString& to, const QString& from) = 0;
+  virtual void setAccount(const QString&) {}                 // services 1/2
+  virtual void setKeepJobSender(bool) {}                     // service 3
+  virtual void setKeepJobSecondSender(bool) {}               // service 3
+  virtual void setOnEntryMessage(std::function<QString(const QString&, const QString&)>) {}  // service 3
+  virtual void showWindow() = 0;
+  virtual void sendAutomatically() = 0;
+};
+
+namespace smsservices {
+// The window registered for a target letter, or nullptr.
+SmsServiceWindow* window(const QString& target);
+void registerWindow(const QString& target, SmsServiceWindow* window);  // nullptr removes it
+}  // namespace smsservices
