@@ -116,7 +116,7 @@ void open(const QString& folder, DataSet& dataSet, const xbase::TableDef& def, c
     cursor.first();
   } catch (const Error& e) {
     dataSet.close();
-    throw openFailure(e, name, folder);
+    throw withText(e, QStringLiteral("%1 테이블을 열 수 없습니다.\n%2").arg(name, QString::fromStdString(e.what())));
   }
 }
 

@@ -1,0 +1,38 @@
+#include "tools/datafolder/DataFolderCreator.h"
+
+#include "core/data/TableCatalog.h"
+#include "core/lib/Paths.h"
+#include "engine/xbase/Table.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+DataFolderReport CreateDataFolder(const QString& folder) {
+  DataFolderReport report;
+  if (!paths::ensureFolder(folder)) {
+    report.failed << QStringLiteral("%1: 폴더를 만들 수 없습니다").arg(folder);
+    return report;
+  }
+  for (const char* sub : {"LOG", "sys", "Image", "MEMO", "DOCRUN", "TIME"}) {
+    const QString path = paths::resolvePath(folder, QLatin1String(sub));
+    if (!paths::ensureFolder(path)) report.failed << QStringLiteral("%1: 폴더를 만들 수 없습니다").arg(path);
+  }
+  for (const catalog::TableEntry& entry : catalog::allTables()) {
+    const bool inData = entry.location == catalog::Location::Data || entry.def.fileName == "POSTCODE.DBF";
+    if (!inData) continue;
+    const QString name = QString::fromStdString(entry.def.fileName);
+    const QString path = paths::resolvePath(folder, name);
+    if (QFileInfo::exists(path)) {
+      report.skipped << name;
+      continue;
+    }
+    try {
+      auto table = xbase::Table::create(QFile::encodeName(path).toStdString(), entry.def.fields);
+      table->flush();
+      report.created << name;
+    } catch (const xbase::Error& e) {
+      report.failed << QStringLiteral("%1: %2").arg(name, QString::fromStdString(e.what()));
+    }
+  }
+  return report;
+}

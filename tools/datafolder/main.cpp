@@ -1,0 +1,52 @@
+// quorvela-datafolder DIR [--demo]
+// Makes a data folder with every table the system opens (empty) and its folders;
+// --demo adds a small sample office. Existing tables are reported and left alone.
+// Exit status: 0 done, 1 something could not be made, 2 wrong arguments.
+
+#include "tools/datafolder/DataFolderCreator.h"
+#include "tools/datafolder/DemoOffice.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStringList>
+#include <QTextStream>
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QTextStream out(stdout);
+  QTextStream err(stderr);
+
+  QString folder;
+  bool demo = false;
+  bool usage = false;
+  for (const QString& a : app.arguments().mid(1)) {
+    if (a == QLatin1String("--demo"))
+      demo = true;
+    else if (a.startsWith(QLatin1Char('-')) || !folder.isEmpty())
+      usage = true;
+    else
+      folder = a;
+  }
+  if (usage || folder.isEmpty()) {
+    err << "usage: quorvela-datafolder DIR [--demo]\n";
+    return 2;
+  }
+  folder = QDir(folder).absolutePath();
+
+  const DataFolderReport report = CreateDataFolder(folder);
+  for (const QString& name : report.created) out << "created  " << name << "\n";
+  for (const QString& name : report.skipped) out << "exists   " << name << " (left as it is)\n";
+  for (const QString& line : report.failed) err << "failed   " << line << "\n";
+
+  bool ok = report.ok();
+  if (demo) {
+    const DemoReport d = AddDemoOffice(folder, report.created);
+    out << "demo     " << d.sites << " sites, " << d.teams << " teams, " << d.members << " members\n";
+    if (!report.skipped.isEmpty())
+      out << "demo     tables that existed before were not filled\n";
+    for (const QString& line : d.failed) err << "failed   " << line << "\n";
+    ok = ok && d.failed.isEmpty();
+  }
+  out << "data folder: " << folder << "\n";
+  return ok ? 0 : 1;
+}
