@@ -168,9 +168,21 @@ QStringList IniFile::keys(const QString& section) const {
   return out;
 }
 
+namespace {
+
+// A line break inside a name or value would split it into lines of their own (even
+// a section header): it is kept on its one line.
+QString oneLine(QString text) {
+  text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+  text.replace('\r', ' ').replace('\n', ' ');
+  return text;
+}
+
+}  // namespace
+
 bool IniFile::writeString(const QString& section, const QString& key, const QString& value) {
   auto lines = readLines(path_);
-  const QByteArray entry = cp949::encode(key) + '=' + cp949::encode(value);
+  const QByteArray entry = cp949::encode(oneLine(key)) + '=' + cp949::encode(oneLine(value));
   auto sec = findSection(lines, section);
   if (!sec) {
     if (!lines.empty() && !lines.back().trimmed().isEmpty()) lines.push_back({});

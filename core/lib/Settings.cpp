@@ -106,12 +106,7 @@ QString ReadStringSetting(const QString& section, const QString& key, const QStr
 bool WriteStringSetting(const QString& section, const QString& key, const QString& value) {
   ensureProgramLog();
   IniFile ini(programIni("KVSTRING.INI"));
-  // A line break inside the value would split it into lines of their own (even a
-  // section header); the value is kept on its one line.
-  QString oneLine = value;
-  oneLine.replace(QLatin1String("\r\n"), QLatin1String(" "));
-  oneLine.replace('\r', ' ').replace('\n', ' ');
-  settings::writeChecked(ini, section, key, oneLine);
+  settings::writeChecked(ini, section, key, value);
   return true;
 }
 

@@ -96,3 +96,11 @@ TEST(IniFile, UnwritableFolderReportsFailure) {
   EXPECT_FALSE(ini.writeString("S", "a", "1"));
   EXPECT_EQ(t.read("NOTADIR"), "plain file");
 }
+
+TEST(IniFile, LineBreaksInAValueStayOnItsLine) {
+  TempDir t;
+  IniFile ini(t.file("F.INI"));
+  ASSERT_TRUE(ini.writeString("S", "a", "one\r\n[PASS]\nID=x"));
+  EXPECT_EQ(ini.readString("S", "a"), "one [PASS] ID=x");
+  EXPECT_FALSE(ini.hasSection("PASS"));
+}
