@@ -1,0 +1,139 @@
+// The caller-ID box simulator as a real process on a pseudo-terminal, opened by
+// CallerDevices as a serial port.
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "frontdesk/CallerDevices.h"
+#include "tests/TempDir.h"
+#include "tests/frontdesk/FakeCallerHost.h"
+
+namespace {
+
+struct Simulator {
+  QProcess p;
+  QByteArray out;
+  void start(const QStringList& args) {
+    p.start(QStringLiteral(QV_CIDSIM), args);
+    p.waitForStarted();
+  }
+  // Waits until the simulator has printed a line equal to line (keeps reading).
+  bool waitFor(const QByteArray& line, int ms = 10000) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+      out += p.readAllStandardOutput();
+      if (out.split('\n').contains(line)) return true;
+      if (p.state() == QProcess::NotRunning && !p.bytesAvailable()) return false;
+      QTest::qWait(20);
+    }
+    return false;
+  }
+  ~Simulator() {
+    if (p.state() != QProcess::NotRunning) {
+      p.kill();
+      p.waitForFinished();
+    }
+  }
+};
+
+struct EnvGuard {
+  QByteArray name;
+  EnvGuard(const char* n, const QString& v) : name(n) { qputenv(n, QFile::encodeName(v)); }
+  ~EnvGuard() { qunsetenv(name.constData()); }
+};
+
+CallerDeviceSettings settingsFor(const QString& model, int port) {
+  CallerDeviceSettings s;
+  s.model = model;
+  for (bool& u : s.portUsed) u = false;
+  s.portUsed[port - 1] = true;
+  return s;
+}
+
+}  // namespace
+
+TEST(CallerDevicesPty, SimulatedCallstarDeliversACallAndIsAcknowledged) {
+  TempDir dir;
+  const QString link = dir.file("COM1");
+  Simulator sim;
+  sim.start({"--model", "7", "--link", link});
+  ASSERT_TRUE(sim.waitFor("model 7 ready")) << sim.out.toStdString() << sim.p.readAllStandardError().toStdString();
+  ASSERT_TRUE(QFileInfo(link).isSymLink());
+  EnvGuard env("QUORVELA_COM1", link);
+
+  FakeCallerHost host;
+  CallerDevices devices(host);
+  devices.setSettings(settingsFor("7", 1));
+  devices.OpenDevices(false);
+  ASSERT_TRUE(host.pane.contains(" 콜스타 버퍼기능 단말기가 정상적으로 준비되었습니다.")) << host.pane.join('|').toStdString();
+
+  // Opening polls the box; its answer is the status message.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return host.statusMessages() == 1; }, 10000));
+  EXPECT_TRUE(host.pane.contains(" 콜스타 CID 단말기가 시리얼포트 COM1"));
+  EXPECT_TRUE(sim.waitFor("status poll"));
+
+  sim.p.write("01012345678\n");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !host.calls.empty(); }, 10000));
+  ASSERT_EQ(host.calls.size(), 1u);
+  EXPECT_EQ(host.calls[0].port, 1);
+  EXPECT_EQ(host.calls[0].line, 1);
+  EXPECT_EQ(host.calls[0].number.trimmed(), "01012345678");
+  EXPECT_EQ(host.calls[0].lateFlag, "");
+  EXPECT_TRUE(sim.waitFor("ack"));  // the call's "E" was acknowledged with "SIE"
+
+  // The box goes away: the port's failure is shown.
+  sim.p.terminate();
+  ASSERT_TRUE(sim.p.waitForFinished(5000));
+  EXPECT_EQ(sim.p.exitCode(), 0);
+  EXPECT_FALSE(QFileInfo::exists(link) || QFileInfo(link).isSymLink());  // its link is gone
+  ASSERT_TRUE(QTest::qWaitFor([&] { return host.pane.endsWith(" 콜스타 버퍼기능 단말기가 초기화에 문제가 발생하였습니다."); }, 10000))
+      << host.pane.join('|').toStdString();
+  EXPECT_FALSE(devices.link(1)->isOpen());
+}
+
+TEST(CallerDevicesPty, CallsGivenOnTheCommandLineWaitForThePort) {
+  // A call keeper (1200 baud, NUL bytes kept) on COM2 whose calls were sent before
+  // the program opened the port.
+  TempDir dir;
+  const QString link = dir.file("COM2");
+  Simulator sim;
+  sim.start({"--model", "5", "--link", link, "--call", "0215551234", "--call", "114", "--linger", "30"});
+  sim.p.closeWriteChannel();
+  ASSERT_TRUE(sim.waitFor("call 114 line 1")) << sim.p.readAllStandardError().toStdString();
+  EnvGuard env("QUORVELA_COM2", link);
+
+  FakeCallerHost host;
+  CallerDevices devices(host);
+  devices.setSettings(settingsFor("5", 2));
+  devices.OpenDevices(false);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return host.calls.size() == 2; }, 10000)) << host.calls.size();
+  EXPECT_EQ(host.calls[0].number, "0215551234");
+  EXPECT_EQ(host.calls[1].number, "114");
+  EXPECT_EQ(host.calls[1].port, 2);
+}
+
+TEST(CallerDevicesPty, SimulatorWithoutLinkEndsAfterStdinAndLinger) {
+  Simulator sim;
+  sim.start({"--model", "8", "--line", "2", "--call", "0101", "--linger", "0.2"});
+  sim.p.closeWriteChannel();
+  ASSERT_TRUE(sim.p.waitForFinished(10000));
+  EXPECT_EQ(sim.p.exitCode(), 0);
+  const QList<QByteArray> lines = sim.p.readAllStandardOutput().split('\n');
+  ASSERT_GE(lines.size(), 3);
+  EXPECT_TRUE(lines[0].startsWith("/dev/pts/")) << lines[0].toStdString();
+  EXPECT_TRUE(lines.contains("call 0101 line 2"));
+}
+
+TEST(CallerDevicesPty, SimulatorRefusesBadArguments) {
+  for (const QStringList& args : {QStringList{"--model", "6"}, QStringList{"--model", "7", "--line", "5"},
+                                  QStringList{"--bogus"}}) {
+    Simulator sim;
+    sim.start(args);
+    ASSERT_TRUE(sim.p.waitForFinished(10000));
+    EXPECT_EQ(sim.p.exitCode(), 2) << args.join(' ').toStdString();
+    EXPECT_FALSE(sim.p.readAllStandardError().isEmpty());
+  }
+}

@@ -1,0 +1,82 @@
+// The simulator's frames and poll answers, read back by the program's parsers.
+#include <gtest/gtest.h>
+
+#include "core/lib/Clock.h"
+#include "frontdesk/BurumiParser.h"
+#include "frontdesk/CallstarParser.h"
+#include "frontdesk/CallerIdParser.h"
+#include "frontdesk/UsbCallstarParser.h"
+#include "tests/frontdesk/FakeCallerHost.h"
+#include "tools/cidsim/CidFrames.h"
+
+namespace {
+const QDateTime kAt(QDate(2026, 7, 14), QTime(9, 41, 30));
+struct ClockGuard {
+  ClockGuard() { appclock::install(std::make_unique<FixedClock>(kAt)); }
+  ~ClockGuard() { appclock::install(nullptr); }
+};
+}  // namespace
+
+TEST(CidSimFrames, EveryModelsCallFrameIsReadBack) {
+  ClockGuard clock;
+  struct C {
+    int model, line;
+    QByteArray number;
+  } calls[] = {{4, 1, "01012345678"}, {4, 4, "0215551234"}, {5, 1, "01098765432"}, {5, 1, ""},
+               {7, 3, "0317771234"},  {8, 2, "01012345678"}, {9, 12, "0212345678"}, {9, 7, "114"}};
+  for (const C& c : calls) {
+    SCOPED_TRACE(c.model);
+    EXPECT_TRUE(cidsim::checkNumber(c.model, c.number).isEmpty());
+    FakeCallerHost host;
+    auto parser = makeCallerIdParser(QString::number(c.model), host, {});
+    parser->feed(2, cidsim::callFrame(c.model, c.line, c.number, kAt));
+    ASSERT_EQ(host.calls.size(), 1u);
+    EXPECT_EQ(host.calls[0].port, 2);
+    EXPECT_EQ(host.calls[0].line, c.line);
+    EXPECT_EQ(host.calls[0].number.trimmed(), QString::fromLatin1(c.number));
+    EXPECT_EQ(host.calls[0].dateTime, "2026.07.14 09:41");
+    EXPECT_EQ(host.calls[0].lateFlag, "");
+  }
+}
+
+TEST(CidSimFrames, StoredCallIsLate) {
+  ClockGuard clock;
+  FakeCallerHost host;
+  CallstarParser p(host, {});
+  p.feed(1, cidsim::storedCallFrame(2, "0101", kAt.addSecs(-3600)));
+  ASSERT_EQ(host.calls.size(), 1u);
+  EXPECT_EQ(host.calls[0].lateFlag, "B");
+  EXPECT_EQ(host.calls[0].dateTime, "2026.07.14 08:41");
+}
+
+TEST(CidSimFrames, PollsAreAnsweredWithStatusRepliesTheParsersKnow) {
+  ClockGuard clock;
+  struct P {
+    int model;
+    QByteArray poll;
+  } polls[] = {{4, BurumiParser::pollBytes()}, {7, CallstarParser::pollBytes()}, {8, UsbCallstarParser::pollBytes()}};
+  for (const P& p : polls) {
+    SCOPED_TRACE(p.model);
+    cidsim::PollAnswerer answerer(p.model);
+    // The poll may arrive in pieces.
+    QByteArray reply;
+    for (char b : p.poll) reply += answerer.feed(QByteArray(1, b));
+    EXPECT_EQ(reply, cidsim::statusFrame(p.model));
+    EXPECT_EQ(answerer.takeEvents(), QStringList{"status poll"});
+    FakeCallerHost host;
+    auto parser = makeCallerIdParser(QString::number(p.model), host, {});
+    parser->feed(1, reply);
+    EXPECT_EQ(host.statusMessages(), 1);
+    EXPECT_TRUE(host.calls.empty());
+  }
+  cidsim::PollAnswerer callstar(7);
+  EXPECT_EQ(callstar.feed(CallstarParser::ackBytes()), "");
+  EXPECT_EQ(callstar.takeEvents(), QStringList{"ack"});
+}
+
+TEST(CidSimFrames, NumbersThatDoNotFitAreRefused) {
+  EXPECT_FALSE(cidsim::checkNumber(7, "0101234567890123").isEmpty());  // 16 > 15
+  EXPECT_FALSE(cidsim::checkNumber(7, "01E1").isEmpty());              // would end the frame
+  EXPECT_FALSE(cidsim::checkNumber(5, QByteArray(16, '1')).isEmpty());
+  EXPECT_TRUE(cidsim::checkNumber(8, QByteArray(18, '1')).isEmpty());
+}
