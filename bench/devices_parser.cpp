@@ -1,0 +1,78 @@
+// Model-7 caller-ID frames read by the parser into a host that only counts the
+// calls: 1,000,000 calls arriving in receive events of 32 bytes, as a serial port
+// delivers them, each frame acknowledged. The reference is a plain pass over the
+// same events that finds the frame ends.
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "frontdesk/CallstarParser.h"
+
+namespace {
+
+class CountingHost : public CallerDeviceHost {
+ public:
+  void RecordCall(int, int, const QString&, const QString&, const QString& number, const QString&,
+                  const QString&) override {
+    ++calls;
+    chars += number.size();
+  }
+  void clearDeviceLog() override {}
+  void addDeviceLogLines(const QStringList&) override {}
+  void showDeviceLogTab() override {}
+  long calls = 0;
+  long chars = 0;
+};
+
+using Steady = std::chrono::steady_clock;
+double seconds(Steady::time_point a, Steady::time_point b) {
+  return std::chrono::duration<double>(b - a).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const long count = 1000000;
+  QByteArray stream;
+  stream.reserve(count * 27);
+  for (long i = 0; i < count; ++i) {
+    stream += "SI";
+    stream += char('1' + i % 4);
+    stream += "010510";
+    stream += QByteArray::number(100 + i % 60).right(2);
+    stream += QByteArray::number(1000000000LL + i).leftJustified(15, ' ');
+    stream += 'E';
+  }
+  std::vector<QByteArray> events;
+  for (qsizetype at = 0; at < stream.size(); at += 32) events.push_back(stream.mid(at, 32));
+
+  // Reference: look at every byte of every event for the frame end.
+  auto t0 = Steady::now();
+  long ends = 0;
+  for (const QByteArray& e : events)
+    for (char c : e) ends += c == 'E';
+  auto t1 = Steady::now();
+  const double scan = seconds(t0, t1);
+
+  CountingHost host;
+  long acks = 0;
+  CallstarParser parser(host, [&](const QByteArray& b) { acks += b.size(); });
+  t0 = Steady::now();
+  for (const QByteArray& e : events) parser.feed(1, e);
+  t1 = Steady::now();
+  const double parse = seconds(t0, t1);
+
+  if (host.calls != count || ends != count || acks != 3 * count) {
+    std::printf("wrong result: %ld calls, %ld frame ends, %ld ack bytes\n", host.calls, ends, acks);
+    return 1;
+  }
+  std::printf("model-7 parser: %ld calls in %.3f s = %.0f calls/s (%zu events of 32 bytes)\n", count, parse,
+              count / parse, events.size());
+  std::printf("reference byte scan: %.4f s; parser / scan = %.1f\n", scan, scan > 0 ? parse / scan : 0.0);
+  std::printf("not measured: RecordCall into KVCIDT.DBF (the call-log window is not built yet)\n");
+  return 0;
+}
