@@ -1,0 +1,70 @@
+#include "core/print/FillTemplate.h"
+
+#include "core/lib/TextHelpers.h"
+
+namespace {
+
+QChar foldLetter(QChar c) {
+  const char16_t u = c.unicode();
+  return (u >= u'a' && u <= u'z') ? QChar(char16_t(u - 32)) : c;
+}
+
+// Position of key in line at or after from (a-z matched in either case), or -1.
+qsizetype findKey(const QString& line, const QString& key, qsizetype from) {
+  const qsizetype n = key.size();
+  for (qsizetype i = from; i + n <= line.size(); ++i) {
+    bool match = true;
+    for (qsizetype k = 0; match && k < n; ++k) match = foldLetter(line[i + k]) == foldLetter(key[k]);
+    if (match) return i;
+  }
+  return -1;
+}
+
+// Number of blanks in line starting at pos.
+int blanksAt(const QString& line, qsizetype pos) {
+  int n = 0;
+  while (pos + n < line.size() && line[pos + n] == QLatin1Char(' ')) ++n;
+  return n;
+}
+
+// Replaces every occurrence of one key, each once, left to right.
+QString fillKey(const QString& line, const QString& key, const QString& value, bool blanks) {
+  const int keyWidth = ByteLength(key);
+  const int valueWidth = ByteLength(value);
+  QString out;
+  out.reserve(line.size() + 16);
+  qsizetype from = 0;
+  for (;;) {
+    const qsizetype at = findKey(line, key, from);
+    if (at < 0) break;
+    out += QStringView(line).mid(from, at - from);
+    qsizetype end = at + key.size();
+    QString replacement;
+    if (blanks) {
+      replacement = Spaces(keyWidth);
+    } else if (valueWidth > keyWidth) {
+      const int need = valueWidth - keyWidth;
+      if (blanksAt(line, end) >= need) end += need;  // the value takes the blanks after the key
+      replacement = value;
+    } else {
+      replacement = value + Spaces(keyWidth - valueWidth);
+    }
+    out += replacement;
+    from = end;
+  }
+  out += QStringView(line).mid(from);
+  return out;
+}
+
+}  // namespace
+
+QString FillTemplate(const QString& line, const TemplateEntries& entries, int last, bool blanks) {
+  const qsizetype count = (last < 0 || last >= entries.size()) ? entries.size() : last + 1;
+  QString result = line;
+  for (qsizetype i = 0; i < count; ++i) {
+    const TemplateEntry& e = entries[i];
+    if (e.key.isEmpty()) continue;
+    result = fillKey(result, e.key, e.value, blanks);
+  }
+  return result;
+}

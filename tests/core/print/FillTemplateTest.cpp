@@ -1,0 +1,101 @@
+#include "core/print/FillTemplate.h"
+
+#include "core/lib/Cp949.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Case {
+  const char* name;
+  QString line;
+  TemplateEntries entries;
+  bool blanks;
+  QString expected;
+};
+
+TemplateEntries one(const QString& key, const QString& value) { return {{key, value, QString()}}; }
+
+const QString k8 = QStringLiteral(".KEY        |");  // a four-character key, eight blanks, then text
+
+std::vector<Case> cases() {
+  return {
+      {"long value takes the blanks after the key", k8, one(".KEY", "ABCDEFGHI"), false,
+       QStringLiteral("ABCDEFGHI   |")},
+      {"short value is filled to the key's width", k8, one(".KEY", "ABC"), false, QStringLiteral("ABC         |")},
+      {"long value without room moves the rest right", QStringLiteral(".KEY  |"), one(".KEY", "ABCDEFGHI"), false,
+       QStringLiteral("ABCDEFGHI  |")},
+      {"value of the key's width", QStringLiteral("[.KEY]"), one(".KEY", "WXYZ"), false, QStringLiteral("[WXYZ]")},
+      {"empty value leaves blanks", QStringLiteral("[.KEY]"), one(".KEY", ""), false, QStringLiteral("[    ]")},
+      {"keys match in either case", QStringLiteral("a .key b .Key c"), one(".KEY", "12"), false,
+       QStringLiteral("a 12   b 12   c")},
+      {"every occurrence is filled", QStringLiteral(".PG/.PG"), one(".pg", "7"), false, QStringLiteral("7  /7  ")},
+      {"value holding its own key is not filled again", QStringLiteral(".SEQ    x"), one(".SEQ", "a.SEQb"), false,
+       QStringLiteral("a.SEQb  x")},
+      {"value equal to its key", QStringLiteral("[.SEQ][.seq]"), one(".SEQ", ".SEQ"), false,
+       QStringLiteral("[.SEQ][.SEQ]")},
+      {"value holding its key in another case", QStringLiteral(".SEQ"), one(".SEQ", ".seq.seq"), false,
+       QStringLiteral(".seq.seq")},
+      {"unknown placeholders stay", QStringLiteral(".TITLE .DATE"), one(".DATE", "2025.03.07"), false,
+       QStringLiteral(".TITLE 2025.03.07")},
+      {"blanks mode blanks the key", QStringLiteral("|.KEY|"), one(".KEY", "ABCDEFGHI"), true,
+       QStringLiteral("|    |")},
+      {"blanks mode keeps the following blanks", k8, one(".KEY", "ABCDEFGHI"), true,
+       QStringLiteral("            |")},
+      {"Hangul value counts two columns per syllable", QStringLiteral(".NAME    |"), one(".NAME", "홍길동"), false,
+       QStringLiteral("홍길동   |")},
+      {"short Hangul value filled by bytes", QStringLiteral(".NAME|"), one(".NAME", "홍"), false,
+       QStringLiteral("홍   |")},
+      {"Hangul around the key", QStringLiteral("성명:.NAME  끝"), one(".NAME", "김철수"), false,
+       QStringLiteral("성명:김철수 끝")},
+      {"Hangul value without room", QStringLiteral("[.K]"), one(".K", "가나"), false, QStringLiteral("[가나]")},
+      {"keys filled in the order of the entries",
+       QStringLiteral(".A .B"),
+       {{".A", ".B", ""}, {".B", "x", ""}},
+       false,
+       QStringLiteral("x  x ")},
+      {"a shorter key also matches inside a longer one",
+       QStringLiteral(".F1 .F10"),
+       {{".F1", "a", ""}, {".F10", "b", ""}},
+       false,
+       QStringLiteral("a   a  0")},
+      {"empty key is skipped", QStringLiteral("abc"), one("", "zz"), false, QStringLiteral("abc")},
+  };
+}
+
+}  // namespace
+
+TEST(FillTemplate, TableOfCases) {
+  for (const Case& c : cases()) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FillTemplate(c.line, c.entries, -1, c.blanks), c.expected);
+  }
+}
+
+TEST(FillTemplate, LastIndexLimitsTheEntries) {
+  const TemplateEntries e = {{".A", "1", ""}, {".B", "2", ""}, {".C", "3", ""}};
+  EXPECT_EQ(FillTemplate(".A.B.C", e, 1), QStringLiteral("1 2 .C"));
+  EXPECT_EQ(FillTemplate(".A.B.C", e, 0), QStringLiteral("1 .B.C"));
+  EXPECT_EQ(FillTemplate(".A.B.C", e, 99), QStringLiteral("1 2 3 "));
+}
+
+TEST(FillTemplate, ColumnsKeepTheirBytePositionsWithHangul) {
+  // Two columns of a list: the second must start at the same byte column whatever the
+  // first holds.
+  const QString form = QStringLiteral(".NAME     .AMT");
+  const int start = cp949::encode(form).indexOf(".AMT");
+  for (const QString& name : {QStringLiteral("A"), QStringLiteral("홍길동"), QStringLiteral("ABCDEFGHIJ")}) {
+    SCOPED_TRACE(name.toStdString());
+    const QString filled = FillTemplate(form, {{".NAME", name, ""}, {".AMT", "1,000", ""}});
+    EXPECT_EQ(cp949::encode(filled).indexOf("1,000"), start);
+  }
+}
+
+TEST(FillTemplate, LongValueOnAManyKeyLineEnds) {
+  // A value that holds its key many times over, on a line full of keys.
+  QString line;
+  for (int i = 0; i < 200; ++i) line += QStringLiteral(".X ");
+  const QString value = QStringLiteral(".X.x.X");
+  const QString out = FillTemplate(line, one(".X", value));
+  EXPECT_EQ(out.count(QStringLiteral(".X"), Qt::CaseInsensitive), 600);
+}
