@@ -43,6 +43,8 @@ class DataSet {
   // The open table and its cursor. Throws xbase::Error when the DataSet is closed.
   xbase::Cursor& cursor();
   xbase::Table& table();
+  // The open table, for a second cursor of its own (nullptr when closed).
+  std::shared_ptr<xbase::Table> sharedTable() const { return table_; }
 
   // Field text of the current record, decoded from CP949 (blanks kept).
   QString text(const char* field) const;

@@ -1,0 +1,143 @@
+#include "core/data/DataSet.h"
+#include "core/data/SearchText.h"
+#include "core/data/StaffingOpeners.h"
+#include "core/lib/Paths.h"
+#include "frontdesk/CallerLookup.h"
+#include "tests/TempDir.h"
+#include "tools/datafolder/DataFolderCreator.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A data folder with a few sites, teams and members, opened in record order as
+// the main bar opens them.
+class CallerLookupTest : public ::testing::Test {
+ protected:
+  TempDir home;
+  DataSet sites, teams, members;
+
+  void SetUp() override {
+    paths::setProgramFolder(home.path());
+    CreateDataFolder(home.path());
+    OpenSiteTable(home.path(), sites, false);
+    OpenTeamTable(home.path(), teams, false);
+    OpenMemberTable(home.path(), members, false);
+    addSite("       101", "한빛건설", "02  -2777-5861");
+    addSite("       102", "대한공영", "031 -888-6042");
+    addSite("       103", "새터종합", "010-5550-2468");  // same number as member 12
+    addTeam("        11", "목공1팀", "010-2222-3333");
+    addMember("        12", "김철수", "010-5550-2468");
+    addMember("        13", "이영희", "010-7777-8888");
+    addMember("       123", "박민수", "010-9999-0000");
+    for (DataSet* d : {&sites, &teams, &members}) d->cursor().setOrder(0);
+  }
+  void TearDown() override { paths::setProgramFolder({}); }
+
+  static void append(DataSet& d, const std::vector<std::pair<const char*, QString>>& fields) {
+    d.cursor().append();
+    for (const auto& [f, v] : fields) d.setText(f, v);
+    d.cursor().unlockRecord();
+  }
+  void addSite(const QString& no, const QString& name, const QString& tel) {
+    append(sites, {{"KVM05", no}, {"KVM01", name}, {"KVM27", tel}, {"KVM32", QString::fromUtf8("서울 중구")},
+                   {"KVM33", QString::fromUtf8("을지로 1")},
+                   {"KVM55", SiteSearchText("", name, "", "", "", "", "", tel, "")}});
+  }
+  void addTeam(const QString& no, const QString& name, const QString& mobile) {
+    append(teams, {{"PJT01", no}, {"PJT02", name}, {"PJT05", mobile},
+                   {"KVM55", TeamSearchText("", name, "", "", "", mobile, "")}});
+  }
+  void addMember(const QString& no, const QString& name, const QString& mobile) {
+    append(members, {{"PJP01", no}, {"PJP04", name}, {"PJP05", mobile},
+                     {"KVM55", MemberSearchText("", name, "", "", mobile, "")}});
+  }
+};
+
+TEST_F(CallerLookupTest, FindsSitesThenTeamsThenMembers) {
+  CallerLookup lookup(sites, teams, members);
+  struct Case {
+    const char* number;
+    bool strip, last;
+    const char* mode;
+    const char* no;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"0227775861", true, true, "S", "       101", "한빛건설"},   // found with the full number
+      {"27775861", true, true, "S", "       101", "한빛건설"},
+      {"0318886042", true, true, "S", "       102", "대한공영"},   // search text holds 0318886042
+      {"01022223333", true, true, "T", "        11", "목공1팀"},
+      {"01077778888", true, true, "P", "        13", "이영희"},
+      {"01055502468", true, true, "S", "       103", "새터종합"},   // a site wins over a member
+      {"01012345678", true, true, "N", "", ""},
+      {"", true, true, "N", "", ""},                                // empty finds nobody
+      {"   ", true, true, "N", "", ""},
+      {"\"$.OR..T.", true, true, "N", "", ""},                      // hostile text stays text
+      {"' $ KVM55 .OR. '", true, true, "N", "", ""},
+  };
+  for (const Case& c : cases) {
+    lookup.setOptions({c.strip, c.last});
+    TCallerData data;
+    lookup.LookupCaller(QString::fromUtf8(c.number), "N", data);
+    EXPECT_EQ(data.Mode, c.mode) << c.number;
+    EXPECT_EQ(data.CustomerNo, QString::fromUtf8(c.no)) << c.number;
+    EXPECT_EQ(data.CustomerName, QString::fromUtf8(c.name)) << c.number;
+    EXPECT_EQ(data.InfoText.isEmpty(), QString(c.mode) == "N") << c.number;
+  }
+}
+
+TEST_F(CallerLookupTest, AreaCodeStripping) {
+  EXPECT_EQ(CallerLookup::StripAreaCode("0227775861"), "27775861");
+  EXPECT_EQ(CallerLookup::StripAreaCode("0318886042"), "8886042");
+  EXPECT_EQ(CallerLookup::StripAreaCode("01055502468"), "01055502468");
+  // A site stored without its area code is found only when stripping is on.
+  addSite("       104", "무지역", "777-1234");
+  CallerLookup lookup(sites, teams, members);
+  TCallerData data;
+  lookup.setOptions({true, true});
+  lookup.LookupCaller("0317771234", "", data);
+  EXPECT_EQ(data.Mode, "S");
+  EXPECT_EQ(data.CustomerName, QString::fromUtf8("무지역"));
+  lookup.setOptions({false, true});
+  lookup.LookupCaller("0317771234", "", data);
+  EXPECT_EQ(data.Mode, "N");
+}
+
+TEST_F(CallerLookupTest, FirstOrLastMatchByCurGo) {
+  addSite("       105", "둘째현장", "02  -2777-5861");
+  CallerLookup lookup(sites, teams, members);
+  TCallerData data;
+  lookup.setOptions({true, true});
+  lookup.LookupCaller("0227775861", "", data);
+  EXPECT_EQ(data.CustomerName, QString::fromUtf8("둘째현장"));
+  lookup.setOptions({true, false});
+  lookup.LookupCaller("0227775861", "", data);
+  EXPECT_EQ(data.CustomerName, QString::fromUtf8("한빛건설"));
+}
+
+TEST_F(CallerLookupTest, InfoLinesOfAMember) {
+  CallerLookup lookup(sites, teams, members);
+  TCallerData data;
+  lookup.LookupCaller("01077778888", "", data);
+  const QStringList lines = data.InfoText.split("\r\n");
+  ASSERT_EQ(lines.size(), 6);
+  EXPECT_EQ(lines[0], QString::fromUtf8(" 멤버번호 : 13"));
+  EXPECT_TRUE(lines[2].startsWith(QString::fromUtf8(" 휴 대 폰 : 010-7777-8888")));
+}
+
+TEST_F(CallerLookupTest, CustomerExistsIgnoresTheLookupQuery) {
+  CallerLookup lookup(sites, teams, members);
+  TCallerData data;
+  lookup.LookupCaller("01077778888", "", data);  // members now narrowed to member 13
+  EXPECT_TRUE(lookup.CustomerExists("        12", "P"));
+  EXPECT_TRUE(lookup.CustomerExists("12", "P"));       // as the log grid shows it
+  EXPECT_FALSE(lookup.CustomerExists("1", "P"));       // a prefix of 12, 13 and 123
+  EXPECT_TRUE(lookup.CustomerExists("123", "P"));
+  EXPECT_FALSE(lookup.CustomerExists("       101", "P"));
+  EXPECT_TRUE(lookup.CustomerExists("       101", "S"));
+  EXPECT_TRUE(lookup.CustomerExists("11", "T"));
+  EXPECT_FALSE(lookup.CustomerExists("", "S"));
+}
+
+}  // namespace
