@@ -1,0 +1,64 @@
+#pragma once
+// Reads the cells of a workbook's sheet as text: .xlsx (Office Open XML, through
+// minizip and QXmlStreamReader) and legacy .xls (BIFF, through freexl).
+//
+// What is read: the active sheet's used range (the smallest rectangle holding every
+// cell with a value), cell by cell as text as a spreadsheet shows it in the General
+// format: shared and inline strings, numbers (whole numbers without decimals),
+// TRUE/FALSE, error values (#DIV/0!), dates and times of date-formatted cells
+// ("2026-12-12", "09:30", "2026-12-12 09:30"), and the stored result of a formula.
+// Empty rows inside the range come back as rows of empty texts.
+//
+// What is reported: merged cells (their value stands in the top-left cell, the others
+// are empty) and formulas whose result the file does not hold (written by a program
+// that does not compute them; their cells read empty).
+//
+//   workbook::Result r = workbook::readActiveSheet(path);
+//   if (!r.ok()) MessageOk(r.message);
+//   for (int row = 0; row < r.sheet.rowCount(); ++row) use(r.sheet.cell(row, 0));
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace workbook {
+
+struct Sheet {
+  QString name;
+  // Sheet position (0-based) of the used range's top-left cell.
+  int firstRow = 0;
+  int firstColumn = 0;
+  int columnCount = 0;
+  QVector<QStringList> rows;  // each row holds columnCount texts
+  QStringList mergedRanges;          // "A1:C1", as written in the file
+  QStringList uncomputedFormulas;    // cells ("B3") of formulas without a stored result
+
+  int rowCount() const { return static_cast<int>(rows.size()); }
+  // Cell of the used range (row, column counted from its top-left); empty outside.
+  QString cell(int row, int column) const;
+};
+
+enum class Failure {
+  None,
+  NotFound,    // no such file
+  NotWorkbook, // not a workbook, or damaged beyond reading
+  Encrypted,   // protected by a password
+  Empty,       // the sheet holds no value
+};
+
+struct Result {
+  Failure failure = Failure::None;
+  QString message;  // Korean, for the user
+  Sheet sheet;
+  bool ok() const { return failure == Failure::None; }
+};
+
+// The active sheet of an .xlsx file, or the first sheet of an .xls file. The format
+// is told by the file's content, not by its name.
+Result readActiveSheet(const QString& path);
+
+// "A" for column 0 ... "Z", "AA" ...; "B3" for row 2, column 1 (0-based).
+QString columnName(int column);
+QString cellName(int row, int column);
+
+}  // namespace workbook
