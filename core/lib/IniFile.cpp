@@ -56,12 +56,14 @@ std::optional<QString> keyName(const QByteArray& line) {
   return trimmedText(line.left(eq));
 }
 
-QString valueOf(const QByteArray& line) {
+QByteArray valueBytesOf(const QByteArray& line) {
   QByteArray v = line.mid(line.indexOf('=') + 1).trimmed();
   if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
     v = v.mid(1, v.size() - 2);
-  return cp949::decode(v);
+  return v;
 }
+
+QString valueOf(const QByteArray& line) { return cp949::decode(valueBytesOf(line)); }
 
 bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
@@ -117,6 +119,15 @@ QString IniFile::readString(const QString& section, const QString& key, const QS
   auto k = findKey(lines, sec->first, sec->second, key);
   if (!k) return defaultValue;
   return valueOf(lines[*k]);
+}
+
+QByteArray IniFile::readBytes(const QString& section, const QString& key, const QByteArray& defaultValue) const {
+  const auto lines = readLines(path_);
+  auto sec = findSection(lines, section);
+  if (!sec) return defaultValue;
+  auto k = findKey(lines, sec->first, sec->second, key);
+  if (!k) return defaultValue;
+  return valueBytesOf(lines[*k]);
 }
 
 int IniFile::readInt(const QString& section, const QString& key, int defaultValue) const {
@@ -181,8 +192,14 @@ QString oneLine(QString text) {
 }  // namespace
 
 bool IniFile::writeString(const QString& section, const QString& key, const QString& value) {
+  return writeBytes(section, key, cp949::encode(value));
+}
+
+bool IniFile::writeBytes(const QString& section, const QString& key, const QByteArray& value) {
   auto lines = readLines(path_);
-  const QByteArray entry = cp949::encode(oneLine(key)) + '=' + cp949::encode(oneLine(value));
+  QByteArray oneLineValue = value;
+  oneLineValue.replace("\r\n", " ").replace('\r', ' ').replace('\n', ' ');
+  const QByteArray entry = cp949::encode(oneLine(key)) + '=' + oneLineValue;
   auto sec = findSection(lines, section);
   if (!sec) {
     if (!lines.empty() && !lines.back().trimmed().isEmpty()) lines.push_back({});

@@ -28,10 +28,15 @@ class IniFile {
   bool hasSection(const QString& section) const;
   QStringList sections() const;
   QStringList keys(const QString& section) const;
+  // The value's bytes as stored (trimmed, a pair of matching quotes removed), not
+  // decoded: for values that are not CP949 text. A missing key gives the default.
+  QByteArray readBytes(const QString& section, const QString& key, const QByteArray& defaultValue = {}) const;
 
   // Each returns false when the file cannot be written; the file is then unchanged.
   bool writeString(const QString& section, const QString& key, const QString& value);
   bool writeInt(const QString& section, const QString& key, int value);
+  // Writes the bytes as they are (CR and LF become blanks, as in writeString).
+  bool writeBytes(const QString& section, const QString& key, const QByteArray& value);
   bool removeKey(const QString& section, const QString& key);
   bool removeSection(const QString& section);
 
