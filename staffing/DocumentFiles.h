@@ -1,0 +1,85 @@
+#pragma once
+// Attached documents of a record: up to nine files per owner, listed in KVDOC.DBF
+// (KVDOC01 owner key "P"/"S"/"T" + number, KVDOC02 count, KVDOC<n>1 description and
+// KVDOC<n>2 file name of slot n) and kept in one document folder for all owners.
+//
+// A copy is named after its owner: the owner's name without blanks, double quotes
+// and \ / : * ? < > |, "_", and the chosen file's name. Two owners may carry the same
+// name and one owner may attach two files of the same name, so a name that is
+// already taken (an existing file or a name another slot refers to) is never
+// overwritten: the copy then takes the owner's kind and number, and a counter when
+// needed ("홍길동_계약서(P12).hwp", "홍길동_계약서(P12-2).hwp"). Only the file a slot
+// itself refers to, and no other slot, is replaced when that slot attaches a file of
+// the same name again.
+
+#include "core/lib/Settings.h"
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVector>
+
+namespace docs {
+
+constexpr int kSlotCount = 9;
+constexpr int kDescriptionBytes = 20;
+constexpr int kFileNameBytes = 200;  // width of KVDOC<n>2
+
+struct DocumentSlot {
+  QString description;
+  QString fileName;  // without folder
+};
+
+// The document folder: [KVDOC] PATH of <program>\LOG\KVDOC.INI, trimmed; missing or
+// "_" gives <data>\DOCRUN. A Windows path has its backslashes made slashes.
+QString DocumentFolder(const QString& dataFolder);
+// The value PATH stores ("_" when none).
+QString StoredDocumentPath();
+bool WriteDocumentPath(const QString& value);
+// The folder proposed by the folder setting for a data folder written Windows-style:
+// "D:\KVDATA" gives "D:\DOCRUN", "\\SRV\DATA\KV" gives "\\SRV\DOCRUN"; a POSIX path
+// gives the folder DOCRUN beside the data folder's top folder ("/srv/kv" gives
+// "/srv/DOCRUN"). Empty for an empty data folder.
+QString ProposedDocumentPath(const QString& dataFolder);
+
+// The owner's part of a copy's name: the cleaned name and "_".
+QString DocumentPrefix(const QString& ownerName);
+
+// The nine slots of an owner (blank slots for an owner without a record).
+QVector<DocumentSlot> LoadDocumentSlots(const QString& dataFolder, const QString& ownerKey);
+// File names referred to by the records of every other owner.
+QStringList DocumentNamesOfOtherOwners(const QString& dataFolder, const QString& ownerKey);
+
+// Stores the rows of the window: rows with a blank file name are dropped (with their
+// description), the others fill slots 1, 2, ... in order, KVDOC02 counts them. The
+// owner's record is appended when missing, locked while written. False, with a
+// Korean text in *error and nothing written, for a blank owner key, more than nine
+// documents, or text that code page 949 cannot store; engine failures (a lock that
+// times out) throw xbase::Error.
+bool SaveDocumentSlots(const QString& dataFolder, const QString& ownerKey, const QVector<DocumentSlot>& rows,
+                       QString* error = nullptr, int lockTimeoutMs = 0);
+
+struct AttachResult {
+  bool ok = false;
+  bool copied = false;     // false when the chosen file is already the copy
+  QString fileName;        // the name the row refers to now
+  QString description;     // proposed description ("" when the row keeps its own)
+  QString error;           // Korean text when !ok
+};
+
+// Copies a chosen file into the folder under the owner's name (see above).
+// currentFileName: what the row refers to now; namesInUse: the file names every
+// other row of this owner and every other owner refer to. currentDescription blank:
+// the chosen file's name up to its first "." is proposed (cut to 20 bytes).
+// Refused with a message: a chosen file that is missing (or a link to nothing), a
+// folder, a name code page 949 cannot store or longer than the field, a document
+// folder that cannot be made, a copy that fails (nothing half-written is left).
+AttachResult AttachDocument(const QString& chosenPath, const QString& folder, const QString& ownerName,
+                            const QString& ownerKey, const QString& currentFileName,
+                            const QString& currentDescription, const QStringList& namesInUse);
+
+// The file of a row and the address the desktop opens it with.
+QString DocumentPath(const QString& folder, const QString& fileName);
+QUrl DocumentUrl(const QString& folder, const QString& fileName);
+
+}  // namespace docs
