@@ -1,0 +1,96 @@
+#pragma once
+// Saving an order as order entry shows it: the order (PJD.DBF), its business-day
+// copy (PJDS.DBF), the member and site histories (PJPS.DBF, PJSS.DBF), the members'
+// rows of the attendance roster (PJG.DBF) and the order lines (PJH.DBF), in this
+// order, each record locked while it is written.
+//
+// Nothing is written before the whole input has been checked. Every step finds its
+// record before appending one, so saving an order again (also after a save that
+// stopped half-way) updates what is there and never doubles a line. A record appended
+// but not completely written is removed again, so no table keeps a half-written
+// record.
+//
+// Points. A line's points are added to its member's roster row (PJG11) once: the line
+// as stored in PJH.DBF tells what was credited (status "완료": its PJH51 points,
+// otherwise nothing), and a save adds only the difference to what the line earns now
+// (its points when the order is completed, otherwise nothing). Credits whose line
+// could not be written are taken back before the save reports its failure.
+//
+// A new order's number is claimed here: under the order-number lock (OrderNumber.h)
+// the number is checked against PJDS.DBF and PJD.DBF and the order's PJD and PJDS
+// records are written before the lock is released.
+
+#include "core/data/DataSet.h"
+
+#include <QString>
+
+#include <array>
+#include <vector>
+
+// One line of order entry's grid.
+struct OrderLineInput {
+  QString memberName;   // column 1
+  QString area;         // 4
+  QString teamName;     // 5
+  bool skill = false;      // 6 "특기"
+  bool replaced = false;   // 7 "교체"
+  bool cancelled = false;  // 8 "취소"
+  QString start;        // 9  "YYYY.MM.DD HH:MM" or blank
+  QString end;          // 10 "YYYY.MM.DD HH:MM" or blank
+  QString points;       // 11 as shown ("%6.1f")
+  QString memberNo;     // 12; a line with a blank member number is skipped
+  QString ageClass;     // 13
+  QString skillClass;   // 14
+  QString teamNo;       // 15
+};
+
+// Order entry's state as a save reads it.
+struct OrderInput {
+  QString entryMode;      // "ADD" new order, "REP" change
+  QString orderNo;
+  QString businessDay;    // "YYYY.MM.DD"
+  QString orderStatus;    // as loaded or last saved; the save sets it to checkedStatus
+  QString checkedStatus;  // text of the checked status radio; blank when none is checked
+  QString D02, D03, D05, D06, D07, D08;                  // dates and times
+  QString D11, D12, D13, D14, D15, D16, D17, D18;        // site and remarks
+  std::array<QString, 6> requests;    // ComboBoxD21 .. D26
+  std::array<QString, 6> headCounts;  // ComboBoxD31 .. D36
+  std::array<QString, 6> dispatched;  // xEditD41 .. D46
+  std::vector<OrderLineInput> lines;  // the grid's lines in order (position 1 first)
+  // Set by SaveOrder once a new order's number is written as this order's; a save
+  // repeated after a failure then goes on with the records already written.
+  bool numberClaimed = false;
+};
+
+enum class OrderSaveOutcome {
+  Saved,        // every table written
+  Invalid,      // the input was refused; nothing written
+  NumberTaken,  // a new order's number belongs to another order; nothing written
+  NotFound,     // the order to change is missing; nothing written
+  Failed,       // a table could not be opened or written; see message
+};
+
+struct OrderSaveResult {
+  OrderSaveOutcome outcome = OrderSaveOutcome::Saved;
+  QString message;  // Korean, for MessageOk; empty when saved
+  bool ok() const { return outcome == OrderSaveOutcome::Saved; }
+};
+
+struct OrderSaveOptions {
+  int lockTimeoutMs = -1;  // record and number lock wait; -1: the tables' own
+};
+
+// The message for bad input, or an empty text when the input can be saved: head and
+// dispatched counts (blank counts as 0; otherwise whole numbers from 0 that fit
+// their fields), the lines' points (blank or a number from 0 that fits PJH51),
+// starts and ends (blank or "YYYY.MM.DD HH:MM"), member numbers (each at most once),
+// at most 99 lines, a known status and an order number.
+QString CheckOrderInput(const OrderInput& order);
+
+// Saves the order. orders (PJD.DBF) and dayOrders (PJDS.DBF) are order entry's open
+// tables; the other four are opened in folder and closed again. The caller shows
+// result.message with MessageOk when the save did not succeed; on NumberTaken it asks
+// for a new number (NewOrderNumber) and saves again. order.orderStatus takes the
+// checked status.
+OrderSaveResult SaveOrder(const QString& folder, OrderInput& order, DataSet& orders, DataSet& dayOrders,
+                          const OrderSaveOptions& options = {});

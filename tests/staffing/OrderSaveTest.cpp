@@ -1,0 +1,374 @@
+#include "core/data/StaffingOpeners.h"
+#include "core/lib/Clock.h"
+#include "core/lib/Prompter.h"
+#include "staffing/OrderNumber.h"
+#include "staffing/OrderSave.h"
+#include "tests/TempDir.h"
+#include "tests/staffing/OrderTestFixture.h"
+
+#include <QProcess>
+#include <QSet>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Opener = void (*)(const QString&, DataSet&, bool, bool);
+
+// The visible rows of a table, each as field -> trimmed text, in record order.
+std::vector<std::map<std::string, QString>> Rows(const QString& folder, Opener open) {
+  DataSet ds;
+  open(folder, ds, false, false);
+  std::vector<std::map<std::string, QString>> rows;
+  xbase::Cursor& c = ds.cursor();
+  c.setOrder(0);
+  for (c.first(); !c.eof(); c.next()) {
+    std::map<std::string, QString> row;
+    for (const auto& f : ds.table().fields()) row[f.name] = ds.trimmed(f.name.c_str());
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// The row whose field has the value (fails the test when there is not exactly one).
+std::map<std::string, QString> Row(const QString& folder, Opener open, const char* field, const QString& value) {
+  std::vector<std::map<std::string, QString>> hits;
+  for (auto& r : Rows(folder, open))
+    if (r[field] == value) hits.push_back(r);
+  EXPECT_EQ(hits.size(), 1u) << field << "=" << value.toStdString();
+  return hits.empty() ? std::map<std::string, QString>{} : hits[0];
+}
+
+double RosterPoints(const QString& folder, const QString& day, const QString& member) {
+  for (auto& r : Rows(folder, OpenAttendanceTable))
+    if (r["PJG00"] == day && r["PJG01"] == member) return r["PJG11"].toDouble();
+  ADD_FAILURE() << "no roster row " << member.toStdString();
+  return -1;
+}
+
+class OrderSaveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ordertest::MakeDataFolder(dir.path());
+    appclock::install(std::make_unique<FixedClock>(QDateTime(QDate(2026, 3, 14), QTime(7, 30, 0, 5))));
+    prompter::install(std::make_unique<ScriptedPrompter>());
+    ordertest::AddRosterRows(dir.path(), ordertest::kDay, {"M000000001", "M000000002"}, 1.0);
+    OpenOrderTable(dir.path(), orders, true);
+    OpenDayOrderTable(dir.path(), dayOrders, false);
+  }
+  void TearDown() override {
+    appclock::install(nullptr);
+    prompter::install(nullptr);
+  }
+  OrderSaveResult save(OrderInput& o, int lockTimeoutMs = -1) {
+    OrderSaveOptions opt;
+    opt.lockTimeoutMs = lockTimeoutMs;
+    return SaveOrder(dir.path(), o, orders, dayOrders, opt);
+  }
+  void expectCounts(size_t pjd, size_t pjds, size_t pjps, size_t pjss, size_t pjh) {
+    EXPECT_EQ(Rows(dir.path(), OpenOrderTable).size(), pjd);
+    EXPECT_EQ(Rows(dir.path(), OpenDayOrderTable).size(), pjds);
+    EXPECT_EQ(Rows(dir.path(), OpenMemberHistoryTable).size(), pjps);
+    EXPECT_EQ(Rows(dir.path(), OpenSiteHistoryTable).size(), pjss);
+    EXPECT_EQ(Rows(dir.path(), OpenOrderLineTable).size(), pjh);
+  }
+
+  TempDir dir;
+  DataSet orders, dayOrders;
+};
+
+TEST_F(OrderSaveTest, NewOrderReadBackFromEveryTable) {
+  OrderInput o = ordertest::SampleOrder(NewOrderNumber(dayOrders));
+  o.lines.insert(o.lines.begin() + 1, OrderLineInput{});  // a line without member is skipped
+  o.lines.push_back(ordertest::Line("M000000009", QStringLiteral("박영희")));  // no roster row
+  o.lines[3].replaced = true;
+  o.headCounts[3] = "   ";
+  const OrderSaveResult r = save(o);
+  ASSERT_TRUE(r.ok()) << r.message.toStdString();
+  const QString no = "260314-073000005";
+  EXPECT_EQ(o.orderNo, no);
+  EXPECT_EQ(o.orderStatus, QStringLiteral("진행"));
+
+  auto d = Row(dir.path(), OpenOrderTable, "PJD01", no);
+  EXPECT_EQ(d["PJD02"], "2026.03.14");
+  EXPECT_EQ(d["PJD03"], "07:30");
+  EXPECT_EQ(d["PJD04"], QStringLiteral("진행"));
+  EXPECT_EQ(d["PJD08"], "17:00");
+  EXPECT_EQ(d["PJD11"], "S000000001");
+  EXPECT_EQ(d["PJD12"], QStringLiteral("한빛건설 현장"));
+  EXPECT_EQ(d["PJD17"], QStringLiteral("안전화 지참"));
+  EXPECT_EQ(d["PJD21"], QStringLiteral("청년"));
+  EXPECT_EQ(d["PJD26"], QStringLiteral("목공"));
+  EXPECT_EQ(d["PJD31"], "2");
+  EXPECT_EQ(d["PJD34"], "0");  // blank count
+  EXPECT_EQ(d["PJD46"], "1");
+
+  auto ds = Row(dir.path(), OpenDayOrderTable, "PJDS01", no);
+  EXPECT_EQ(ds["PJDS04"], QStringLiteral("진행"));
+  EXPECT_EQ(ds["PJDS07"], "2026.03.14");
+  EXPECT_EQ(ds["PJDS10"], ordertest::kDay);
+  EXPECT_EQ(ds["PJDS12"], QStringLiteral("한빛건설 현장"));
+  EXPECT_EQ(ds["PJDS13"], QStringLiteral("강남"));
+
+  auto ss = Row(dir.path(), OpenSiteHistoryTable, "PJSS01", no);
+  EXPECT_EQ(ss["PJSS02"], "S000000001");
+  EXPECT_EQ(ss["PJSS03"], QStringLiteral("진행"));
+  EXPECT_EQ(ss["PJSS17"], QStringLiteral("안전화 지참"));
+
+  auto ps = Row(dir.path(), OpenMemberHistoryTable, "PJPS02", "M000000009");
+  EXPECT_EQ(ps["PJPS01"], no);
+  EXPECT_EQ(ps["PJPS04"], QStringLiteral("교체"));
+  EXPECT_EQ(ps["PJPS05"], "2026.03.14");
+  EXPECT_EQ(ps["PJPS06"], "08:00");
+  EXPECT_EQ(ps["PJPS08"], "17:00");
+  EXPECT_EQ(ps["PJPS12"], QStringLiteral("한빛건설 현장"));
+
+  auto h1 = Row(dir.path(), OpenOrderLineTable, "PJH21", "M000000001");
+  EXPECT_EQ(h1["PJH01"], no);
+  EXPECT_EQ(h1["PJH04"], QStringLiteral("진행"));
+  EXPECT_EQ(h1["PJH09"], "");
+  EXPECT_EQ(h1["PJH13"], "A");
+  EXPECT_EQ(h1["PJH22"], QStringLiteral("홍길동"));
+  EXPECT_EQ(h1["PJH50"], "01");
+  EXPECT_EQ(h1["PJH51"], "9.5");
+  EXPECT_EQ(h1["PJH58"], "N");
+  EXPECT_EQ(h1["PJH25"], "T001");
+  auto h2 = Row(dir.path(), OpenOrderLineTable, "PJH21", "M000000002");
+  EXPECT_EQ(h2["PJH50"], "03");  // position in the grid, the blank line counted
+  EXPECT_EQ(h2["PJH58"], "Y");
+  auto h9 = Row(dir.path(), OpenOrderLineTable, "PJH21", "M000000009");
+  EXPECT_EQ(h9["PJH09"], QStringLiteral("교체"));
+
+  auto g1 = Row(dir.path(), OpenAttendanceTable, "PJG01", "M000000001");
+  EXPECT_EQ(g1["PJG07"], no);
+  EXPECT_EQ(g1["PJG12"], "S000000001");
+  EXPECT_EQ(g1["PJG14"], "2026.03.14");
+  EXPECT_EQ(g1["PJG17"], "17:00");
+  EXPECT_EQ(g1["PJG18"], QStringLiteral("진행"));
+  EXPECT_EQ(g1["PJG19"], "2026.03.14");
+  EXPECT_EQ(g1["PJG77"], "005");
+  EXPECT_EQ(g1["PJG11"], "1.0");  // not completed: no points yet
+  // The member without a roster row got history and line but no roster row.
+  EXPECT_EQ(Rows(dir.path(), OpenAttendanceTable).size(), 2u);
+  expectCounts(1, 1, 3, 1, 3);
+}
+
+TEST_F(OrderSaveTest, CancelledOrderMarksEveryLine) {
+  OrderInput o = ordertest::SampleOrder(NewOrderNumber(dayOrders));
+  o.lines[1].replaced = true;
+  o.checkedStatus = QStringLiteral("취소");
+  ASSERT_TRUE(save(o).ok());
+  EXPECT_EQ(Row(dir.path(), OpenOrderLineTable, "PJH21", "M000000001")["PJH09"], QStringLiteral("취소"));
+  EXPECT_EQ(Row(dir.path(), OpenOrderLineTable, "PJH21", "M000000002")["PJH09"], QStringLiteral("취소"));
+  EXPECT_EQ(Row(dir.path(), OpenMemberHistoryTable, "PJPS02", "M000000001")["PJPS04"], "");
+  EXPECT_EQ(Row(dir.path(), OpenMemberHistoryTable, "PJPS02", "M000000002")["PJPS04"], QStringLiteral("교체"));
+  EXPECT_EQ(Row(dir.path(), OpenAttendanceTable, "PJG01", "M000000001")["PJG18"], QStringLiteral("취소"));
+  EXPECT_EQ(Row(dir.path(), OpenAttendanceTable, "PJG01", "M000000002")["PJG18"], QStringLiteral("교체"));
+  EXPECT_EQ(Row(dir.path(), OpenAttendanceTable, "PJG01", "M000000002")["PJG77"], "001");
+}
+
+TEST_F(OrderSaveTest, ReplacedLineOfAnOpenOrderIsOffTheRoster) {
+  OrderInput o = ordertest::SampleOrder(NewOrderNumber(dayOrders));
+  o.lines[0].replaced = true;
+  ASSERT_TRUE(save(o).ok());
+  auto g = Row(dir.path(), OpenAttendanceTable, "PJG01", "M000000001");
+  EXPECT_EQ(g["PJG77"], "001");
+  EXPECT_EQ(g["PJG18"], QStringLiteral("교체"));
+  EXPECT_EQ(Row(dir.path(), OpenAttendanceTable, "PJG01", "M000000002")["PJG77"], "005");
+}
+
+TEST_F(OrderSaveTest, CompletedOrderSavedAgainCountsPointsOnce) {
+  OrderInput o = ordertest::SampleOrder(NewOrderNumber(dayOrders));
+  o.checkedStatus = QStringLiteral("완료");
+  ASSERT_TRUE(save(o).ok());
+  EXPECT_DOUBLE_EQ(RosterPoints(dir.path(), ordertest::kDay, "M000000001"), 10.5);
+  EXPECT_DOUBLE_EQ(RosterPoints(dir.path(), ordertest::kDay, "M000000002"), 3.0);
+  EXPECT_EQ(Row(dir.path(), OpenOrderLineTable, "PJH21", "M000000001")["PJH09"], QStringLiteral("완료"));
+  EXPECT_EQ(Row(dir.path(), OpenMemberHistoryTable, "PJPS02", "M000000001")["PJPS04"], "");
+
+  // Opened again from the board and saved twice more, once with a shorter day.
+  OrderInput again = ordertest::SampleOrder(o.orderNo);
+  again.entryMode = "REP";
+  again.orderStatus = QStringLiteral("완료");
+  again.checkedStatus = QStringLiteral("완료");
+  ASSERT_TRUE(save(again).ok());
+  EXPECT_DOUBLE_EQ(RosterPoints(dir.path(), ordertest::kDay, "M000000001"), 10.5);
+  again.lines[0].points = "   8.0";
+  ASSERT_TRUE(save(again).ok());
+  EXPECT_DOUBLE_EQ(RosterPoints(dir.path(), ordertest::kDay, "M000000001"), 9.0);
+  EXPECT_DOUBLE_EQ(RosterPoints(dir.path(), ordertest::kDay, "M000000002"), 3.0);
+
+  // Cancelled: the completed lines' points are taken back; completed again: once.
+  again.checkedStatus = QStringLiteral("취소");
+  ASSERT_TRUE(save(again).ok());
+  EXPECT_DOUBLE_EQ(RosterPoints(dir.path(), ordertest::kDay, "M000000001"), 1.0);
+  again.checkedStatus = QStringLiteral("완료");
+  ASSERT_TRUE(save(again).ok());
+  ASSERT_TRUE(save(again).ok());
+  EXPECT_DOUBLE_EQ(RosterPoints(dir.path(), ordertest::kDay, "M000000001"), 9.0);
+  expectCounts(1, 1, 2, 1, 2);
+}
+
+TEST_F(OrderSaveTest, LaterBusinessDayUpdatesThatDaysRoster) {
+  OrderInput o = ordertest::SampleOrder(NewOrderNumber(dayOrders));
+  ASSERT_TRUE(save(o).ok());
+  ordertest::AddRosterRows(dir.path(), "2026.03.15", {"M000000001"});
+  OrderInput later = o;
+  later.entryMode = "REP";
+  later.businessDay = "2026.03.15";
+  later.checkedStatus = QStringLiteral("완료");
+  ASSERT_TRUE(save(later).ok());
+  EXPECT_EQ(Row(dir.path(), OpenDayOrderTable, "PJDS01", o.orderNo)["PJDS10"], "2026.03.15");
+  EXPECT_DOUBLE_EQ(RosterPoints(dir.path(), "2026.03.15", "M000000001"), 9.5);
+  EXPECT_DOUBLE_EQ(RosterPoints(dir.path(), ordertest::kDay, "M000000001"), 1.0);
+  expectCounts(1, 1, 2, 1, 2);
+}
+
+TEST_F(OrderSaveTest, ChangingAMissingOrderWritesNothing) {
+  OrderInput o = ordertest::SampleOrder("260101-000000000");
+  o.entryMode = "REP";
+  const OrderSaveResult r = save(o);
+  EXPECT_EQ(r.outcome, OrderSaveOutcome::NotFound);
+  EXPECT_TRUE(r.message.contains("260101-000000000"));
+  expectCounts(0, 0, 0, 0, 0);
+}
+
+TEST_F(OrderSaveTest, BadInputIsRefusedAndNothingStored) {
+  struct Case {
+    const char* name;
+    std::function<void(OrderInput&)> spoil;
+    QString expected;  // part of the message
+  };
+  const Case cases[] = {
+      {"count not a number", [](OrderInput& o) { o.headCounts[0] = "abc"; }, QStringLiteral("인원(1)")},
+      {"count negative", [](OrderInput& o) { o.headCounts[5] = "-2"; }, QStringLiteral("인원에는 0부터 9999")},
+      {"count too wide", [](OrderInput& o) { o.dispatched[2] = "12345"; }, QStringLiteral("파견(3)")},
+      {"dispatched not a number", [](OrderInput& o) { o.dispatched[5] = "1.5"; }, QStringLiteral("특기파견")},
+      {"points not a number", [](OrderInput& o) { o.lines[0].points = "9,5"; }, QStringLiteral("1번째 줄(홍길동)의 포인트")},
+      {"points negative", [](OrderInput& o) { o.lines[1].points = "-1.0"; }, QStringLiteral("2번째 줄(김철수)의 포인트")},
+      {"points too wide", [](OrderInput& o) { o.lines[1].points = "1000.0"; }, QStringLiteral("999.9")},
+      {"start not a date", [](OrderInput& o) { o.lines[0].start = "2026.02.30 08:00"; }, QStringLiteral("시작일시")},
+      {"end minutes", [](OrderInput& o) { o.lines[0].end = "2026.03.14 17:75"; }, QStringLiteral("종료일시")},
+      {"member twice", [](OrderInput& o) { o.lines[1].memberNo = o.lines[0].memberNo; }, QStringLiteral("두 번")},
+      {"unknown status", [](OrderInput& o) { o.checkedStatus = "대기"; }, QStringLiteral("접수상태")},
+      {"no number", [](OrderInput& o) { o.orderNo = "  "; }, QStringLiteral("접수번호")},
+  };
+  for (const Case& c : cases) {
+    OrderInput o = ordertest::SampleOrder("260314-073000005");
+    c.spoil(o);
+    const OrderSaveResult r = save(o);
+    EXPECT_EQ(r.outcome, OrderSaveOutcome::Invalid) << c.name;
+    EXPECT_TRUE(r.message.contains(c.expected)) << c.name << ": " << r.message.toStdString();
+  }
+  expectCounts(0, 0, 0, 0, 0);
+  // Blank counts and 24:00 are fine.
+  OrderInput o = ordertest::SampleOrder("260314-073000005");
+  o.headCounts = {};
+  o.lines[0].end = "2026.03.14 24:00";
+  EXPECT_EQ(CheckOrderInput(o), "");
+}
+
+// A record lock held by another process makes the save stop half-way; saving again
+// once the lock is gone completes the order without doubled lines or points.
+class HeldLock {
+ public:
+  HeldLock(const QString& folder, const char* table, int recno) {
+    p.start(QV_ORDER_SAVE_PROBE, {"hold", folder, table, QString::number(recno)});
+    ok = p.waitForStarted(10000) && p.waitForReadyRead(10000) && p.readLine().trimmed() == "locked";
+  }
+  ~HeldLock() { release(); }
+  void release() {
+    if (p.state() == QProcess::NotRunning) return;
+    p.closeWriteChannel();
+    p.waitForFinished(10000);
+  }
+  QProcess p;
+  bool ok = false;
+};
+
+TEST_F(OrderSaveTest, SaveStoppedByALockCompletesWhenRepeated) {
+  OrderInput o = ordertest::SampleOrder(NewOrderNumber(dayOrders));
+  o.lines.push_back(ordertest::Line("M000000003", QStringLiteral("이영수"), "   4.0"));
+  ordertest::AddRosterRows(dir.path(), ordertest::kDay, {"M000000003"}, 0.0);
+  o.checkedStatus = QStringLiteral("완료");
+  {
+    HeldLock lock(dir.path(), "PJG", 2);  // the roster row of the second member
+    ASSERT_TRUE(lock.ok);
+    const OrderSaveResult r = save(o, 300);
+    EXPECT_EQ(r.outcome, OrderSaveOutcome::Failed);
+    EXPECT_TRUE(r.message.contains(o.orderNo)) << r.message.toStdString();
+    EXPECT_TRUE(r.message.contains(QStringLiteral("출근부(PJG)")));
+    EXPECT_TRUE(r.message.contains(xbase::kLockFailureMessage));
+    // No line was written, so the first member's credit was taken back.
+    EXPECT_DOUBLE_EQ(RosterPoints(dir.path(), ordertest::kDay, "M000000001"), 1.0);
+    expectCounts(1, 1, 3, 1, 0);
+  }
+  ASSERT_TRUE(save(o).ok());
+  expectCounts(1, 1, 3, 1, 3);
+  EXPECT_DOUBLE_EQ(RosterPoints(dir.path(), ordertest::kDay, "M000000001"), 10.5);
+  EXPECT_DOUBLE_EQ(RosterPoints(dir.path(), ordertest::kDay, "M000000002"), 3.0);
+  EXPECT_DOUBLE_EQ(RosterPoints(dir.path(), ordertest::kDay, "M000000003"), 4.0);
+}
+
+TEST_F(OrderSaveTest, LineLockedDuringACompletionKeepsCreditsOfWrittenLinesOnly) {
+  OrderInput o = ordertest::SampleOrder(NewOrderNumber(dayOrders));
+  ASSERT_TRUE(save(o).ok());  // in progress: lines 1 and 2 exist
+  OrderInput done = o;
+  done.entryMode = "REP";
+  done.checkedStatus = QStringLiteral("완료");
+  {
+    HeldLock lock(dir.path(), "PJH", 2);  // the second member's line
+    ASSERT_TRUE(lock.ok);
+    const OrderSaveResult r = save(done, 300);
+    EXPECT_EQ(r.outcome, OrderSaveOutcome::Failed);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("오더 멤버내역(PJH)")));
+    EXPECT_DOUBLE_EQ(RosterPoints(dir.path(), ordertest::kDay, "M000000001"), 10.5);  // its line is written
+    EXPECT_DOUBLE_EQ(RosterPoints(dir.path(), ordertest::kDay, "M000000002"), 1.0);   // taken back
+  }
+  ASSERT_TRUE(save(done).ok());
+  ASSERT_TRUE(save(done).ok());
+  EXPECT_DOUBLE_EQ(RosterPoints(dir.path(), ordertest::kDay, "M000000001"), 10.5);
+  EXPECT_DOUBLE_EQ(RosterPoints(dir.path(), ordertest::kDay, "M000000002"), 3.0);
+  expectCounts(1, 1, 2, 1, 2);
+}
+
+// Two processes saving new orders with their clocks standing at the same
+// millisecond: every order gets a number of its own.
+TEST(OrderSaveProcesses, SameMillisecondOnTwoWorkstations) {
+  TempDir dir;
+  ordertest::MakeDataFolder(dir.path());
+  {  // build the index files once, before both start
+    DataSet a, b, c, d, e, f;
+    OpenOrderTable(dir.path(), a, false);
+    OpenDayOrderTable(dir.path(), b, false);
+    OpenMemberHistoryTable(dir.path(), c, false);
+    OpenSiteHistoryTable(dir.path(), d, false);
+    OpenAttendanceTable(dir.path(), e, false);
+    OpenOrderLineTable(dir.path(), f, false);
+  }
+  const int perProcess = 15;
+  const QString at = QString::number(QDateTime(QDate(2026, 3, 14), QTime(9, 0)).toMSecsSinceEpoch());
+  QProcess one, two;
+  one.start(QV_ORDER_SAVE_PROBE, {"save", dir.path(), QString::number(perProcess), at});
+  two.start(QV_ORDER_SAVE_PROBE, {"save", dir.path(), QString::number(perProcess), at});
+  ASSERT_TRUE(one.waitForFinished(120000));
+  ASSERT_TRUE(two.waitForFinished(120000));
+  EXPECT_EQ(one.exitCode(), 0) << one.readAllStandardError().toStdString();
+  EXPECT_EQ(two.exitCode(), 0) << two.readAllStandardError().toStdString();
+  QSet<QString> printed;
+  for (QProcess* p : {&one, &two})
+    for (const QByteArray& line : p->readAllStandardOutput().split('\n'))
+      if (!line.trimmed().isEmpty()) printed.insert(QString::fromUtf8(line.trimmed()));
+  EXPECT_EQ(printed.size(), 2 * perProcess);
+  QSet<QString> dayNumbers, orderNumbers;
+  auto days = Rows(dir.path(), OpenDayOrderTable);
+  auto ords = Rows(dir.path(), OpenOrderTable);
+  for (auto& r : days) dayNumbers.insert(r["PJDS01"]);
+  for (auto& r : ords) orderNumbers.insert(r["PJD01"]);
+  EXPECT_EQ(days.size(), size_t(2 * perProcess));
+  EXPECT_EQ(ords.size(), size_t(2 * perProcess));
+  EXPECT_EQ(dayNumbers, printed);
+  EXPECT_EQ(orderNumbers, printed);
+  EXPECT_EQ(Rows(dir.path(), OpenOrderLineTable).size(), size_t(2 * perProcess));
+}
+
+}  // namespace
