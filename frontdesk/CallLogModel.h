@@ -1,0 +1,87 @@
+#pragma once
+// The call-log grid's rows: calls of KVCIDT.DBF in CIDDATE order (date and time),
+// the newest at the bottom. The model holds only record numbers, and only for the
+// part of the log that has been reached: it starts with the newest calls and takes
+// older ones when the view asks (fetchOlder, as the user scrolls to the top). A cell
+// reads its record when it is shown; texts of rows shown are kept in a small cache.
+// So a log of a million calls opens and scrolls without reading the table.
+//
+// Calls that arrive later (recorded here or by another workstation) are added at
+// the bottom in the order they arrive (appendRecord).
+//
+// Columns (fields of the grid layout):
+//   0 "순번"        NO        row number, right-aligned in 4 characters
+//   1 "수신일시"    CIDDATE   CIDDATE + " " + CIDTIME (a call recorded here: the
+//                             date-time text it came with); yellow when CIDBUFF "B"
+//   2 "전화번호"    CIDTELE   3 "회선" CIDLINE (lime green when CIDSTAT "S")
+//   4 "고객명"      CIDNAME   5 "고객주소" CIDADDR   6 "고객번호" CIDSERI
+//   7 "cid일련번호" CIDSNUM   8 "수신번호" CIDDATA   9 "C" CIDMODE
+//  10 "B"           CIDBUFF  11 "S" CIDSTAT  12 "메모" CIDMEMO  13 "위치" RECNO
+// Texts are trimmed; CIDMODE, CIDBUFF, CIDSTAT and CIDMEMO as stored (the memo's
+// line breaks show as blanks in the grid; cell() gives them).
+
+#include "core/data/DataSet.h"
+#include "core/ui/GridLayout.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <deque>
+
+class CallLogModel : public GridColumnsModel {
+  Q_OBJECT
+ public:
+  static constexpr int kColumns = 14;
+  static constexpr int kChunk = 200;  // rows taken at a time
+
+  explicit CallLogModel(QObject* parent = nullptr);
+
+  static QVector<GridColumn> designedColumns();
+
+  // Reads the table (an open KVCIDT.DBF the model may move through; not owned) from
+  // its newest call back over up to `rows` calls. nullptr or a closed table: no rows.
+  void reload(DataSet* table, int rows = kChunk);
+  void clear();
+  DataSet* table() const { return table_; }
+
+  // Older calls not reached yet; fetchOlder adds up to count of them at the top and
+  // returns how many it added.
+  bool canFetchOlder() const;
+  int fetchOlder(int count = kChunk);
+
+  // A call that arrived: a row at the bottom (also when it is in the grid already,
+  // nothing is added: the row found is returned). dateTime replaces the date-time
+  // text of column 1. Returns the row.
+  int appendRecord(quint32 recno, const QString& dateTime = {});
+  int rowOfRecord(quint32 recno) const;  // -1 when the record has no row
+  quint32 recordAt(int row) const;       // 0 outside the rows
+
+  // The text of a cell as the grid table gives it (column 12 with its line breaks).
+  QString cell(int row, int column) const;
+  // Texts read so far are dropped: cells shown read their records again.
+  void forgetTexts();
+  // The one record's row reads it again.
+  void forgetRecord(quint32 recno);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+
+ protected:
+  QVariant cellData(int row, const QString& field, int role) const override;
+
+ private:
+  struct RowText {
+    QString cells[kColumns];
+  };
+  const RowText& rowText(int row) const;
+  RowText readRecord(quint32 recno) const;
+  // Walks the CIDDATE order backwards from the record before `from` (0: from the
+  // newest), collecting up to count records not in the grid yet.
+  std::vector<quint32> walkOlder(quint32 from, int count);
+
+  DataSet* table_ = nullptr;
+  std::deque<quint32> recnos_;
+  QSet<quint32> present_;
+  bool oldestReached_ = true;
+  QHash<quint32, QString> dateTimes_;
+  mutable QHash<quint32, RowText> cache_;
+};

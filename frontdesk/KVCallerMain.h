@@ -1,0 +1,207 @@
+#pragma once
+// TFormKVCallerMain, " CID 수신내역": the front desk's call log.
+//
+// Every call source (the serial caller-ID boxes through CallerDevices, the
+// telephone-company services) hands each call to RecordCall: the caller is looked
+// up through OnLookupCaller, the call is appended to KVCIDT.DBF (CallRecorder.h),
+// the grid gets a row and ShowCall writes the call into the panes and, for a live
+// call, brings the window forward, sends the absence notice and puts the caller on
+// the main bar's button. Every 3 seconds the window re-reads the call log for calls
+// recorded by other workstations (TimerNetworkTimer).
+//
+// How the main bar connects it, at each show:
+//   caller->OnLookupCaller = ...;   (and the other hooks; an empty hook is never called)
+//   caller->CallLogTable = &callLog; // its open KVCIDT.DBF (OpenCallLogTable)
+//   caller->CallerButton = bar.callerButton();
+//   caller->OpenDevices(true);       // ports, telephone services, grid rebuilt, last call shown
+//   caller->show();
+//
+// Re-entry: a call that arrives while the window is busy (a message box of a
+// previous call open in its own event loop, or the re-read running) is recorded at
+// once when the table is free, or queued for the moment it is; the panes, pop-ups
+// and notices of calls are shown one after the other, never one inside another.
+
+#include "core/data/DataSet.h"
+#include "frontdesk/CallLogModel.h"
+#include "frontdesk/CallRecorder.h"
+#include "frontdesk/CallerDeviceHost.h"
+#include "frontdesk/CallerDevices.h"
+#include "frontdesk/CallerLib.h"
+#include "frontdesk/CallerSettings.h"
+#include "platform/SerialPort.h"
+
+#include <QColor>
+#include <QSet>
+#include <QString>
+#include <QWidget>
+#include <deque>
+#include <functional>
+#include <memory>
+
+class QAbstractButton;
+class QAction;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+class QTimer;
+
+// What the big caller pop-up is given for a live call (BIGON).
+struct BigCallerRequest {
+  bool MemoAtTop = false;  // MEMGO
+  QString CallTele, CallAddress, CallCustomerNumber, CallMode, CallLine, CallSerial;
+  ShowCustomerHook OpenRecord;
+  NewCustomerHook NewCustomer;  // OnNewCustomerB with COPON when assigned, else OnNewCustomerA (may be empty)
+  MemoHook LoadMemo, SaveMemo;
+  QString Number;       // "발신자표시제한" when withheld, else the number formatted
+  QString Description;  // the caller's description
+};
+
+// What the auto-close confirmation is given for a live call of a known caller (AUTGO).
+struct AutoCloseRequest {
+  QString Text;  // the pane text of the call
+  QString CallCustomerNumber, CallMode, CallLine, CallSerial;
+  ShowCustomerHook OpenRecord;
+};
+
+class TFormKVCallerMain : public QWidget, public CallerDeviceHost {
+  Q_OBJECT
+ public:
+  explicit TFormKVCallerMain(QWidget* parent = nullptr, SerialLinkFactory ports = serialports::systemFactory());
+  ~TFormKVCallerMain() override;
+
+  // Hooks, filled by the main bar. An empty hook is never called: an empty
+  // OnLookupCaller finds nobody.
+  LookupCallerHook OnLookupCaller;
+  ShowCustomerHook OnShowCustomer;
+  NewCustomerHook OnNewCustomerA;
+  NewCustomerHook OnNewCustomerB;
+  ConsultationHook OnConsultation;
+  PrintLabelHook OnPrintLabel;
+  MemoHook OnLoadMemo;
+  MemoHook OnSaveMemo;
+  CustomerExistsHook OnCustomerExists;
+  // The big caller pop-up and the auto-close confirmation live in windows of their
+  // own; until they are connected a live call shows neither.
+  std::function<void(const BigCallerRequest&)> OnShowBigCaller;
+  std::function<void(const AutoCloseRequest&)> OnOfferAutoClose;
+
+  // The main bar's open KVCIDT.DBF (not owned) and its caller button (not owned).
+  DataSet* CallLogTable = nullptr;
+  QAbstractButton* CallerButton = nullptr;
+  // The last live call shown (with TOPON): the main bar's button opens it.
+  QString LastCallTele, LastCallCustomerNumber, LastCallMode, LastCallLine, LastCallSerial;
+
+  // Record count of the call log when the window last loaded or re-read it.
+  quint32 KnownRecordCount = 0;
+  // Set while the window records a call, re-reads the log or shows calls: the
+  // grid's row commands do nothing meanwhile.
+  bool Busy() const { return recording_ || refreshing_ || displaying_; }
+
+  // CallerDeviceHost: records one call (see CallRecorder.h for the rules).
+  void RecordCall(int port, int lineIndex, const QString& lineText, const QString& dateTime, const QString& number,
+                  const QString& lateFlag, const QString& serial) override;
+  void clearDeviceLog() override;
+  void addDeviceLogLines(const QStringList& lines) override;
+  void showDeviceLogTab() override;
+
+  // Shows a call: kind "C" live call, "D" display only; state "T" call, "S" text message.
+  void ShowCall(const QString& kind, const QString& description, const QString& dateTime, const QString& number,
+                const QString& lateFlag, const QString& state, const QString& customerNumber, const QString& mode,
+                const QString& line, const QString& serial, const QString& name, const QString& telephone,
+                const QString& address);
+  // ShowCall("D", ...) with the call of a grid row (columns as the grid shows them).
+  void ShowRowCall(int row);
+
+  void SetupCallGrid();
+  // Fills the grid from CallLogTable: the newest calls, older ones as the grid is
+  // scrolled up; the last call selected.
+  void LoadCallLog();
+  // Reads the settings and lays the window out.
+  void LoadCallerSettings();
+  const CallerSettings& settings() const { return settings_; }
+  // Opens the ports and telephone services; with reload also rebuilds the grid and
+  // shows the last call in the panes.
+  void OpenDevices(bool reload);
+  CallerDevices& devices() { return *devices_; }
+
+  // The 3-second re-read of the call log (also called by tests).
+  void TimerNetworkTimer();
+
+  CallLogModel* callLogModel() const { return model_; }
+  // The pane that shows the current call and the one with the previous call.
+  QPlainTextEdit* currentPane() const;
+  QPlainTextEdit* previousPane() const;
+  QColor paneTextColor(QPlainTextEdit* pane) const;
+  // Normal windows (not stay-on-top) of the program whose name does not begin with
+  // "FORMMAIN": the working windows the auto-close confirmation would close.
+  static int CountWorkingWindows();
+
+  // Parts of the window.
+  QWidget* PanelMemo = nullptr;     // pane area
+  QTabWidget* PageControlCID = nullptr;
+  QWidget* TabSheetCID = nullptr;   // MemoCID_L and MemoCID_R
+  QWidget* TabSheetMemo = nullptr;  // the memo pane
+  QPlainTextEdit* MemoCID_L = nullptr;
+  QPlainTextEdit* MemoCID_R = nullptr;
+  QPlainTextEdit* MemoCall = nullptr;
+  QPushButton* SpeedButtonMemoSave = nullptr;
+  QPushButton* SpeedButtonMemoExit = nullptr;
+  QLabel* LabelMemoName = nullptr;
+  QWidget* PanelGrid = nullptr;
+  QTableView* AdvStringGrid1 = nullptr;
+  QWidget* PanelMenu1 = nullptr;  // one row of buttons (wide layout)
+  QWidget* PanelMenu2 = nullptr;  // two rows of buttons (narrow layout)
+  QPushButton *AdvSmoothButton1New = nullptr, *AdvSmoothButton2New = nullptr;
+  QPushButton *AdvSmoothButton1Cop = nullptr, *AdvSmoothButton2Cop = nullptr;
+  QPushButton *AdvSmoothButton1Fro = nullptr, *AdvSmoothButton2Fro = nullptr;
+  QPushButton *AdvSmoothButton1Inf = nullptr, *AdvSmoothButton2Inf = nullptr;
+  QPushButton *AdvSmoothButton1Dup = nullptr, *AdvSmoothButton2Dup = nullptr;
+  QPushButton *AdvSmoothButton1Sms = nullptr, *AdvSmoothButton2Sms = nullptr;
+  QPushButton *AdvSmoothButton1Prt = nullptr, *AdvSmoothButton1 = nullptr;
+  QPushButton *AdvSmoothButton1Set = nullptr, *AdvSmoothButton2Set = nullptr;
+  QPushButton *AdvSmoothButton1Chk = nullptr, *AdvSmoothButton2Chk = nullptr;
+  QPushButton *AdvSmoothButton1Esc = nullptr, *AdvSmoothButton2Esc = nullptr;
+  QMenu* PopupMenuGrid = nullptr;
+  QAction *PopUpCall = nullptr, *PopUpMyCall = nullptr, *PopUpAll = nullptr, *PopUpScan = nullptr,
+          *PopUpSum = nullptr, *PopUpCls = nullptr, *PopUpCmp = nullptr, *PopUpBig = nullptr, *PopUpYN = nullptr,
+          *PopUpExcel = nullptr, *PopUpCheck = nullptr, *PopUpQook = nullptr, *PopupHlp = nullptr;
+  QTimer* TimerNetwork = nullptr;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void buildWindow();
+  QWidget* buildButtonPanel(bool twoRows);
+  void buildPopupMenu();
+  void recordPendingCalls();
+  void recordOne(const CallInput& call);
+  void addCallRow(quint32 recno, const QString& dateTime);
+  void selectRow(int row);
+  void fetchOlderAtTop();
+  void sizeColumns();
+  bool openGridTable();
+  // Work shown to the user (panes, pop-ups, notices, messages) runs one at a time.
+  void queueDisplay(std::function<void()> work);
+  void runDisplays();
+  void showLiveExtras(const QString& paneText, const QString& description, const QString& number, bool withheld,
+                      const QString& customerNumber, const QString& mode, const QString& line, const QString& serial,
+                      const QString& name, const QString& telephone, const QString& address);
+  void setPaneTextColor(QPlainTextEdit* pane, const QColor& colour);
+
+  CallerSettings settings_;
+  std::unique_ptr<CallerDevices> devices_;
+  CallLogModel* model_ = nullptr;
+  DataSet gridTable_;  // the grid's own cursor on KVCIDT.DBF
+  std::deque<CallInput> pendingCalls_;
+  std::deque<std::function<void()>> displays_;
+  QSet<quint32> ownRecords_;  // records appended here that the re-read has not passed yet
+  bool recording_ = false;
+  bool refreshing_ = false;
+  bool displaying_ = false;
+  bool rowCommandsBuilt_ = false;  // the row commands of the buttons and keys
+};
