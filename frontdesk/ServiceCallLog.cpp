@@ -1,0 +1,58 @@
+#include "frontdesk/ServiceCallLog.h"
+
+#include "core/lib/Cp949.h"
+#include "core/lib/PhoneNumbers.h"
+#include "core/lib/TextHelpers.h"
+
+quint32 FindCallSerial(DataSet& callLog, const QString& serial) {
+  const QString wanted = serial.trimmed();
+  if (wanted.isEmpty()) return 0;
+  xbase::Cursor& c = callLog.cursor();
+  c.setOrder("CIDSNUM");
+  // The key padded to the tag's width, so that a longer serial beginning with this
+  // one is not taken for it.
+  QByteArray bytes = cp949::encode(wanted);
+  const int width = c.keyWidth();
+  bytes.truncate(cp949::boundaryAtOrBefore(bytes, width));
+  std::string key(bytes.constData(), std::size_t(bytes.size()));
+  key.resize(std::size_t(width), ' ');
+  if (!c.seek(key, false)) return 0;
+  return callLog.trimmed("CIDSNUM") == cp949::decode(bytes).trimmed() ? c.recno() : 0;
+}
+
+QString CallerAddress(const TCallerData& caller) {
+  return TrimText(caller.Address1) + QStringLiteral(" ") + TrimText(caller.Address2);
+}
+
+quint32 AppendServiceRecord(DataSet& callLog, const ServiceRecord& r) {
+  xbase::Cursor& c = callLog.cursor();
+  c.setOrder("CIDDATE");
+  c.append();
+  try {
+    callLog.setText("CIDDATE", r.dateTime.left(10));
+    callLog.setText("CIDTIME", r.dateTime.mid(11, 5));
+    callLog.setText("CIDTELE", FormatPhoneNumber(r.number));
+    callLog.setText("CIDSERI", r.caller.CustomerNo);
+    callLog.setText("CIDNAME", r.caller.CustomerName);
+    callLog.setText("CIDADDR", CallerAddress(r.caller));
+    callLog.setText("CIDMODE", r.caller.Mode);
+    callLog.setText("CIDLINE", r.line);
+    callLog.setText("CIDDATA", r.number);
+    callLog.setText("CIDMEMO", r.memo);
+    callLog.setText("CIDBUFF", r.lateFlag);
+    callLog.setText("CIDSTAT", r.state);
+    callLog.setText("CIDSNUM", r.serial);
+    c.commit();
+    const quint32 recno = c.recno();
+    c.unlockRecord();
+    return recno;
+  } catch (...) {
+    try {
+      c.cancel();
+      if (c.locked()) c.remove();  // no blank record is left behind
+      c.unlockRecord();
+    } catch (...) {
+    }
+    throw;
+  }
+}
