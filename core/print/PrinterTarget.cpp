@@ -1,0 +1,160 @@
+#include "core/print/PrinterTarget.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <cstdio>
+
+namespace printing {
+namespace {
+constexpr int kPdfResolution = 600;
+
+void setUp(QPrinter& p, const QString& printerName, bool landscape) {
+  if (isPdfPrinter(printerName)) {
+    p.setOutputFormat(QPrinter::PdfFormat);
+    p.setResolution(kPdfResolution);
+    // An A4 sheet with the unprintable edge of an ordinary office printer.
+    p.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                QMarginsF(6, 6, 6, 6), QPageLayout::Millimeter));
+  } else {
+    p.setPrinterName(printerName);
+    p.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+  }
+}
+
+bool systemPrinterExists(const QString& name) {
+  return QPrinterInfo::availablePrinterNames().contains(name);
+}
+}  // namespace
+
+QString pdfPrinterName() { return QStringLiteral("PDF 파일"); }
+bool isPdfPrinter(const QString& name) { return name.trimmed() == pdfPrinterName(); }
+
+QStringList printerNames() {
+  QStringList names = QPrinterInfo::availablePrinterNames();
+  names.removeAll(pdfPrinterName());
+  names << pdfPrinterName();
+  return names;
+}
+
+QString defaultPrinterName() {
+  const QString d = QPrinterInfo::defaultPrinterName();
+  return d.isEmpty() ? pdfPrinterName() : d;
+}
+
+QString printerNameAt(int index) {
+  const QStringList names = printerNames();
+  if (index < 0 || index >= names.size()) return defaultPrinterName();
+  return names[index];
+}
+
+int printerIndexOf(const QString& name) { return printerNames().indexOf(name); }
+
+PageMetrics pageMetrics(const QString& printerName, bool landscape) {
+  QPrinter p(QPrinter::HighResolution);
+  setUp(p, printerName, landscape);
+  PageMetrics m;
+  const int dpi = p.resolution();
+  if (dpi <= 0) return m;
+  const QRect r = p.pageLayout().paintRectPixels(dpi);
+  if (r.width() <= 0 || r.height() <= 0) return m;
+  m.dpiX = dpi;
+  m.dpiY = dpi;
+  m.pageWidth = r.width();
+  m.pageHeight = r.height();
+  return m;
+}
+
+PrinterJob::PrinterJob() = default;
+PrinterJob::~PrinterJob() { abort(); }
+
+bool PrinterJob::begin(const QString& printerName, bool landscape, const QString& title, const QString& pdfFile,
+                       QString* error) {
+  abort();
+  auto fail = [&](const QString& text) {
+    if (error) *error = text;
+    painter_.reset();
+    printer_.reset();
+    if (!pdfTemp_.isEmpty()) QFile::remove(pdfTemp_);
+    pdfTemp_.clear();
+    return false;
+  };
+  const bool pdf = isPdfPrinter(printerName);
+  if (!pdf && !systemPrinterExists(printerName))
+    return fail(QStringLiteral("프린터를 사용할 수 없습니다\r\r'%1' 프린터를 찾을 수 없습니다.\r프린터설정에서 다른 프린터를 고르십시오.")
+                    .arg(printerName));
+  if (pdf && pdfFile.trimmed().isEmpty())
+    return fail(QStringLiteral("PDF 파일의 이름이 없으므로 인쇄할 수 없습니다."));
+  printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  setUp(*printer_, printerName, landscape);
+  printer_->setDocName(title);
+  printer_->setCreator(QStringLiteral("Quorvela"));
+  if (pdf) {
+    pdfFile_ = pdfFile;
+    const QFileInfo fi(pdfFile);
+    pdfTemp_ = fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".part");
+    QFile::remove(pdfTemp_);
+    printer_->setOutputFileName(pdfTemp_);
+  }
+  painter_ = std::make_unique<QPainter>();
+  if (!painter_->begin(printer_.get())) {
+    const QString target = pdf ? QStringLiteral("PDF 파일을 만들 수 없습니다: %1").arg(pdfFile)
+                               : QStringLiteral("'%1' 프린터가 인쇄작업을 받지 않습니다.").arg(printerName);
+    return fail(QStringLiteral("프린터를 사용할 수 없습니다\r\r") + target);
+  }
+  return true;
+}
+
+bool PrinterJob::isActive() const { return painter_ && painter_->isActive(); }
+QPainter* PrinterJob::painter() const { return isActive() ? painter_.get() : nullptr; }
+QPrinter* PrinterJob::printer() const { return printer_.get(); }
+
+bool PrinterJob::newPage(QString* error) {
+  if (!isActive() || !printer_->newPage()) {
+    if (error) *error = QStringLiteral("프린터가 새 쪽을 시작하지 못했습니다. 인쇄를 중단합니다.");
+    return false;
+  }
+  return true;
+}
+
+bool PrinterJob::end(QString* error) {
+  if (!isActive()) {
+    if (error) *error = QStringLiteral("인쇄작업이 시작되지 않았습니다.");
+    abort();
+    return false;
+  }
+  const bool ended = painter_->end();
+  painter_.reset();
+  printer_.reset();
+  if (!ended) {
+    if (error) *error = QStringLiteral("인쇄작업을 마치지 못했습니다. 프린터를 확인하십시오.");
+    abort();
+    return false;
+  }
+  if (!pdfTemp_.isEmpty()) {
+    const QByteArray from = QFile::encodeName(pdfTemp_), to = QFile::encodeName(pdfFile_);
+    if (std::rename(from.constData(), to.constData()) != 0) {
+      if (error) *error = QStringLiteral("PDF 파일을 저장할 수 없습니다: %1").arg(pdfFile_);
+      abort();
+      return false;
+    }
+    pdfTemp_.clear();
+  }
+  return true;
+}
+
+void PrinterJob::abort() {
+  if (painter_ && painter_->isActive()) {
+    if (printer_) printer_->abort();
+    painter_->end();
+  }
+  painter_.reset();
+  printer_.reset();
+  if (!pdfTemp_.isEmpty()) QFile::remove(pdfTemp_);
+  pdfTemp_.clear();
+}
+
+}  // namespace printing

@@ -1,0 +1,69 @@
+#pragma once
+// The printers a print run can go to and one print job on one of them.
+//
+// The printers the system knows (CUPS) are offered first, in the system's order;
+// a "PDF 파일" printer is always offered last, so that printing works without any
+// printer installed. A PDF job is written to a temporary file beside the chosen file
+// and put in place only when the job ends well; a failed or aborted job leaves no file.
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QPainter;
+class QPrinter;
+
+namespace printing {
+
+// The name of the always-present PDF printer.
+QString pdfPrinterName();
+bool isPdfPrinter(const QString& name);
+
+// The system's printers followed by the PDF printer.
+QStringList printerNames();
+// The system's default printer, or the PDF printer when there is none.
+QString defaultPrinterName();
+// The printer of a stored index into printerNames(); -1 or an index beyond the list
+// gives the default printer.
+QString printerNameAt(int index);
+// The index of the printer in printerNames(); -1 when it is not offered.
+int printerIndexOf(const QString& name);
+
+// Resolution and printable page of a printer, in dots.
+struct PageMetrics {
+  int dpiX = 600;
+  int dpiY = 600;
+  int pageWidth = 4676;
+  int pageHeight = 6744;
+};
+PageMetrics pageMetrics(const QString& printerName, bool landscape);
+
+// One print job.
+class PrinterJob {
+ public:
+  PrinterJob();
+  ~PrinterJob();  // aborts a job still running
+  PrinterJob(const PrinterJob&) = delete;
+  PrinterJob& operator=(const PrinterJob&) = delete;
+
+  // Starts the job. pdfFile is used for the PDF printer only. False with *error set
+  // to the message for the user when the printer is gone or refuses the job.
+  bool begin(const QString& printerName, bool landscape, const QString& title, const QString& pdfFile,
+             QString* error);
+  bool isActive() const;
+  QPainter* painter() const;
+  QPrinter* printer() const;
+  bool newPage(QString* error);
+  // Ends the job (a PDF is put in place). False with *error.
+  bool end(QString* error);
+  // Stops the job; a partial PDF is removed.
+  void abort();
+
+ private:
+  std::unique_ptr<QPrinter> printer_;
+  std::unique_ptr<QPainter> painter_;
+  QString pdfFile_;
+  QString pdfTemp_;
+};
+
+}  // namespace printing
