@@ -36,16 +36,35 @@ QString CallerLookup::StripAreaCode(const QString& number) {
 bool CallerLookup::query(DataSet& table, const QString& full, const QString& stripped) {
   if (!table.isOpen()) return false;
   xbase::Cursor& c = table.cursor();
-  auto run = [&](const QString& number) {
-    c.setFilter(searchFilter(number));
-    if (options_.takeLast) c.last(); else c.first();
-    return !c.eof();
-  };
-  if (run(full)) return true;
-  // The same query again with the stripped number; with nothing stripped it would
-  // find nothing more.
-  if (stripped != full && !stripped.isEmpty() && run(stripped)) return true;
-  return false;
+  const bool second = stripped != full && !stripped.isEmpty();
+  // One pass over the table finds the records of both numbers; a record of the full
+  // number wins over one found only by the stripped number, as if the stripped
+  // query ran only when the full one found nothing.
+  const std::string fullQuery = searchFilter(full);
+  c.setFilter(second ? "(" + fullQuery + ") .OR. (" + searchFilter(stripped) + ")" : fullQuery);
+  const xbase::Expression fullOnly = xbase::Expression::compile(fullQuery, c.table().fields());
+  // Walk from the end (last-added match wanted) or from the start; stop at the first
+  // record of the full number, remembering the first one found by the stripped
+  // number alone in case the full number has none.
+  std::uint32_t fullMatch = 0, strippedMatch = 0;
+  if (options_.takeLast) c.last(); else c.first();
+  for (; !c.eof() && !c.bof(); options_.takeLast ? c.prior() : c.next()) {
+    const std::uint32_t at = c.recno();
+    if (second) {
+      const std::string record = c.recordBytes();
+      const xbase::RecordRef ref{reinterpret_cast<const unsigned char*>(record.data()), record.size(), at};
+      if (!fullOnly.test(ref)) {
+        if (!strippedMatch) strippedMatch = at;
+        continue;
+      }
+    }
+    fullMatch = at;
+    break;
+  }
+  const std::uint32_t chosen = fullMatch ? fullMatch : strippedMatch;
+  if (!chosen) return false;
+  c.go(chosen);
+  return true;
 }
 
 void CallerLookup::LookupCaller(const QString& number, const QString&, TCallerData& caller) {
