@@ -19,6 +19,8 @@
 //   kOpenLockByte     read lock while open shared, write lock while open exclusive
 //   kFileLockByte     write lock while appending, changing the header or the index
 //   kRecordLockBase+n write lock of record n
+//   kFileLockByte+0x0F  taken by the order save around checking and writing a new
+//                       order number (PJDS.DBF); the engine itself never uses it
 // Each Cursor locks through its own descriptor, so two cursors of one process
 // exclude each other. A lock waits up to lockTimeout() (60 s by default), then
 // throws Error(Kind::Locked, kLockFailureMessage).
