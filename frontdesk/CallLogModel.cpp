@@ -29,7 +29,7 @@ CallLogModel::CallLogModel(QObject* parent) : GridColumnsModel(parent) { setColu
 QVector<GridColumn> CallLogModel::designedColumns() {
   const char* const captions[kColumns] = {"순번",     "수신일시", "전화번호", "회선", "고객명", "고객주소", "고객번호",
                                           "cid일련번호", "수신번호", "C",        "B",    "S",      "메모",     "위치"};
-  const int widths[kColumns] = {40, 120, 110, 70, 120, 200, 80, 160, 100, 20, 20, 20, 200, 50};
+  const int widths[kColumns] = {40, 140, 110, 70, 120, 200, 80, 170, 100, 20, 20, 20, 200, 50};
   const char aligns[kColumns] = {'R', 'L', 'L', 'L', 'L', 'L', 'L', 'L', 'L', 'C', 'C', 'C', 'L', 'R'};
   QVector<GridColumn> columns;
   for (int i = 0; i < kColumns; ++i)

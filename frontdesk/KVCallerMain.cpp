@@ -339,6 +339,12 @@ void TFormKVCallerMain::LoadCallLog() {
 }
 
 void TFormKVCallerMain::sizeColumns() {
+  // An empty grid keeps its designed widths until its first call.
+  if (model_->rowCount() == 0) {
+    const QVector<GridColumn> designed = CallLogModel::designedColumns();
+    for (int c = 0; c < designed.size(); ++c) AdvStringGrid1->setColumnWidth(c, designed[c].width);
+    return;
+  }
   AdvStringGrid1->resizeColumnsToContents();
   for (int c = 0; c < model_->columnCount(); ++c)
     AdvStringGrid1->setColumnWidth(c, std::min(AdvStringGrid1->columnWidth(c) + 4, 600));
