@@ -76,6 +76,8 @@ CallRecordResult RecordCallInTable(DataSet* table, const CallerSettings& setting
   CallRecordResult r;
   const QString n = CleanCallNumber(call.number);
   r.number = n;
+  r.telephone = n.isEmpty() ? kWithheld : FormatPhoneNumber(n);
+  r.line = settings.lineName(call.port, call.lineIndex, call.lineText);
   const bool open = table && table->isOpen();
 
   // A call that comes again with its serial (a repeated event) only changes its late flag.
@@ -96,7 +98,6 @@ CallRecordResult RecordCallInTable(DataSet* table, const CallerSettings& setting
     }
   }
   r.serial = givenSerial.isEmpty() ? NewCallSerial() : givenSerial;
-  r.line = settings.lineName(call.port, call.lineIndex, call.lineText);
 
   TCallerData& caller = r.caller;
   caller.Mode = QStringLiteral("P");
@@ -127,7 +128,6 @@ CallRecordResult RecordCallInTable(DataSet* table, const CallerSettings& setting
     }
     if (settings.SPMON) caller.InfoText = QStringLiteral("스팸");
   }
-  r.telephone = n.isEmpty() ? kWithheld : FormatPhoneNumber(n);
   r.address = TrimText(caller.Address1) + QStringLiteral(" ") + TrimText(caller.Address2);
 
   if (!open) {

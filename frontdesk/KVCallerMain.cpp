@@ -371,6 +371,11 @@ void TFormKVCallerMain::addCallRow(quint32 recno, const QString& dateTime) {
   selectRow(model_->appendRecord(recno, dateTime));
 }
 
+void TFormKVCallerMain::AddRecordedCall(quint32 recno, const QString& dateTime) {
+  if (recno > KnownRecordCount) ownRecords_.insert(recno);
+  addCallRow(recno, dateTime);
+}
+
 void TFormKVCallerMain::ShowRowCall(int row) {
   if (row < 0 || row >= model_->rowCount()) return;
   auto c = [&](int column) { return model_->cell(row, column); };
@@ -409,8 +414,7 @@ void TFormKVCallerMain::recordOne(const CallInput& call) {
       model_->forgetRecord(r.recno);
       return;
     case O::Recorded:
-      ownRecords_.insert(r.recno);
-      addCallRow(r.recno, call.dateTime);
+      AddRecordedCall(r.recno, call.dateTime);
       break;
     case O::Failed:
       break;

@@ -103,6 +103,9 @@ class TFormKVCallerMain : public QWidget, public CallerDeviceHost {
   // CallerDeviceHost: records one call (see CallRecorder.h for the rules).
   void RecordCall(int port, int lineIndex, const QString& lineText, const QString& dateTime, const QString& number,
                   const QString& lateFlag, const QString& serial) override;
+  // A call written to the log here outside RecordCall (a text message of a telephone
+  // service): its row at the bottom, selected; the re-read does not show it again.
+  void AddRecordedCall(quint32 recno, const QString& dateTime);
   void clearDeviceLog() override;
   void addDeviceLogLines(const QStringList& lines) override;
   void showDeviceLogTab() override;

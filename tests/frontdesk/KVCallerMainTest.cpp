@@ -309,6 +309,23 @@ TEST_F(KVCallerMainTest, ReReadShowsCallsOfOtherWorkstationsOnceInTheOrderAdded)
   EXPECT_EQ(window->KnownRecordCount, 5u);
 }
 
+TEST_F(KVCallerMainTest, CallWrittenHereOutsideRecordCallIsNotShownAgain) {
+  make();
+  DataSet other;
+  otherAppends(other, "2026.03.05", "10:25", "010-1111-2222");
+  // A text message written by this workstation's telephone service, after a call of
+  // another workstation that the re-read has not seen yet.
+  const quint32 own = otherAppends(table, "2026.03.05", "10:26", "010-2222-3333");
+  window->AddRecordedCall(own, "2026.03.05 10:26");
+  EXPECT_EQ(rows(), 1);
+  window->TimerNetworkTimer();
+  ASSERT_EQ(rows(), 2);
+  EXPECT_EQ(window->callLogModel()->cell(0, 2), "010-2222-3333");
+  EXPECT_EQ(window->callLogModel()->cell(1, 2), "010-1111-2222");
+  EXPECT_EQ(window->LastCallTele, "010-1111-2222");
+  EXPECT_EQ(window->KnownRecordCount, 2u);
+}
+
 TEST_F(KVCallerMainTest, ReReadWaitsForACallStillBeingWritten) {
   make();
   DataSet other;
