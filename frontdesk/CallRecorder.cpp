@@ -4,6 +4,7 @@
 #include "core/lib/Cp949.h"
 #include "core/lib/PhoneNumbers.h"
 #include "core/lib/TextHelpers.h"
+#include "frontdesk/ServiceCallLog.h"
 
 namespace {
 
@@ -15,26 +16,15 @@ QString notOpenMessage() {
 
 QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
-// The key of the CIDSNUM tag for a serial: the serial padded to the key width, so
-// that a seek finds that serial and not a longer one that begins with it.
-std::string serialKey(xbase::Cursor& c, const QString& serial) {
-  QByteArray bytes = cp949::encode(serial);
-  const int width = c.keyWidth();
-  bytes.truncate(cp949::boundaryAtOrBefore(bytes, width));
-  std::string key(bytes.constData(), std::size_t(bytes.size()));
-  key.resize(std::size_t(width), ' ');
-  return key;
-}
-
 // The record of a known serial gets the late flag. False when the serial is not in
 // the table (any more).
 bool updateKnownCall(DataSet& table, const QString& serial, const QString& lateFlag, quint32& recno) {
-  xbase::Cursor& c = table.cursor();
-  c.setOrder("CIDSNUM");
-  if (!c.seek(serialKey(c, serial), false)) return false;
-  recno = c.recno();
+  recno = FindCallSerial(table, serial);
+  if (recno == 0) return false;
+  xbase::Cursor& c = table.cursor();  // on the record found
+  const QString found = table.trimmed("CIDSNUM");
   c.lockRecord();  // re-reads the record as it is now
-  if (c.deleted() || table.trimmed("CIDSNUM") != serial) {
+  if (c.deleted() || table.trimmed("CIDSNUM") != found) {
     c.unlockRecord();
     return false;
   }
@@ -128,55 +118,21 @@ CallRecordResult RecordCallInTable(DataSet* table, const CallerSettings& setting
     }
     if (settings.SPMON) caller.InfoText = QStringLiteral("스팸");
   }
-  r.address = TrimText(caller.Address1) + QStringLiteral(" ") + TrimText(caller.Address2);
+  r.address = CallerAddress(caller);
 
   if (!open) {
     r.outcome = CallRecordResult::Outcome::Failed;
     r.error = notOpenMessage();
     return r;
   }
-  xbase::Cursor* c = nullptr;
-  bool appended = false;
   try {
-    c = &table->cursor();
-    c->setOrder("CIDDATE");
-    c->append();
-    appended = true;
-    const quint32 recno = c->recno();
-    table->setText("CIDDATE", call.dateTime.left(10));
-    table->setText("CIDTIME", call.dateTime.mid(11, 5));
-    table->setText("CIDTELE", r.telephone);
-    table->setText("CIDSERI", caller.CustomerNo);
-    table->setText("CIDNAME", caller.CustomerName);
-    table->setText("CIDADDR", r.address);
-    table->setText("CIDMODE", caller.Mode);
-    table->setText("CIDLINE", r.line);
-    table->setText("CIDDATA", n);
-    table->setText("CIDMEMO", caller.InfoText);
-    table->setText("CIDBUFF", call.lateFlag);
-    table->setText("CIDSTAT", QStringLiteral("T"));
-    table->setText("CIDSNUM", r.serial);
-    // The fields were set on the record appended just now, and on no other.
-    if (c->recno() != recno || !c->locked())
-      throw xbase::Error("새로 추가한 수신내역 자료의 위치가 바뀌어 기록하지 않았습니다.");
-    c->commit();
-    c->unlockRecord();
-    r.recno = recno;
+    r.recno = AppendServiceRecord(*table, {call.dateTime, n, caller, r.line, caller.InfoText, call.lateFlag,
+                                           QStringLiteral("T"), r.serial, r.telephone});
     r.outcome = CallRecordResult::Outcome::Recorded;
   } catch (const std::exception& e) {
+    r.recno = 0;
     r.outcome = CallRecordResult::Outcome::Failed;
     r.error = errorText(e);
-    if (c) {
-      try {
-        c->cancel();
-        if (appended && c->locked()) c->remove();  // no blank record is left behind
-      } catch (...) {
-      }
-      try {
-        c->unlockRecord();
-      } catch (...) {
-      }
-    }
   }
   return r;
 }

@@ -3,6 +3,7 @@
 #include "core/lib/Cp949.h"
 #include "core/lib/PhoneNumbers.h"
 #include "core/lib/TextHelpers.h"
+#include "engine/xbase/Error.h"
 
 quint32 FindCallSerial(DataSet& callLog, const QString& serial) {
   const QString wanted = serial.trimmed();
@@ -26,12 +27,15 @@ QString CallerAddress(const TCallerData& caller) {
 
 quint32 AppendServiceRecord(DataSet& callLog, const ServiceRecord& r) {
   xbase::Cursor& c = callLog.cursor();
-  c.setOrder("CIDDATE");
-  c.append();
+  bool appended = false;
   try {
+    c.setOrder("CIDDATE");
+    c.append();
+    appended = true;
+    const quint32 recno = c.recno();
     callLog.setText("CIDDATE", r.dateTime.left(10));
     callLog.setText("CIDTIME", r.dateTime.mid(11, 5));
-    callLog.setText("CIDTELE", FormatPhoneNumber(r.number));
+    callLog.setText("CIDTELE", r.telephone.isEmpty() ? FormatPhoneNumber(r.number) : r.telephone);
     callLog.setText("CIDSERI", r.caller.CustomerNo);
     callLog.setText("CIDNAME", r.caller.CustomerName);
     callLog.setText("CIDADDR", CallerAddress(r.caller));
@@ -42,14 +46,19 @@ quint32 AppendServiceRecord(DataSet& callLog, const ServiceRecord& r) {
     callLog.setText("CIDBUFF", r.lateFlag);
     callLog.setText("CIDSTAT", r.state);
     callLog.setText("CIDSNUM", r.serial);
+    // The fields were set on the record appended just now, and on no other.
+    if (c.recno() != recno || !c.locked())
+      throw xbase::Error("새로 추가한 수신내역 자료의 위치가 바뀌어 기록하지 않았습니다.");
     c.commit();
-    const quint32 recno = c.recno();
     c.unlockRecord();
     return recno;
   } catch (...) {
     try {
       c.cancel();
-      if (c.locked()) c.remove();  // no blank record is left behind
+      if (appended && c.locked()) c.remove();  // no blank record is left behind
+    } catch (...) {
+    }
+    try {
       c.unlockRecord();
     } catch (...) {
     }
