@@ -83,7 +83,8 @@ const ButtonDef kButtons[] = {
 
 }  // namespace
 
-TFormKVCallerMain::TFormKVCallerMain(QWidget* parent, SerialLinkFactory ports) : QWidget(parent) {
+TFormKVCallerMain::TFormKVCallerMain(QWidget* parent, SerialLinkFactory ports, TelephoneControls telephones)
+    : QWidget(parent) {
   setObjectName(QStringLiteral("FormKVCallerMain"));
   setWindowFlag(Qt::Window, true);
   setWindowTitle(QStringLiteral(" CID 수신내역"));
@@ -94,6 +95,8 @@ TFormKVCallerMain::TFormKVCallerMain(QWidget* parent, SerialLinkFactory ports) :
     LoadCallLog();
     if (model_->rowCount() > 0) ShowRowCall(model_->rowCount() - 1);
   };
+  telephones_ = std::make_unique<TelephoneServices>(*this, std::move(telephones));
+  devices_->onStartTelephoneServices = [this] { StartTelephoneServices(); };
   buildWindow();
 
   xReadPosition(this, kPositionKey, 170, 130);
@@ -278,7 +281,7 @@ void TFormKVCallerMain::LoadCallerSettings() {
   int height = paneHeight + gridHeight + (narrow ? menu2Height : menu1Height);
   if (paneHeight == 1) height -= 1;
   setFixedSize(width, height);
-  // The telephone-service log-ins are read by the services themselves when they join.
+  telephones_->readLogins();
 }
 
 // ---- grid ------------------------------------------------------------------------
@@ -391,7 +394,7 @@ void TFormKVCallerMain::RecordCall(int port, int lineIndex, const QString& lineT
 }
 
 void TFormKVCallerMain::recordPendingCalls() {
-  if (recording_ || refreshing_) return;  // the running work records them when it ends
+  if (recording_ || refreshing_ || serviceBusy_ > 0) return;  // the running work records them when it ends
   {
     HourglassCursor hourglass;
     FlagScope busy(recording_);
@@ -439,6 +442,46 @@ void TFormKVCallerMain::recordOne(const CallInput& call) {
     });
   }
 }
+
+// ---- telephone services ----------------------------------------------------------
+
+void TFormKVCallerMain::StartTelephoneServices() { telephones_->StartTelephoneServices(); }
+
+void TFormKVCallerMain::lookupCaller(const QString& number, const QString& areaOption, TCallerData& caller) {
+  if (OnLookupCaller) {
+    OnLookupCaller(number, areaOption, caller);
+    return;
+  }
+  caller = TCallerData{};
+  caller.Mode = QStringLiteral("N");
+}
+
+void TFormKVCallerMain::setBusy(bool busy) {
+  if (busy) {
+    ++serviceBusy_;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    return;
+  }
+  if (serviceBusy_ == 0) return;
+  --serviceBusy_;
+  QApplication::restoreOverrideCursor();
+  // Calls that arrived meanwhile, then the panes of the message.
+  if (serviceBusy_ == 0) recordPendingCalls();
+}
+
+void TFormKVCallerMain::showRecordedMessage(const RecordedMessage& m) {
+  // Its row, as for a call recorded here: the re-read does not list it again and
+  // still finds the calls of other workstations recorded before it. The row shows
+  // the record: "S" in column 11, column 3 lime green, the description in 12.
+  AddRecordedCall(m.recno, m.dateTime);
+  queueDisplay([this, m] {
+    ShowCall(QStringLiteral("C"), m.description, m.dateTime, m.number, QString(), QStringLiteral("S"),
+             m.caller.CustomerNo, m.caller.Mode, m.line, m.serial, m.caller.CustomerName, m.telephone, m.address);
+  });
+  if (serviceBusy_ == 0) recordPendingCalls();
+}
+
+void TFormKVCallerMain::addServiceLogLine(const QString& line) { MemoCID_L->appendPlainText(line); }
 
 void TFormKVCallerMain::queueDisplay(std::function<void()> work) { displays_.push_back(std::move(work)); }
 
@@ -575,7 +618,7 @@ int TFormKVCallerMain::CountWorkingWindows() {
 
 void TFormKVCallerMain::TimerNetworkTimer() {
   if (!CallLogTable || !CallLogTable->isOpen()) return;
-  if (recording_ || refreshing_) return;
+  if (recording_ || refreshing_ || serviceBusy_ > 0) return;
   {
     FlagScope busy(refreshing_);
     try {

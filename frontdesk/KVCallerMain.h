@@ -2,12 +2,15 @@
 // TFormKVCallerMain, " CID 수신내역": the front desk's call log.
 //
 // Every call source (the serial caller-ID boxes through CallerDevices, the
-// telephone-company services) hands each call to RecordCall: the caller is looked
+// telephone-company services through TelephoneServices) hands each call to
+// RecordCall: the caller is looked
 // up through OnLookupCaller, the call is appended to KVCIDT.DBF (CallRecorder.h),
 // the grid gets a row and ShowCall writes the call into the panes and, for a live
 // call, brings the window forward, sends the absence notice and puts the caller on
 // the main bar's button. Every 3 seconds the window re-reads the call log for calls
-// recorded by other workstations (TimerNetworkTimer).
+// recorded by other workstations (TimerNetworkTimer). Text messages of the KT
+// service are written by the services themselves and handed back to the window
+// (showRecordedMessage) for their grid row and pane.
 //
 // How the main bar connects it, at each show:
 //   caller->OnLookupCaller = ...;   (and the other hooks; an empty hook is never called)
@@ -28,6 +31,8 @@
 #include "frontdesk/CallerDevices.h"
 #include "frontdesk/CallerLib.h"
 #include "frontdesk/CallerSettings.h"
+#include "frontdesk/TelephoneServiceHost.h"
+#include "frontdesk/TelephoneServices.h"
 #include "platform/SerialPort.h"
 
 #include <QColor>
@@ -66,10 +71,14 @@ struct AutoCloseRequest {
   ShowCustomerHook OpenRecord;
 };
 
-class TFormKVCallerMain : public QWidget, public CallerDeviceHost {
+class TFormKVCallerMain : public QWidget, public CallerDeviceHost, public TelephoneServiceHost {
   Q_OBJECT
  public:
-  explicit TFormKVCallerMain(QWidget* parent = nullptr, SerialLinkFactory ports = serialports::systemFactory());
+  // ports opens the caller-ID boxes' serial ports; telephones are the controls of the
+  // telephone-company services (by default those the program uses: see
+  // TelephoneControls::createDefault).
+  explicit TFormKVCallerMain(QWidget* parent = nullptr, SerialLinkFactory ports = serialports::systemFactory(),
+                             TelephoneControls telephones = TelephoneControls::createDefault());
   ~TFormKVCallerMain() override;
 
   // Hooks, filled by the main bar. An empty hook is never called: an empty
@@ -96,11 +105,12 @@ class TFormKVCallerMain : public QWidget, public CallerDeviceHost {
 
   // Record count of the call log when the window last loaded or re-read it.
   quint32 KnownRecordCount = 0;
-  // Set while the window records a call, re-reads the log or shows calls: the
-  // grid's row commands do nothing meanwhile.
-  bool Busy() const { return recording_ || refreshing_ || displaying_; }
+  // Set while the window records a call or a text message, re-reads the log or
+  // shows calls: the grid's row commands do nothing meanwhile.
+  bool Busy() const { return recording_ || refreshing_ || displaying_ || serviceBusy_ > 0; }
 
-  // CallerDeviceHost: records one call (see CallRecorder.h for the rules).
+  // CallerDeviceHost and TelephoneServiceHost: records one call (see CallRecorder.h
+  // for the rules).
   void RecordCall(int port, int lineIndex, const QString& lineText, const QString& dateTime, const QString& number,
                   const QString& lateFlag, const QString& serial) override;
   // A call written to the log here outside RecordCall (a text message of a telephone
@@ -109,6 +119,22 @@ class TFormKVCallerMain : public QWidget, public CallerDeviceHost {
   void clearDeviceLog() override;
   void addDeviceLogLines(const QStringList& lines) override;
   void showDeviceLogTab() override;
+
+  // TelephoneServiceHost.
+  DataSet* callLogTable() override { return CallLogTable; }
+  void lookupCaller(const QString& number, const QString& areaOption, TCallerData& caller) override;
+  QString areaCodeOption() const override { return settings_.ADDNO; }
+  void setBusy(bool busy) override;
+  void showRecordedMessage(const RecordedMessage& message) override;
+  void reloadCallLog() override { LoadCallLog(); }
+  void setWindowCaption(const QString& caption) override { setWindowTitle(caption); }
+  void addServiceLogLine(const QString& line) override;
+
+  // The KT and LG U+ services (the pop-up menu's fetch of missed calls and dialling
+  // go to them).
+  TelephoneServices& telephoneServices() { return *telephones_; }
+  // Logs in the services switched on in the stored log-ins (OpenDevices, step 3).
+  void StartTelephoneServices();
 
   // Shows a call: kind "C" live call, "D" display only; state "T" call, "S" text message.
   void ShowCall(const QString& kind, const QString& description, const QString& dateTime, const QString& number,
@@ -122,7 +148,8 @@ class TFormKVCallerMain : public QWidget, public CallerDeviceHost {
   // Fills the grid from CallLogTable: the newest calls, older ones as the grid is
   // scrolled up; the last call selected.
   void LoadCallLog();
-  // Reads the settings and lays the window out.
+  // Reads the settings (with the telephone services' stored log-ins) and lays the
+  // window out.
   void LoadCallerSettings();
   const CallerSettings& settings() const { return settings_; }
   // Opens the ports and telephone services; with reload also rebuilds the grid and
@@ -198,6 +225,7 @@ class TFormKVCallerMain : public QWidget, public CallerDeviceHost {
 
   CallerSettings settings_;
   std::unique_ptr<CallerDevices> devices_;
+  std::unique_ptr<TelephoneServices> telephones_;
   CallLogModel* model_ = nullptr;
   DataSet gridTable_;  // the grid's own cursor on KVCIDT.DBF
   std::deque<CallInput> pendingCalls_;
@@ -206,5 +234,6 @@ class TFormKVCallerMain : public QWidget, public CallerDeviceHost {
   bool recording_ = false;
   bool refreshing_ = false;
   bool displaying_ = false;
+  int serviceBusy_ = 0;  // setBusy(true) not yet matched by setBusy(false)
   bool rowCommandsBuilt_ = false;  // the row commands of the buttons and keys
 };

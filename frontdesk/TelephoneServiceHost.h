@@ -40,11 +40,14 @@ class TelephoneServiceHost {
 
   // Busy on/off, with the hourglass cursor, around the recording of a message.
   virtual void setBusy(bool busy) = 0;
-  // A text message was appended: the window sets KnownRecordCount to the table's
-  // record count, adds its grid row as RecordCall does (column 10 empty, 11 "S",
-  // 12 the description, column 3 lime green) and calls ShowCall("C", description,
-  // dateTime, number, "", "S", customer number, kind letter, line, serial, name,
-  // telephone, address): the pane shows " 문자수신 : " and nothing pops up.
+  // A text message was appended: the window adds its grid row as for a call it
+  // recorded (AddRecordedCall: KnownRecordCount stays as it is, so that the re-read
+  // still lists the calls other workstations appended before it, and skips this
+  // one). The row shows the record: column 10 empty, 11 "S", 12 the description,
+  // column 3 lime green. Then, in turn with the other calls shown, ShowCall("C",
+  // description, dateTime, number, "", "S", customer number, kind letter, line,
+  // serial, name, telephone, address): the pane shows " 문자수신 : " and nothing
+  // pops up.
   virtual void showRecordedMessage(const RecordedMessage& message) = 0;
   // Records were added by a fetch of missed calls and messages: LoadCallLog.
   virtual void reloadCallLog() = 0;
