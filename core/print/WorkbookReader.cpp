@@ -344,11 +344,22 @@ Result readXlsx(const QString& path) {
     } else if (x.name() == QLatin1String("c")) {
       int cr = row < 0 ? 0 : row;
       int cc = nextColumn;
-      const QString ref = attribute(x, QLatin1String("r"));
-      if (!ref.isEmpty() && !parseCellRef(ref, &cr, &cc)) return failed(Failure::NotWorkbook, notWorkbookMessage(path));
+      QString type;
+      int style = 0;
+      // One pass over the attributes (this loop runs for every cell).
+      const QXmlStreamAttributes attributes = x.attributes();
+      for (const QXmlStreamAttribute& a : attributes) {
+        const QStringView name = a.name();
+        if (name.size() != 1) continue;
+        if (name[0] == u'r') {
+          if (!parseCellRef(a.value(), &cr, &cc)) return failed(Failure::NotWorkbook, notWorkbookMessage(path));
+        } else if (name[0] == u't') {
+          type = a.value().toString();
+        } else if (name[0] == u's') {
+          style = a.value().toInt();
+        }
+      }
       nextColumn = cc + 1;
-      const QString type = attribute(x, QLatin1String("t"));
-      const int style = attribute(x, QLatin1String("s")).toInt();
       QString value;
       QString inlineText;
       bool hasValue = false;
