@@ -32,6 +32,7 @@ TFormExcel2Stat::TFormExcel2Stat(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(SpeedButtonOk);
   buttons->addWidget(SpeedButtonCancel);
   layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);  // a small fixed window
   connect(SpeedButtonOk, &QPushButton::clicked, this, &TFormExcel2Stat::OkClick);
   connect(SpeedButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
