@@ -1,8 +1,7 @@
 #include "app/StartupWindows.h"
 
 #include "app/MainQuorvela.h"
-#include "core/data/DataSet.h"
-#include "core/data/TableOpeners.h"
+#include "app/CallerWiring.h"
 #include "frontdesk/KVCallerMain.h"
 
 #include <QPushButton>
@@ -43,35 +42,19 @@ void StartupWindows::wireMainBar() {
   // The main bar's hooks (app/MainQuorvela.h).
   auto* caller = find<TFormKVCallerMain>();
   if (!caller) return;
-  // The main bar's call-log table, handed to the caller-ID log window.
-  auto callLog = std::make_shared<DataSet>();
-  mainBar_->connectCallerWindow = [caller, callLog](TFormMainQuorvela& bar) {
-    callLog->close();
-    QString failure;
-    try {
-      OpenCallLogTable(bar.dataFolder(), *callLog, false);
-    } catch (const xbase::Error& e) {
-      failure = QString::fromUtf8(e.what());
-    }
-    caller->CallLogTable = callLog.get();
-    caller->CallerButton = bar.callerButton();
-    caller->OpenDevices(true);
-    // Told in the window's pane: the bar is shown before the program's event loop runs,
-    // where a message box would hold up the start.
-    if (!failure.isEmpty()) {
-      caller->addDeviceLogLines({QString(), QStringLiteral(" 수신내역을 기록할 수 없습니다."), failure});
-      caller->showDeviceLogTab();
-    }
-  };
+  callerWiring_ = std::make_unique<CallerWiring>(*caller);
+  CallerWiring* wiring = callerWiring_.get();
+  mainBar_->connectCallerWindow = [wiring](TFormMainQuorvela& bar) { wiring->ConnectCallerWindow(bar); };
   mainBar_->showCallerWindow = [caller] {
     if (caller->isMinimized()) caller->showNormal();
     caller->show();
     caller->raise();
     caller->activateWindow();
   };
-  mainBar_->closeTables = [callLog] { callLog->close(); };
+  mainBar_->closeTables = [wiring] { wiring->CloseTables(); };
 }
 
 StartupWindows::~StartupWindows() {
+  callerWiring_.reset();
   for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) delete *it;
 }

@@ -4,8 +4,10 @@
 // program ends. Hiding and showing them never destroys them.
 
 #include <QWidget>
+#include <memory>
 #include <vector>
 
+class CallerWiring;
 class TFormMainQuorvela;
 
 class StartupWindows {
@@ -18,6 +20,7 @@ class StartupWindows {
   StartupWindows& operator=(const StartupWindows&) = delete;
 
   TFormMainQuorvela* mainBar() const { return mainBar_; }
+  CallerWiring* callerWiring() const { return callerWiring_.get(); }
   // In creation order.
   const std::vector<QWidget*>& all() const { return windows_; }
   // The window of a class on the list; nullptr when it is not there.
@@ -40,4 +43,5 @@ class StartupWindows {
 
   TFormMainQuorvela* mainBar_ = nullptr;
   std::vector<QWidget*> windows_;
+  std::unique_ptr<CallerWiring> callerWiring_;
 };

@@ -6,6 +6,7 @@
 #include "app/AppIcon.h"
 #include "app/MainQuorvela.h"
 #include "app/StartupWindows.h"
+#include "core/print/KVTableImport.h"
 #include "app/TerminationSignals.h"
 #include "core/lib/Paths.h"
 #include "core/lib/Prompter.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   registerKoreanFontSubstitutes();
   prompter::install(std::make_unique<DialogPrompter>());
+  InstallKVTableExcel();
 
   int result = 0;
   {

@@ -40,23 +40,35 @@ TEST(Program, SecondStartHandsOverAndTheFirstEndsCleanly) {
   first.start(QV_QUORVELA_BINARY, {});
   ASSERT_TRUE(first.waitForStarted());
 
-  // Started right away: the first may still be starting; the second must not run as well.
+  // Started right away: the first may still be starting. Whichever of the two takes
+  // the program folder first is the running instance; the other hands over and ends.
   QProcess second;
   second.setProcessEnvironment(programEnvironment(home.path()));
+  second.setProcessChannelMode(QProcess::MergedChannels);
   second.start(QV_QUORVELA_BINARY, {});
-  ASSERT_TRUE(second.waitForFinished(15000));
-  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(second.exitCode(), 0);
+  ASSERT_TRUE(second.waitForStarted());
+  QElapsedTimer waited;
+  waited.start();
+  while (first.state() == QProcess::Running && second.state() == QProcess::Running && waited.elapsed() < 15000) {
+    first.waitForFinished(50);
+    second.waitForFinished(50);
+  }
+  ASSERT_NE(first.state() == QProcess::Running, second.state() == QProcess::Running)
+      << "exactly one of two starts keeps running";
+  QProcess& running = first.state() == QProcess::Running ? first : second;
+  QProcess& ended = first.state() == QProcess::Running ? second : first;
+  EXPECT_EQ(ended.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(ended.exitCode(), 0);
 
   QByteArray seen;
-  EXPECT_TRUE(waitForText(first, "shown again by a second start", seen, 10000)) << seen.toStdString();
-  EXPECT_EQ(first.state(), QProcess::Running);
+  EXPECT_TRUE(waitForText(running, "shown again by a second start", seen, 10000)) << seen.toStdString();
+  EXPECT_EQ(running.state(), QProcess::Running);
 
   // Terminating it closes the main bar, which ends the program normally.
-  ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
-  ASSERT_TRUE(first.waitForFinished(10000));
-  EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(first.exitCode(), 0);
+  ::kill(static_cast<pid_t>(running.processId()), SIGTERM);
+  ASSERT_TRUE(running.waitForFinished(10000));
+  EXPECT_EQ(running.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(running.exitCode(), 0);
 
   // With the first gone, the next start is the running instance again.
   QProcess third;
