@@ -226,8 +226,14 @@ Result fromCells(const QString& path, const QString& sheetName, std::vector<RawC
   }
   if (bottom < 0 && uncomputed.isEmpty())
     return failed(Failure::Empty, QStringLiteral("엑셀 파일에 자료가 없습니다.\r\r") + QFileInfo(path).fileName());
-  Result r;
   if (bottom < 0) top = left = bottom = right = 0;
+  // A stray value far away (a cell of column XFD, row 1,048,576) would make the range
+  // too large to hold.
+  if (static_cast<qint64>(bottom - top + 1) * (right - left + 1) > kMaxRangeCells)
+    return failed(Failure::TooLarge, QStringLiteral("시트의 사용 범위(%1:%2)가 너무 커서 불러올 수 없습니다.\r\r"
+                                                    "필요 없는 행과 열을 지운 후 다시 저장하여 불러오십시오.")
+                                         .arg(cellName(top, left), cellName(bottom, right)));
+  Result r;
   r.sheet.name = sheetName;
   r.sheet.firstRow = top;
   r.sheet.firstColumn = left;

@@ -44,7 +44,11 @@ enum class Failure {
   NotWorkbook, // not a workbook, or damaged beyond reading
   Encrypted,   // protected by a password
   Empty,       // the sheet holds no value
+  TooLarge,    // the used range holds more than kMaxRangeCells cells
 };
+
+// Cells (rows x columns) of the largest used range read.
+constexpr qint64 kMaxRangeCells = 16LL * 1024 * 1024;
 
 struct Result {
   Failure failure = Failure::None;

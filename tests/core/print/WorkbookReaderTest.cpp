@@ -99,6 +99,7 @@ TEST(WorkbookReader, RefusesWhatIsNoReadableWorkbook) {
       {tmp.file("zero.xlsx"), workbook::Failure::NotWorkbook, "엑셀 파일이 아니거나"},
       {fixture("encrypted.xlsx"), workbook::Failure::Encrypted, "암호로 보호된"},
       {fixture("empty.xlsx"), workbook::Failure::Empty, "자료가 없습니다"},
+      {fixture("far_cell.xlsx"), workbook::Failure::TooLarge, "시트의 사용 범위(A1:XFD1048576)가 너무 커서"},
       {tmp.file("missing.xlsx"), workbook::Failure::NotFound, "열 수 없습니다"},
       {tmp.path(), workbook::Failure::NotFound, "열 수 없습니다"},
   };
