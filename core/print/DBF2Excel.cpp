@@ -222,6 +222,7 @@ void TFormDBF2Excel::prepare() {
     StaticTextMsg->setText(countLine(n));
   } else if (SourceKind == QLatin1String("ADV")) {
     if (SourceGrid) {
+      while (SourceGrid->canFetchMore(QModelIndex())) SourceGrid->fetchMore(QModelIndex());
       const int columns = std::min(SourceGrid->columnCount(), kMaxSourceColumns);
       for (int c = 0; c < columns; ++c) captions_ << SourceGrid->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().trimmed();
       StaticTextMsg->setText(countLine(SourceGrid->rowCount()));
@@ -359,6 +360,7 @@ bool TFormDBF2Excel::fillFromGrid(const QVector<int>& columns, QVector<QStringLi
     MessageOk(noRecordsMessage());
     return false;
   }
+  while (SourceGrid->canFetchMore(QModelIndex())) SourceGrid->fetchMore(QModelIndex());
   qint64 rows = SourceGrid->rowCount();
   if (rows > RowLimit) {
     rows = RowLimit;

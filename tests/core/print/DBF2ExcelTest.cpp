@@ -198,6 +198,47 @@ TEST(DBF2Excel, GridExportToAPresetFileInANewFolder) {
                                 texts({"최 영", "031"})}));
 }
 
+// A list model that fetches its rows a hundred at a time, as list windows over large
+// tables do: the export takes every row, not only those fetched so far.
+class LazyModel : public QAbstractTableModel {
+ public:
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : fetched_; }
+  int columnCount(const QModelIndex& = {}) const override { return 1; }
+  QVariant data(const QModelIndex& i, int role) const override {
+    return role == Qt::DisplayRole ? QVariant(QStringLiteral("%1").arg(i.row() + 1, 5, 10, QLatin1Char('0'))) : QVariant();
+  }
+  QVariant headerData(int, Qt::Orientation o, int role) const override {
+    return o == Qt::Horizontal && role == Qt::DisplayRole ? QVariant(QStringLiteral("관리번호")) : QVariant();
+  }
+  bool canFetchMore(const QModelIndex& parent) const override { return !parent.isValid() && fetched_ < 250; }
+  void fetchMore(const QModelIndex&) override {
+    const int more = std::min(100, 250 - fetched_);
+    beginInsertRows({}, fetched_, fetched_ + more - 1);
+    fetched_ += more;
+    endInsertRows();
+  }
+
+ private:
+  int fetched_ = 100;
+};
+
+TEST(DBF2Excel, GridExportTakesRowsNotFetchedYet) {
+  exceltest::Environment env;
+  LazyModel grid;
+  TFormDBF2Excel w;
+  w.SourceKind = QStringLiteral("ADV");
+  w.SourceGrid = &grid;
+  w.OutputFileName = env.tmp.file("lazy.xlsx");
+  w.show();
+  EXPECT_EQ(w.StaticTextMsg->text(), QStringLiteral("해당자료가 250개 존재합니다"));
+  ASSERT_TRUE(w.SaveClick());
+  const QList<QStringList> cells = values(exceltest::readWithOpenpyxl(w.OutputFileName));
+  ASSERT_EQ(cells.size(), 251);
+  EXPECT_EQ(cells[1], texts({"00001"}));
+  EXPECT_EQ(cells[250], texts({"00250"}));
+  w.reject();
+}
+
 // A report's record file: captions in record 0, a time becomes "\"09:30\"".
 TEST(DBF2Excel, RecordFileBecomesAWorkbook) {
   exceltest::Environment env;
