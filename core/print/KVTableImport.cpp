@@ -1,5 +1,7 @@
 #include "core/print/KVTableImport.h"
 
+#include "core/print/DBF2Excel.h"
+
 #include "core/lib/Prompter.h"
 #include "core/lib/Settings.h"
 #include "core/print/WorkbookReader.h"
@@ -140,6 +142,14 @@ void TFormKVTableImport::keyPressEvent(QKeyEvent* e) {
 
 void InstallKVTableExcel() {
   KVTableExcel excel = GetKVTableExcel();
+  excel.exportList = [](QWidget* parent, DataSet& table, const QString& column) {
+    TFormDBF2Excel window(parent);
+    window.SourceKind = QStringLiteral("DBF");
+    window.ExportName = QStringLiteral("TableData");
+    window.SourceTable = &table;
+    window.ColumnList = {{column, QString()}};
+    window.exec();
+  };
   excel.importList = [](QWidget* parent, const QString& file, DataSet& table, const QString& column) {
     TFormKVTableImport window(file, table, column, parent);
     window.exec();
