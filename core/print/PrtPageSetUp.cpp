@@ -130,12 +130,15 @@ TFormPrtPageSetUp::TFormPrtPageSetUp(const QString& formName, QWidget* parent) :
   LabelFont->setAutoFillBackground(true);
   LabelFont->setBackgroundRole(QPalette::Base);
 
-  caption(this, QStringLiteral("상단여백(&T)"), 10, 140, 90);
+  QLabel* topCaption = caption(this, QStringLiteral("상단여백(&T)"), 10, 140, 90);
   EditTop = edit(this, "EditTop", 100, 140, 40, 3);
-  caption(this, QStringLiteral("좌측여백(&L)"), 150, 140, 90);
+  topCaption->setBuddy(EditTop);
+  QLabel* leftCaption = caption(this, QStringLiteral("좌측여백(&L)"), 150, 140, 90);
   EditLeft = edit(this, "EditLeft", 240, 140, 40, 3);
-  caption(this, QStringLiteral("하단여백(&B)"), 290, 140, 90);
+  leftCaption->setBuddy(EditLeft);
+  QLabel* bottomCaption = caption(this, QStringLiteral("하단여백(&B)"), 290, 140, 90);
   EditBottom = edit(this, "EditBottom", 380, 140, 30, 3);
+  bottomCaption->setBuddy(EditBottom);
 
   caption(this, QStringLiteral("상단여백 미세조정( DOT )"), 10, 170, 200);
   EditTopMise = edit(this, "EditTopMise", 210, 170, 50, 3);
@@ -337,6 +340,7 @@ void TFormPrtPageSetUp::FormShow() {
   showFontSample();
   setWindowTitle(QStringLiteral(" 인쇄작업 ") + formName_.toUpper());
   xReadPosition(this, formName_, 100, 120);
+  BitBtnPrtAll->setFocus();
   if (AutoStart) autoStartTimer_->start();
 }
 
