@@ -1,5 +1,7 @@
 #include "engine/xbase/IndexFile.h"
 
+#include "engine/xbase/FileIo.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -31,15 +33,7 @@ void put64(unsigned char* p, std::uint64_t v) { put32(p, std::uint32_t(v)); put3
 Error corrupt() { return Error(Error::Kind::Corrupt, "인덱스 파일이 손상되었습니다."); }
 
 void pwriteAll(int fd, const void* data, std::size_t size, off_t at) {
-  const char* p = static_cast<const char*>(data);
-  while (size > 0) {
-    ssize_t n = pwrite(fd, p, size, at);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw Error(Error::Kind::Io, std::string("인덱스 파일에 쓸 수 없습니다: ") + std::strerror(errno));
-    }
-    p += n; size -= std::size_t(n); at += n;
-  }
+  fileio::writeAll(fd, data, size, at, "인덱스 파일");
 }
 bool preadAll(int fd, void* data, std::size_t size, off_t at) {
   char* p = static_cast<char*>(data);

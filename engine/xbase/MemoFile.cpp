@@ -1,6 +1,7 @@
 #include "engine/xbase/MemoFile.h"
 
 #include "engine/xbase/Error.h"
+#include "engine/xbase/FileIo.h"
 
 #include <cerrno>
 #include <cstring>
@@ -12,20 +13,9 @@ namespace xbase {
 
 namespace {
 void writeAll(int fd, const void* data, std::size_t size, off_t at) {
-  const char* p = static_cast<const char*>(data);
-  while (size > 0) {
-    ssize_t n = pwrite(fd, p, size, at);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw Error(Error::Kind::Io, std::string("메모 파일에 쓸 수 없습니다: ") + std::strerror(errno));
-    }
-    p += n; size -= std::size_t(n); at += n;
-  }
+  fileio::writeAll(fd, data, size, at, "메모 파일");
 }
-std::string baseName(const std::string& path) {
-  auto s = path.find_last_of('/');
-  return s == std::string::npos ? path : path.substr(s + 1);
-}
+using fileio::baseName;
 }  // namespace
 
 MemoFile::~MemoFile() {

@@ -1,5 +1,6 @@
 #include "engine/xbase/Table.h"
 
+#include "engine/xbase/FileIo.h"
 #include "engine/xbase/OfdLock.h"
 #include "engine/xbase/TableImpl.h"
 
@@ -23,20 +24,9 @@ std::string upper(std::string_view s) {
   for (char& c : o) c = char(std::toupper(static_cast<unsigned char>(c)));
   return o;
 }
-std::string baseName(const std::string& path) {
-  auto s = path.find_last_of('/');
-  return s == std::string::npos ? path : path.substr(s + 1);
-}
+using fileio::baseName;
 void pwriteAll(int fd, const void* data, std::size_t size, off_t at) {
-  const char* p = static_cast<const char*>(data);
-  while (size > 0) {
-    ssize_t n = pwrite(fd, p, size, at);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw Error(Error::Kind::Io, std::string("테이블 파일에 쓸 수 없습니다: ") + std::strerror(errno));
-    }
-    p += n; size -= std::size_t(n); at += n;
-  }
+  fileio::writeAll(fd, data, size, at, "테이블 파일");
 }
 std::size_t preadSome(int fd, void* data, std::size_t size, off_t at) {
   char* p = static_cast<char*>(data);

@@ -1,0 +1,18 @@
+#pragma once
+// Small POSIX file helpers shared by the table, index and memo files.
+
+#include <cstddef>
+#include <string>
+#include <sys/types.h>
+
+namespace xbase::fileio {
+
+// Writes all `size` bytes at offset `at`, retrying short writes and EINTR.
+// Throws Error(Kind::Io, "<subject>에 쓸 수 없습니다: <reason>") on failure;
+// `subject` names the file kind the user sees ("테이블 파일", "인덱스 파일", ...).
+void writeAll(int fd, const void* data, std::size_t size, off_t at, const char* subject);
+
+// The last component of a '/'-separated path (the whole path when it has no '/').
+std::string baseName(const std::string& path);
+
+}  // namespace xbase::fileio
