@@ -1,12 +1,8 @@
 #include "core/ui/KVMessage.h"
 
-#include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
-#include <QVBoxLayout>
 
 #include "core/lib/Cp949.h"
 #include "core/ui/MessageBoxFrame.h"
@@ -51,22 +47,11 @@ QString messageLabelText(const QString& messageText) {
 TFormKVMessage::TFormKVMessage(QWidget* parent) : QDialog(parent) {
   setObjectName("TFormKVMessage");
   messagebox::setUpFrame(this);
+  const messagebox::Layout parts = messagebox::layOut(this, 45);
+  PanelLeft = parts.panelLeft;
+  LabelMessage = parts.label;
+  PanelBottom = parts.panelBottom;
 
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->setSpacing(0);
-  auto* middle = new QHBoxLayout;
-  middle->setSpacing(0);
-  PanelLeft = new QWidget(this);
-  PanelLeft->setFixedWidth(45);
-  LabelMessage = messagebox::makeLabel(this);
-  middle->addWidget(PanelLeft);
-  middle->addWidget(LabelMessage, 1);
-  outer->addLayout(middle, 1);
-
-  PanelBottom = new QWidget(this);
-  PanelBottom->setFixedHeight(42);
-  outer->addWidget(PanelBottom);
   AdvSmoothButtonOK = new QPushButton(QStringLiteral("     확인[Esc]"), PanelBottom);
   AdvSmoothButtonOK->setObjectName("AdvSmoothButtonOK");
   AdvSmoothButtonOK->setGeometry(90, 6, 110, 30);

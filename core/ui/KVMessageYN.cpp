@@ -1,10 +1,8 @@
 #include "core/ui/KVMessageYN.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "core/ui/KVMessage.h"
 #include "core/ui/MessageBoxFrame.h"
@@ -12,22 +10,11 @@
 TFormKVMessageYN::TFormKVMessageYN(QWidget* parent) : QDialog(parent) {
   setObjectName("TFormKVMessageYN");
   messagebox::setUpFrame(this);
+  const messagebox::Layout parts = messagebox::layOut(this, 60);
+  PanelLeft = parts.panelLeft;
+  LabelMessage = parts.label;
+  PanelBottom = parts.panelBottom;
 
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->setSpacing(0);
-  auto* middle = new QHBoxLayout;
-  middle->setSpacing(0);
-  PanelLeft = new QWidget(this);
-  PanelLeft->setFixedWidth(60);
-  LabelMessage = messagebox::makeLabel(this);
-  middle->addWidget(PanelLeft);
-  middle->addWidget(LabelMessage, 1);
-  outer->addLayout(middle, 1);
-
-  PanelBottom = new QWidget(this);
-  PanelBottom->setFixedHeight(42);
-  outer->addWidget(PanelBottom);
   AdvSmoothButtonYes = new QPushButton(QStringLiteral("    예 ( &Y )"), PanelBottom);
   AdvSmoothButtonYes->setObjectName("AdvSmoothButtonYes");
   AdvSmoothButtonYes->setGeometry(32, 6, 120, 30);

@@ -1,8 +1,10 @@
 #include "core/ui/MessageBoxFrame.h"
 
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QScreen>
+#include <QVBoxLayout>
 
 #include "core/ui/KVMessage.h"
 #include "core/ui/WindowSettings.h"
@@ -27,6 +29,26 @@ QLabel* makeLabel(QWidget* parent) {
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->setTextInteractionFlags(Qt::NoTextInteraction);
   return label;
+}
+
+Layout layOut(QDialog* box, int leftWidth) {
+  Layout parts;
+  auto* outer = new QVBoxLayout(box);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+  auto* middle = new QHBoxLayout;
+  middle->setSpacing(0);
+  parts.panelLeft = new QWidget(box);
+  parts.panelLeft->setFixedWidth(leftWidth);
+  parts.label = makeLabel(box);
+  middle->addWidget(parts.panelLeft);
+  middle->addWidget(parts.label, 1);
+  outer->addLayout(middle, 1);
+
+  parts.panelBottom = new QWidget(box);
+  parts.panelBottom->setFixedHeight(42);
+  outer->addWidget(parts.panelBottom);
+  return parts;
 }
 
 void placeCentred(QDialog* box, int width, int height) {
