@@ -10,7 +10,6 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -46,14 +45,7 @@ TFormKVTable::TFormKVTable(DataSet& table, const QString& column, QWidget* paren
   setWindowTitle(KVTableCaption(column_));
   model_ = new KVTableModel(table_, column_, this);
 
-  DBGrid1 = new QTableView(this);
-  DBGrid1->setModel(model_);
-  DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-  DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-  DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  DBGrid1->verticalHeader()->hide();
-  DBGrid1->setColumnWidth(0, 50);
-  DBGrid1->horizontalHeader()->setStretchLastSection(true);
+  DBGrid1 = makeKVTableGrid(model_, this);
   DBGrid1->installEventFilter(this);
   connect(DBGrid1, &QTableView::doubleClicked, this, [this] { choose(); });
 

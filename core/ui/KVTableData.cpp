@@ -10,7 +10,6 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTableView>
@@ -44,14 +43,7 @@ TFormKVTableData::TFormKVTableData(DataSet& table, const QString& column, QWidge
 void TFormKVTableData::build() {
   setWindowTitle(QStringLiteral(" 테이블 등록"));
   model_ = new KVTableModel(table_, column_, this);
-  DBGrid1 = new QTableView(this);
-  DBGrid1->setModel(model_);
-  DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-  DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-  DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  DBGrid1->verticalHeader()->hide();
-  DBGrid1->setColumnWidth(0, 50);
-  DBGrid1->horizontalHeader()->setStretchLastSection(true);
+  DBGrid1 = makeKVTableGrid(model_, this);
   connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
     if (!editing_) loadCurrent();
   });

@@ -4,6 +4,8 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QHeaderView>
+#include <QTableView>
 
 KVTableModel::KVTableModel(DataSet& table, const QString& column, QObject* parent)
     : QAbstractTableModel(parent), table_(table), column_(column.trimmed().toUpper()) {
@@ -59,4 +61,16 @@ QVariant KVTableModel::data(const QModelIndex& index, int role) const {
 QVariant KVTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
   return section == 0 ? QStringLiteral("SEQ") : column_;
+}
+
+QTableView* makeKVTableGrid(KVTableModel* model, QWidget* parent) {
+  auto* grid = new QTableView(parent);
+  grid->setModel(model);
+  grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid->verticalHeader()->hide();
+  grid->setColumnWidth(0, 50);
+  grid->horizontalHeader()->setStretchLastSection(true);
+  return grid;
 }

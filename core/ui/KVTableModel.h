@@ -7,6 +7,9 @@
 
 #include <QAbstractTableModel>
 
+class QTableView;
+class QWidget;
+
 #include <cstdint>
 #include <vector>
 
@@ -34,3 +37,7 @@ class KVTableModel : public QAbstractTableModel {
   QString column_;
   std::vector<std::uint32_t> recnos_;
 };
+
+// The grid both windows show the model in: whole rows, one at a time, read-only,
+// no row numbers, "SEQ" 50 pixels wide and the entry filling the rest.
+QTableView* makeKVTableGrid(KVTableModel* model, QWidget* parent);
