@@ -492,20 +492,20 @@ void TxEdit::keyPressEvent(QKeyEvent* e) {
     QLineEdit::keyPressEvent(e);
     return;
   }
-  switch (mode_) {
-    case Mode::Format:
-      if (handleFormatKey(e)) return;
-      break;
-    case Mode::Grouping:
-      if (handleGroupingKey(e)) return;
-      break;
-    case Mode::Plain:
-      if (e->matches(QKeySequence::Paste)) {
-        e->accept();
-        doPaste();
-        return;
-      }
-      break;
+  // Paste goes through the field's own handling in every mode, cut in the formatted
+  // modes; copy and select-all keep the base control's meaning.
+  if (e->matches(QKeySequence::Paste)) {
+    e->accept();
+    doPaste();
+    return;
+  }
+  if (mode_ != Mode::Plain && !e->matches(QKeySequence::Copy) && !e->matches(QKeySequence::SelectAll)) {
+    if (e->matches(QKeySequence::Cut)) {
+      e->accept();
+      doCut();
+      return;
+    }
+    if (mode_ == Mode::Format ? handleFormatKey(e) : handleGroupingKey(e)) return;
   }
   QLineEdit::keyPressEvent(e);
 }
@@ -526,21 +526,11 @@ bool isTypedText(QKeyEvent* e) {
 
 }  // namespace
 
-// Returns true when the key was dealt with; false leaves it to the base control.
+// The keys of a format field other than the clipboard keys (keyPressEvent deals with
+// those). Returns true when the key was dealt with; false leaves it to the base control.
 bool TxEdit::handleFormatKey(QKeyEvent* e) {
   const int key = e->key();
   const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
-  if (e->matches(QKeySequence::Copy) || e->matches(QKeySequence::SelectAll)) return false;
-  if (e->matches(QKeySequence::Paste)) {
-    e->accept();
-    doPaste();
-    return true;
-  }
-  if (e->matches(QKeySequence::Cut)) {
-    e->accept();
-    doCut();
-    return true;
-  }
   if (key == Qt::Key_Escape) {
     if (isModified()) {
       e->accept();
@@ -607,19 +597,9 @@ bool TxEdit::handleFormatKey(QKeyEvent* e) {
   return true;
 }
 
+// The same for a grouped-number field.
 bool TxEdit::handleGroupingKey(QKeyEvent* e) {
   const int key = e->key();
-  if (e->matches(QKeySequence::Copy) || e->matches(QKeySequence::SelectAll)) return false;
-  if (e->matches(QKeySequence::Paste)) {
-    e->accept();
-    doPaste();
-    return true;
-  }
-  if (e->matches(QKeySequence::Cut)) {
-    e->accept();
-    doCut();
-    return true;
-  }
   if (isFreeEditSequence(e)) {
     e->accept();
     return true;
