@@ -9,17 +9,8 @@
 
 #include "app/MainQuorvela.h"
 #include "app/StartupWindows.h"
-#include "core/lib/Paths.h"
 #include "platform/TrayIcon.h"
-#include "tests/TempDir.h"
-
-namespace {
-struct ProgramFolder {
-  TempDir tmp;
-  ProgramFolder() { paths::setProgramFolder(tmp.path()); }
-  ~ProgramFolder() { paths::setProgramFolder({}); }
-};
-}  // namespace
+#include "tests/TestEnvironment.h"
 
 TEST(MainBar, GeometryCaptionAndButton) {
   ProgramFolder folder;
@@ -58,10 +49,10 @@ TEST(MainBar, TrayMenu) {
 
 TEST(MainBar, EveryShowResolvesTheDataFolderAndRunsTheHooks) {
   ProgramFolder folder;
-  QDir().mkpath(folder.tmp.file("LOG"));
-  QDir().mkpath(folder.tmp.file("data"));
-  folder.tmp.write("LOG/KVUSER.INI", "[SERVER]\r\nServerName=" + folder.tmp.file("data").toUtf8() + "\r\n");
-  folder.tmp.write("LOG/KVCALLER.INI", "");
+  QDir().mkpath(folder.home.file("LOG"));
+  QDir().mkpath(folder.home.file("data"));
+  folder.home.write("LOG/KVUSER.INI", "[SERVER]\r\nServerName=" + folder.home.file("data").toUtf8() + "\r\n");
+  folder.home.write("LOG/KVCALLER.INI", "");
   TFormMainQuorvela bar;
   bar.trayIcon()->setAvailabilityCheck([] { return true; });
   std::vector<std::string> calls;
@@ -72,8 +63,8 @@ TEST(MainBar, EveryShowResolvesTheDataFolderAndRunsTheHooks) {
   };
   bar.showCallerWindow = [&] { calls.push_back("show caller"); };
   bar.show();
-  EXPECT_EQ(bar.dataFolder(), folder.tmp.file("data"));
-  EXPECT_EQ(folderAtConnect, folder.tmp.file("data"));
+  EXPECT_EQ(bar.dataFolder(), folder.home.file("data"));
+  EXPECT_EQ(folderAtConnect, folder.home.file("data"));
   EXPECT_EQ(calls, (std::vector<std::string>{"connect", "show caller"}));
 
   // Hidden to the tray and shown again: the whole set-up runs again.

@@ -3,7 +3,7 @@
 #include "sms/SmsRecordSource.h"
 #include "sms/SmsServiceWindow.h"
 #include "sms/TxSMS.h"
-#include "tests/TempDir.h"
+#include "tests/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -44,21 +44,11 @@ struct FakeSource : SmsRecordSource {
   QString fieldText(const QString& n) override { return rows[at][n]; }
 };
 
-class TxSMSTest : public ::testing::Test {
+class TxSMSTest : public ::testing::Test, protected TestEnvironment {
  protected:
-  TempDir home;
   FakeWindow window;
-  ScriptedPrompter* prompts = nullptr;
-  void SetUp() override {
-    paths::setProgramFolder(home.path());
-    auto p = std::make_unique<ScriptedPrompter>();
-    prompts = p.get();
-    prompter::install(std::move(p));
-  }
   void TearDown() override {
     for (const char* t : {"S", "N", "M", "J"}) smsservices::registerWindow(t, nullptr);
-    prompter::install(nullptr);
-    paths::setProgramFolder({});
   }
   void settings(const QByteArray& smsSection) { home.write("LOG/KVUSER.INI", "[SMS]\r\n" + smsSection); }
 };

@@ -6,18 +6,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "core/lib/Paths.h"
 #include "core/ui/FontChange.h"
 #include "core/ui/KoreanFonts.h"
-#include "tests/TempDir.h"
-
-namespace {
-struct ProgramFolder {
-  TempDir tmp;
-  ProgramFolder() { paths::setProgramFolder(tmp.path()); }
-  ~ProgramFolder() { paths::setProgramFolder({}); }
-};
-}  // namespace
+#include "tests/TestEnvironment.h"
 
 TEST(FontChange, EmptySampleShowsTheDefaultTextAndKeepsThePlainCaption) {
   ProgramFolder folder;

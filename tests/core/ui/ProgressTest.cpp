@@ -5,18 +5,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "core/lib/Paths.h"
 #include "core/ui/Progress.h"
 #include "core/ui/ProgressTerm.h"
-#include "tests/TempDir.h"
-
-namespace {
-struct ProgramFolder {
-  TempDir tmp;
-  ProgramFolder() { paths::setProgramFolder(tmp.path()); }
-  ~ProgramFolder() { paths::setProgramFolder({}); }
-};
-}  // namespace
+#include "tests/TestEnvironment.h"
 
 TEST(ProgressTerm, StepsCountAndShowTheTotal) {
   ProgramFolder folder;
@@ -91,7 +82,7 @@ TEST(Progress, CountOnlyAboveOneHundred) {
 
 TEST(Progress, BackgroundFollowsTheColourSetting) {
   ProgramFolder folder;
-  folder.tmp.write("LOG/KVCOLOR.INI", "[COLOR]\r\nColorMode=3\r\nColorUser=4227327\r\n");  // 0x4080FF
+  folder.home.write("LOG/KVCOLOR.INI", "[COLOR]\r\nColorMode=3\r\nColorUser=4227327\r\n");  // 0x4080FF
   TFormProgressTerm t;
   t.show();
   EXPECT_EQ(t.palette().color(QPalette::Window), QColor(0xFF, 0x80, 0x40));

@@ -3,7 +3,7 @@
 #include "core/lib/Prompter.h"
 #include "core/lib/Settings.h"
 #include "core/ui/WindowSettings.h"
-#include "tests/TempDir.h"
+#include "tests/TestEnvironment.h"
 
 #include <QFileInfo>
 #include <QWidget>
@@ -13,20 +13,7 @@ namespace {
 
 const QSize kScreen(1280, 1024);
 
-struct WindowSettings : ::testing::Test {
-  TempDir t;
-  ScriptedPrompter* prompts = nullptr;
-  void SetUp() override {
-    paths::setProgramFolder(t.path());
-    auto p = std::make_unique<ScriptedPrompter>();
-    prompts = p.get();
-    prompter::install(std::move(p));
-  }
-  void TearDown() override {
-    prompter::install(nullptr);
-    paths::setProgramFolder({});
-  }
-};
+struct WindowSettings : ::testing::Test, TestEnvironment {};
 
 std::unique_ptr<QWidget> fixedWindow() {
   auto w = std::make_unique<QWidget>();
@@ -64,7 +51,7 @@ TEST_F(WindowSettings, ReadPositionCases) {
       {"lenient numbers", true, "TOP= 1,20 \r\nLEFT=7.9\r\nHEIGHT=4OO0\r\nWIDTH=800px\r\n", {7, 120}, {800, 40}},
   };
   for (const Case& c : cases) {
-    t.write("LOG/KVPOSITION.INI", c.section.isEmpty() ? "[Other]\r\nTOP=1\r\n" : "[XWIN]\r\n" + c.section);
+    home.write("LOG/KVPOSITION.INI", c.section.isEmpty() ? "[Other]\r\nTOP=1\r\n" : "[XWIN]\r\n" + c.section);
     auto w = c.sizeable ? sizeableWindow() : fixedWindow();
     EXPECT_TRUE(xReadPosition(w.get(), "xWin", 20, 30, kScreen)) << c.name;
     EXPECT_EQ(w->pos(), c.wantPos) << c.name;
@@ -74,7 +61,7 @@ TEST_F(WindowSettings, ReadPositionCases) {
 }
 
 TEST_F(WindowSettings, DefaultsClampedToTheScreenToo) {
-  QDir().mkpath(t.file("LOG"));
+  QDir().mkpath(home.file("LOG"));
   auto w = fixedWindow();
   xReadPosition(w.get(), "xWin", 1000, 2000, QSize(800, 600));
   EXPECT_EQ(w->pos(), QPoint(10, 100));
@@ -85,11 +72,11 @@ TEST_F(WindowSettings, WithoutLogFolderDefaultsAndCurrentSizeAndNothingCreated) 
   EXPECT_TRUE(xReadPosition(w.get(), "xWin", 20, 30, kScreen));
   EXPECT_EQ(w->pos(), QPoint(30, 20));
   EXPECT_EQ(w->size(), QSize(500, 400));
-  EXPECT_FALSE(QFileInfo::exists(t.file("LOG")));
+  EXPECT_FALSE(QFileInfo::exists(home.file("LOG")));
 }
 
 TEST_F(WindowSettings, SizeTheWindowCannotTakeIsReportedAndPositionStillSet) {
-  t.write("LOG/KVPOSITION.INI", "[xWin]\r\nTOP=70\r\nLEFT=80\r\nHEIGHT=0\r\nWIDTH=-20\r\n");
+  home.write("LOG/KVPOSITION.INI", "[xWin]\r\nTOP=70\r\nLEFT=80\r\nHEIGHT=0\r\nWIDTH=-20\r\n");
   auto w = sizeableWindow();
   EXPECT_TRUE(xReadPosition(w.get(), "xWin", 20, 30, kScreen));
   EXPECT_EQ(w->pos(), QPoint(80, 70));
@@ -99,11 +86,11 @@ TEST_F(WindowSettings, SizeTheWindowCannotTakeIsReportedAndPositionStillSet) {
 }
 
 TEST_F(WindowSettings, WriteThenReadRoundTrip) {
-  t.write("LOG/KVPOSITION.INI", "; kept\r\n[Other]\r\nTOP=1\r\n");
+  home.write("LOG/KVPOSITION.INI", "; kept\r\n[Other]\r\nTOP=1\r\n");
   auto w = sizeableWindow();
   w->resize(640, 480);
   EXPECT_TRUE(xWritePosition(w.get(), "xChangeNo", 120, 140));
-  EXPECT_EQ(t.read("LOG/KVPOSITION.INI"),
+  EXPECT_EQ(home.read("LOG/KVPOSITION.INI"),
             "; kept\r\n[Other]\r\nTOP=1\r\n\r\n[xChangeNo]\r\nTOP=120\r\nLEFT=140\r\nHEIGHT=480\r\nWIDTH=640\r\n");
   auto again = sizeableWindow();
   xReadPosition(again.get(), "XCHANGENO", 0, 0, kScreen);
@@ -114,13 +101,13 @@ TEST_F(WindowSettings, WriteThenReadRoundTrip) {
 TEST_F(WindowSettings, WriteCreatesLogFolder) {
   auto w = fixedWindow();
   EXPECT_TRUE(xWritePosition(w.get(), "K", 1, 2));
-  EXPECT_EQ(IniFile(t.file("LOG/KVPOSITION.INI")).readString("K", "WIDTH"), "300");
+  EXPECT_EQ(IniFile(home.file("LOG/KVPOSITION.INI")).readString("K", "WIDTH"), "300");
   EXPECT_EQ(LastSettingsWriteError(), "");
 }
 
 TEST_F(WindowSettings, ScreenFromTheWindowWhenNotGiven) {
   // Whatever screen the platform offers, a top far beyond it comes back to 100.
-  t.write("LOG/KVPOSITION.INI", "[xWin]\r\nTOP=100000\r\nLEFT=-5\r\n");
+  home.write("LOG/KVPOSITION.INI", "[xWin]\r\nTOP=100000\r\nLEFT=-5\r\n");
   auto w = fixedWindow();
   EXPECT_TRUE(xReadPosition(w.get(), "xWin", 0, 0));
   EXPECT_EQ(w->pos(), QPoint(0, 100));
