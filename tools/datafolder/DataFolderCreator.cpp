@@ -1,11 +1,39 @@
 #include "tools/datafolder/DataFolderCreator.h"
 
 #include "core/data/TableCatalog.h"
+#include "core/lib/Cp949.h"
 #include "core/lib/Paths.h"
 #include "engine/xbase/Table.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+// Writes the shipped print forms into sys\ of the folder, leaving existing ones alone.
+void installPrintForms(const QString& folder, DataFolderReport& report) {
+  const QDir forms(QStringLiteral(":/printforms"));
+  for (const QString& name : forms.entryList(QDir::Files, QDir::Name)) {
+    const QString shown = QStringLiteral("sys/") + name;
+    const QString path = paths::resolvePath(folder, QStringLiteral("sys\\") + name);
+    if (QFileInfo::exists(path)) {
+      report.skipped << shown;
+      continue;
+    }
+    QFile source(forms.filePath(name));
+    QSaveFile out(path);
+    if (!source.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) ||
+        out.write(cp949::encode(QString::fromUtf8(source.readAll()))) < 0 || !out.commit()) {
+      report.failed << QStringLiteral("%1: %2").arg(shown, out.errorString());
+      continue;
+    }
+    report.created << shown;
+  }
+}
+
+}  // namespace
 
 DataFolderReport CreateDataFolder(const QString& folder) {
   DataFolderReport report;
@@ -34,5 +62,6 @@ DataFolderReport CreateDataFolder(const QString& folder) {
       report.failed << QStringLiteral("%1: %2").arg(name, QString::fromStdString(e.what()));
     }
   }
+  installPrintForms(folder, report);
   return report;
 }

@@ -10,8 +10,8 @@
 #include <QStringList>
 
 struct DataFolderReport {
-  QStringList created;   // table files made now
-  QStringList skipped;   // table files that were there already
+  QStringList created;   // table files made now (print forms as "sys/<name>")
+  QStringList skipped;   // table files and forms that were there already
   QStringList failed;    // "<file>: <reason>"
   bool ok() const { return failed.isEmpty(); }
 };

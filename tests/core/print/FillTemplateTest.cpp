@@ -2,6 +2,9 @@
 
 #include "core/lib/Cp949.h"
 
+#include <QFile>
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -98,4 +101,30 @@ TEST(FillTemplate, LongValueOnAManyKeyLineEnds) {
   const QString value = QStringLiteral(".X.x.X");
   const QString out = FillTemplate(line, one(".X", value));
   EXPECT_EQ(out.count(QStringLiteral(".X"), Qt::CaseInsensitive), 600);
+}
+
+TEST(FillTemplate, ShippedYearlyCountFormKeepsItsColumnsWhenFilled) {
+  QFile f(QStringLiteral(QV_SOURCE_DIR "/tools/datafolder/forms/KVPRT#32.TXT"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QStringList form = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
+  const int header = form.indexOf(QRegularExpression(QStringLiteral(".*일자.*1월.*12월.*")));
+  ASSERT_GE(header, 0);
+  auto code = [](int n) { return n < 10 ? QString::number(n) : QString(QChar('A' + n - 10)); };
+  TemplateEntries counts;
+  for (int m = 1; m <= 12; ++m)
+    for (int d = 1; d <= 32; ++d)
+      counts.append({"CELL" + code(m) + (d == 32 ? QStringLiteral("W") : code(d)), QStringLiteral("999,999"), ""});
+  const QByteArray head = cp949::encode(form[header]);
+  for (const QString& line : form) {
+    if (!line.contains(QStringLiteral("CELL"))) continue;
+    SCOPED_TRACE(line.toStdString());
+    const QByteArray filled = cp949::encode(FillTemplate(line, counts));
+    EXPECT_FALSE(filled.contains("CELL"));
+    // Each month's count ends where its caption ends.
+    for (int m = 1; m <= 12; ++m) {
+      const QByteArray caption = cp949::encode(QString::number(m) + QStringLiteral("월"));
+      const int end = head.indexOf(caption) + caption.size();
+      EXPECT_EQ(filled.mid(end - 7, 7), QByteArray("999,999")) << m;
+    }
+  }
 }
