@@ -1,6 +1,11 @@
 #include "tests/core/print/DBReportTestFixture.h"
 
+#include "core/print/PrtPageSetUp.h"
 #include "core/print/PrtStat.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
 
 #include <QFileInfo>
 #include <QPushButton>
@@ -403,4 +408,28 @@ TEST_F(ReportFixture, FormCancelKeepsWhatWasSpooled) {
   EXPECT_EQ(rep.r.LastPass, PassResult::Cancelled);
   ASSERT_EQ(previews.size(), 1);
   EXPECT_EQ(previews[0].pages, QList<QStringList>{{"A"}});
+}
+
+// The runner with the real print dialog: 미리보기[F6] runs a pass to the preview.
+TEST_F(ReportFixture, RealPrintDialogPreviewButtonRunsAPass) {
+  makeTable({"A", "B"});
+  ListReport rep(*this);
+  rep.r.PrintDialog = nullptr;
+  auto poll = std::make_shared<std::function<void()>>();
+  int pressed = 0;
+  *poll = [&pressed, poll] {
+    auto* dialog = qobject_cast<TFormPrtPageSetUp*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible()) {
+      QTimer::singleShot(10, *poll);
+      return;
+    }
+    ++pressed;
+    QTest::keyClick(dialog, Qt::Key_F6);
+  };
+  QTimer::singleShot(0, *poll);
+  rep.r.Run();
+  EXPECT_EQ(pressed, 1);
+  EXPECT_EQ(rep.r.LastPass, PassResult::Done);
+  ASSERT_EQ(previews.size(), 1);
+  EXPECT_EQ(previews[0].pages, QList<QStringList>{page({"HEAD", "----", "A 1", "B 2", "FOOT 1"})});
 }
