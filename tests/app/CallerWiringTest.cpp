@@ -8,7 +8,7 @@
 #include "core/lib/Prompter.h"
 #include "engine/xbase/Table.h"
 #include "frontdesk/KVCallerMain.h"
-#include "tests/TempDir.h"
+#include "tests/TestEnvironment.h"
 #include "tools/datafolder/DataFolderCreator.h"
 
 #include <QCoreApplication>
@@ -19,26 +19,16 @@
 
 namespace {
 
-class CallerWiringTest : public ::testing::Test {
+class CallerWiringTest : public ::testing::Test, protected TestEnvironment {
  protected:
-  TempDir home;
-  ScriptedPrompter* prompts = nullptr;
   QString data;
 
   void SetUp() override {
-    paths::setProgramFolder(home.path());
     data = home.file("data");
     home.write("LOG/KVUSER.INI", "[SERVER]\r\nServerName=" + data.toUtf8() + "\r\n");
     // No caller-ID box: the intake opens no port.
     home.write("LOG/KVCALLER.INI", "[SET]\r\nCIDP1=N\r\n");
     CreateDataFolder(data);
-    auto p = std::make_unique<ScriptedPrompter>();
-    prompts = p.get();
-    prompter::install(std::move(p));
-  }
-  void TearDown() override {
-    prompter::install(nullptr);
-    paths::setProgramFolder({});
   }
   static void settle() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
