@@ -11,11 +11,24 @@
 #include "core/lib/Paths.h"
 #include "core/lib/Prompter.h"
 #include "engine/xbase/Table.h"
+#include "frontdesk/CallerLib.h"
 #include "tests/TempDir.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <gtest/gtest.h>
+
+// The caller a lookup finds for a building site's number.
+inline TCallerData siteCaller() {
+  TCallerData d;
+  d.CustomerNo = "S-0001";
+  d.CustomerName = QStringLiteral("한빛건설");
+  d.Address1 = QStringLiteral("서울 중구");
+  d.Address2 = QStringLiteral("세종대로 110");
+  d.InfoText = QStringLiteral(" 현장번호 : S-0001\r\n 현장상호 : 한빛건설");
+  d.Mode = "S";
+  return d;
+}
 
 class CallLogFolderTest : public ::testing::Test {
  protected:

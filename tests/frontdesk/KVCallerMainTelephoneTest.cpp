@@ -4,9 +4,8 @@
 #include "core/lib/PhoneNumbers.h"
 #include "frontdesk/KVCallerMain.h"
 #include "frontdesk/TelephoneSettings.h"
-#include "platform/FakeKtCallerControl.h"
-#include "platform/FakeLgUplusControl.h"
 #include "tests/frontdesk/KVCallerMainFixture.h"
+#include "tests/frontdesk/LoopbackTelephones.h"
 
 #include <QApplication>
 #include <QBrush>
@@ -18,24 +17,10 @@ namespace {
 
 const QString kSite = QStringLiteral("0227775861");
 
-TCallerData siteCaller() {
-  TCallerData d;
-  d.CustomerNo = "S-0001";
-  d.CustomerName = QStringLiteral("한빛건설");
-  d.Address1 = QStringLiteral("서울 중구");
-  d.Address2 = QStringLiteral("세종대로 110");
-  d.InfoText = QStringLiteral(" 현장번호 : S-0001\r\n 현장상호 : 한빛건설");
-  d.Mode = "S";
-  return d;
-}
-
-class KVCallerMainTelephoneTest : public CallLogFolderTest {
+class KVCallerMainTelephoneTest : public CallLogFolderTest, protected LoopbackTelephones {
  protected:
   std::unique_ptr<TFormKVCallerMain> window;
   QPushButton button;
-  LgLoopbackExchange exchange;
-  FakeKtCallerControl* kt = nullptr;
-  std::array<FakeLgUplusControl*, 9> lg{};
   QStringList lookups;                  // number|option
   std::function<void()> duringLookup;   // runs once inside the next lookup
 
@@ -44,18 +29,6 @@ class KVCallerMainTelephoneTest : public CallLogFolderTest {
     CallLogFolderTest::TearDown();
   }
 
-  TelephoneControls loopbackControls() {
-    TelephoneControls controls;
-    auto k = std::make_unique<FakeKtCallerControl>();
-    kt = k.get();
-    controls.kt = std::move(k);
-    for (int line = 1; line <= 9; ++line) {
-      auto l = std::make_unique<FakeLgUplusControl>(line, &exchange);
-      lg[std::size_t(line - 1)] = l.get();
-      controls.lg[std::size_t(line - 1)] = std::move(l);
-    }
-    return controls;
-  }
   TFormKVCallerMain& make(TelephoneControls controls) {
     window = std::make_unique<TFormKVCallerMain>(nullptr, SerialLinkFactory{}, std::move(controls));
     window->CallLogTable = &table;

@@ -45,17 +45,6 @@ struct ReentrantPrompter : ScriptedPrompter {
   }
 };
 
-TCallerData siteCaller() {
-  TCallerData d;
-  d.CustomerNo = "S-0001";
-  d.CustomerName = QStringLiteral("한빛건설");
-  d.Address1 = QStringLiteral("서울 중구");
-  d.Address2 = QStringLiteral("세종대로 110");
-  d.InfoText = QStringLiteral(" 현장번호 : S-0001\r\n 현장상호 : 한빛건설");
-  d.Mode = "S";
-  return d;
-}
-
 class KVCallerMainTest : public CallLogFolderTest {
  protected:
   std::unique_ptr<TFormKVCallerMain> window;

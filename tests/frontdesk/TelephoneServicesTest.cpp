@@ -15,9 +15,8 @@
 #include "frontdesk/CallerSettings.h"
 #include "frontdesk/StoredLogin.h"
 #include "frontdesk/TelephoneServices.h"
-#include "platform/FakeKtCallerControl.h"
-#include "platform/FakeLgUplusControl.h"
 #include "tests/TempDir.h"
+#include "tests/frontdesk/LoopbackTelephones.h"
 
 #include <QFile>
 
@@ -72,16 +71,13 @@ class TestHost : public TelephoneServiceHost {
   void addServiceLogLine(const QString& line) override { pane << line; }
 };
 
-class TelephoneServicesTest : public ::testing::Test {
+class TelephoneServicesTest : public ::testing::Test, protected LoopbackTelephones {
  protected:
   TempDir home;
   DataSet table;
   TestHost host;
   ScriptedPrompter* prompts = nullptr;
   FixedClock* clock = nullptr;
-  FakeKtCallerControl* kt = nullptr;
-  std::array<FakeLgUplusControl*, 9> lg{};
-  LgLoopbackExchange exchange;
   std::unique_ptr<TelephoneServices> services;
 
   void SetUp() override {
@@ -98,16 +94,7 @@ class TelephoneServicesTest : public ::testing::Test {
     prompts = p.get();
     prompter::install(std::move(p));
 
-    TelephoneControls controls;
-    auto k = std::make_unique<FakeKtCallerControl>();
-    kt = k.get();
-    controls.kt = std::move(k);
-    for (int line = 1; line <= 9; ++line) {
-      auto l = std::make_unique<FakeLgUplusControl>(line, &exchange);
-      lg[std::size_t(line - 1)] = l.get();
-      controls.lg[std::size_t(line - 1)] = std::move(l);
-    }
-    services = std::make_unique<TelephoneServices>(host, std::move(controls));
+    services = std::make_unique<TelephoneServices>(host, loopbackControls());
   }
   void TearDown() override {
     services.reset();
