@@ -255,20 +255,9 @@ IndexFile::Pos IndexFile::lowerBound(int tag, const unsigned char* target, std::
     else hi = mid;
   }
   if (lo < count) return Pos{no, lo};
-  Pos last{no, count - 1};
-  if (count == 0) {
-    // An empty leaf: continue with the next one that has entries.
-    std::uint32_t n = get32(p + 4);
-    int guard = 0;
-    while (n != 0) {
-      const unsigned char* q = page(n);
-      if (q[0] != kLeaf || ++guard > int(pageCount_)) throw corrupt();
-      if (get16(q + 2) > 0) return Pos{n, 0};
-      n = get32(q + 4);
-    }
-    return Pos{};
-  }
-  return next(tag, last);
+  // Past this leaf's last entry (slot -1 of an empty leaf): next() goes on to the
+  // next leaf that has entries.
+  return next(tag, Pos{no, count - 1});
 }
 
 IndexFile::Pos IndexFile::first(int tag) {
