@@ -41,7 +41,11 @@ bool CallerLookup::query(DataSet& table, const QString& full, const QString& str
   // number wins over one found only by the stripped number, as if the stripped
   // query ran only when the full one found nothing.
   const std::string fullQuery = searchFilter(full);
-  c.setFilter(second ? "(" + fullQuery + ") .OR. (" + searchFilter(stripped) + ")" : fullQuery);
+  // The stripped number is the full number less its area code, so every record of
+  // the full number holds it too: one search for it finds both kinds of record.
+  const std::string both = full.endsWith(stripped) ? searchFilter(stripped)
+                                                   : "(" + fullQuery + ") .OR. (" + searchFilter(stripped) + ")";
+  c.setFilter(second ? both : fullQuery);
   const xbase::Expression fullOnly = xbase::Expression::compile(fullQuery, c.table().fields());
   // Walk from the end (last-added match wanted) or from the start; stop at the first
   // record of the full number, remembering the first one found by the stripped
