@@ -13,6 +13,7 @@
 #include "engine/xbase/Cursor.h"
 #include "engine/xbase/Table.h"
 #include "frontdesk/KVCallerMain.h"
+#include "bench/CallLogFixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,33 +30,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// n calls, a few hundred a day, written through the engine before the index exists
-// (the opener builds the tags on the first open, as on a first start).
-void fill(const QString& folder, int n) {
-  const xbase::TableDef& def = catalog::callLogTable();
-  auto table = xbase::Table::create(QFile::encodeName(folder + "/" + QString::fromStdString(def.fileName)).toStdString(),
-                                    def.fields);
-  xbase::Cursor c(table);
-  const QDate start(2016, 1, 1);
-  for (int i = 0; i < n; ++i) {
-    c.append();
-    const int day = i / 300, minute = (i % 300) * 4 + 60;
-    c.setString("CIDDATE", start.addDays(day).toString("yyyy.MM.dd").toStdString());
-    char time[8], tele[24], serial[32];
-    std::snprintf(time, sizeof time, "%02d:%02d", minute / 60 % 24, minute % 60);
-    std::snprintf(tele, sizeof tele, "010-%04d-%04d", i / 10000 % 10000, i % 10000);
-    std::snprintf(serial, sizeof serial, "b%09d", i);
-    c.setString("CIDTIME", time);
-    c.setString("CIDTELE", tele);
-    c.setString("CIDDATA", tele);
-    c.setString("CIDMODE", "N");
-    c.setString("CIDLINE", "LINE1");
-    c.setString("CIDSTAT", "T");
-    c.setString("CIDSNUM", serial);
-    c.unlockRecord();
-  }
-}
 
 // One opening: the main bar opens the table, the window takes it and loads the
 // log; done when the last row is painted in view.
@@ -99,7 +73,7 @@ double measure(int calls, QTemporaryDir& home) {
   const QString folder = home.filePath(QString::number(calls));
   QDir().mkpath(folder);
   const auto f0 = Clock::now();
-  fill(folder, calls);
+  fillCallLog(folder, calls);
   { DataSet first; OpenCallLogTable(folder, first, false); }  // builds the tags
   const double fillMs = std::chrono::duration<double, std::milli>(Clock::now() - f0).count();
   std::vector<double> runs;

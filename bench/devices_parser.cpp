@@ -1,7 +1,10 @@
 // Model-7 caller-ID frames read by the parser into a host that only counts the
 // calls: 1,000,000 calls arriving in receive events of 32 bytes, as a serial port
 // delivers them, each frame acknowledged. The reference is a plain pass over the
-// same events that finds the frame ends.
+// same events that finds the frame ends. Then calls through the parser and the
+// call recording (RecordCall's table work) into a call log of 1,000,000 calls.
+//
+//   bench_devices [--small]   (--small: a call log of 100,000 calls)
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -9,9 +12,37 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/CallLogFixture.h"
+#include "core/data/DataSet.h"
+#include "core/data/TableOpeners.h"
+#include "frontdesk/CallRecorder.h"
+#include "frontdesk/CallerSettings.h"
 #include "frontdesk/CallstarParser.h"
 
+#include <QTemporaryDir>
+#include <cstring>
+
 namespace {
+
+// RecordCall's table work, as the caller-ID log window does it.
+class RecordingHost : public CallerDeviceHost {
+ public:
+  RecordingHost(DataSet& table) : table_(table) {}
+  void RecordCall(int port, int line, const QString& lineText, const QString& dateTime, const QString& number,
+                  const QString& late, const QString& serial) override {
+    CallInput call{port, line, lineText, dateTime, number, late, serial};
+    const CallRecordResult r = RecordCallInTable(&table_, settings_, call, {});
+    if (r.outcome == CallRecordResult::Outcome::Recorded) ++recorded;
+  }
+  void clearDeviceLog() override {}
+  void addDeviceLogLines(const QStringList&) override {}
+  void showDeviceLogTab() override {}
+  long recorded = 0;
+
+ private:
+  DataSet& table_;
+  CallerSettings settings_;
+};
 
 class CountingHost : public CallerDeviceHost {
  public:
@@ -73,6 +104,29 @@ int main(int argc, char** argv) {
   std::printf("model-7 parser: %ld calls in %.3f s = %.0f calls/s (%zu events of 32 bytes)\n", count, parse,
               count / parse, events.size());
   std::printf("reference byte scan: %.4f s; parser / scan = %.1f\n", scan, scan > 0 ? parse / scan : 0.0);
-  std::printf("not measured: RecordCall into KVCIDT.DBF (the call-log window is not built yet)\n");
+
+  // Through the parser and the call recording into a call log of many calls.
+  const bool small = argc > 1 && std::strcmp(argv[1], "--small") == 0;
+  const int logSize = small ? 100000 : 1000000;
+  const long recordCalls = 5000;
+  QTemporaryDir dir;
+  fillCallLog(dir.path(), logSize);
+  DataSet log;
+  OpenCallLogTable(dir.path(), log, false);
+  RecordingHost recorder(log);
+  CallstarParser recordingParser(recorder, [](const QByteArray&) {});
+  t0 = Steady::now();
+  for (const QByteArray& e : events) {
+    recordingParser.feed(1, e);
+    if (recorder.recorded >= recordCalls) break;
+  }
+  t1 = Steady::now();
+  const double recording = seconds(t0, t1);
+  if (recorder.recorded < recordCalls) {
+    std::printf("wrong result: %ld calls recorded\n", recorder.recorded);
+    return 1;
+  }
+  std::printf("parser + call recording into a log of %d calls: %ld calls in %.3f s = %.0f calls/s\n", logSize,
+              recorder.recorded, recording, recorder.recorded / recording);
   return 0;
 }
