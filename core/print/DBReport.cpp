@@ -38,6 +38,36 @@ bool isRunTarget(const QString& t, bool excel) {
          (excel && t == QLatin1String("EXC"));
 }
 
+// The print dialog, shown again until it is closed: "LOOP" shows it at once again,
+// "EXIT" ends; a run target runs one pass of the chosen range ("처음부터" from the
+// first record, "현재이하" from the remembered one, "현재위치" that one alone), then
+// the dialog comes back while its LoopMenu is "Y". pass(fromRemembered, currentOnly).
+void runDialogLoop(TxPrtOn& engine, const QString& formName,
+                   const std::function<bool(TxPrtOn&, const QString&)>& dialog, bool excelAllowed,
+                   bool settleFirst, const std::function<void(bool, bool)>& pass) {
+  for (;;) {
+    if (settleFirst) QCoreApplication::processEvents();
+    if (dialog)
+      dialog(engine, formName);
+    else
+      engine.ShowPrintDialog(formName);
+    const QString target = upper(engine.Target);
+    if (target == QLatin1String("LOOP")) continue;
+    if (target == QLatin1String("EXIT")) break;
+    if (isRunTarget(target, excelAllowed)) {
+      const QString range = engine.Range.trimmed();
+      if (range == QStringLiteral("처음부터"))
+        pass(false, false);
+      else if (range == QStringLiteral("현재이하"))
+        pass(true, false);
+      else if (range == QStringLiteral("현재위치"))
+        pass(true, true);
+    }
+    if (upper(engine.LoopMenu) != QLatin1String("Y")) break;
+    QCoreApplication::processEvents();
+  }
+}
+
 // A pass stopped by the runner itself: the reason for the user, no output left.
 struct PassStopped {
   QString message;
@@ -184,26 +214,8 @@ void TxDBReport::Run() {
               RangeChoice, FromStartOnly, PreviewOff);
   Engine = engine.get();
 
-  for (;;) {
-    if (PrintDialog)
-      PrintDialog(*engine, FormName);
-    else
-      engine->ShowPrintDialog(FormName);
-    const QString target = upper(engine->Target);
-    if (target == QLatin1String("LOOP")) continue;
-    if (target == QLatin1String("EXIT")) break;
-    if (isRunTarget(target, true)) {
-      const QString range = engine->Range.trimmed();
-      if (range == QStringLiteral("처음부터"))
-        RunPass(0, false);
-      else if (range == QStringLiteral("현재이하"))
-        RunPass(remembered, false);
-      else if (range == QStringLiteral("현재위치"))
-        RunPass(remembered, true);
-    }
-    if (upper(engine->LoopMenu) != QLatin1String("Y")) break;
-    QCoreApplication::processEvents();
-  }
+  runDialogLoop(*engine, FormName, PrintDialog, true, false,
+                [&](bool fromRemembered, bool currentOnly) { RunPass(fromRemembered ? remembered : 0, currentOnly); });
   Engine = nullptr;
 }
 
@@ -386,27 +398,8 @@ void TxDBReport2::Run() {
               RangeChoice, FromStartOnly, PreviewOff);
   Engine = engine.get();
 
-  for (;;) {
-    QCoreApplication::processEvents();
-    if (PrintDialog)
-      PrintDialog(*engine, FormName);
-    else
-      engine->ShowPrintDialog(FormName);
-    const QString target = upper(engine->Target);
-    if (target == QLatin1String("LOOP")) continue;
-    if (target == QLatin1String("EXIT")) break;
-    if (isRunTarget(target, false)) {
-      const QString range = engine->Range.trimmed();
-      if (range == QStringLiteral("처음부터"))
-        RunPass(0, false);
-      else if (range == QStringLiteral("현재위치"))
-        RunPass(remembered, true);
-      else if (range == QStringLiteral("현재이하"))
-        RunPass(remembered, false);
-    }
-    if (upper(engine->LoopMenu) != QLatin1String("Y")) break;
-    QCoreApplication::processEvents();
-  }
+  runDialogLoop(*engine, FormName, PrintDialog, false, true,
+                [&](bool fromRemembered, bool currentOnly) { RunPass(fromRemembered ? remembered : 0, currentOnly); });
   Engine = nullptr;
 }
 
