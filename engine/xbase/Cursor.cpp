@@ -15,7 +15,7 @@
 namespace xbase {
 
 namespace {
-constexpr std::size_t kReadAhead = 64 * 1024;
+constexpr std::size_t kReadAhead = 512 * 1024;
 constexpr auto kReadAheadLife = std::chrono::milliseconds(50);
 using Clock = std::chrono::steady_clock;
 

@@ -110,6 +110,7 @@ class TextLiteral : public Node {
   explicit TextLiteral(std::string value)
       : Node(Type::Text, static_cast<int>(value.size())), value_(std::move(value)) {}
   std::string_view text(Ctx&) const override { return value_; }
+  const std::string* constantText() const override { return &value_; }
 
  private:
   std::string value_;
@@ -241,15 +242,23 @@ class LogicalCompare : public Node {
 
 class Contains : public Node {
  public:
-  Contains(NodePtr needle, NodePtr hay) : Node(Type::Logical, 0), needle_(std::move(needle)), hay_(std::move(hay)) {}
+  Contains(NodePtr needle, NodePtr hay) : Node(Type::Logical, 0), needle_(std::move(needle)), hay_(std::move(hay)) {
+    // A literal needle in a narrow field: the skip table is made once.
+    const std::string* constant = needle_->constantText();
+    if (constant && !constant->empty() && hay_->maxLen() >= 0 && hay_->maxLen() <= kShortText)
+      finder_ = std::make_unique<exprtext::Finder>(*constant);
+  }
   bool logical(Ctx& ctx) const override {
+    if (finder_) return finder_->find(hay_->text(ctx)) != std::string_view::npos;
     const std::string_view needle = needle_->text(ctx);
     if (needle.empty()) return true;
     return exprtext::find(hay_->text(ctx), needle) != std::string_view::npos;
   }
 
  private:
+  static constexpr int kShortText = 64;
   NodePtr needle_, hay_;
+  std::unique_ptr<exprtext::Finder> finder_;
 };
 
 // ---- text joins and arithmetic ----

@@ -58,6 +58,8 @@ class Node {
     (void)value;
     return false;
   }
+  // Text literals report their value (the needle of "$" is prepared once).
+  virtual const std::string* constantText() const { return nullptr; }
   // A node that reads one N field reports its width (for Expression::width()).
   virtual int numericFieldWidth() const { return 0; }
 

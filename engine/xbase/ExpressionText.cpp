@@ -54,6 +54,43 @@ std::size_t find(std::string_view hay, std::string_view needle) {
   return std::string_view::npos;
 }
 
+Finder::Finder(std::string needle) : needle_(std::move(needle)) {
+  const std::size_t n = needle_.size();
+  for (std::size_t& s : skip_) s = n;
+  for (std::size_t i = 0; i + 1 < n; ++i) skip_[static_cast<unsigned char>(needle_[i])] = n - 1 - i;
+  mayBeTrail_ = n > 0 && isTrail(static_cast<unsigned char>(needle_[0]));
+}
+
+const char* Finder::next(std::string_view hay, std::size_t from) const {
+  const std::size_t n = needle_.size();
+  const char* base = hay.data();
+  const unsigned char last = static_cast<unsigned char>(needle_[n - 1]);
+  std::size_t at = from;
+  while (at + n <= hay.size()) {
+    const unsigned char c = static_cast<unsigned char>(base[at + n - 1]);
+    if (c == last && std::memcmp(base + at, needle_.data(), n - 1) == 0) return base + at;
+    at += skip_[c];
+  }
+  return nullptr;
+}
+
+std::size_t Finder::find(std::string_view hay) const {
+  if (needle_.empty()) return 0;
+  if (needle_.size() > hay.size()) return std::string_view::npos;
+  std::size_t from = 0;
+  std::size_t boundary = 0;
+  while (from + needle_.size() <= hay.size()) {
+    const char* hit = next(hay, from);
+    if (hit == nullptr) return std::string_view::npos;
+    const std::size_t p = static_cast<std::size_t>(hit - hay.data());
+    if (!mayBeTrail_) return p;
+    while (boundary < p) boundary += charLength(hay, boundary);
+    if (boundary == p) return p;
+    from = boundary;  // p was the second byte of a character
+  }
+  return std::string_view::npos;
+}
+
 std::size_t boundaryAtOrAfter(std::string_view s, std::size_t i) {
   std::size_t b = 0;
   while (b < i && b < s.size()) b += charLength(s, b);

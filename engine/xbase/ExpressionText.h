@@ -3,6 +3,7 @@
 // Everything works on CP949 bytes in place and allocates nothing.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace xbase::exprtext {
@@ -23,6 +24,22 @@ inline std::size_t charLength(std::string_view s, std::size_t i) {
 // Position of the first occurrence of needle in hay that starts on a character
 // boundary, or npos. An empty needle is found at 0.
 std::size_t find(std::string_view hay, std::string_view needle);
+
+// find() for one needle searched in many short texts (a text literal on the left of
+// "$" against a narrow field): the needle's skip table is made once
+// (Boyer-Moore-Horspool), which beats a fresh substring search whose set-up costs
+// more than scanning a few dozen bytes. Long texts are better served by find().
+class Finder {
+ public:
+  explicit Finder(std::string needle);
+  std::size_t find(std::string_view hay) const;
+
+ private:
+  const char* next(std::string_view hay, std::size_t from) const;
+  std::string needle_;
+  std::size_t skip_[256];
+  bool mayBeTrail_;
+};
 
 // The first boundary at or after byte i (i <= s.size()).
 std::size_t boundaryAtOrAfter(std::string_view s, std::size_t i);
