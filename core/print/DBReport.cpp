@@ -69,7 +69,9 @@ void runDialogLoop(TxPrtOn& engine, const QString& formName,
 }
 
 // A pass stopped by the runner itself: the reason for the user, no output left.
-struct PassStopped {
+struct PassStopped : std::exception {
+  explicit PassStopped(QString text) : message(std::move(text)) {}
+  const char* what() const noexcept override { return "report pass stopped"; }
   QString message;
 };
 
@@ -167,7 +169,9 @@ struct StatusWindowScope {
   void page(int n) { window.ShowStatus(kStatus + QString::number(n)); }
 };
 
+// What the user is told when a pass stops: the runner's own reason, or the error.
 QString failureText(const std::exception& ex) {
+  if (const auto* stopped = dynamic_cast<const PassStopped*>(&ex)) return stopped->message;
   return QString::fromStdString(ex.what()) + kStopped;
 }
 
@@ -283,9 +287,6 @@ void TxDBReport::PrintPass(quint32 start, bool currentOnly) {
       if (copies > 1 && copy < copies && !status.cancelled() && !e.Failed()) e.NewPage();
     }
     cancelled = status.cancelled();
-  } catch (const PassStopped& s) {
-    LastPass = stop(e, s.message);
-    return;
   } catch (const std::exception& ex) {
     LastPass = stop(e, failureText(ex));
     return;
@@ -361,10 +362,6 @@ void TxDBReport::CallbackPass(quint32 start, bool currentOnly) {
       }
     }
     cancelled = status.cancelled();
-  } catch (const PassStopped& s) {
-    MessageOk(s.message);
-    LastPass = PassResult::Failed;
-    return;
   } catch (const std::exception& ex) {
     MessageOk(failureText(ex));
     LastPass = PassResult::Failed;
@@ -463,9 +460,6 @@ void TxDBReport2::PrintPass(quint32 start, bool currentOnly) {
       }
     }
     cancelled = status.cancelled();
-  } catch (const PassStopped& s) {
-    LastPass = stop(e, s.message);
-    return;
   } catch (const std::exception& ex) {
     LastPass = stop(e, failureText(ex));
     return;
@@ -512,10 +506,6 @@ void TxDBReport2::CallbackPass(quint32 start, bool currentOnly) {
       }
     }
     cancelled = status.cancelled();
-  } catch (const PassStopped& s) {
-    MessageOk(s.message);
-    LastPass = PassResult::Failed;
-    return;
   } catch (const std::exception& ex) {
     MessageOk(failureText(ex));
     LastPass = PassResult::Failed;
