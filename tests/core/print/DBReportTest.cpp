@@ -195,6 +195,8 @@ TEST_F(ReportFixture, TableEndThatGoesOnOverAnEmptyTableIsStopped) {
   EXPECT_TRUE(previews.isEmpty());
   ASSERT_EQ(prompts->texts("ok").size(), 1);
   EXPECT_TRUE(prompts->lastText().contains(QStringLiteral("인쇄를 중단하였으며")));
+  EXPECT_TRUE(prompts->lastText().startsWith(QStringLiteral("자료의 끝에서 처음으로 돌아갔으나 인쇄할 자료가 없습니다.")))
+      << prompts->lastText().toStdString();
   EXPECT_LT(calls, 100);
   EXPECT_EQ(home.read("DOC/BRIVOK.TXT"), QByteArray("earlier run"));  // nothing half-written
 }
