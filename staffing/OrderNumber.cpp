@@ -3,6 +3,7 @@
 #include "core/lib/Clock.h"
 #include "core/lib/Cp949.h"
 #include "core/lib/Prompter.h"
+#include "core/lib/SystemServices.h"
 #include "core/lib/TextHelpers.h"
 #include "engine/xbase/Error.h"
 #include "engine/xbase/OfdLock.h"
@@ -25,8 +26,6 @@ static_assert(kOrderNumberLockByte < xbase::kRecordLockBase);
 QString OrderNumberAt(const QDateTime& at) {
   return at.toString(QStringLiteral("yyMMdd-HHmmsszzz"));
 }
-
-QString SupportOfficePhone() { return QStringLiteral("1544-0000"); }
 
 bool OrderNumberTaken(DataSet& dayOrders, const QString& orderNo) {
   xbase::Cursor& c = dayOrders.cursor();

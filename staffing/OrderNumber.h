@@ -26,9 +26,6 @@ bool OrderNumberTaken(DataSet& dayOrders, const QString& orderNo);
 // characters.
 QString NewOrderNumber(DataSet& dayOrders);
 
-// The support office's telephone number shown in the message above.
-QString SupportOfficePhone();
-
 // Holds the order-number lock of a data folder: one byte-range lock on PJDS.DBF,
 // outside the regions the engine uses (see OrderNumber.cpp), taken through a
 // descriptor of its own. Whoever checks a number and then writes the order under it

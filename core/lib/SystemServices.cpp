@@ -8,6 +8,7 @@
 
 QString SupportSiteAddress() { return QStringLiteral("https://www.quorvela.example"); }
 QString HelpSiteAddress() { return QStringLiteral("https://help.quorvela.example"); }
+QString SupportOfficePhone() { return QStringLiteral("1544-0000"); }
 
 bool ShowDatabaseError(bool askToContinue) {
   QString text = QStringLiteral(

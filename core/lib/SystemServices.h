@@ -5,10 +5,12 @@
 
 #include <QString>
 
-// The support site (shown in the database-error notice) and the help site (the base
-// of the web help pages). The one place to change them.
+// The support site (shown in the database-error notice), the help site (the base
+// of the web help pages) and the support office's telephone number (shown when an
+// order number cannot be given). The one place to change them.
 QString SupportSiteAddress();
 QString HelpSiteAddress();
+QString SupportOfficePhone();
 
 // Tells the user that a table could not be used. Without askToContinue the notice is
 // shown with MessageOk and the result is true; with it, the question whether to go on

@@ -1,6 +1,7 @@
 #include "core/data/StaffingOpeners.h"
 #include "core/lib/Clock.h"
 #include "core/lib/Prompter.h"
+#include "core/lib/SystemServices.h"
 #include "staffing/OrderNumber.h"
 #include "tests/TempDir.h"
 #include "tests/staffing/OrderTestFixture.h"
