@@ -29,8 +29,6 @@ QString ReadStoredLogin(const IniFile& ini, const QString& section, const QStrin
 }
 
 bool WriteStoredLogin(IniFile& ini, const QString& section, const QString& key, const QString& text) {
-  QByteArray stored = EncodeStoredLogin(text);
-  if (stored.size() >= 2 && (stored.front() == '"' || stored.front() == '\'') && stored.back() == stored.front())
-    stored = stored.front() + stored + stored.back();
-  return ini.writeBytes(section, key, stored);
+  // IniFile keeps a value that begins and ends with the same quote readable as written.
+  return ini.writeBytes(section, key, EncodeStoredLogin(text));
 }

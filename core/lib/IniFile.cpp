@@ -199,6 +199,11 @@ bool IniFile::writeBytes(const QString& section, const QString& key, const QByte
   auto lines = readLines(path_);
   QByteArray oneLineValue = value;
   oneLineValue.replace("\r\n", " ").replace('\r', ' ').replace('\n', ' ');
+  // A reader takes a pair of matching quotes off a value: a value that itself begins
+  // and ends with the same quote gets one more pair, so that it reads back as written.
+  if (oneLineValue.size() >= 2 && (oneLineValue.front() == '"' || oneLineValue.front() == '\'') &&
+      oneLineValue.back() == oneLineValue.front())
+    oneLineValue = oneLineValue.front() + oneLineValue + oneLineValue.back();
   const QByteArray entry = cp949::encode(oneLine(key)) + '=' + oneLineValue;
   auto sec = findSection(lines, section);
   if (!sec) {

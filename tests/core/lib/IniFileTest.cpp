@@ -104,3 +104,12 @@ TEST(IniFile, LineBreaksInAValueStayOnItsLine) {
   EXPECT_EQ(ini.readString("S", "a"), "one [PASS] ID=x");
   EXPECT_FALSE(ini.hasSection("PASS"));
 }
+
+TEST(IniFile, QuotedValueReadsBackAsWritten) {
+  TempDir t;
+  IniFile ini(t.file("G.INI"));
+  for (const char* v : {"\"abc\"", "'x'", "\"\"", "\"open", "a\"b\"", "\"a'"}) {
+    ASSERT_TRUE(ini.writeString("S", "k", v));
+    EXPECT_EQ(ini.readString("S", "k"), QString(v)) << v;
+  }
+}
