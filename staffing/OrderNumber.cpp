@@ -6,20 +6,11 @@
 #include "core/lib/SystemServices.h"
 #include "core/lib/TextHelpers.h"
 #include "engine/xbase/Error.h"
-#include "engine/xbase/OfdLock.h"
 #include "engine/xbase/Table.h"
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
 constexpr int kMaxAttempts = 20;
-
-// The order-number lock: a byte beside the engine's open and file lock bytes
-// (kOpenLockByte, kFileLockByte) and below the record locks (kRecordLockBase + n).
-constexpr std::int64_t kOrderNumberLockByte = xbase::kFileLockByte + 0x0F;
-static_assert(kOrderNumberLockByte < xbase::kRecordLockBase);
 
 }  // namespace
 
@@ -51,26 +42,3 @@ QString NewOrderNumber(DataSet& dayOrders) {
   return PadLeft(number, 16);
 }
 
-OrderNumberLock::OrderNumberLock(const QString& dayOrderTablePath, int timeoutMs) {
-  const QByteArray path = dayOrderTablePath.toLocal8Bit();
-  fd_ = ::open(path.constData(), O_RDWR | O_CLOEXEC);
-  if (fd_ < 0)
-    throw xbase::Error(xbase::Error::Kind::Io,
-                       "접수번호를 확인할 테이블을 열 수 없습니다: " + dayOrderTablePath.toStdString());
-  try {
-    xbase::ofd::lock(fd_, kOrderNumberLockByte, 1, xbase::ofd::LockType::Write, timeoutMs);
-  } catch (...) {
-    ::close(fd_);
-    fd_ = -1;
-    throw;
-  }
-}
-
-OrderNumberLock::~OrderNumberLock() {
-  if (fd_ < 0) return;
-  try {
-    xbase::ofd::unlock(fd_, kOrderNumberLockByte, 1);
-  } catch (...) {
-  }
-  ::close(fd_);
-}

@@ -8,6 +8,7 @@
 // millisecond never both keep one number.
 
 #include "core/data/DataSet.h"
+#include "core/data/NumberLock.h"
 
 #include <QDateTime>
 #include <QString>
@@ -26,18 +27,10 @@ bool OrderNumberTaken(DataSet& dayOrders, const QString& orderNo);
 // characters.
 QString NewOrderNumber(DataSet& dayOrders);
 
-// Holds the order-number lock of a data folder: one byte-range lock on PJDS.DBF,
-// outside the regions the engine uses (see OrderNumber.cpp), taken through a
-// descriptor of its own. Whoever checks a number and then writes the order under it
-// holds this lock across both. Waits up to timeoutMs, then throws xbase::Error with
-// the engine's lock message.
-class OrderNumberLock {
+// The order-number lock of a data folder: the number lock (core/data/NumberLock.h)
+// of PJDS.DBF. Whoever checks an order number and then writes the order under it
+// holds this lock across both.
+class OrderNumberLock : public NumberLock {
  public:
-  OrderNumberLock(const QString& dayOrderTablePath, int timeoutMs);
-  ~OrderNumberLock();
-  OrderNumberLock(const OrderNumberLock&) = delete;
-  OrderNumberLock& operator=(const OrderNumberLock&) = delete;
-
- private:
-  int fd_ = -1;
+  OrderNumberLock(const QString& dayOrderTablePath, int timeoutMs) : NumberLock(dayOrderTablePath, timeoutMs) {}
 };

@@ -195,8 +195,11 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
   return writeBytes(section, key, cp949::encode(value));
 }
 
-bool IniFile::writeBytes(const QString& section, const QString& key, const QByteArray& value) {
-  auto lines = readLines(path_);
+namespace {
+
+// Puts key=value into its section of lines (replacing the key's line, or adding it
+// after the section's last non-blank line, or adding the section at the end).
+void applyEntry(std::vector<QByteArray>& lines, const QString& section, const QString& key, const QByteArray& value) {
   QByteArray oneLineValue = value;
   oneLineValue.replace("\r\n", " ").replace('\r', ' ').replace('\n', ' ');
   // A reader takes a pair of matching quotes off a value: a value that itself begins
@@ -210,7 +213,7 @@ bool IniFile::writeBytes(const QString& section, const QString& key, const QByte
     if (!lines.empty() && !lines.back().trimmed().isEmpty()) lines.push_back({});
     lines.push_back('[' + cp949::encode(section) + ']');
     lines.push_back(entry);
-    return writeLines(path_, lines);
+    return;
   }
   if (auto k = findKey(lines, sec->first, sec->second, key)) {
     lines[*k] = entry;
@@ -220,6 +223,20 @@ bool IniFile::writeBytes(const QString& section, const QString& key, const QByte
     while (at > sec->first && lines[at - 1].trimmed().isEmpty()) --at;
     lines.insert(lines.begin() + static_cast<long>(at), entry);
   }
+}
+
+}  // namespace
+
+bool IniFile::writeBytes(const QString& section, const QString& key, const QByteArray& value) {
+  auto lines = readLines(path_);
+  applyEntry(lines, section, key, value);
+  return writeLines(path_, lines);
+}
+
+bool IniFile::writeEntries(const std::vector<IniEntry>& entries) {
+  if (entries.empty()) return true;
+  auto lines = readLines(path_);
+  for (const IniEntry& e : entries) applyEntry(lines, e.section, e.key, e.raw ? e.bytes : cp949::encode(e.value));
   return writeLines(path_, lines);
 }
 

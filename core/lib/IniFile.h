@@ -10,8 +10,31 @@
 // byte for byte, and replaces the file through a temporary file and a rename, so a
 // failed write never leaves a damaged file. Writing creates the file and its folder.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <vector>
+
+// One key to write in a batch (IniFile::writeEntries): text stored as CP949, or raw
+// bytes as they are when raw is set.
+struct IniEntry {
+  QString section;
+  QString key;
+  QString value;
+  QByteArray bytes;
+  bool raw = false;
+
+  static IniEntry text(const QString& section, const QString& key, const QString& value) {
+    return IniEntry{section, key, value, {}, false};
+  }
+  static IniEntry number(const QString& section, const QString& key, long long value) {
+    return IniEntry{section, key, QString::number(value), {}, false};
+  }
+  static IniEntry rawBytes(const QString& section, const QString& key, const QByteArray& value) {
+    return IniEntry{section, key, {}, value, true};
+  }
+};
 
 class IniFile {
  public:
@@ -37,6 +60,10 @@ class IniFile {
   bool writeInt(const QString& section, const QString& key, int value);
   // Writes the bytes as they are (CR and LF become blanks, as in writeString).
   bool writeBytes(const QString& section, const QString& key, const QByteArray& value);
+  // Writes every entry in one rewrite of the file, in order (a key given twice keeps
+  // the last value): either all of them are stored or, when the file cannot be
+  // written, none (the file is unchanged).
+  bool writeEntries(const std::vector<IniEntry>& entries);
   bool removeKey(const QString& section, const QString& key);
   bool removeSection(const QString& section);
 

@@ -158,4 +158,14 @@ bool writeChecked(IniFile& ini, const QString& section, const QString& key, cons
   return false;
 }
 
+bool writeEntriesChecked(IniFile& ini, const std::vector<IniEntry>& entries) {
+  if (ini.writeEntries(entries)) {
+    lastWriteError().clear();
+    return true;
+  }
+  lastWriteError() = QStringLiteral("설정을 저장할 수 없습니다: %1").arg(QDir::toNativeSeparators(ini.path()));
+  qWarning("settings: cannot write %d keys to %s", static_cast<int>(entries.size()), qPrintable(ini.path()));
+  return false;
+}
+
 }  // namespace settings

@@ -6,6 +6,8 @@
 // and closes it again; nothing is cached.
 
 #include <QString>
+
+#include <vector>
 #include <QtGlobal>
 
 // The data folder: [SERVER] ServerName of <program>\LOG\KVUSER.INI (read only when
@@ -58,9 +60,13 @@ quint32 ReadFormColor();
 QString LastSettingsWriteError();
 
 class IniFile;
+struct IniEntry;
 namespace settings {
 // <program>\LOG\<name> (LOG created when missing), resolved without regard to case.
 QString programLogFile(const QString& name);
 // Writes through ini and records the outcome for LastSettingsWriteError().
 bool writeChecked(IniFile& ini, const QString& section, const QString& key, const QString& value);
+// Writes every entry in one rewrite of the file (all or nothing) and records the
+// outcome for LastSettingsWriteError().
+bool writeEntriesChecked(IniFile& ini, const std::vector<IniEntry>& entries);
 }  // namespace settings

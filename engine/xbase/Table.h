@@ -19,8 +19,11 @@
 //   kOpenLockByte     read lock while open shared, write lock while open exclusive
 //   kFileLockByte     write lock while appending, changing the header or the index
 //   kRecordLockBase+n write lock of record n
-//   kFileLockByte+0x0F  taken by the order save around checking and writing a new
-//                       order number (PJDS.DBF); the engine itself never uses it
+//   kNumberLockByte   (kFileLockByte+0x0F) the number lock: taken by whoever checks
+//                     that a new management number is free and writes the record
+//                     that takes it (orders in PJDS.DBF, members, sites, teams, tax
+//                     documents, cash receipts in their own tables; see
+//                     core/data/NumberLock.h); the engine itself never uses it
 // Each Cursor locks through its own descriptor, so two cursors of one process
 // exclude each other. A lock waits up to lockTimeout() (60 s by default), then
 // throws Error(Kind::Locked, kLockFailureMessage).
@@ -63,6 +66,8 @@ enum class CommitLevel {
 inline constexpr std::int64_t kOpenLockByte = 0x7FFF0000LL;
 inline constexpr std::int64_t kFileLockByte = 0x7FFF0001LL;
 inline constexpr std::int64_t kRecordLockBase = 0x80000000LL;  // + record number
+inline constexpr std::int64_t kNumberLockByte = kFileLockByte + 0x0F;
+static_assert(kNumberLockByte < kRecordLockBase);
 
 class TableImpl;
 

@@ -113,3 +113,23 @@ TEST(IniFile, QuotedValueReadsBackAsWritten) {
     EXPECT_EQ(ini.readString("S", "k"), QString(v)) << v;
   }
 }
+
+TEST(IniFile, WriteEntriesStoresEveryKeyInOneRewrite) {
+  TempDir t;
+  t.write("B.INI", "; kept\r\n[SET]\r\nA=1\r\n\r\n[Other]\r\nx=y\r\n");
+  IniFile ini(t.file("B.INI"));
+  ASSERT_TRUE(ini.writeEntries({IniEntry::text("set", "a", "2"), IniEntry::text("SET", "New", "한글"),
+                                IniEntry::number("KT", "LINE", 3), IniEntry::rawBytes("KT", "ID", QByteArray("\xFF\x01", 2)),
+                                IniEntry::text("SET", "A", "3")}));
+  EXPECT_EQ(t.read("B.INI"), "; kept\r\n[SET]\r\nA=3\r\n" + k("New=한글") +
+                                 "\r\n\r\n[Other]\r\nx=y\r\n\r\n[KT]\r\nLINE=3\r\nID=\xFF\x01\r\n");
+  EXPECT_TRUE(ini.writeEntries({}));
+}
+
+TEST(IniFile, WriteEntriesThatCannotBeWrittenChangeNothing) {
+  TempDir t;
+  t.write("NOTADIR", "plain file");
+  IniFile ini(t.file("NOTADIR/LOG/X.INI"));
+  EXPECT_FALSE(ini.writeEntries({IniEntry::text("S", "a", "1"), IniEntry::text("S", "b", "2")}));
+  EXPECT_EQ(t.read("NOTADIR"), "plain file");
+}
