@@ -99,7 +99,9 @@ bool writeLines(const QString& path, const std::vector<QByteArray>& lines) {
     out += l;
     out += "\r\n";
   }
-  if (f.write(out) != out.size()) {
+  // QSaveFile::commit() does not notice when its buffer cannot be written out (disk
+  // full, file-size limit) and would replace the file with an empty one: flush first.
+  if (f.write(out) != out.size() || !f.flush()) {
     f.cancelWriting();
     return false;
   }

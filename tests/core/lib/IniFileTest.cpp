@@ -3,6 +3,8 @@
 #include "tests/TempDir.h"
 
 #include <QFileInfo>
+#include <csignal>
+#include <sys/resource.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -132,4 +134,24 @@ TEST(IniFile, WriteEntriesThatCannotBeWrittenChangeNothing) {
   IniFile ini(t.file("NOTADIR/LOG/X.INI"));
   EXPECT_FALSE(ini.writeEntries({IniEntry::text("S", "a", "1"), IniEntry::text("S", "b", "2")}));
   EXPECT_EQ(t.read("NOTADIR"), "plain file");
+}
+
+TEST(IniFile, AFileThatCannotGrowKeepsItsOldContents) {
+  // As on a full disk: the new contents cannot be written out. The old file stays
+  // (it must not be replaced by an empty one) and the write reports the failure.
+  TempDir t;
+  t.write("C.INI", "[SET]\r\nA=1\r\n");
+  IniFile ini(t.file("C.INI"));
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit before{};
+  getrlimit(RLIMIT_FSIZE, &before);
+  rlimit none = before;
+  none.rlim_cur = 0;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+  const bool one = ini.writeString("SET", "A", "2");
+  const bool many = ini.writeEntries({IniEntry::text("SET", "A", "3"), IniEntry::text("SET", "B", "4")});
+  setrlimit(RLIMIT_FSIZE, &before);
+  EXPECT_FALSE(one);
+  EXPECT_FALSE(many);
+  EXPECT_EQ(t.read("C.INI"), "[SET]\r\nA=1\r\n");
 }
