@@ -4,6 +4,8 @@
 #include "core/lib/Settings.h"
 #include "frontdesk/StoredLogin.h"
 
+#include <vector>
+
 namespace {
 
 const QString kKt = QStringLiteral("KT");
@@ -45,20 +47,28 @@ TelephoneLogins ReadTelephoneLogins(const QString& iniPath) {
 }
 
 bool WriteTelephoneLogins(const TelephoneLogins& l, const QString& iniPath) {
-  IniFile ini(iniPath);
-  bool ok = ini.writeString(kKt, QStringLiteral("UserOK"), yesNo(l.ktUsed));
-  ok = WriteStoredLogin(ini, kKt, QStringLiteral("UserID"), l.ktUserId) && ok;
-  ok = WriteStoredLogin(ini, kKt, QStringLiteral("UserPW"), l.ktPassword) && ok;
-  ok = ini.writeString(kLg, QStringLiteral("UserOK"), yesNo(l.lgUsed)) && ok;
-  ok = ini.writeInt(kLg, QStringLiteral("LINE"), l.lgDialLine) && ok;
+  // Both sections in one rewrite of the file: all of the keys or none.
+  std::vector<IniEntry> e;
+  auto text = [&](const QString& section, const QString& key, const QString& value) {
+    e.push_back(IniEntry::text(section, key, value));
+  };
+  auto login = [&](const QString& section, const QString& key, const QString& value) {
+    e.push_back(IniEntry::rawBytes(section, key, EncodeStoredLogin(value)));
+  };
+  text(kKt, QStringLiteral("UserOK"), yesNo(l.ktUsed));
+  login(kKt, QStringLiteral("UserID"), l.ktUserId);
+  login(kKt, QStringLiteral("UserPW"), l.ktPassword);
+  text(kLg, QStringLiteral("UserOK"), yesNo(l.lgUsed));
+  e.push_back(IniEntry::number(kLg, QStringLiteral("LINE"), l.lgDialLine));
   for (int k = 1; k <= kLgLineCount; ++k) {
     const LgLineLogin& line = l.lines[std::size_t(k - 1)];
-    ok = ini.writeString(kLg, LgLineKey(QStringLiteral("US"), k), yesNo(line.inUse)) && ok;
-    ok = WriteStoredLogin(ini, kLg, LgLineKey(QStringLiteral("ID"), k), line.lineNumber) && ok;
-    ok = WriteStoredLogin(ini, kLg, LgLineKey(QStringLiteral("PW"), k), line.password) && ok;
-    ok = ini.writeString(kLg, LgLineKey(QStringLiteral("FT"), k), line.forwardTarget) && ok;
-    ok = ini.writeString(kLg, LgLineKey(QStringLiteral("FD"), k), line.forwardStart) && ok;
-    ok = ini.writeInt(kLg, LgLineKey(QStringLiteral("FW"), k), line.forwardMode) && ok;
+    text(kLg, LgLineKey(QStringLiteral("US"), k), yesNo(line.inUse));
+    login(kLg, LgLineKey(QStringLiteral("ID"), k), line.lineNumber);
+    login(kLg, LgLineKey(QStringLiteral("PW"), k), line.password);
+    text(kLg, LgLineKey(QStringLiteral("FT"), k), line.forwardTarget);
+    text(kLg, LgLineKey(QStringLiteral("FD"), k), line.forwardStart);
+    e.push_back(IniEntry::number(kLg, LgLineKey(QStringLiteral("FW"), k), line.forwardMode));
   }
-  return ok;
+  IniFile ini(iniPath);
+  return settings::writeEntriesChecked(ini, e);
 }

@@ -50,5 +50,6 @@ QString LgLineKey(const QString& prefix, int line);
 // <program>\LOG\KVUSER.INI
 QString TelephoneLoginsFile();
 TelephoneLogins ReadTelephoneLogins(const QString& iniPath = TelephoneLoginsFile());
-// Writes every key of both sections; false when the file cannot be written.
+// Writes every key of both sections in one rewrite of the file; false when the file
+// cannot be written (it is then as it was, and LastSettingsWriteError() says why).
 bool WriteTelephoneLogins(const TelephoneLogins& logins, const QString& iniPath = TelephoneLoginsFile());
