@@ -6,6 +6,7 @@
 #include "core/lib/Settings.h"
 #include "core/lib/TextHelpers.h"
 #include "core/ui/WindowSettings.h"
+#include "frontdesk/KVCallerSet.h"
 #include "sms/TxSMS.h"
 
 #include <QAction>
@@ -208,11 +209,12 @@ QWidget* TFormKVCallerMain::buildButtonPanel(bool twoRows) {
     button->setFocusPolicy(Qt::NoFocus);
     button->setAutoDefault(false);
     // The row commands join when they are built; until then their buttons rest.
-    button->setEnabled(i == 9);
+    button->setEnabled(i == 9 || i == 7);
     if (twoRows) grid->addWidget(button, i / 5, i % 5);
     else grid->addWidget(button, 0, i);
     *(twoRows ? slots2[i] : slots1[i]) = button;
     if (i == 9) connect(button, &QPushButton::clicked, this, [this] { hide(); });
+    if (i == 7) connect(button, &QPushButton::clicked, this, [this] { OpenCallerSettings(); });
   }
   return panel;
 }
@@ -692,6 +694,23 @@ void TFormKVCallerMain::TimerNetworkTimer() {
 void TFormKVCallerMain::OpenDevices(bool reload) {
   devices_->setSettings(settings_.deviceSettings());
   devices_->OpenDevices(reload);
+}
+
+void TFormKVCallerMain::OpenCallerSettings() {
+  TimerNetwork->stop();
+  int result = QDialog::Rejected;
+  {
+    TFormKVCallerSet form(this);
+    result = form.exec();
+  }
+  if (result == QDialog::Accepted) {
+    // Bytes the ports have received are read before they close.
+    QCoreApplication::processEvents();
+    devices_->CloseDevices();
+    LoadCallerSettings();
+    OpenDevices(false);
+  }
+  TimerNetwork->start();
 }
 
 void TFormKVCallerMain::clearDeviceLog() { MemoCID_L->clear(); }

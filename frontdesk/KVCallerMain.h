@@ -156,6 +156,10 @@ class TFormKVCallerMain : public QWidget, public CallerDeviceHost, public Teleph
   // shows the last call in the panes.
   void OpenDevices(bool reload);
   CallerDevices& devices() { return *devices_; }
+  // The 설정 command: the caller-ID settings window, modal. After OK the ports are
+  // closed, the settings (with the telephone log-ins) read again and the devices
+  // and services opened with them. The re-read timer rests meanwhile.
+  void OpenCallerSettings();
 
   // The 3-second re-read of the call log (also called by tests).
   void TimerNetworkTimer();
