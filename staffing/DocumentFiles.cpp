@@ -87,7 +87,8 @@ bool copyWhole(const QString& from, const QString& to, QString* error) {
   while (!(chunk = in.read(1 << 20)).isEmpty()) {
     if (out.write(chunk) != chunk.size()) break;
   }
-  if (in.error() != QFileDevice::NoError || !in.atEnd() || !out.commit()) {
+  // commit() alone does not notice a buffer that cannot be written out (disk full).
+  if (in.error() != QFileDevice::NoError || !in.atEnd() || !out.flush() || !out.commit()) {
     out.cancelWriting();
     *error = QStringLiteral("문서파일을 복사하지 못했습니다. 디스크 공간과 권한을 확인하십시오.\n%1")
                  .arg(QDir::toNativeSeparators(to));

@@ -83,7 +83,8 @@ bool SaveMemoFile(const QString& text, const QString& path, QString* error) {
     return false;
   }
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
+      !file.commit()) {
     setError(error, QStringLiteral("메모 파일을 저장할 수 없습니다.\n%1").arg(QDir::toNativeSeparators(path)));
     return false;
   }

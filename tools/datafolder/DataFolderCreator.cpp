@@ -25,7 +25,7 @@ void installPrintForms(const QString& folder, DataFolderReport& report) {
     QFile source(forms.filePath(name));
     QSaveFile out(path);
     if (!source.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) ||
-        out.write(cp949::encode(QString::fromUtf8(source.readAll()))) < 0 || !out.commit()) {
+        out.write(cp949::encode(QString::fromUtf8(source.readAll()))) < 0 || !out.flush() || !out.commit()) {
       report.failed << QStringLiteral("%1: %2").arg(shown, out.errorString());
       continue;
     }

@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 TEST(MemoFile, RoundTripInCp949WithCrLf) {
   TempDir t;
   const QString path = t.file("MEMO/PJP-7.TXT");  // the MEMO folder does not exist yet
@@ -55,6 +58,27 @@ TEST(MemoFile, UnwritableFolderIsReported) {
   QString error;
   EXPECT_FALSE(SaveMemoFile(QStringLiteral("메모"), t.file("blocker/PJP-1.TXT"), &error));
   EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(MemoFile, AWriteThatCannotReachTheDiskKeepsTheOldMemo) {
+  TempDir t;
+  const QString path = t.file("MEMO/PJP-1.TXT");
+  ASSERT_TRUE(SaveMemoFile(QString::fromUtf8("예전 메모"), path));
+  ASSERT_TRUE(QFileInfo::exists(path));
+  const QByteArray before = t.read("MEMO/PJP-1.TXT");
+  // A file-size limit of 0 stands for a full disk (folder permissions do not bind root).
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit none = old;
+  none.rlim_cur = 0;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+  QString error;
+  const bool saved = SaveMemoFile(QString::fromUtf8("새 메모"), path, &error);
+  setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_FALSE(saved);
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(t.read("MEMO/PJP-1.TXT"), before);
 }
 
 TEST(RecordImages, DeletesEveryPictureOfTheKeyOnly) {
