@@ -158,6 +158,22 @@ TEST_F(CallLogGridTest, FirstColumnStaysWhileTheGridScrollsSideways) {
   EXPECT_TRUE(wholeInView(row, 1));
 }
 
+TEST_F(CallLogGridTest, NarrowLayoutKeepsItsFixedColumnAndOpensAtTheNewestCall) {
+  settings("CIDP1=N\r\nSCRIS=2\r\nLINIS=06\r\n");
+  addCalls(1000);
+  restart();
+  ASSERT_EQ(window->width(), 477);
+  EXPECT_EQ(grid()->horizontalScrollBar()->value(), 0);
+  EXPECT_TRUE(wholeInView(rows() - 1, 1));
+  EXPECT_EQ(grid()->rowViewportPosition(grid()->rowAt(0)), 0);
+  grid()->horizontalScrollBar()->setValue(grid()->horizontalScrollBar()->maximum() / 2);
+  QTest::qWait(20);
+  shot("calllog-narrow-scrolled-sideways");
+  const QRect port = grid()->viewport()->geometry();
+  EXPECT_EQ(grid()->childAt(port.topLeft() + QPoint(5, 5)), fixed()->viewport());
+  EXPECT_EQ(fixed()->rowAt(0), grid()->rowAt(0));
+}
+
 TEST_F(CallLogGridTest, NewCallsWidenTheColumnsAsAReloadWould) {
   addCalls(3);
   restart();
