@@ -175,6 +175,8 @@ CallLogModel::RowText CallLogModel::readRecord(quint32 recno) const {
     xbase::Cursor& c = table_->cursor();
     c.go(recno);
     if (c.eof()) return t;
+    // Deleted elsewhere since it was listed: its texts stay readable, greyed.
+    t.deleted = c.deleted();
     const QString dateTime = dateTimes_.value(recno);
     t.cells[1] = dateTime.isEmpty() ? table_->text("CIDDATE") + QStringLiteral(" ") + table_->text("CIDTIME") : dateTime;
     t.cells[2] = TrimText(table_->text("CIDTELE"));
@@ -208,6 +210,10 @@ QString CallLogModel::cell(int row, int column) const {
   return rowText(row).cells[column];
 }
 
+bool CallLogModel::recordDeleted(int row) const {
+  return row >= 0 && row < rowCount() && rowText(row).deleted;
+}
+
 QVariant CallLogModel::cellData(int row, const QString& field, int role) const {
   const int column = columnOfField(field);
   if (column < 0 || row < 0 || row >= rowCount()) return {};
@@ -216,6 +222,7 @@ QVariant CallLogModel::cellData(int row, const QString& field, int role) const {
     if (column == 12) text.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
     return text;
   }
+  if (role == Qt::ForegroundRole && column > 0 && rowText(row).deleted) return QBrush(Qt::gray);
   if (role == Qt::BackgroundRole) {
     if (column == 0) return QGuiApplication::palette().brush(QPalette::Button);
     if (column == 1 && rowText(row).cells[10] == QLatin1String("B")) return QBrush(Qt::yellow);

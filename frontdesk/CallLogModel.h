@@ -18,7 +18,8 @@
 //   7 "cid일련번호" CIDSNUM   8 "수신번호" CIDDATA   9 "C" CIDMODE
 //  10 "B"           CIDBUFF  11 "S" CIDSTAT  12 "메모" CIDMEMO  13 "위치" RECNO
 // Texts are trimmed; CIDMODE, CIDBUFF, CIDSTAT and CIDMEMO as stored (the memo's
-// line breaks show as blanks in the grid; cell() gives them).
+// line breaks show as blanks in the grid; cell() gives them). A row whose record
+// another workstation has deleted since shows the record's texts greyed.
 
 #include "core/data/DataSet.h"
 #include "core/ui/GridLayout.h"
@@ -58,6 +59,8 @@ class CallLogModel : public GridColumnsModel {
 
   // The text of a cell as the grid table gives it (column 12 with its line breaks).
   QString cell(int row, int column) const;
+  // The row's record is deleted (as last read).
+  bool recordDeleted(int row) const;
   // Texts read so far are dropped: cells shown read their records again.
   void forgetTexts();
   // The one record's row reads it again.
@@ -71,6 +74,7 @@ class CallLogModel : public GridColumnsModel {
  private:
   struct RowText {
     QString cells[kColumns];
+    bool deleted = false;
   };
   const RowText& rowText(int row) const;
   RowText readRecord(quint32 recno) const;

@@ -11,6 +11,9 @@
 namespace {
 const QString kReady = QStringLiteral(" 정상적으로 준비되었습니다.");
 const QString kFailed = QStringLiteral(" 초기화에 문제가 발생하였습니다.");
+// A port without modem lines (a pseudo-terminal, some USB adapters) refuses DTR/RTS
+// and still carries the box's calls.
+const QString kNoModemLines = QStringLiteral(" (이 포트는 DTR/RTS 신호를 쓸 수 없지만 발신번호 수신에는 지장이 없습니다.)");
 }  // namespace
 
 CallerDevices::CallerDevices(CallerDeviceHost& host, SerialLinkFactory factory, QObject* parent)
@@ -82,6 +85,7 @@ void CallerDevices::OpenDevices(bool reload) {
     if (l && l->open(portSet)) {
       host_.showDeviceLogTab();
       addPortLines(n, name + kReady);
+      if (!l->warnings().isEmpty()) host_.addDeviceLogLines({kNoModemLines});
       if (model == QLatin1String("7")) PollCallstar();
     } else {
       if (l) qWarning().noquote() << l->errorText();

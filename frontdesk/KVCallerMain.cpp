@@ -5,6 +5,7 @@
 #include "core/lib/Prompter.h"
 #include "core/lib/Settings.h"
 #include "core/lib/TextHelpers.h"
+#include "core/ui/FixedColumnTableView.h"
 #include "core/ui/WindowSettings.h"
 #include "frontdesk/KVCallerSet.h"
 #include "sms/TxSMS.h"
@@ -34,6 +35,10 @@ const QString kNoticeName = QStringLiteral("알림이");
 const QString kNoticeUnknownCaller = QStringLiteral("등록 안된 곳에서 전화가 걸려왔습니다 [알림이]");
 constexpr int kRefreshMs = 3000;
 constexpr int kRowHeight = 19;
+// Columns are sized to their content plus this, up to the widest a column gets.
+constexpr int kColumnPadding = 4;
+constexpr int kWidestColumn = 600;
+const QString kDeletedElsewhere = QStringLiteral(" ※ 선택한 수신내역(%1 %2)은 다른 곳에서 삭제되었습니다.");
 
 struct HourglassCursor {
   HourglassCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -82,6 +87,8 @@ const ButtonDef kButtons[] = {
     {"AdvSmoothButton1Esc", "AdvSmoothButton2Esc", "  닫기", " 닫기", ""},
 };
 
+FixedColumnTableView* gridOf(QTableView* view) { return static_cast<FixedColumnTableView*>(view); }
+
 }  // namespace
 
 TFormKVCallerMain::TFormKVCallerMain(QWidget* parent, SerialLinkFactory ports, TelephoneControls telephones)
@@ -100,12 +107,14 @@ TFormKVCallerMain::TFormKVCallerMain(QWidget* parent, SerialLinkFactory ports, T
   devices_->onStartTelephoneServices = [this] { StartTelephoneServices(); };
   buildWindow();
 
-  xReadPosition(this, kPositionKey, 170, 130);
   MemoCID_L->clear();
   MemoCID_R->clear();
   PageControlCID->setCurrentWidget(TabSheetCID);
   KnownRecordCount = 0;
   LoadCallerSettings();
+  // Placed once the layout has given the window its size: a position kept for the
+  // other layout or a wider screen is brought back onto the screen.
+  xReadPosition(this, kPositionKey, 170, 130);
 
   TimerNetwork = new QTimer(this);
   TimerNetwork->setObjectName(QStringLiteral("TimerNetwork"));
@@ -171,7 +180,8 @@ void TFormKVCallerMain::buildWindow() {
   PanelGrid->setObjectName(QStringLiteral("PanelGrid"));
   auto* gridLayout = new QVBoxLayout(PanelGrid);
   gridLayout->setContentsMargins(2, 2, 2, 2);
-  AdvStringGrid1 = new QTableView(PanelGrid);
+  // The row number (순번) stays in place while the grid scrolls sideways.
+  AdvStringGrid1 = new FixedColumnTableView(PanelGrid);
   AdvStringGrid1->setObjectName(QStringLiteral("AdvStringGrid1"));
   gridLayout->addWidget(AdvStringGrid1);
   root->addWidget(PanelGrid);
@@ -282,7 +292,10 @@ void TFormKVCallerMain::LoadCallerSettings() {
   const int width = narrow ? 477 : 922;
   int height = paneHeight + gridHeight + (narrow ? menu2Height : menu1Height);
   if (paneHeight == 1) height -= 1;
+  const QSize before = size();
   setFixedSize(width, height);
+  // Another layout on the screen: the window stays whole on it.
+  if (isVisible() && size() != before) KeepWindowOnScreen(this);
   telephones_->readLogins();
 }
 
@@ -341,6 +354,18 @@ void TFormKVCallerMain::LoadCallLog() {
     selectRow(model_->rowCount() - 1);
     AdvStringGrid1->setFocus();
   }
+  // The grid opens at its left edge with the newest call whole in view; a window
+  // not on screen yet does it when it is shown and laid out.
+  revealLastCall_ = true;
+  if (isVisible()) revealLastCall();
+}
+
+void TFormKVCallerMain::revealLastCall() {
+  if (!revealLastCall_) return;
+  revealLastCall_ = false;
+  AdvStringGrid1->horizontalScrollBar()->setValue(0);
+  const QModelIndex current = AdvStringGrid1->currentIndex();
+  if (current.isValid()) AdvStringGrid1->scrollTo(current, QAbstractItemView::EnsureVisible);
 }
 
 void TFormKVCallerMain::sizeColumns() {
@@ -352,7 +377,11 @@ void TFormKVCallerMain::sizeColumns() {
   }
   AdvStringGrid1->resizeColumnsToContents();
   for (int c = 0; c < model_->columnCount(); ++c)
-    AdvStringGrid1->setColumnWidth(c, std::min(AdvStringGrid1->columnWidth(c) + 4, 600));
+    AdvStringGrid1->setColumnWidth(c, std::min(AdvStringGrid1->columnWidth(c) + kColumnPadding, kWidestColumn));
+}
+
+void TFormKVCallerMain::fitColumnsToRow(int row) {
+  gridOf(AdvStringGrid1)->widenColumnsForRow(row, kColumnPadding, kWidestColumn);
 }
 
 void TFormKVCallerMain::selectRow(int row) {
@@ -368,12 +397,15 @@ void TFormKVCallerMain::fetchOlderAtTop() {
   if (added > 0) {
     QScrollBar* bar = AdvStringGrid1->verticalScrollBar();
     bar->setValue(bar->value() + added);  // the rows that were shown stay in place
+    for (int row = 0; row < added; ++row) fitColumnsToRow(row);
   }
 }
 
 void TFormKVCallerMain::addCallRow(quint32 recno, const QString& dateTime) {
   FlagScope busy(recording_);
-  selectRow(model_->appendRecord(recno, dateTime));
+  const int row = model_->appendRecord(recno, dateTime);
+  fitColumnsToRow(row);
+  selectRow(row);
 }
 
 void TFormKVCallerMain::AddRecordedCall(quint32 recno, const QString& dateTime) {
@@ -384,6 +416,12 @@ void TFormKVCallerMain::AddRecordedCall(quint32 recno, const QString& dateTime) 
 void TFormKVCallerMain::ShowRowCall(int row) {
   if (row < 0 || row >= model_->rowCount()) return;
   auto c = [&](int column) { return model_->cell(row, column); };
+  if (model_->recordDeleted(row)) {
+    // Nothing to show of it but that.
+    deletedNoted_ = model_->recordAt(row);
+    currentPane()->setPlainText(deletedRowText(row));
+    return;
+  }
   ShowCall(QStringLiteral("D"), c(12), c(1), c(2), QString(), c(11), c(6), c(9), c(3), c(7), c(4), c(2), c(5));
 }
 
@@ -628,6 +666,11 @@ void TFormKVCallerMain::TimerNetworkTimer() {
       c.refresh();
       // Rows shown read their records again (links made by other windows show).
       model_->forgetTexts();
+      const int selected = AdvStringGrid1->currentIndex().row();
+      if (selected >= 0) {
+        fitColumnsToRow(selected);
+        if (model_->recordDeleted(selected)) noteDeletedRow(selected);
+      }
       const quint32 count = c.recordCount();
       if (count < KnownRecordCount) {
         // The log was emptied or replaced: read it afresh.
@@ -713,6 +756,17 @@ void TFormKVCallerMain::OpenCallerSettings() {
   TimerNetwork->start();
 }
 
+QString TFormKVCallerMain::deletedRowText(int row) const {
+  return kDeletedElsewhere.arg(model_->cell(row, 1).trimmed(), model_->cell(row, 2));
+}
+
+void TFormKVCallerMain::noteDeletedRow(int row) {
+  const quint32 recno = model_->recordAt(row);
+  if (recno == 0 || recno == deletedNoted_) return;
+  deletedNoted_ = recno;
+  currentPane()->appendPlainText(QStringLiteral("\n") + deletedRowText(row));
+}
+
 void TFormKVCallerMain::clearDeviceLog() { MemoCID_L->clear(); }
 
 void TFormKVCallerMain::addDeviceLogLines(const QStringList& lines) {
@@ -733,6 +787,8 @@ void TFormKVCallerMain::showEvent(QShowEvent* event) {
   AdvSmoothButton1Cop->setEnabled(newB);
   AdvSmoothButton2Cop->setEnabled(newB);
   if (!TimerNetwork->isActive()) TimerNetwork->start();
+  // After the layout has sized the grid.
+  if (revealLastCall_) QTimer::singleShot(0, this, [this] { revealLastCall(); });
 }
 
 void TFormKVCallerMain::closeEvent(QCloseEvent* event) {

@@ -218,6 +218,13 @@ class TFormKVCallerMain : public QWidget, public CallerDeviceHost, public Teleph
   void selectRow(int row);
   void fetchOlderAtTop();
   void sizeColumns();
+  // Widens the columns the row's texts need (never narrows them).
+  void fitColumnsToRow(int row);
+  // Scrolls the grid to its left edge with the current row whole in view.
+  void revealLastCall();
+  // The current pane says once that the row's call was deleted elsewhere.
+  void noteDeletedRow(int row);
+  QString deletedRowText(int row) const;
   bool openGridTable();
   // Work shown to the user (panes, pop-ups, notices, messages) runs one at a time.
   void queueDisplay(std::function<void()> work);
@@ -240,4 +247,6 @@ class TFormKVCallerMain : public QWidget, public CallerDeviceHost, public Teleph
   bool displaying_ = false;
   int serviceBusy_ = 0;  // setBusy(true) not yet matched by setBusy(false)
   bool rowCommandsBuilt_ = false;  // the row commands of the buttons and keys
+  bool revealLastCall_ = false;    // the grid was loaded and is to open at the last call
+  quint32 deletedNoted_ = 0;       // the record whose deletion elsewhere the pane told
 };

@@ -3,7 +3,6 @@
 #include <QRegularExpression>
 #include <QSerialPort>
 #include <QTimer>
-#include <QtDebug>
 
 namespace serialports {
 
@@ -71,7 +70,7 @@ bool SerialPort::open(const SerialSettings& settings) {
     warnings_ << QStringLiteral("%1: RTS: %2").arg(portName_, port_->errorString());
   port_->clearError();
   settingLines_ = false;
-  for (const QString& w : std::as_const(warnings_)) qWarning().noquote() << w;
+  // Told by whoever opened the port (the caller-ID window notes it in its pane).
   return true;
 }
 
@@ -119,12 +118,17 @@ bool LoopbackSerialLink::open(const SerialSettings& settings) {
   open_ = false;
   settings_ = settings;
   errorText_.clear();
+  warnings_.clear();
   if (refuseOpen) {
     errorText_ = QStringLiteral("%1: port in use").arg(portName_);
     return false;
   }
   open_ = true;
   ++openCount_;
+  if (refuseModemLines) {
+    warnings_ << QStringLiteral("%1: DTR: Inappropriate ioctl for device").arg(portName_)
+              << QStringLiteral("%1: RTS: Inappropriate ioctl for device").arg(portName_);
+  }
   return true;
 }
 

@@ -5,7 +5,8 @@
 // Every port runs 8 data bits, no parity, one stop bit and no flow control; the
 // speed, the modem lines and whether received NUL bytes are kept are chosen per
 // device model. A pseudo-terminal or a USB adapter may refuse to set DTR or RTS
-// ("Inappropriate ioctl for device"): that is a warning, the port stays open.
+// ("Inappropriate ioctl for device"): that is a warning, the port stays open; the
+// port keeps it in warnings() and prints nothing.
 //
 // SerialLink is what the caller-ID devices use; SerialPort is the real one over
 // QSerialPort and LoopbackSerialLink a fake for tests.
@@ -116,6 +117,8 @@ class LoopbackSerialLink : public SerialLink {
   void clearWritten() { written_.clear(); }
   int openCount() const { return openCount_; }
   bool refuseOpen = false;
+  // Opens with the warnings of a port without modem lines (a pseudo-terminal).
+  bool refuseModemLines = false;
 
  private:
   QString portName_;

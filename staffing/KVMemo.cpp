@@ -128,6 +128,7 @@ void TFormKVMemo::ApplyView() {
     if (fontSize_ > 0) f.setPointSize(fontSize_);
   }
   Memo1->setFont(f);
+  if (isVisible()) KeepWindowOnScreen(this);  // the new width stays on the screen
 }
 
 bool TFormKVMemo::SaveMemo() {

@@ -69,6 +69,8 @@ TEST(CallerDevicesPty, SimulatedCallstarDeliversACallAndIsAcknowledged) {
   devices.setSettings(settingsFor("7", 1));
   devices.OpenDevices(false);
   ASSERT_TRUE(host.pane.contains(" 콜스타 버퍼기능 단말기가 정상적으로 준비되었습니다.")) << host.pane.join('|').toStdString();
+  // A pseudo-terminal has no modem lines: noted once, after the port's lines.
+  EXPECT_EQ(host.pane.count(QStringLiteral(" (이 포트는 DTR/RTS 신호를 쓸 수 없지만 발신번호 수신에는 지장이 없습니다.)")), 1);
 
   // Opening polls the box; its answer is the status message.
   ASSERT_TRUE(QTest::qWaitFor([&] { return host.statusMessages() == 1; }, 10000));
@@ -83,6 +85,19 @@ TEST(CallerDevicesPty, SimulatedCallstarDeliversACallAndIsAcknowledged) {
   EXPECT_EQ(host.calls[0].number.trimmed(), "01012345678");
   EXPECT_EQ(host.calls[0].lateFlag, "");
   EXPECT_TRUE(sim.waitFor("ack"));  // the call's "E" was acknowledged with "SIE"
+
+  // Input the box cannot send is refused with a reason; a withheld call comes
+  // without a number.
+  sim.p.write("abc\n0101234567890123\nwithheld\n114\n");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return host.calls.size() >= 3; }, 10000)) << host.calls.size();
+  EXPECT_TRUE(sim.waitFor("call 114 line 1"));
+  ASSERT_EQ(host.calls.size(), 3u);
+  EXPECT_EQ(host.calls[1].number.trimmed(), "");
+  EXPECT_EQ(host.calls[2].number.trimmed(), "114");
+  const QByteArray refused = sim.p.readAllStandardError();
+  EXPECT_TRUE(refused.contains("abc: only digits")) << refused.toStdString();
+  EXPECT_TRUE(refused.contains("0101234567890123: the model 7 box carries at most 15")) << refused.toStdString();
+  EXPECT_TRUE(sim.out.contains("call withheld line 1"));
 
   // The box goes away: the port's failure is shown.
   sim.p.terminate();
@@ -127,9 +142,38 @@ TEST(CallerDevicesPty, SimulatorWithoutLinkEndsAfterStdinAndLinger) {
   EXPECT_TRUE(lines.contains("call 0101 line 2"));
 }
 
+TEST(CallerDevicesPty, SimulatorChecksANumberWithoutSendingIt) {
+  // What ./dev call asks before it hands a number to the running box.
+  struct Case {
+    QStringList args;
+    int exitCode;
+    const char* says;  // on standard error
+  } cases[] = {
+      {{"--model", "7", "--check", "01012345678"}, 0, ""},
+      {{"--model", "7", "--check", "withheld"}, 0, ""},
+      {{"--model", "7", "--check", "010-1234-5678"}, 0, ""},
+      {{"--model", "7", "--check", "0101234567890123"}, 2, "at most 15"},
+      {{"--model", "9", "--check", "010123456789"}, 2, "at most 11"},
+      {{"--model", "7", "--check", "0l0-1234"}, 2, "only digits"},
+      {{"--model", "7", "--check", "010 1234"}, 2, "only digits"},
+      {{"--model", "7", "--check", ""}, 2, "no number"},
+      {{"--model", "7", "--check", "12\n34"}, 2, "only digits"},
+  };
+  for (const Case& c : cases) {
+    Simulator sim;
+    sim.start(c.args);
+    ASSERT_TRUE(sim.p.waitForFinished(10000));
+    const QByteArray err = sim.p.readAllStandardError();
+    EXPECT_EQ(sim.p.exitCode(), c.exitCode) << c.args.join(' ').toStdString() << " " << err.toStdString();
+    EXPECT_TRUE(err.contains(c.says)) << c.args.join(' ').toStdString() << " " << err.toStdString();
+    EXPECT_EQ(sim.p.readAllStandardOutput(), "") << c.args.join(' ').toStdString();  // no terminal, no call
+  }
+}
+
 TEST(CallerDevicesPty, SimulatorRefusesBadArguments) {
   for (const QStringList& args : {QStringList{"--model", "6"}, QStringList{"--model", "7", "--line", "5"},
-                                  QStringList{"--bogus"}}) {
+                                  QStringList{"--bogus"}, QStringList{"--call", "01O"},
+                                  QStringList{"--model", "7", "--call", "0101234567890123"}}) {
     Simulator sim;
     sim.start(args);
     ASSERT_TRUE(sim.p.waitForFinished(10000));

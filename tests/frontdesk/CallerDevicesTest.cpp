@@ -19,6 +19,7 @@ struct Rig {
   FakeCallerHost host;
   std::map<QString, LoopbackSerialLink*> links;
   QSet<QString> refused;
+  QSet<QString> withoutModemLines;  // ports that refuse DTR/RTS, as a pseudo-terminal does
   CallerDevices devices;
   int servicesStarted = 0, gridReloads = 0;
 
@@ -26,6 +27,7 @@ struct Rig {
       : devices(host, [this](const QString& name) {
           auto l = std::make_unique<LoopbackSerialLink>(name);
           l->refuseOpen = refused.contains(name);
+          l->refuseModemLines = withoutModemLines.contains(name);
           links[name] = l.get();
           return l;
         }) {
@@ -70,6 +72,25 @@ TEST(CallerDevices, OpensTheUsedPortsAndReportsEach) {
   EXPECT_EQ(rig.servicesStarted, 2);
   EXPECT_EQ(rig.gridReloads, 1);
   EXPECT_EQ(rig.link(1)->openCount(), 2);
+}
+
+TEST(CallerDevices, PortWithoutModemLinesIsNotedOnceInThePane) {
+  ClockGuard clock;
+  Rig rig;
+  rig.withoutModemLines.insert("COM2");
+  const QString note = QStringLiteral(" (이 포트는 DTR/RTS 신호를 쓸 수 없지만 발신번호 수신에는 지장이 없습니다.)");
+  for (int start = 0; start < 2; ++start) {  // every opening: the pane anew, the note once
+    rig.open("7", {1, 2});
+    QStringList want = portLines(1, " 콜스타 버퍼기능 단말기가 정상적으로 준비되었습니다.");
+    want += portLines(2, " 콜스타 버퍼기능 단말기가 정상적으로 준비되었습니다.");
+    want << note;
+    EXPECT_EQ(rig.host.pane, want) << start;
+  }
+  // The port is used as any other.
+  EXPECT_TRUE(rig.link(2)->isOpen());
+  rig.link(2)->inject("SI2" "01051230" "01012345678    E");
+  ASSERT_EQ(rig.host.calls.size(), 1u);
+  EXPECT_EQ(rig.host.calls[0].port, 2);
 }
 
 TEST(CallerDevices, PortSettingsPerModel) {

@@ -74,6 +74,54 @@ TEST(CidSimFrames, PollsAreAnsweredWithStatusRepliesTheParsersKnow) {
   EXPECT_EQ(callstar.takeEvents(), QStringList{"ack"});
 }
 
+TEST(CidSimFrames, CallRequestsAreNumbersTheModelCarriesOrWithheld) {
+  struct Case {
+    int model;
+    QByteArray text;
+    QByteArray number;  // what is sent when accepted
+    const char* error;  // part of the reason when refused; nullptr: accepted
+  } cases[] = {
+      {7, "01012345678", "01012345678", nullptr},
+      {7, "  0215551234 ", "0215551234", nullptr},
+      {7, "010-1234-5678", "010-1234-5678", nullptr},
+      {7, "*23#", "*23#", nullptr},
+      {7, QByteArray(15, '1'), QByteArray(15, '1'), nullptr},
+      {7, "withheld", "", nullptr},
+      {7, "WithHeld", "", nullptr},
+      {7, QByteArray(16, '1'), {}, "at most 15 characters of a number, this one has 16"},
+      {8, QByteArray(19, '1'), {}, "at most 18"},
+      {9, "010123456789", {}, "at most 11"},
+      {5, QByteArray(16, '1'), {}, "at most 15"},
+      {7, "010abcd", {}, "only digits"},
+      {7, "01E1", {}, "only digits"},  // would end the frame
+      {7, "010 1234", {}, "only digits"},
+      {7, "발신자", {}, "only digits"},
+      {7, "", {}, "no number"},
+      {7, "   ", {}, "no number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    const cidsim::CallRequest r = cidsim::parseCallRequest(c.model, c.text);
+    if (!c.error) {
+      EXPECT_EQ(r.error, "");
+      EXPECT_EQ(r.number, c.number);
+    } else {
+      EXPECT_TRUE(r.error.contains(QLatin1String(c.error))) << r.error.toStdString();
+      EXPECT_EQ(r.number, "");
+    }
+  }
+  // A withheld call's frame reads back as a call without a number.
+  ClockGuard clock;
+  for (int model : {4, 5, 7, 8, 9}) {
+    SCOPED_TRACE(model);
+    FakeCallerHost host;
+    auto parser = makeCallerIdParser(QString::number(model), host, {});
+    parser->feed(1, cidsim::callFrame(model, 1, cidsim::parseCallRequest(model, "withheld").number, kAt));
+    ASSERT_EQ(host.calls.size(), 1u);
+    EXPECT_EQ(host.calls[0].number.trimmed(), "");
+  }
+}
+
 TEST(CidSimFrames, NumbersThatDoNotFitAreRefused) {
   EXPECT_FALSE(cidsim::checkNumber(7, "0101234567890123").isEmpty());  // 16 > 15
   EXPECT_FALSE(cidsim::checkNumber(7, "01E1").isEmpty());              // would end the frame

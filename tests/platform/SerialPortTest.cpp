@@ -86,6 +86,38 @@ TEST(SerialPort, PseudoTerminalOpensReadsAndWritesAndDropsNul) {
   EXPECT_EQ(dev.receive(3), "SIE");
 }
 
+// Messages Qt would print on standard error while the guard lives.
+struct MessageCapture {
+  static QStringList& lines() {
+    static QStringList l;
+    return l;
+  }
+  QtMessageHandler before;
+  MessageCapture() {
+    lines().clear();
+    before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { lines() << m; });
+  }
+  ~MessageCapture() { qInstallMessageHandler(before); }
+};
+
+TEST(SerialPort, RefusedModemLinesAreKeptAsWarningsAndNotPrinted) {
+  PtyDevice dev;
+  ASSERT_FALSE(dev.slavePath.isEmpty());
+  EnvGuard env("QUORVELA_COM4", dev.slavePath);
+  SerialPort port("COM4");
+  MessageCapture printed;
+  for (int i = 0; i < 2; ++i) {  // every start the same, and nothing printed
+    ASSERT_TRUE(port.open(SerialSettings{19200, true, true, false})) << port.errorText().toStdString();
+    ASSERT_EQ(port.warnings().size(), 2) << port.warnings().join(" | ").toStdString();
+    EXPECT_TRUE(port.warnings()[0].startsWith("COM4: DTR: "));
+    EXPECT_TRUE(port.warnings()[1].startsWith("COM4: RTS: "));
+  }
+  EXPECT_TRUE(MessageCapture::lines().isEmpty()) << MessageCapture::lines().join(" | ").toStdString();
+  // The port works all the same.
+  EXPECT_TRUE(port.write("SME"));
+  EXPECT_EQ(dev.receive(3), "SME");
+}
+
 TEST(SerialPort, NulKeptWhenTheModelNeedsIt) {
   PtyDevice dev;
   EnvGuard env("QUORVELA_COM4", dev.slavePath);
@@ -131,6 +163,11 @@ TEST(SerialPort, LoopbackAppliesTheNulRuleAndRefusesWhenTold) {
   EXPECT_EQ(spy.at(0).at(0).toByteArray(), "ab");
   EXPECT_TRUE(link.write("SIE"));
   EXPECT_EQ(link.written(), "SIE");
+  EXPECT_TRUE(link.warnings().isEmpty());
+  link.close();
+  link.refuseModemLines = true;
+  ASSERT_TRUE(link.open(SerialSettings{}));
+  EXPECT_EQ(link.warnings().size(), 2);
   link.close();
   link.refuseOpen = true;
   EXPECT_FALSE(link.open(SerialSettings{}));

@@ -25,12 +25,29 @@ bool knownModel(int model) {
 int baudRate(int model) { return model == 5 ? 1200 : 19200; }
 
 QString checkNumber(int model, const QByteArray& number) {
-  if (number.size() > maxDigits(model))
-    return QStringLiteral("number longer than %1 characters").arg(maxDigits(model));
   for (char c : number)
     if (!((c >= '0' && c <= '9') || c == '*' || c == '#' || c == '-'))
-      return QStringLiteral("only digits, '*', '#' and '-' go into a number");
+      return QStringLiteral("only digits, '*', '#' and '-' go into a number (\"%1\" for a call without one)")
+          .arg(QLatin1String(kWithheld));
+  if (number.size() > maxDigits(model))
+    return QStringLiteral("the model %1 box carries at most %2 characters of a number, this one has %3")
+        .arg(model)
+        .arg(maxDigits(model))
+        .arg(number.size());
   return QString();
+}
+
+CallRequest parseCallRequest(int model, const QByteArray& text) {
+  CallRequest r;
+  const QByteArray t = text.trimmed();
+  if (t.isEmpty()) {
+    r.error = QStringLiteral("no number given (\"%1\" for a call without one)").arg(QLatin1String(kWithheld));
+    return r;
+  }
+  if (t.toLower() == kWithheld) return r;
+  r.error = checkNumber(model, t);
+  if (r.error.isEmpty()) r.number = t;
+  return r;
 }
 
 QByteArray callFrame(int model, int line, const QByteArray& number, const QDateTime& at) {

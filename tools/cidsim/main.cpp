@@ -2,11 +2,16 @@
 //
 //   quorvela-cidsim [--model 4|5|7|8|9] [--link PATH] [--line N] [--stored]
 //                   [--call NUMBER]... [--linger SECONDS]
+//   quorvela-cidsim [--model 4|5|7|8|9] --check NUMBER
 //
 // Prints the path of the terminal's device side (and links PATH to it with
 // --link), answers the program's status polls, and sends one call frame for every
 // --call NUMBER and for every line of standard input (one number per line; an
-// empty line is skipped). --line N sets the line of the calls that follow it
+// empty line is skipped). The number "withheld" sends a call without a number. A
+// number the model's frame cannot carry is refused: on the command line at once
+// (exit code 2), on standard input with a line on standard error. --check only
+// tells whether the number could be sent (exit code 0, or 2 with the reason on
+// standard error) and sends nothing. --line N sets the line of the calls that follow it
 // (default 1); --stored makes the model-7 calls that follow come from the box's
 // memory. Model 5 sends its status reply every 5 seconds by itself.
 //
@@ -53,13 +58,16 @@ struct Options {
   QString link;
   std::vector<Call> calls;
   double linger = -1;  // seconds; < 0: not given
+  bool check = false;
+  QByteArray checkText;
 };
 
 int usage(const char* why) {
   if (why) fprintf(stderr, "quorvela-cidsim: %s\n", why);
   fprintf(stderr,
           "usage: quorvela-cidsim [--model 4|5|7|8|9] [--link PATH] [--line N] [--stored]\n"
-          "                       [--call NUMBER]... [--linger SECONDS]\n");
+          "                       [--call NUMBER|withheld]... [--linger SECONDS]\n"
+          "       quorvela-cidsim [--model 4|5|7|8|9] --check NUMBER|withheld\n");
   return 2;
 }
 
@@ -110,7 +118,12 @@ int main(int argc, char** argv) {
     } else if (a == "--call") {
       const char* v = value();
       if (!v) return usage("--call needs a number");
-      opt.calls.push_back({QByteArray(v).trimmed(), line, stored});
+      opt.calls.push_back({QByteArray(v), line, stored});
+    } else if (a == "--check") {
+      const char* v = value();
+      if (!v) return usage("--check needs a number");
+      opt.check = true;
+      opt.checkText = v;
     } else if (a == "--linger") {
       const char* v = value();
       if (!v) return usage("--linger needs seconds");
@@ -124,6 +137,18 @@ int main(int argc, char** argv) {
   }
   if ((opt.model == 4 || opt.model == 7 || opt.model == 8) && (line < 1 || line > 4))
     return usage("this model has lines 1 to 4");
+  // Every number is checked against the model before anything is opened.
+  if (opt.check) {
+    const cidsim::CallRequest r = cidsim::parseCallRequest(opt.model, opt.checkText);
+    if (r.error.isEmpty()) return 0;
+    fprintf(stderr, "quorvela-cidsim: %s\n", r.error.toLocal8Bit().constData());
+    return 2;
+  }
+  for (Call& c : opt.calls) {
+    const cidsim::CallRequest r = cidsim::parseCallRequest(opt.model, c.number);
+    if (!r.error.isEmpty()) return usage(("--call " + c.number + ": " + r.error.toLocal8Bit()).constData());
+    c.number = r.number;
+  }
 
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
@@ -173,17 +198,13 @@ int main(int argc, char** argv) {
   say(QStringLiteral("model %1 ready").arg(opt.model));
 
   cidsim::PollAnswerer answerer(opt.model);
+  // c.number is checked; empty: a withheld call.
   auto sendCall = [&](const Call& c) {
-    const QString why = cidsim::checkNumber(opt.model, c.number);
-    if (!why.isEmpty()) {
-      fprintf(stderr, "quorvela-cidsim: %s: %s\n", c.number.constData(), why.toLocal8Bit().constData());
-      return;
-    }
     const QDateTime now = appclock::get().now();
     const QByteArray frame = (c.stored && opt.model == 7) ? cidsim::storedCallFrame(c.line, c.number, now)
                                                           : cidsim::callFrame(opt.model, c.line, c.number, now);
-    if (writeAll(master, frame))
-      say(QStringLiteral("call %1 line %2").arg(QString::fromLatin1(c.number)).arg(c.line));
+    const QString shown = c.number.isEmpty() ? QLatin1String(cidsim::kWithheld) : QString::fromLatin1(c.number);
+    if (writeAll(master, frame)) say(QStringLiteral("call %1 line %2").arg(shown).arg(c.line));
   };
   for (const Call& c : opt.calls) sendCall(c);
 
@@ -219,9 +240,12 @@ int main(int argc, char** argv) {
       }
       qsizetype nl;
       while ((nl = pending.indexOf('\n')) >= 0) {
-        const QByteArray number = pending.left(nl).trimmed();
+        const QByteArray text = pending.left(nl).trimmed();
         pending.remove(0, nl + 1);
-        if (!number.isEmpty()) sendCall({number, line, stored});
+        if (text.isEmpty()) continue;
+        const cidsim::CallRequest r = cidsim::parseCallRequest(opt.model, text);
+        if (r.error.isEmpty()) sendCall({r.number, line, stored});
+        else fprintf(stderr, "quorvela-cidsim: %s: %s\n", text.constData(), r.error.toLocal8Bit().constData());
       }
     }
     if (opt.model == 5 && sinceStatus.elapsed() >= 5000) {
