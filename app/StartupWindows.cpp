@@ -9,7 +9,10 @@
 
 StartupWindows::StartupWindows() {
   // The order of creation. Each window joins at its place, with one line, once it
-  // is built; the ones still to come are named where they go.
+  // is built; the ones still to come are named where they go. A window created here
+  // opens no table and shows nothing when it is created (it stays hidden until it is
+  // shown); the billing windows (tax-invoice register and issue history, cash-receipt
+  // register and issue history, electronic tax-invoice window) join the same way.
   mainBar_ = add(new TFormMainQuorvela);   // main bar
   // TFormPJPart                              member register
   // TFormPJSite                              site register
