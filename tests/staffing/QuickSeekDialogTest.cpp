@@ -171,3 +171,24 @@ TEST_F(QuickSeekDialog, DuplicateListComparesUpperCasedWithoutBlanks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QuickSeekCaptions, EachDialogShowsItsFamilysTexts) {
+  TFormPJSiteSeek site;
+  EXPECT_EQ(site.RadioChoice1->text(), QStringLiteral("1.상호+담당자+대표자+비고사항+전화번호+/현장번호 "));
+  EXPECT_EQ(site.RadioChoice2->text(), QStringLiteral("2.현장주소"));
+  EXPECT_EQ(site.CheckBoxSort1->text(), QStringLiteral("현장번호순이 아닌 상호순으로 정렬합니다"));
+  EXPECT_EQ(site.model()->fieldAt(0), QStringLiteral("KVM05"));
+  EXPECT_EQ(site.model()->columnCount(), 14);
+  TFormPJTeamSeek team;
+  EXPECT_EQ(team.RadioChoice1->text(), QStringLiteral("1.팀명+관리팀장+차량번호+비고사항+전화번호+/소속번호 "));
+  EXPECT_EQ(team.RadioChoice2->text(), QStringLiteral("2.팀주소"));
+  EXPECT_EQ(team.CheckBoxSort1->text(), QStringLiteral("소속번호순이 아닌 팀명순으로 정렬합니다"));
+  EXPECT_EQ(team.model()->columnCount(), 14);
+  TFormPJPartSeek member;
+  EXPECT_EQ(member.model()->columnCount(), 17);
+  EXPECT_EQ(member.CheckBoxNext->text(), QStringLiteral("1번 검색항목에 연속검색 기능을 사용합니다"));
+}
+
+}  // namespace

@@ -234,3 +234,65 @@ TEST(QuickSeekQueries, TypedTextEntersOnlyAsALiteral) {
 }
 
 }  // namespace
+
+namespace {
+
+// The site and team dialogs are the same search with their own table of differences.
+TEST(QuickSeekFamilies, SitesAndTeamsSearchTheirOwnFields) {
+  TestEnvironment env;
+  stafftest::MakeMemberFolder(env.home.path());
+  {
+    DataSet sites;
+    OpenSiteTable(env.home.path(), sites, false);
+    for (int i = 1; i <= 6; ++i) {
+      sites.cursor().append();
+      const QString name = QStringLiteral("현장%1").arg(i), fax = QStringLiteral("02-555-000%1").arg(i);
+      sites.setText("KVM05", QString::number(i).rightJustified(10, ' '));
+      sites.setText("KVM01", name);
+      sites.setText("PJS02", QStringLiteral("010-7000-000%1").arg(i));
+      sites.setText("KVM35", fax);
+      sites.setText("KVM32", QStringLiteral("서울 중구 을지로"));
+      sites.setText("KVM55", SiteSearchText("2025.01.01", name, {}, {}, {}, {}, {}, {}, fax));
+      sites.setText("KVM66", AddressSearchText(QStringLiteral("서울 중구 을지로"), QString::number(i)));
+      sites.cursor().unlockRecord();
+    }
+    DataSet teams;
+    OpenTeamTable(env.home.path(), teams, false);
+    for (int i = 1; i <= 3; ++i) {
+      teams.cursor().append();
+      teams.setText("PJT01", QString::number(i).rightJustified(10, ' '));
+      teams.setText("PJT02", QStringLiteral("팀%1").arg(i));
+      teams.setText("PJT04", QStringLiteral("팀장%1").arg(i));
+      teams.setText("KVM66", AddressSearchText(QStringLiteral("경기 부천시 원미구 중동"), QString::number(i)));
+      teams.cursor().unlockRecord();
+    }
+  }
+  DataSet sites;
+  OpenSiteTable(env.home.path(), sites, false);
+  QuickSeekSearch siteSearch(SiteSeekTable(), sites);
+  siteSearch.start(QuickSeekState(), 0, QString());
+  ASSERT_EQ(siteSearch.run(QStringLiteral("/5"), 0, false, false), Outcome::Chosen);
+  const QuickSeekResult site = siteSearch.result();
+  EXPECT_EQ(site.Number, Stored("5"));
+  EXPECT_EQ(site.Name.trimmed(), QStringLiteral("현장5"));
+  EXPECT_EQ(site.Third.trimmed(), QStringLiteral("010-7000-0005"));
+  EXPECT_EQ(site.Fifth.trimmed(), QStringLiteral("02-555-0005"));
+  EXPECT_EQ(site.Mobile, site.Third);
+  EXPECT_EQ(siteSearch.run(QStringLiteral("0255500"), 0, true, false), Outcome::Listed);
+  EXPECT_EQ(siteSearch.count(), 6);
+  EXPECT_EQ(sites.cursor().orderName(), "KVM01");
+
+  DataSet teams;
+  OpenTeamTable(env.home.path(), teams, false);
+  QuickSeekSearch teamSearch(TeamSeekTable(), teams);
+  teamSearch.start(QuickSeekState(), 0, QString());
+  EXPECT_EQ(teamSearch.run(QStringLiteral("부천시원미구"), 1, true, false), Outcome::Listed);
+  EXPECT_EQ(teams.cursor().orderName(), "PJT02");
+  ASSERT_EQ(teamSearch.run(QStringLiteral("/2"), 0, false, false), Outcome::Chosen);
+  const QuickSeekResult team = teamSearch.result();
+  EXPECT_EQ(team.Third.trimmed(), QStringLiteral("팀장2"));
+  EXPECT_TRUE(team.Fifth.isEmpty());
+  EXPECT_EQ(teamSearch.run(QStringLiteral("/4"), 0, false, false), Outcome::NumberNotFound);
+}
+
+}  // namespace
