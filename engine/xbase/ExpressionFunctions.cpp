@@ -203,6 +203,76 @@ class Recno : public Node {
   double number(Ctx& ctx) const override { return ctx.record->recno; }
 };
 
+// strtran(c, search[, replace]): c with every occurrence of search replaced by
+// replace (nothing when it is left out), left to right, never rescanning what was put
+// in. A match starts on a character boundary only, so a two-byte CP949 character is
+// never matched from its second byte; an empty search changes nothing. Used to compare
+// texts without their blanks: "강남구역삼동" $ strtran(KVM66, " ", "").
+class StrTran : public Node {
+ public:
+  StrTran(NodePtr s, NodePtr search, NodePtr replace, Layout& layout)
+      : Node(Type::Text, bound(*s, *search, replace.get())),
+        s_(std::move(s)),
+        search_(std::move(search)),
+        replace_(std::move(replace)) {
+    slot_ = layout.take(maxLen());
+  }
+  std::string_view text(Ctx& ctx) const override {
+    const std::string_view s = s_->text(ctx);
+    const std::string_view search = search_->text(ctx);
+    const std::string_view replace = replace_ ? replace_->text(ctx) : std::string_view{};
+    if (search.empty()) return s;
+    std::size_t size = 0;
+    walk(s, search, [&](std::string_view piece, bool matched) { size += matched ? replace.size() : piece.size(); });
+    if (maxLen() >= 0 && size > static_cast<std::size_t>(maxLen())) size = static_cast<std::size_t>(maxLen());
+    char* out = slot_.area(ctx, size);
+    std::size_t at = 0;
+    walk(s, search, [&](std::string_view piece, bool matched) {
+      const std::string_view put = matched ? replace : piece;
+      const std::size_t n = std::min(put.size(), size - at);
+      std::memcpy(out + at, put.data(), n);
+      at += n;
+    });
+    return {out, at};
+  }
+
+ private:
+  // The longest result: the text's own when the replacement is known to be no longer
+  // than the search text, otherwise unbounded.
+  static int bound(const Node& s, const Node& search, const Node* replace) {
+    if (s.maxLen() < 0) return -1;
+    const std::string* find = search.constantText();
+    if (!replace) return s.maxLen();
+    const std::string* put = replace->constantText();
+    if (find && put && put->size() <= find->size()) return s.maxLen();
+    if (find && put && !find->empty()) {
+      const long long most = static_cast<long long>(s.maxLen()) / static_cast<long long>(find->size()) *
+                                 static_cast<long long>(put->size() - find->size()) + s.maxLen();
+      return most > 65535 ? -1 : static_cast<int>(most);
+    }
+    return -1;
+  }
+  // Calls f with each character of s (matched false) or each occurrence of search
+  // (matched true), in order.
+  template <class F>
+  static void walk(std::string_view s, std::string_view search, F f) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+      if (s.compare(i, search.size(), search) == 0) {
+        f(s.substr(i, search.size()), true);
+        i += search.size();
+      } else {
+        const std::size_t n = exprtext::charLength(s, i);
+        f(s.substr(i, n), false);
+        i += n;
+      }
+    }
+  }
+
+  NodePtr s_, search_, replace_;
+  Slot slot_;
+};
+
 // Checks and builds one call.
 class Call {
  public:
@@ -330,6 +400,13 @@ NodePtr makeCall(const std::string& name, std::size_t pos, std::vector<Argument>
   if (name == "RECNO") {
     c.count(0, 0);
     return std::make_unique<Recno>();
+  }
+  if (name == "STRTRAN") {
+    c.count(2, 3);
+    NodePtr s = c.take(0, Type::Text);
+    NodePtr search = c.take(1, Type::Text);
+    NodePtr replace = args.size() == 3 ? c.take(2, Type::Text) : nullptr;
+    return std::make_unique<StrTran>(std::move(s), std::move(search), std::move(replace), layout);
   }
   diag.fail(pos, "Unknown function " + c.lower() + "()");
 }

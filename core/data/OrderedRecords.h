@@ -1,0 +1,26 @@
+#pragma once
+// The records a DataSet shows, as record numbers in its current order.
+//
+// A list window needs the position of every row ("12 / 3,400") and the row of any
+// record without walking the table at each move. Walking an index order through a
+// cursor reads every record on its own; this reads the table once in record order
+// (in large blocks), keeps the records that pass the DataSet's filter (deleted ones
+// are hidden as everywhere), makes each one's key of the current tag and sorts the
+// keys as the index does (CP949 bytes, then record number). The result is the same
+// sequence the cursor would visit from first() to the end.
+//
+//   std::vector<std::uint32_t> rows = ListRecordsInOrder(members);   // all of them
+//   std::vector<std::uint32_t> top = ListRecordsInOrder(zip, 1000);  // the first 1,000
+//
+// The DataSet's own cursor does not move (a cursor of its own does the reading).
+// Throws xbase::Error when the DataSet is closed or the table cannot be read.
+
+#include "core/data/DataSet.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+std::vector<std::uint32_t> ListRecordsInOrder(DataSet& data,
+                                              std::size_t limit = std::numeric_limits<std::size_t>::max());
