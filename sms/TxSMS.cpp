@@ -122,11 +122,13 @@ void TxSMS::handOver(SmsServiceWindow& window, const QString& target, const QStr
     BuildFromTable(target);
     window.setRecipientBox(QString::fromUtf8("단체발송(%1)").arg(Recipients.Count));
     window.setRecipients(Recipients);
-    QStringList lines;
-    lines.reserve(Recipients.Count);
-    for (int i = 1; i <= Recipients.Count; ++i)
-      lines << SmsListLine(Recipients.entry(i).Mark, i, Recipients.entry(i).Phone, Recipients.entry(i).Name);
-    window.setRecipientLines(lines);
+    if (!window.viewsRecipientBlock()) {
+      QStringList lines;
+      lines.reserve(Recipients.Count);
+      for (int i = 1; i <= Recipients.Count; ++i)
+        lines << SmsListLine(Recipients.entry(i).Mark, i, Recipients.entry(i).Phone, Recipients.entry(i).Name);
+      window.setRecipientLines(lines);
+    }
     if (target == "N") window.setKeepJobSender(!IsBlank(Sender));
   }
   if (target == "S") window.setAccount(service);

@@ -1,0 +1,237 @@
+#include "core/data/DataSet.h"
+#include "core/data/StaffingOpeners.h"
+#include "core/lib/Cp949.h"
+#include "core/ui/xEdit.h"
+#include "engine/xbase/Expression.h"
+#include "sms/DataSetRecordSource.h"
+#include "sms/KVSmsMunjane.h"
+#include "sms/RecipientListModel.h"
+#include "sms/SmsRules.h"
+#include "sms/TxSMS.h"
+#include "tests/sms/SmsServiceFixture.h"
+#include "tools/datafolder/DataFolderCreator.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QElapsedTimer>
+
+namespace {
+
+class KVSmsMunjaneTest : public SmsServiceTest {
+ protected:
+  std::unique_ptr<TFormKVSmsMunjane> window;
+  void SetUp() override {
+    SmsServiceTest::SetUp();
+    net::TransferOptions o = MunjaneExchange::transferOptions();
+    o.answerTimeoutMs = 3000;
+    window = std::make_unique<TFormKVSmsMunjane>(
+        nullptr, std::make_shared<BackgroundHttpFormClient>(std::make_shared<CurlHttpFormClient>(o)));
+  }
+  void TearDown() override {
+    window.reset();
+    SmsServiceTest::TearDown();
+  }
+  void noticeJob(const QString& message = QStringLiteral("등록 안된 곳에서 전화가 걸려왔습니다 [알림이]")) {
+    TxSMS job;
+    job.Mode = "P";
+    job.Name1 = QStringLiteral("알림이");
+    job.Phone1 = "010-2000-0001";
+    job.Message = message;
+    job.Sender = "02-777-5861";
+    job.AutoSend = true;
+    job.Execute();
+  }
+  std::vector<SmsFakeMessage> sentTo(const QString& number) const {
+    std::vector<SmsFakeMessage> out;
+    for (const auto& m : server.messages())
+      if (m.to == number) out.push_back(m);
+    return out;
+  }
+};
+
+TEST_F(KVSmsMunjaneTest, IsTheServiceFiveWindowAndTakesAJob) {
+  EXPECT_EQ(smsservices::window("J"), window.get());
+  EXPECT_EQ(window->windowTitle(), QStringLiteral(" 문자메시지 ( 문자네2012 )"));
+  EXPECT_FALSE(window->SpeedButtonLoad->isEnabled());
+  EXPECT_FALSE(window->SpeedButtonExcel->isEnabled());
+  noticeJob();
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->xEditTo->Text(), "010-2000-0001");
+  EXPECT_EQ(window->xEditFrom->Text(), "02-777-5861");
+  EXPECT_EQ(window->GroupBoxBase->title(), QStringLiteral(" 전송정보 / office"));
+  // The balance as read after the send: 100,000 less one SMS at 18.5.
+  EXPECT_EQ(window->LabelCost->text(), "99,981");
+  EXPECT_EQ(window->LabelDanga->text(), "18.5");
+  EXPECT_EQ(window->LabelCount->text(), "5,404");
+  ASSERT_EQ(sentTo("010-2000-0001").size(), 1u);
+  EXPECT_EQ(sentTo("010-2000-0001")[0].content, QStringLiteral("등록 안된 곳에서 전화가 걸려왔습니다 [알림이]"));
+  EXPECT_TRUE(prompts->asked.empty());  // silent
+  EXPECT_TRUE(window->SpeedButtonSendOK->isEnabled());
+  EXPECT_FALSE(window->logic().Silent);
+}
+
+TEST_F(KVSmsMunjaneTest, SilentEndsWithTheAutomaticSend) {
+  server.answerNext("SendMsg_Proc.asp", "-3|x|0");
+  noticeJob();
+  EXPECT_TRUE(prompts->texts("ok").isEmpty());  // the automatic send's failure is not shown
+  // A manual send afterwards tells its failure.
+  server.answerNext("SendMsg_Proc.asp", "-3|x|0");
+  window->SpeedButtonSendOK->click();
+  EXPECT_EQ(prompts->texts("ok"), QStringList{QStringLiteral("******** 전송실패(-3) 보유캐쉬 모자름 ****************")});
+}
+
+TEST_F(KVSmsMunjaneTest, AutomaticSendWhoseLoginFailsSendsAndShowsNothing) {
+  window->show();  // already shown: the job does not log in again at showing
+  account("office", "wrong");
+  prompts->asked.clear();
+  noticeJob();
+  EXPECT_TRUE(server.messages().empty());
+  EXPECT_TRUE(prompts->asked.empty());
+}
+
+TEST_F(KVSmsMunjaneTest, AJobArrivingMidSendWaitsAndAHeldClickStartsNothing) {
+  window->setRecipients(numbers(1000));
+  window->setRecipientBox(GroupMarkerText(1000));
+  window->setMessage(QStringLiteral("단체 안내"));
+  window->setSenderBox("02-555-1234");
+  window->showWindow();
+  SmsFakeScript slow;
+  slow.kind = SmsFakeScript::Delay;
+  slow.delayMs = 600;
+  server.script("SendGroupMsg_Proc.asp", slow);
+  int countDuringSend = -1, waitingDuringSend = -1;
+  QString toDuringSend;
+  QTimer::singleShot(150, [&] {
+    noticeJob();                        // an absence notice while the first batch waits
+    window->SpeedButtonSendOKClick();   // a click held back during the send
+    countDuringSend = window->Recipients().Count;
+    waitingDuringSend = window->waitingJobs();
+    toDuringSend = window->xEditTo->Text();
+  });
+  window->SpeedButtonSendOK->click();
+  EXPECT_EQ(countDuringSend, 1000);
+  EXPECT_EQ(waitingDuringSend, 1);
+  EXPECT_EQ(toDuringSend, GroupMarkerText(1000));
+  EXPECT_EQ(groupPosts().size(), 2u);  // one send of two batches, not two sends
+  EXPECT_EQ(server.messages().size(), 1000u);
+  // The notice is taken once the send is over, and sent.
+  QElapsedTimer t;
+  t.start();
+  while (sentTo("010-2000-0001").empty() && t.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_EQ(sentTo("010-2000-0001").size(), 1u);
+  EXPECT_EQ(window->xEditTo->Text(), "010-2000-0001");
+  EXPECT_EQ(window->waitingJobs(), 0);
+  EXPECT_TRUE(window->SpeedButtonSendOK->isEnabled());
+}
+
+TEST_F(KVSmsMunjaneTest, GroupSendFromAFilteredMemberTable) {
+  CreateDataFolder(home.path());
+  home.write("LOG/KVUSER.INI", "[SERVER]\r\nServerName=" + home.path().toUtf8() + "\r\n[SMS]\r\nUser5ID=office\r\n"
+                               "User5Pass=pw&1=2\r\nServer5=" + server.baseUrl().toLatin1() + "\r\n");
+  DataSet members;
+  OpenMemberTable(home.path(), members, false);
+  struct Row {
+    const char* number;
+    const char* name;
+    const char* mobile;
+    const char* area;
+  } rows[] = {{"1", "가나", "010-1111-2222", "A"}, {"2", "다라", "02-555-1234", "A"},
+              {"3", "마바", "01033334444", "B"},   {"4", "사아", "010 3333 4444", "A"},
+              {"5", "자차", "010-5555-6666", "A"}, {"6", "카타", "", "A"}};
+  for (const Row& r : rows) {
+    members.cursor().append();
+    members.setText("PJP01", QString::fromUtf8(r.number).rightJustified(10));
+    members.setText("PJP03", QString::fromUtf8(r.name));
+    members.setText("PJP05", QString::fromUtf8(r.mobile));
+    members.setText("PJP02", QString::fromUtf8(r.area));
+    members.cursor().unlockRecord();
+  }
+  members.cursor().setFilter("PJP02 = " + xbase::literal("A"));
+  DataSetRecordSource source(members);
+  TxSMS job;
+  job.Mode = "A";
+  job.SourceTable = &source;
+  job.Name1 = "PJP03";
+  job.Phone1 = "PJP05";
+  job.Message = QStringLiteral("내일 작업 안내");
+  job.Execute();
+  EXPECT_EQ(window->xEditTo->Text(), GroupMarkerText(3));
+  EXPECT_EQ(window->recipientList()->rowCount(), 3);
+  EXPECT_EQ(window->recipientList()->line(0), SmsListLine(" ", 1, "010-1111-2222", QStringLiteral("가나      ")));
+  window->xEditFrom->SetText("02-555-1234");
+  window->SpeedButtonSendOK->click();
+  QStringList to;
+  for (const auto& m : server.messages()) to << m.to;
+  EXPECT_EQ(to, (QStringList{"010-1111-2222", "010-3333-4444", "010-5555-6666"}));
+  EXPECT_TRUE(prompts->lastText().startsWith(QStringLiteral("단체발송을 완료하였습니다 ( 3 )")));
+}
+
+TEST_F(KVSmsMunjaneTest, CounterKindSymbolsExclusionAndPhoto) {
+  window->MemoMessage->setPlainText(QString(90, 'a'));
+  EXPECT_EQ(window->LabelMessage->text(), "90");
+  EXPECT_TRUE(window->RadioButtonSMS->isChecked());
+  window->MemoMessage->setPlainText(QString(89, 'a') + "\n");
+  EXPECT_EQ(window->LabelMessage->text(), "89");  // a trailing line break does not count
+  window->MemoMessage->setPlainText(QString(89, 'a') + "\nb");
+  EXPECT_EQ(window->LabelMessage->text(), "92");  // a line break counts 2
+  EXPECT_TRUE(window->RadioButtonMMS->isChecked());
+  window->MemoMessage->setPlainText(QStringLiteral(" 안녕  "));
+  window->xEditS[1]->click();
+  EXPECT_EQ(window->MemoMessage->toPlainText(), QStringLiteral("안녕☎"));
+
+  window->setRecipients(numbers(3));
+  window->showWindow();
+  window->ListBoxNames->setCurrentIndex(window->recipientList()->index(1));
+  window->PopUpDele->trigger();
+  EXPECT_EQ(window->Recipients().entry(2).Mark, "x");
+  EXPECT_EQ(window->Recipients().Excluded, 1);
+  EXPECT_TRUE(window->recipientList()->line(1).startsWith("x    2)  "));
+  window->PopUpDele->trigger();
+  EXPECT_EQ(window->Recipients().entry(2).Mark, " ");
+  EXPECT_EQ(window->Recipients().Excluded, 0);
+
+  home.write("photo.JPG", "x");
+  prompts->fileAnswers = {home.path() + "/photo.JPG"};
+  window->StaticTextPic->click();
+  EXPECT_EQ(window->StaticTextPic->text(), QStringLiteral("사진첨부(1)"));
+  EXPECT_TRUE(window->RadioButtonMMS->isChecked());
+  EXPECT_EQ(window->snapshot().photo, home.path() + "/photo.JPG");
+  window->StaticTextPic->click();  // cancelled
+  EXPECT_EQ(window->StaticTextPic->text(), QStringLiteral("사진첨부"));
+  EXPECT_TRUE(window->RadioButtonSMS->isChecked());
+  EXPECT_EQ(window->snapshot().photo, QString());
+}
+
+TEST_F(KVSmsMunjaneTest, KeepsTheMessageForTheNextShowing) {
+  window->show();
+  window->CheckBoxSave->setChecked(true);
+  window->MemoMessage->setPlainText(QStringLiteral("첫 줄\n둘째 줄"));
+  window->xEditHead->SetText(QStringLiteral("제목"));
+  window->close();
+  EXPECT_EQ(cp949::decode(home.read("LOG/KVSMSMSG.TXT")), QStringLiteral("첫 줄\r\n둘째 줄\r\n"));
+  window->MemoMessage->clear();
+  window->xEditHead->Clear();
+  window->show();
+  window->FormShow();
+  EXPECT_EQ(window->MemoMessage->toPlainText(), QStringLiteral("첫 줄\n둘째 줄"));
+  EXPECT_EQ(window->xEditHead->Text(), QStringLiteral("제목"));
+  // A missing file is an empty message.
+  window->close();
+  QFile::remove(home.path() + "/LOG/KVSMSMSG.TXT");
+  window->MemoMessage->clear();
+  window->show();
+  window->FormShow();
+  EXPECT_EQ(window->MemoMessage->toPlainText(), QString());
+}
+
+}  // namespace
