@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 
@@ -151,9 +152,17 @@ void TxSMS::BuildFromTable(const QString&) {
   const bool useSecond = !Phone2.isEmpty() && table.hasField(Phone2);
   const bool useFlag = !SendFlagField.isEmpty() && table.hasField(SendFlagField);
   const bool useKey = !KeyField.isEmpty() && table.hasField(KeyField);
+  // The progress window is brought up to date (and the user's stop read) every few
+  // hundredths of a second rather than at every record: painting it per record cost
+  // more than reading the table.
+  QElapsedTimer sinceShown;
+  sinceShown.start();
   bool more = table.first();
   for (int i = 1; more; ++i, more = table.next()) {
-    progress.SetProgress(i);
+    if (i == 1 || sinceShown.elapsed() >= 25) {
+      progress.SetProgress(i);
+      sinceShown.restart();
+    }
     if (progress.Cancelled) break;
     const QString first = table.fieldText(Phone1);
     QString number = FormatPhoneNumber(DigitsOnly(first, false));

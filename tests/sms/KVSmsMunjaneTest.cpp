@@ -9,6 +9,7 @@
 #include "sms/SmsRules.h"
 #include "sms/TxSMS.h"
 #include "tests/sms/SmsServiceFixture.h"
+#include "core/ui/ProgressTerm.h"
 #include "tools/datafolder/DataFolderCreator.h"
 
 #include <QAction>
@@ -232,6 +233,94 @@ TEST_F(KVSmsMunjaneTest, KeepsTheMessageForTheNextShowing) {
   window->show();
   window->FormShow();
   EXPECT_EQ(window->MemoMessage->toPlainText(), QString());
+}
+
+TEST_F(KVSmsMunjaneTest, ASecondRecipientWidensTheWindowAndGoesWithThatJobOnly) {
+  TxSMS job;
+  job.Mode = "P";
+  job.Name1 = QStringLiteral("홍길동");
+  job.Phone1 = "010-1234-5678";
+  job.Message = QStringLiteral("왼쪽 메시지");
+  job.Sender = "02-555-1234";
+  job.SecondName = QStringLiteral("김철수");
+  job.SecondPhone = "010-8765-4321";
+  job.SecondMessage = QStringLiteral("오른쪽 메시지");
+  job.SecondSender = "02-555-9999";
+  job.Execute();
+  EXPECT_EQ(window->width(), 968);
+  EXPECT_TRUE(window->PanelRight->isVisible());
+  EXPECT_TRUE(window->logic().HasSecondMessage);
+  EXPECT_EQ(window->recipientList()->rowCount(), 2);
+  const QString dir = qEnvironmentVariable("QV_SCREENSHOT_DIR");
+  if (!dir.isEmpty()) {
+    QDir().mkpath(dir);
+    window->grab().save(dir + "/sms-window-second.png");
+  }
+  // A later job without a second recipient sends no right-hand message.
+  TxSMS next;
+  next.Mode = "P";
+  next.Phone1 = "010-2222-3333";
+  next.Message = "Hi";
+  next.Sender = "0255";
+  next.AutoSend = true;
+  next.Execute();
+  EXPECT_FALSE(window->logic().HasSecondMessage);
+  ASSERT_EQ(server.messages().size(), 1u);
+  EXPECT_EQ(server.messages()[0].to, "010-2222-3333");
+  EXPECT_EQ(window->width(), 968);  // never narrowed by a job
+}
+
+// The largest list, sent under the progress window and stopped from it between two
+// batches. With QV_SCREENSHOT_DIR set, the window and the progress window are saved
+// there as PNG while the send runs.
+TEST_F(KVSmsMunjaneTest, LargestListShowsProgressAndStopsOnRequest) {
+  server.setBalance("office", 2000000);
+  SmsRecipients list = numbers(SmsRecipients::kMaxEntries);
+  for (int i = 1; i <= list.Count; ++i) list.entry(i).Name = QStringLiteral("회원%1").arg(i);
+  list.entry(3).Mark = "*";
+  list.Duplicates = 1;
+  window->setJobWidth(566);
+  window->setRecipients(list);
+  window->setRecipientBox(GroupMarkerText(list.Count));
+  window->setMessage(QStringLiteral("[퀀벨라 인력] 내일(3/6) 오전 7시 현장 집합입니다.\r\n문의 02-555-1234"));
+  window->setSenderBox("02-555-1234");
+  window->showWindow();
+  EXPECT_EQ(window->recipientList()->rowCount(), SmsRecipients::kMaxEntries);
+  for (int i = 0; i < 6; ++i) {
+    SmsFakeScript slow;
+    slow.kind = SmsFakeScript::Delay;
+    slow.delayMs = 120;
+    server.script("SendGroupMsg_Proc.asp", slow);
+  }
+  QString progressText;
+  bool buttonDisabled = false;
+  QTimer::singleShot(400, [&] {
+    TFormProgressTerm* progress = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* p = qobject_cast<TFormProgressTerm*>(w); p && p->isVisible()) progress = p;
+    ASSERT_NE(progress, nullptr);
+    progressText = progress->LabelCnt->text();
+    buttonDisabled = !window->SpeedButtonSendOK->isEnabled();
+    const QString dir = qEnvironmentVariable("QV_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+      QDir().mkpath(dir);
+      window->grab().save(dir + "/sms-window-69999.png");
+      progress->grab().save(dir + "/sms-progress-69999.png");
+    }
+    progress->BitBtnCancel->click();
+  });
+  window->SpeedButtonSendOK->click();
+  EXPECT_TRUE(buttonDisabled);
+  EXPECT_TRUE(progressText.endsWith(QStringLiteral(" / 69998"))) << progressText.toStdString();
+  const int sent = int(server.messages().size());
+  EXPECT_GT(sent, 0);
+  EXPECT_LT(sent, SmsRecipients::kMaxEntries - 1);
+  EXPECT_EQ(sent % 500, 0);
+  EXPECT_TRUE(prompts->lastText().startsWith(QStringLiteral("단체발송을 중단하였습니다 ( 69998 )")));
+  EXPECT_TRUE(prompts->lastText().contains(QStringLiteral("사용자가 작업을 중단시켰습니다.")));
+  EXPECT_EQ(window->Recipients().Excluded, sent);
+  EXPECT_TRUE(window->recipientList()->line(0).startsWith("x"));
+  EXPECT_TRUE(window->SpeedButtonSendOK->isEnabled());
 }
 
 }  // namespace

@@ -378,18 +378,17 @@ QByteArray SmsFakeServer::send(const SmsFakeRequest& r, bool group) {
   const double cost = price * double(numbers.size());
   if (cost > it->balance + 1e-9) return cp949::encode(QStringLiteral("-3|잔액부족|0"));
   it->balance -= cost;
-  const QDateTime now = QDateTime::currentDateTime();
+  SmsFakeMessage m;
+  m.at = QDateTime::currentDateTime();
+  m.account = id;
+  m.kind = QString::fromLatin1(kind);
+  m.from = text(r.formValue("sSend"));
+  m.title = text(title);
+  m.content = text(r.formValue("sContent"));
+  m.file = text(file);
+  m.reserve = QString::fromLatin1(date);
   for (const QByteArray& n : numbers) {
-    SmsFakeMessage m;
-    m.at = now;
-    m.account = id;
-    m.kind = QString::fromLatin1(kind);
-    m.from = text(r.formValue("sSend"));
-    m.to = text(n);
-    m.title = text(title);
-    m.content = text(r.formValue("sContent"));
-    m.file = text(file);
-    m.reserve = QString::fromLatin1(date);
+    m.to = QString::fromLatin1(n);
     messages_.push_back(m);
   }
   const int serial = nextId_++;
