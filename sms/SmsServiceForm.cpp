@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTimer>
@@ -395,8 +396,16 @@ void SmsServiceForm::takeWaitingJobs() {
   }
 }
 
+int SmsServiceForm::smsByteLimit() const { return kSmsByteLimit; }
+
 void SmsServiceForm::present() {
   const bool wasHidden = !isVisible();
+  if (!placed_) {
+    // Centred on the screen at its first showing.
+    placed_ = true;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+      move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+  }
   show();
   raise();
   activateWindow();
@@ -533,8 +542,8 @@ SmsFormSnapshot SmsServiceForm::snapshot() const {
 void SmsServiceForm::updateCounter(QPlainTextEdit* memo, QLabel* label, bool switchKind) {
   const int n = SmsMessageBytes(SmsMemoText(memo->toPlainText()));
   label->setText(QString::number(n));
-  label->setStyleSheet(n > kSmsByteLimit ? QStringLiteral("color: red;") : QStringLiteral("color: black;"));
-  if (switchKind) (n > kSmsByteLimit ? RadioButtonMMS : RadioButtonSMS)->setChecked(true);
+  label->setStyleSheet(n > smsByteLimit() ? QStringLiteral("color: red;") : QStringLiteral("color: black;"));
+  if (switchKind) (n > smsByteLimit() ? RadioButtonMMS : RadioButtonSMS)->setChecked(true);
 }
 
 void SmsServiceForm::MemoMessageChange() { updateCounter(MemoMessage, LabelMessage, true); }

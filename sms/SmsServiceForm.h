@@ -127,8 +127,9 @@ class SmsServiceForm : public QWidget, public SmsServiceWindow, public SmsWindow
  protected:
   // The service's logic, set once by the derived window's constructor.
   void setLogic(SmsServiceLogic* logic) { logic_ = logic; }
-  // Service hooks.
-  virtual bool loginBeforeSend() const { return true; }
+  // Service hooks (the defaults are service 5's).
+  virtual bool loginBeforeSend() const { return true; }  // log in again at every send
+  virtual int smsByteLimit() const;                      // the counter turns red and MMS is chosen above it
   virtual void loadKeptMessage() {}
   virtual void storeKeptMessage() {}
 
@@ -164,6 +165,7 @@ class SmsServiceForm : public QWidget, public SmsServiceWindow, public SmsWindow
   bool sending_ = false;
   bool jobOpen_ = false;
   bool lastJobWaits_ = false;
+  bool placed_ = false;
   std::vector<std::function<void()>> staged_;
   std::deque<Job> jobs_;
 };
