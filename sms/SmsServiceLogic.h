@@ -7,6 +7,12 @@
 //
 // The logic talks to its window through SmsWindowHost, so tests drive it with a
 // host of their own.
+//
+// What a service adds: its account keys and log-in request (userIdKey, userPassKey,
+// loginRequest), ReadBalance, SendOne and SendGroup. Services whose checks differ
+// (services 1 to 3: digits-only numbers, other byte limits, no reservation question)
+// replace SendFromForm, and those that log in through their own servers replace
+// LoginService; service 4 keeps SendFromForm and its frame.
 
 #include "sms/MunjaneExchange.h"
 #include "sms/SmsRecipients.h"

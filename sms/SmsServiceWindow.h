@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <functional>
 
+// A job is told as a run of the setters, ending with showWindow() (and
+// sendAutomatically() right after it when the job asks to be sent at once).
 class SmsServiceWindow {
  public:
   virtual ~SmsServiceWindow() = default;
