@@ -360,7 +360,6 @@ void SmsServiceForm::setSecondMessage(const QString& message, const QString& to,
 }
 
 void SmsServiceForm::showWindow() {
-  lastJobWaits_ = false;
   if (jobOpen_) {
     Job job{std::move(staged_), false};
     staged_.clear();
@@ -375,6 +374,9 @@ void SmsServiceForm::showWindow() {
     for (auto& step : job.steps) step();
   }
   present();
+  // Set after present(): a job that arrived while the showing logged in has set it for
+  // itself; the sendAutomatically() that follows this call is this job's.
+  lastJobWaits_ = false;
 }
 
 void SmsServiceForm::sendAutomatically() {

@@ -135,6 +135,23 @@ TEST_F(KVSmsMunjaneTest, AJobArrivingMidSendWaitsAndAHeldClickStartsNothing) {
   EXPECT_TRUE(window->SpeedButtonSendOK->isEnabled());
 }
 
+TEST_F(KVSmsMunjaneTest, AJobArrivingWhileTheWindowLogsInAtItsShowingWaitsForTheFirst) {
+  SmsFakeScript slow;
+  slow.kind = SmsFakeScript::Delay;
+  slow.delayMs = 500;
+  server.script("Login_proc.asp", slow);  // the showing's log-in
+  QTimer::singleShot(150, [&] { noticeJob(QStringLiteral("두번째")); });
+  noticeJob(QStringLiteral("첫번째"));
+  QElapsedTimer t;
+  t.start();
+  while (server.messages().size() < 2 && t.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+  const auto sent = server.messages();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].content, QStringLiteral("첫번째"));
+  EXPECT_EQ(sent[1].content, QStringLiteral("두번째"));
+  EXPECT_TRUE(prompts->asked.empty());
+}
+
 TEST_F(KVSmsMunjaneTest, GroupSendFromAFilteredMemberTable) {
   CreateDataFolder(home.path());
   home.write("LOG/KVUSER.INI", "[SERVER]\r\nServerName=" + home.path().toUtf8() + "\r\n[SMS]\r\nUser5ID=office\r\n"
