@@ -1,5 +1,6 @@
 #include "core/data/DataSet.h"
 #include "core/data/StaffingOpeners.h"
+#include "core/data/TableOpeners.h"
 #include "core/lib/Cp949.h"
 #include "core/ui/xEdit.h"
 #include "engine/xbase/Expression.h"
@@ -230,6 +231,24 @@ TEST_F(KVSmsMunjaneTest, CounterKindSymbolsExclusionAndPhoto) {
   EXPECT_EQ(window->snapshot().photo, QString());
 }
 
+TEST_F(KVSmsMunjaneTest, SavesTheMessageAmongTheSavedMessages) {
+  CreateDataFolder(home.path());
+  window->DataFolder = home.path();
+  window->MemoMessage->setPlainText(" \n");
+  window->SpeedButtonSave->click();
+  EXPECT_EQ(prompts->texts("ok"), QStringList{QStringLiteral("메시지창에 내용이 비워있으므로 저장이 안됩니다.")});
+  window->MemoMessage->setPlainText(QStringLiteral(" 내일 작업 \n\n 7시 집합"));
+  window->SpeedButtonSave->click();
+  DataSet saved;
+  OpenSmsTemplateTable(home.path(), saved, false);
+  saved.cursor().first();
+  ASSERT_FALSE(saved.cursor().eof());
+  EXPECT_EQ(saved.trimmed("SMSMSG"), QStringLiteral("내일 작업,7시 집합"));
+  EXPECT_EQ(saved.trimmed("SMSGRP"), QString());
+  const std::string memo = saved.cursor().getMemo("SMSMEM");
+  EXPECT_EQ(cp949::decode(QByteArray(memo.data(), qsizetype(memo.size()))), QStringLiteral(" 내일 작업 \r\n\r\n 7시 집합"));
+}
+
 TEST_F(KVSmsMunjaneTest, KeepsTheMessageForTheNextShowing) {
   window->show();
   window->CheckBoxSave->setChecked(true);
@@ -311,11 +330,14 @@ TEST_F(KVSmsMunjaneTest, LargestListShowsProgressAndStopsOnRequest) {
   }
   QString progressText;
   bool buttonDisabled = false;
-  QTimer::singleShot(400, [&] {
+  // Once the first batch has gone: look, then stop from the progress window.
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
     TFormProgressTerm* progress = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* p = qobject_cast<TFormProgressTerm*>(w); p && p->isVisible()) progress = p;
-    ASSERT_NE(progress, nullptr);
+    if (!progress || progress->LabelCnt->text().startsWith(QLatin1String("0 "))) return;
+    watch.stop();
     progressText = progress->LabelCnt->text();
     buttonDisabled = !window->SpeedButtonSendOK->isEnabled();
     const QString dir = qEnvironmentVariable("QV_SCREENSHOT_DIR");
@@ -326,6 +348,7 @@ TEST_F(KVSmsMunjaneTest, LargestListShowsProgressAndStopsOnRequest) {
     }
     progress->BitBtnCancel->click();
   });
+  watch.start(30);
   window->SpeedButtonSendOK->click();
   EXPECT_TRUE(buttonDisabled);
   EXPECT_TRUE(progressText.endsWith(QStringLiteral(" / 69998"))) << progressText.toStdString();

@@ -122,6 +122,7 @@ TEST_F(MunjaneServiceTest, SingleSendAnswersAndTheirTexts) {
        QStringLiteral("******** 전송실패(-10) 금지어필터링 : <대출> ***********"), true},
       {[&] { server.answerNext("SendMsg_Proc.asp", "-5|odd"); }, QStringLiteral("******** 기타전송실패(-5)  ****************"), true},
       {[&] { server.answerNext("SendMsg_Proc.asp", "-5|odd|0"); }, QStringLiteral("******** 기타전송실패(-5) odd ****************"), true},
+      {[&] { server.answerNext("SendMsg_Proc.asp", "abc|def|0"); }, QStringLiteral("******** 기타전송실패(0) def ****************"), true},
       {[&] { server.answerNext("SendMsg_Proc.asp", "OK"); },
        QStringLiteral("******** 기타전송실패(-23)  ****************") + CR + CR + MunjaneService::UncertainSendText(), true},
       {[&] { server.script("SendMsg_Proc.asp", drop); }, MunjaneService::UncertainSendText(), true},
