@@ -3,6 +3,7 @@
 #include "app/MainQuorvela.h"
 #include "app/CallerWiring.h"
 #include "frontdesk/KVCallerMain.h"
+#include "sms/KVSmsMunjane.h"
 
 #include <QPushButton>
 #include <memory>
@@ -30,7 +31,7 @@ StartupWindows::StartupWindows() {
   // TFormKVQuickPrt                          quick print
   // TFormKVTaxPri                            tax-invoice issue history
   // TFormPJSiteOrder                         a site's orders
-  // TFormKVSmsMunjane                        SMS service 5
+  add(new TFormKVSmsMunjane);              // SMS service 5
   // TFormKVECash                             cash-receipt register
   // TFormKVECashPri                          cash-receipt issue history
   // TFormPjSiteRep                           site ledger

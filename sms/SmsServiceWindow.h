@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <functional>
 
+// A job is told as a run of the setters, ending with showWindow() (and
+// sendAutomatically() right after it when the job asks to be sent at once).
 class SmsServiceWindow {
  public:
   virtual ~SmsServiceWindow() = default;
@@ -27,6 +29,9 @@ class SmsServiceWindow {
   virtual void setKeepJobSender(bool) {}                     // service 3
   virtual void setKeepJobSecondSender(bool) {}               // service 3
   virtual void setOnEntryMessage(std::function<QString(const QString&, const QString&)>) {}  // service 3
+  // True when the window shows a group list from the recipient block itself: the job
+  // then builds no list lines for it.
+  virtual bool viewsRecipientBlock() const { return false; }
   virtual void showWindow() = 0;
   virtual void sendAutomatically() = 0;
 };

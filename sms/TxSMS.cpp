@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 
@@ -122,11 +123,13 @@ void TxSMS::handOver(SmsServiceWindow& window, const QString& target, const QStr
     BuildFromTable(target);
     window.setRecipientBox(QString::fromUtf8("단체발송(%1)").arg(Recipients.Count));
     window.setRecipients(Recipients);
-    QStringList lines;
-    lines.reserve(Recipients.Count);
-    for (int i = 1; i <= Recipients.Count; ++i)
-      lines << SmsListLine(Recipients.entry(i).Mark, i, Recipients.entry(i).Phone, Recipients.entry(i).Name);
-    window.setRecipientLines(lines);
+    if (!window.viewsRecipientBlock()) {
+      QStringList lines;
+      lines.reserve(Recipients.Count);
+      for (int i = 1; i <= Recipients.Count; ++i)
+        lines << SmsListLine(Recipients.entry(i).Mark, i, Recipients.entry(i).Phone, Recipients.entry(i).Name);
+      window.setRecipientLines(lines);
+    }
     if (target == "N") window.setKeepJobSender(!IsBlank(Sender));
   }
   if (target == "S") window.setAccount(service);
@@ -149,9 +152,17 @@ void TxSMS::BuildFromTable(const QString&) {
   const bool useSecond = !Phone2.isEmpty() && table.hasField(Phone2);
   const bool useFlag = !SendFlagField.isEmpty() && table.hasField(SendFlagField);
   const bool useKey = !KeyField.isEmpty() && table.hasField(KeyField);
+  // The progress window is brought up to date (and the user's stop read) every few
+  // hundredths of a second rather than at every record: painting it per record cost
+  // more than reading the table.
+  QElapsedTimer sinceShown;
+  sinceShown.start();
   bool more = table.first();
   for (int i = 1; more; ++i, more = table.next()) {
-    progress.SetProgress(i);
+    if (i == 1 || sinceShown.elapsed() >= 25) {
+      progress.SetProgress(i);
+      sinceShown.restart();
+    }
     if (progress.Cancelled) break;
     const QString first = table.fieldText(Phone1);
     QString number = FormatPhoneNumber(DigitsOnly(first, false));

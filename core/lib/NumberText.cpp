@@ -3,6 +3,7 @@
 #include "core/lib/TextHelpers.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -194,4 +195,78 @@ qint64 TaxOfTotal(qint64 amount) {
   const qint64 r = n % 22;
   if (r * 2 > 22 || (r * 2 == 22 && q % 2 != 0)) ++q;
   return amount - q;
+}
+
+QString FormatNumberPattern(double value, const QString& pattern) {
+  if (!std::isfinite(value)) return QString();
+  const qsizetype point = pattern.indexOf(QLatin1Char('.'));
+  const QString intPart = point < 0 ? pattern : pattern.left(point);
+  const QString fracPart = point < 0 ? QString() : pattern.mid(point + 1);
+  const bool grouping = intPart.contains(QLatin1Char(','));
+  int minInt = 0;
+  bool seenZero = false;
+  for (QChar c : intPart) {
+    if (c == QLatin1Char('0')) seenZero = true;
+    if (seenZero && (c == QLatin1Char('0') || c == QLatin1Char('#'))) ++minInt;
+  }
+  int maxFrac = 0, minFrac = 0;
+  for (QChar c : fracPart) {
+    if (c == QLatin1Char('#') || c == QLatin1Char('0')) ++maxFrac;
+    if (c == QLatin1Char('0')) minFrac = maxFrac;
+  }
+
+  // The value's decimal digits as its shortest faithful form shows them (15
+  // significant digits), then rounded on those decimal digits: 2.675 rounds to 2.68
+  // although its binary form lies just below.
+  const bool negative = value < 0;
+  QByteArray digits = QByteArray::number(std::fabs(value), 'f', 20);
+  {
+    // Keep 15 significant digits.
+    QByteArray g = QByteArray::number(std::fabs(value), 'g', 15);
+    if (!g.contains('e')) digits = g;
+    else digits = QByteArray::number(std::fabs(value), 'f', 15);
+  }
+  qsizetype dot = digits.indexOf('.');
+  QByteArray whole = dot < 0 ? digits : digits.left(dot);
+  QByteArray frac = dot < 0 ? QByteArray() : digits.mid(dot + 1);
+  if (frac.size() > maxFrac) {
+    const bool up = frac.at(maxFrac) >= '5';
+    frac.truncate(maxFrac);
+    if (up) {
+      // Add one at the last kept place, carrying into the integer part.
+      QByteArray all = whole + frac;
+      qsizetype i = all.size() - 1;
+      for (; i >= 0; --i) {
+        if (all[i] == '9') {
+          all[i] = '0';
+        } else {
+          all[i] = char(all[i] + 1);
+          break;
+        }
+      }
+      if (i < 0) all.prepend('1');
+      whole = all.left(all.size() - maxFrac);
+      frac = all.right(maxFrac);
+    }
+  }
+  while (whole.size() > 1 && whole.startsWith('0')) whole.remove(0, 1);
+  if (whole == "0") whole.clear();
+  while (whole.size() < minInt) whole.prepend('0');
+  while (frac.size() > minFrac && frac.endsWith('0')) frac.chop(1);
+  while (frac.size() < minFrac) frac.append('0');
+
+  QString out;
+  if (grouping) {
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+      if (i > 0 && (whole.size() - i) % 3 == 0) out += QLatin1Char(',');
+      out += QLatin1Char(whole[i]);
+    }
+  } else {
+    out = QString::fromLatin1(whole);
+  }
+  if (!frac.isEmpty()) out += QLatin1Char('.') + QString::fromLatin1(frac);
+  const bool nonZero = std::any_of(whole.begin(), whole.end(), [](char c) { return c != '0'; }) ||
+                       std::any_of(frac.begin(), frac.end(), [](char c) { return c != '0'; });
+  if (negative && nonZero) out.prepend(QLatin1Char('-'));
+  return out;
 }

@@ -49,3 +49,19 @@ QString AmountToHangul(qint64 amount);
 // The VAT share of a VAT-inclusive amount: amount - round(amount / 11 * 10 + 0.5),
 // halves to even, computed exactly (11000 gives 1000, 1000 gives 90).
 qint64 TaxOfTotal(qint64 amount);
+
+// A number written by a display pattern of the labels and message boxes:
+// "###,###,##0", "###,###.##", "###,###", "##,###,###", "###,###.#0" and the like.
+// "#" is an optional digit, "0" a digit always written, "," anywhere before the
+// point groups the whole integer part by three, "." is the decimal point.
+// - The value is rounded to as many decimals as the pattern has places after the
+//   point, halves away from zero (18.245 with ".##" gives 18.25).
+// - Integer digits: every digit is written (digits beyond the pattern too); leading
+//   zeros are dropped down to as many digits as the pattern has from its first "0"
+//   before the point, so a zero integer part disappears when there is no "0" there.
+// - Decimals: trailing zeros are dropped down to the place of the last "0" after the
+//   point; no decimals left means no point.
+// - "-" in front of a negative value that does not round to zero.
+// So 0 with "###,###" gives an empty text, with "###,###,##0" "0"; 18.5 with
+// "###,###.##" "18.5" and with "###,###.#0" "18.50"; 0.5 with "###,###.#0" ".50".
+QString FormatNumberPattern(double value, const QString& pattern);

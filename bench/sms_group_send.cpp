@@ -1,0 +1,181 @@
+// A group SMS of service 5 from the member register: 100,000 members, 69,990 of them
+// with a mobile number, the rest with a landline.
+//   build     TxSMS mode "A" builds the list through its own cursor (progress window
+//             included), beside a plain scan reading the phone field of every record;
+//   hand-over the block copied into the service-5 window and shown, beside the same scan;
+//   send      the window's send (140 batches of up to 500 numbers to the fake service),
+//             beside a bare socket loop posting the same bodies to the same server.
+//
+//   bench_sms [--small]   (--small: a tenth of the members)
+
+#include "core/data/DataSet.h"
+#include "core/data/StaffingOpeners.h"
+#include "core/data/TableCatalog.h"
+#include "core/lib/Paths.h"
+#include "engine/xbase/Cursor.h"
+#include "engine/xbase/Table.h"
+#include "sms/DataSetRecordSource.h"
+#include "sms/KVSmsMunjane.h"
+#include "sms/RecipientListModel.h"
+#include "sms/SmsRules.h"
+#include "sms/TxSMS.h"
+#include "tools/smsfake/SmsFakeServer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+void fillMembers(const QString& folder, int n, int mobiles) {
+  const xbase::TableDef& def = catalog::memberTable();
+  auto table = xbase::Table::create((folder + "/" + QString::fromStdString(def.fileName)).toStdString(), def.fields);
+  xbase::Cursor c(table);
+  for (int i = 1; i <= n; ++i) {
+    c.append();
+    char no[16], phone[20];
+    std::snprintf(no, sizeof no, "%10d", i);
+    c.setString("PJP01", no);
+    c.setString("PJP03", "MEMBER" + std::to_string(i));
+    // The first records hold landlines, the rest mobiles.
+    if (i <= n - mobiles) std::snprintf(phone, sizeof phone, "02-%03d-%04d", 100 + i % 900, i % 10000);
+    else std::snprintf(phone, sizeof phone, "010-%04d-%04d", 1000 + i / 10000, i % 10000);
+    c.setString("PJP05", phone);
+    c.unlockRecord();
+  }
+}
+
+// Reads the phone field of every record as the plain reference.
+double plainScan(const QString& folder, int* mobiles) {
+  DataSet members;
+  OpenMemberTable(folder, members, false);
+  xbase::Cursor& c = members.cursor();
+  const auto t = Clock::now();
+  int count = 0;
+  for (c.first(); !c.eof(); c.next())
+    if (c.getString("PJP05").rfind("010", 0) == 0) ++count;
+  *mobiles = count;
+  return seconds(t);
+}
+
+// Posts each raw request on a fresh connection and reads the answer to its end.
+double bareSocketLoop(quint16 port, const std::vector<QByteArray>& requests) {
+  const auto t = Clock::now();
+  for (const QByteArray& raw : requests) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+      ::close(fd);
+      continue;
+    }
+    for (qsizetype at = 0; at < raw.size();) {
+      const ssize_t n = ::send(fd, raw.constData() + at, size_t(raw.size() - at), MSG_NOSIGNAL);
+      if (n <= 0) break;
+      at += n;
+    }
+    char buffer[4096];
+    while (::recv(fd, buffer, sizeof buffer, 0) > 0) {
+    }
+    ::close(fd);
+  }
+  return seconds(t);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const bool small = app.arguments().contains("--small");
+  const int members = small ? 10000 : 100000;
+  const int mobiles = small ? 6999 : 69990;
+
+  QTemporaryDir home;
+  paths::setProgramFolder(home.path());
+  SmsFakeServer server;
+  if (!server.start()) {
+    std::fprintf(stderr, "bench_sms: cannot start the fake service\n");
+    return 1;
+  }
+  SmsFakeAccount account;
+  account.id = "office";
+  account.password = "pw";
+  account.balance = 1e9;
+  server.addAccount(account);
+  QDir().mkpath(home.path() + "/LOG");
+  QFile ini(home.path() + "/LOG/KVUSER.INI");
+  ini.open(QIODevice::WriteOnly);
+  ini.write("[SMS]\r\nUser5ID=office\r\nUser5Pass=pw\r\nServer5=" + server.baseUrl().toLatin1() + "\r\n");
+  ini.close();
+
+  std::printf("members %d, mobiles %d\n", members, mobiles);
+  fillMembers(home.path(), members, mobiles);
+  int scanned = 0;
+  plainScan(home.path(), &scanned);  // opens the table and builds its tags once
+  const double scan = plainScan(home.path(), &scanned);
+
+  TFormKVSmsMunjane window;
+  DataSet table;
+  OpenMemberTable(home.path(), table, false);
+  DataSetRecordSource source(table);
+  TxSMS job;
+  job.Mode = "A";
+  job.SourceTable = &source;
+  job.Name1 = "PJP03";
+  job.Phone1 = "PJP05";
+  job.Message = QStringLiteral("내일 오전 7시 현장 집합입니다.");
+
+  auto t = Clock::now();
+  job.BuildFromTable("J");
+  const double build = seconds(t);
+
+  t = Clock::now();
+  window.setRecipients(job.Recipients);
+  window.setRecipientBox(GroupMarkerText(job.Recipients.Count));
+  window.setMessage(job.Message);
+  window.setSenderBox("02-555-1234");
+  window.showWindow();  // shows it: logs in and reads the balance
+  const double handOver = seconds(t);
+
+  server.clearRecords();
+  t = Clock::now();
+  window.SpeedButtonSendOKClick();
+  const double send = seconds(t);
+  std::vector<QByteArray> raws;
+  // The log-in is left out of the replay: a new log-in would change the cid that the
+  // sends carry, and the server would refuse them early.
+  for (const SmsFakeRequest& r : server.requests())
+    if (!r.path.endsWith("Login_proc.asp")) raws.push_back(r.raw);
+  const size_t messages = server.messages().size();
+  server.clearRecords();
+  const double bare = bareSocketLoop(server.port(), raws);
+  if (server.messages().size() != messages) std::printf("bare loop: the server took %zu numbers\n", server.messages().size());
+
+  std::printf("recipients built %d (scan found %d mobiles); %zu numbers taken by the service; %zu requests replayed by the bare loop\n",
+              job.Recipients.Count, scanned, messages, raws.size());
+  std::printf("%-10s %9.3f s   plain scan of the phone field %7.3f s   ratio %6.1f\n", "build", build, scan, build / scan);
+  std::printf("%-10s %9.3f s   plain scan of the phone field %7.3f s   ratio %6.1f\n", "hand-over", handOver, scan,
+              handOver / scan);
+  std::printf("%-10s %9.3f s   bare socket loop, same bodies  %7.3f s   ratio %6.1f\n", "send", send, bare, send / bare);
+  server.stop();
+  paths::setProgramFolder({});
+  return messages == size_t(job.Recipients.Count) ? 0 : 1;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// SMS service 5 without its window: log-in, balance and prices, single sends, group
+// sends in batches of up to 500 numbers, the photo upload and the service's pages.
+//
+// A group send that cannot finish (a refused, failed or unanswered batch, or the user's
+// stop between batches) stops there and marks the entries already handed to the
+// service "x", so that pressing 전송 again reaches only the rest; the numbers of an
+// unanswered batch are marked too and named in the report, since they may have gone.
+
+#include "sms/MunjaneExchange.h"
+#include "sms/SmsServiceLogic.h"
+
+class MunjaneService : public SmsServiceLogic {
+ public:
+  static constexpr int kBatchSize = 500;
+
+  // An empty address: [SMS] Server5 of the settings, read again at every log-in.
+  MunjaneService(SmsWindowHost& host, HttpFormClient& client, QString address = {});
+
+  QString LoginCid;
+  int FreeCount = 0;
+
+  void ReadBalance() override;
+  // ReadBalance, then the balance box.
+  void ShowBalanceBox();
+  // The photo handed to the service; the stored name, empty on failure.
+  QString UploadPicture(const QString& file);
+  // 잔액충전, 전송결과조회, 예약취소 및 관리메뉴: log in silently, then open the page.
+  void OpenServicePage(const QString& path);
+
+  MunjaneExchange& exchange() { return exchange_; }
+
+  // Texts of the service (also used by tests).
+  static QString LoginFailureText(int code, const QString& answer);
+  static QString SendFailureText(int code, const QString& detail);
+  static QString UncertainSendText();
+
+ protected:
+  QString userIdKey() const override { return QStringLiteral("User5ID"); }
+  QString userPassKey() const override { return QStringLiteral("User5Pass"); }
+  LoginOutcome loginRequest() override;
+  void SendOne(const SmsSendRequest& request, int pane) override;
+  void SendGroup(const SmsSendRequest& request) override;
+
+ private:
+  // The balance request; true when it gave code 1 and an SMS price.
+  bool readBalanceQuietly(bool* answered);
+  MunjaneExchange exchange_;
+  bool followSettings_ = false;
+};

@@ -1,0 +1,44 @@
+#pragma once
+// The rules of the SMS service windows that need no window: byte counts, the group
+// marker, reservation times, titles, names and who of a list is sent.
+
+#include "sms/SmsRecipients.h"
+
+#include <QDateTime>
+#include <QString>
+
+// A memo's text with every line break as CR LF, as the services receive it.
+QString SmsMemoText(const QString& editorText);
+// Bytes of the message as the counter shows them: ByteLength(GetMessageText(memo)).
+int SmsMessageBytes(const QString& memo);
+// The most bytes of an SMS; longer messages go as LMS or MMS.
+constexpr int kSmsByteLimit = 90;
+
+// "단체발송(" + count + ")"; a recipient box whose first 8 bytes are "단체발송" holds it.
+QString GroupMarkerText(int count);
+bool IsGroupMarker(const QString& recipientBox);
+
+// A real date "YYYY.MM.DD" and time "HH:MM".
+bool IsValidReserveMoment(const QString& date, const QString& time);
+// YYYYMMDDhhmm00 of a valid date and time.
+QString ReserveTimeDigits(const QString& date, const QString& time);
+// True when date + " " + time, compared as text, is later than now ("YYYY.MM.DD HH:MM").
+bool IsLaterThanNow(const QString& date, const QString& time, const QDateTime& now);
+
+// Line 1 of the memo trimmed followed by line 2 trimmed (a missing line is empty).
+QString TitleFromMemo(const QString& memo);
+// The name of a single send: the first list line from character 26 on when the list
+// has lines, else the recipient box.
+QString NameFromList(const QString& firstLine, bool listHasLines, const QString& recipientBox);
+
+// An entry goes out unless it is marked "x", or "*" while duplicates are skipped.
+bool IsEntrySent(const SmsEntry& entry, bool skipDuplicates);
+// The entries that a group send will send.
+int CountToSend(const SmsRecipients& recipients, bool skipDuplicates);
+
+// The characters of the text that have no code page 949 form, each once, in order
+// of appearance; empty when every character has one.
+QString CharactersWithoutCp949(const QString& text);
+// A telephone number as typed: digits, with "-" and blanks allowed between them, and
+// from minDigits to maxDigits digits.
+bool IsPhoneNumberText(const QString& text, int minDigits, int maxDigits);

@@ -1,0 +1,171 @@
+#pragma once
+// The window design shared by the SMS service windows: the controls under their
+// names, the hand-over from an SMS job, the message counter and kind, the symbols,
+// the photo, the recipient list with its exclusions, the send button, silent mode and
+// the saved messages. A service's window derives from it, gives it the service's
+// logic (an SmsServiceLogic) and adds what the service does differently.
+//
+// Requests to a service wait off the UI thread (platform/HttpFormClient): the window
+// keeps painting and timers keep running. A job that arrives while the window is busy
+// (a log-in, a send) waits and is taken, in order, when the window is free again; a
+// click on 전송 held back during a send starts nothing.
+
+#include "sms/SmsServiceLogic.h"
+#include "sms/SmsServiceWindow.h"
+
+#include <QWidget>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QListView;
+class QMenu;
+class QAction;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class QToolButton;
+class RecipientListModel;
+class TxEdit;
+
+class SmsServiceForm : public QWidget, public SmsServiceWindow, public SmsWindowHost {
+  Q_OBJECT
+ public:
+  explicit SmsServiceForm(QWidget* parent = nullptr);
+  ~SmsServiceForm() override;
+
+  // Controls.
+  TxEdit* xEditHead = nullptr;
+  QGroupBox* GroupBox1 = nullptr;
+  QPlainTextEdit* MemoMessage = nullptr;
+  QLabel* LabelMessage = nullptr;
+  TxEdit *xEditTo = nullptr, *xEditFrom = nullptr;
+  QRadioButton *RadioButtonSMS = nullptr, *RadioButtonMMS = nullptr;
+  QRadioButton *RadioButtonS0 = nullptr, *RadioButtonS1 = nullptr;
+  TxEdit *xEditDate = nullptr, *xEditTime = nullptr;
+  QLabel *LabelCost = nullptr, *LabelDanga = nullptr, *LabelCount = nullptr;
+  QGroupBox* GroupBoxBase = nullptr;
+  QCheckBox *CheckBoxSave = nullptr, *CheckBoxDown = nullptr;
+  QStackedWidget* PageControl1 = nullptr;
+  QWidget *TabSheet1 = nullptr, *TabSheet2 = nullptr;
+  QListView* ListBoxNames = nullptr;
+  QLabel* Image1 = nullptr;
+  QMenu* PopupMenuList = nullptr;
+  QAction* PopUpDele = nullptr;
+  QPushButton* StaticTextPic = nullptr;
+  std::vector<QToolButton*> xEditS;  // xEditS01 .. xEditS24
+  QWidget* PanelRight = nullptr;
+  QPlainTextEdit* MemoMessageR = nullptr;
+  QLabel* LabelMessageR = nullptr;
+  TxEdit *xEditToR = nullptr, *xEditFromR = nullptr;
+  QPushButton *SpeedButtonLogin = nullptr, *SpeedButtonHelp = nullptr, *SpeedButtonCashRefer = nullptr,
+              *SpeedButtonPayMent = nullptr, *SpeedButtonResult = nullptr, *SpeedButtonManage = nullptr,
+              *SpeedButtonLoad = nullptr, *SpeedButtonSave = nullptr, *SpeedButtonExcel = nullptr,
+              *SpeedButtonSendOK = nullptr, *SpeedButtonSaveNo = nullptr, *SpeedButtonClose = nullptr;
+
+  QString DataFolder;
+  // The attached photo's file ("사진첨부(1)"); empty when none.
+  QString PhotoFile;
+
+  SmsServiceLogic& logic() { return *logic_; }
+  SmsRecipients& Recipients() { return logic_->Recipients; }
+  RecipientListModel* recipientList() const { return list_; }
+  bool isBusy() const { return busy_ > 0; }
+  int waitingJobs() const { return int(jobs_.size()); }
+
+  // Event handlers.
+  void FormShow();
+  void FormClose();
+  void SpeedButtonSendOKClick();
+  void SpeedButtonSaveNoClick();
+  void SpeedButtonCloseClick();
+  void SpeedButtonLoginClick();
+  void SpeedButtonSaveClick();
+  void StaticTextPicClick();
+  void PopUpDeleClick();
+  void MemoMessageChange();
+  void MemoMessageRChange();
+  void xEditS02Click(QToolButton* symbol);
+  void SendAutomatically();
+  // The controls as a send reads them.
+  SmsFormSnapshot snapshot() const;
+
+  // SmsServiceWindow: a job is told as a run of these calls ending with showWindow()
+  // (and sendAutomatically() when it asks); it is taken whole, now or, while the
+  // window is busy, later.
+  void setJobWidth(int width) override;
+  void clearRecipientList() override;
+  void addRecipientLine(const QString& line) override;
+  void setRecipientLines(const QStringList& lines) override;
+  void setMessage(const QString& text) override;
+  void setRecipientBox(const QString& text) override;
+  void setSenderBox(const QString& text) override;
+  void setRecipients(const SmsRecipients& block) override;
+  void setSecondMessage(const QString& message, const QString& to, const QString& from) override;
+  void showWindow() override;
+  void sendAutomatically() override;
+  bool viewsRecipientBlock() const override { return true; }
+
+  // SmsWindowHost.
+  void showOk(const QString& text) override;
+  bool askYesNo(const QString& text) override;
+  void selectReserved() override;
+  void setTitleText(const QString& title) override;
+  void setServiceButtonsEnabled(bool on) override;
+  void setAccountCaption(const QString& caption) override;
+  void setBalanceLabels(const QString& cost, const QString& price, const QString& count) override;
+  void recipientsChanged() override;
+  std::unique_ptr<SmsProgress> openProgress(const QString& title, int total) override;
+  void closeWindow() override;
+  void openPage(const QString& address) override;
+
+ protected:
+  // The service's logic, set once by the derived window's constructor.
+  void setLogic(SmsServiceLogic* logic) { logic_ = logic; }
+  // Service hooks (the defaults are service 5's).
+  virtual bool loginBeforeSend() const { return true; }  // log in again at every send
+  virtual int smsByteLimit() const;                      // the counter turns red and MMS is chosen above it
+  virtual void loadKeptMessage() {}
+  virtual void storeKeptMessage() {}
+
+  // Marks a stretch of work that talks to the service; jobs wait meanwhile.
+  class Busy {
+   public:
+    explicit Busy(SmsServiceForm& f) : f_(f) { ++f_.busy_; }
+    ~Busy();
+   private:
+    SmsServiceForm& f_;
+  };
+
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+  QWidget* content_ = nullptr;  // everything a send must not see changed
+
+ private:
+  struct Job {
+    std::vector<std::function<void()>> steps;
+    bool autoSend = false;
+  };
+  void stage(std::function<void()> step);
+  void present();
+  void takeWaitingJobs();
+  void updateCounter(QPlainTextEdit* memo, QLabel* label, bool switchKind);
+
+  SmsServiceLogic* logic_ = nullptr;
+  RecipientListModel* list_ = nullptr;
+  int busy_ = 0;
+  bool sending_ = false;
+  bool jobOpen_ = false;
+  bool lastJobWaits_ = false;
+  bool placed_ = false;
+  std::vector<std::function<void()>> staged_;
+  std::deque<Job> jobs_;
+};

@@ -1,0 +1,73 @@
+// quorvela-smsfake [--port N] [--demo PROGRAM_FOLDER]
+// A stand-in for SMS service 5 on 127.0.0.1 (see SmsFakeServer.h). It prints its
+// address and serves until it is stopped (SIGTERM, SIGINT).
+// --demo: an account "demo" (password "demo1234", balance 50,000) and, in the
+// program folder, the settings that send the demo's text messages to it:
+// LOG\KVUSER.INI [SMS] Server5/User5ID/User5Pass and the absence notice of
+// LOG\KVCALLER.INI ([SET] OKCALL=Y, MYCALL); the address goes to smsfake.url there.
+
+#include "core/lib/IniFile.h"
+#include "core/lib/Paths.h"
+#include "tools/smsfake/SmsFakeServer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+volatile std::sig_atomic_t stopRequested = 0;
+void onSignal(int) { stopRequested = 1; }
+
+bool writeDemoSettings(const QString& programFolder, const QString& url) {
+  QDir().mkpath(programFolder + "/LOG");
+  IniFile user(paths::resolvePath(programFolder, "LOG\\KVUSER.INI"));
+  bool ok = user.writeEntries({IniEntry::text("SMS", "SMS", "5"), IniEntry::text("SMS", "Server5", url),
+                               IniEntry::text("SMS", "User5ID", "demo"), IniEntry::text("SMS", "User5Pass", "demo1234")});
+  IniFile caller(paths::resolvePath(programFolder, "LOG\\KVCALLER.INI"));
+  ok = caller.writeEntries({IniEntry::text("SET", "OKCALL", "Y"), IniEntry::text("SET", "MYCALL", "010-2000-0001")}) && ok;
+  QFile f(programFolder + "/smsfake.url");
+  ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(url.toUtf8() + "\n") > 0 && ok;
+  return ok;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  quint16 port = 0;
+  QString demo;
+  const QStringList args = app.arguments();
+  for (int i = 1; i < args.size(); ++i) {
+    if (args[i] == "--port" && i + 1 < args.size()) port = quint16(args[++i].toUInt());
+    else if (args[i] == "--demo" && i + 1 < args.size()) demo = args[++i];
+    else {
+      std::fprintf(stderr, "usage: quorvela-smsfake [--port N] [--demo PROGRAM_FOLDER]\n");
+      return 2;
+    }
+  }
+  SmsFakeServer server;
+  if (!server.start(port)) {
+    std::fprintf(stderr, "quorvela-smsfake: cannot listen on 127.0.0.1:%u\n", unsigned(port));
+    return 1;
+  }
+  SmsFakeAccount account;
+  account.id = "demo";
+  account.password = "demo1234";
+  account.balance = 50000;
+  server.addAccount(account);
+  if (!demo.isEmpty() && !writeDemoSettings(demo, server.baseUrl())) {
+    std::fprintf(stderr, "quorvela-smsfake: cannot write the demo settings in %s\n", qPrintable(demo));
+    return 1;
+  }
+  std::printf("%s\n", qPrintable(server.baseUrl()));
+  std::fflush(stdout);
+  std::signal(SIGTERM, onSignal);
+  std::signal(SIGINT, onSignal);
+  while (!stopRequested) ::usleep(100000);
+  server.stop();
+  return 0;
+}
