@@ -18,7 +18,7 @@ QString defaultExtraName(int line) { return QStringLiteral("회선%1").arg(line,
 
 // The message for a text that cannot be stored, or empty.
 QString checkText(const QString& label, const QString& text, int maxBytes) {
-  const QString bad = CharactersWithoutCp949(text);
+  const QString bad = cp949::unencodable(text);
   if (!bad.isEmpty())
     return QStringLiteral("%1에 저장할 수 없는 문자가 있습니다: %2\r이 문자를 지우고 다시 저장하세요.").arg(label, bad);
   const int bytes = cp949::byteLength(text);
@@ -196,13 +196,3 @@ bool IsMobileNumber(const QString& text) {
   return prefixes.contains(digits.left(3));
 }
 
-QString CharactersWithoutCp949(const QString& text) {
-  QString found;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const bool pair = text[i].isHighSurrogate() && i + 1 < text.size();
-    const QString ch = text.mid(i, pair ? 2 : 1);
-    if (pair) ++i;
-    if (!cp949::canEncode(ch) && !found.contains(ch)) found += ch;
-  }
-  return found;
-}

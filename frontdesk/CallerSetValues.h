@@ -74,5 +74,3 @@ bool WriteCallerPortNames(const QStringList& names, const QString& iniPath);
 // A mobile number: 010, 011, 016, 017, 018 or 019 and then 7 or 8 digits, blanks
 // and "-" allowed anywhere.
 bool IsMobileNumber(const QString& text);
-// The characters of text that have no CP949 form, each once, in their order.
-QString CharactersWithoutCp949(const QString& text);

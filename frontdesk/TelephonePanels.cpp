@@ -1,4 +1,5 @@
 #include "frontdesk/TelephonePanels.h"
+#include "core/lib/Cp949.h"
 
 #include "core/lib/PhoneNumbers.h"
 #include "frontdesk/CallerSetValues.h"
@@ -223,7 +224,7 @@ QString CheckTelephoneLogins(const TelephoneLogins& l, QString* field) {
     items.push_back({QStringLiteral("FD") + two(k), name + QStringLiteral("착신시작일시"), line.forwardStart});
   }
   for (const Item& item : items) {
-    const QString bad = CharactersWithoutCp949(item.text);
+    const QString bad = cp949::unencodable(item.text);
     if (bad.isEmpty()) continue;
     if (field) *field = item.key;
     return QStringLiteral("%1에 저장할 수 없는 문자가 있습니다: %2\r이 문자를 지우고 다시 하세요.").arg(item.label, bad);

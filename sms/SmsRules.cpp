@@ -73,19 +73,6 @@ int CountToSend(const SmsRecipients& recipients, bool skipDuplicates) {
   return m;
 }
 
-QString CharactersWithoutCp949(const QString& text) {
-  QString out;
-  QSet<uint> seen;
-  const QList<uint> points = text.toUcs4();
-  for (uint cp : points) {
-    const QString ch = QString::fromUcs4(reinterpret_cast<const char32_t*>(&cp), 1);
-    if (cp == '\r' || cp == '\n' || cp949::canEncode(ch) || seen.contains(cp)) continue;
-    seen.insert(cp);
-    if (!out.isEmpty()) out += QLatin1Char(' ');
-    out += ch;
-  }
-  return out;
-}
 
 bool IsPhoneNumberText(const QString& text, int minDigits, int maxDigits) {
   const QString t = text.trimmed();

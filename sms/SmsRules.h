@@ -36,9 +36,6 @@ bool IsEntrySent(const SmsEntry& entry, bool skipDuplicates);
 // The entries that a group send will send.
 int CountToSend(const SmsRecipients& recipients, bool skipDuplicates);
 
-// The characters of the text that have no code page 949 form, each once, in order
-// of appearance; empty when every character has one.
-QString CharactersWithoutCp949(const QString& text);
 // A telephone number as typed: digits, with "-" and blanks allowed between them, and
 // from minDigits to maxDigits digits.
 bool IsPhoneNumberText(const QString& text, int minDigits, int maxDigits);

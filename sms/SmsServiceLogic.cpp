@@ -1,4 +1,5 @@
 #include "sms/SmsServiceLogic.h"
+#include "core/lib/Cp949.h"
 
 #include "core/lib/Clock.h"
 #include "core/lib/IniFile.h"
@@ -76,7 +77,7 @@ void SmsServiceLogic::SendFromForm(const SmsFormSnapshot& form) {
   r.photo = form.photo;
   r.title = form.title.trimmed();
   r.closeAfterSend = form.closeAfterSend;
-  const QString foreign = CharactersWithoutCp949(r.message + form.title);
+  const QString foreign = cp949::unencodable(r.message + form.title, QStringLiteral(" "));
   if (!foreign.isEmpty()) {
     Notify(QStringLiteral("오류 : 문자메시지로 보낼 수 없는 글자가 있습니다 : ") + foreign + CR + CR +
            QStringLiteral("이 글자를 지우거나 바꾼 후에 다시 전송하십시오"));
@@ -172,7 +173,7 @@ void SmsServiceLogic::SendFromForm(const SmsFormSnapshot& form) {
     Notify(QStringLiteral("오류 : 오른쪽의 받을사람 전화번호가 올바르지 않습니다"));
     return;
   }
-  const QString foreignR = CharactersWithoutCp949(right.message);
+  const QString foreignR = cp949::unencodable(right.message, QStringLiteral(" "));
   if (!foreignR.isEmpty()) {
     Notify(QStringLiteral("오류 : 오른쪽 메시지에 문자메시지로 보낼 수 없는 글자가 있습니다 : ") + foreignR);
     return;

@@ -40,12 +40,6 @@ const char* const kDMFields[] = {"KVDM02", "KVDM08", "KVDM09", "KVDM11", "KVDM12
 
 const char* const kShownFields[] = {"KVMS02", "KVMS03", "KVMS04", "KVMS05", "KVMS06", "KVMS08", "KVDM05", "KVDM06"};
 
-QString unstorable(const QString& text) {
-  QString found;
-  for (const QChar c : text)
-    if (!cp949::canEncode(QString(c)) && !found.contains(c)) found += c;
-  return found;
-}
 
 std::string bytesOf(const QString& text) {
   const QByteArray b = cp949::encode(text);
@@ -416,7 +410,7 @@ bool TFormKVDays::validate(QString& calendar) {
     xEditDate->setFocus();
     return false;
   }
-  const QString bad = unstorable(xEditContent->Text() + xEditNote->Text());
+  const QString bad = cp949::unencodable(xEditContent->Text() + xEditNote->Text());
   if (!bad.isEmpty()) {
     MessageOk(QStringLiteral("저장할 수 없는 글자가 있습니다: %1\r\r이 글자를 지우거나 바꾼 뒤 다시 저장하십시오.").arg(bad));
     return false;

@@ -38,16 +38,6 @@ bool tableExists(const QString& dataFolder) {
   return QFileInfo(paths::resolvePath(dataFolder, "KVDOC.DBF")).isFile();
 }
 
-QString unstorable(const QString& text) {
-  QString found;
-  for (int i = 0; i < text.size(); ++i) {
-    const bool pair = text[i].isHighSurrogate() && i + 1 < text.size();
-    const QString ch = text.mid(i, pair ? 2 : 1);
-    if (pair) ++i;
-    if (!cp949::canEncode(ch) && !found.contains(ch)) found += ch;
-  }
-  return found;
-}
 
 // Strips the owner's prefix from the start of a name, as often as it is there
 // (letter case of a-z ignored).
@@ -181,7 +171,7 @@ bool SaveDocumentSlots(const QString& dataFolder, const QString& ownerKey, const
   if (filled.size() > kSlotCount)
     return fail(QStringLiteral("문서는 %1개까지 첨부할 수 있습니다.").arg(kSlotCount));
   for (const DocumentSlot& s : filled) {
-    const QString bad = unstorable(s.description + s.fileName);
+    const QString bad = cp949::unencodable(s.description + s.fileName);
     if (!bad.isEmpty()) return fail(QStringLiteral("저장할 수 없는 글자가 있습니다: %1").arg(bad));
     if (ByteLength(s.fileName) > kFileNameBytes) return fail(QStringLiteral("파일 이름이 너무 깁니다: %1").arg(s.fileName));
   }
@@ -232,7 +222,7 @@ AttachResult AttachDocument(const QString& chosenPath, const QString& folder, co
   }
   const QString prefix = DocumentPrefix(ownerName);
   const QString base = withoutPrefix(chosen.fileName(), prefix);
-  const QString bad = unstorable(base + prefix);
+  const QString bad = cp949::unencodable(base + prefix);
   if (!bad.isEmpty()) {
     r.error = QStringLiteral("파일 이름에 저장할 수 없는 글자가 있습니다: %1\n\n파일 이름을 바꾼 뒤 다시 첨부하십시오.").arg(bad);
     return r;

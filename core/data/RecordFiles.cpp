@@ -16,17 +16,6 @@ void setError(QString* error, const QString& text) {
   if (error) *error = text;
 }
 
-// The characters of text that have no CP949 form, each once.
-QString unstorableCharacters(const QString& text) {
-  QString found;
-  for (int i = 0; i < text.size(); ++i) {
-    const bool pair = text[i].isHighSurrogate() && i + 1 < text.size();
-    const QString ch = pair ? text.mid(i, 2) : text.mid(i, 1);
-    if (pair) ++i;
-    if (!cp949::canEncode(ch) && !found.contains(ch)) found += ch;
-  }
-  return found;
-}
 
 QStringList memoLines(const QString& text) {
   QString t = text;
@@ -66,7 +55,7 @@ bool SaveMemoFile(const QString& text, const QString& path, QString* error) {
     }
     return true;
   }
-  const QString bad = unstorableCharacters(text);
+  const QString bad = cp949::unencodable(text);
   if (!bad.isEmpty()) {
     setError(error, QStringLiteral("메모에 저장할 수 없는 글자가 있습니다: %1\n\n이 글자를 지우거나 바꾼 뒤 다시 저장하십시오.")
                         .arg(bad));

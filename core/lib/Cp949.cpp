@@ -1,5 +1,7 @@
 #include "core/lib/Cp949.h"
 
+#include <QStringList>
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -31,6 +33,17 @@ bool canEncode(const QString& text) {
   QByteArray bytes = enc.encode(text);
   if (bytes.contains('\x1a')) return false;
   return decode(bytes) == text;
+}
+
+QString unencodable(const QString& text, const QString& separator) {
+  QStringList found;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const bool pair = text[i].isHighSurrogate() && i + 1 < text.size();
+    const QString ch = text.mid(i, pair ? 2 : 1);
+    if (pair) ++i;
+    if (!canEncode(ch) && !found.contains(ch)) found << ch;
+  }
+  return found.join(separator);
 }
 
 int byteLength(const QString& text) {

@@ -14,6 +14,9 @@ namespace cp949 {
 QByteArray encode(const QString& text);        // characters with no CP949 form become '?'
 QString decode(const QByteArray& bytes);       // invalid bytes become U+FFFD
 bool canEncode(const QString& text);           // every character has a CP949 form
+// The characters of text that have no CP949 form, each once, in order of first
+// appearance, joined by separator (a surrogate pair counts as one character).
+QString unencodable(const QString& text, const QString& separator = {});
 int byteLength(const QString& text);           // length of the encoded text in bytes
 
 // True when byte i of bytes starts a two-byte character (walks from the start).

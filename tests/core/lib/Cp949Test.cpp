@@ -23,3 +23,9 @@ TEST(Cp949, CutsNeverSplitACharacter) {
   EXPECT_EQ(cp949::leftBytes(QString::fromUtf8("A똠B"), 2), "A");
   EXPECT_EQ(cp949::leftBytes(QString::fromUtf8("A똠B"), 3), QString::fromUtf8("A똠"));
 }
+
+TEST(Cp949, UnencodableNamesEachForeignCharacterOnce) {
+  EXPECT_EQ(cp949::unencodable(QString::fromUtf8("홍길동 abc")), "");
+  EXPECT_EQ(cp949::unencodable(QString::fromUtf8("a😀b€😀ç")), QString::fromUtf8("😀ç"));
+  EXPECT_EQ(cp949::unencodable(QString::fromUtf8("😀x😀ç"), " "), QString::fromUtf8("😀 ç"));
+}
