@@ -1,5 +1,8 @@
 #include "frontdesk/CallVolume.h"
 
+#include <QDate>
+
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -58,23 +61,30 @@ bool CountCallsOfYear(DataSet& olderLog, CallCounts& counts, const std::function
     }
   } scopeEnd{c};
 
-  const int total = progress ? static_cast<int>(c.filteredCount()) : 0;
-  if (progress && !progress(0, total)) return false;
+  // Progress goes by the day of the year reached: counting the year's calls first
+  // would walk them twice.
+  const QDate first(counts.Year, 1, 1);
+  const int days = first.isValid() ? first.daysInYear() : 365;
+  auto dayReached = [&](const std::string& date) {
+    const QDate month(counts.Year, std::clamp(twoDigits(date, 5), 1, 12), 1);
+    if (!month.isValid()) return 1;
+    return QDate(counts.Year, month.month(), std::clamp(twoDigits(date, 8), 1, month.daysInMonth())).dayOfYear();
+  };
+  if (progress && !progress(0, days)) return false;
   std::string previous = "xxxxxx";
   int done = 0;
   for (c.first(); !c.eof(); c.next()) {
-    ++done;
-    if (progress && (done & 255) == 0 && !progress(done, total)) return false;
+    const std::string date = c.getString("CIDDATE");
+    if (progress && (++done & 255) == 0 && !progress(dayReached(date), days)) return false;
     std::string tele = c.getTrimmed("CIDTELE");
     if (tele == previous) continue;
     previous = std::move(tele);
-    const std::string date = c.getString("CIDDATE");
     if (date.size() < 10 || date[4] != '.' || date[7] != '.') continue;
     const int m = twoDigits(date, 5), d = twoDigits(date, 8);
     if (m < 1 || m > 12 || d < 1 || d > 31) continue;
     ++counts.Counts[m][d];
     ++counts.Counts[m][32];
   }
-  if (progress) progress(done, total);
+  if (progress) progress(days, days);
   return true;
 }

@@ -32,7 +32,8 @@ struct CallCounts {
 QString CountKeyCode(int n);
 
 // Counts the calls of counts.Year in the open older log (counts cleared first).
-// progress(done, total) is called as the calls are read; returning false stops, and
-// the counts made so far stay. Returns false when stopped. Throws xbase::Error.
+// progress(day, days) is called as the calls are read, with the day of the year
+// reached (1 .. 365 or 366); returning false stops, and the counts made so far stay.
+// Returns false when stopped. Throws xbase::Error.
 bool CountCallsOfYear(DataSet& olderLog, CallCounts& counts,
-                      const std::function<bool(int done, int total)>& progress = {});
+                      const std::function<bool(int day, int days)>& progress = {});

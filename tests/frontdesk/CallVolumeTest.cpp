@@ -83,12 +83,15 @@ TEST_F(CallVolumeTest, StoppingTheCountKeepsWhatWasCounted) {
   AppendCalls(older, calls);
   CallCounts counts;
   counts.Year = 2024;
-  int lastTotal = 0;
-  EXPECT_FALSE(CountCallsOfYear(older, counts, [&](int done, int total) {
-    lastTotal = total;
-    return done < 300;
+  int lastTotal = 0, lastDay = 0;
+  EXPECT_FALSE(CountCallsOfYear(older, counts, [&](int day, int days) {
+    EXPECT_GE(day, lastDay);
+    lastDay = day;
+    lastTotal = days;
+    return day < 60;
   }));
-  EXPECT_EQ(lastTotal, 1000);
+  EXPECT_EQ(lastTotal, 366);  // 2024 is a leap year
+  EXPECT_GE(lastDay, 60);
   EXPECT_GT(counts.yearTotal(), 0);
   EXPECT_LT(counts.yearTotal(), 1000);
   ASSERT_TRUE(CountCallsOfYear(older, counts));
