@@ -51,10 +51,16 @@ TFormKVCallerComp::TFormKVCallerComp(QWidget* parent) : QDialog(parent) {
   grid->addWidget(xEditFrom, 0, 1);
   grid->addWidget(new QLabel(QStringLiteral("종료일자"), GroupBoxRange), 1, 0);
   grid->addWidget(xEditTo, 1, 1);
-  auto* help = new QLabel(QStringLiteral("수신일자 범위를 YYYY.MM.DD 형식으로\n입력하면 해당범위내의 수신자료를\n삭제\n합니다."),
-                          GroupBoxRange);
-  grid->addWidget(help, 0, 2, 2, 1);
-  grid->setColumnStretch(2, 1);
+  auto* help = new QVBoxLayout;
+  help->setSpacing(1);
+  for (const char* line : {"수신일자 범위를 YYYY.MM.DD 형식으로", "입력하면 해당범위내의 수신자료를", "삭제", "합니다."}) {
+    auto* label = new QLabel(QString::fromUtf8(line), GroupBoxRange);
+    if (QByteArray(line) == "삭제") label->setStyleSheet(QStringLiteral("color: red;"));
+    help->addWidget(label);
+  }
+  grid->addLayout(help, 0, 2, 2, 1);
+  grid->setColumnMinimumWidth(2, 230);
+  grid->setHorizontalSpacing(10);
   root->addWidget(GroupBoxRange);
 
   auto* buttons = new QHBoxLayout;
@@ -70,6 +76,7 @@ TFormKVCallerComp::TFormKVCallerComp(QWidget* parent) : QDialog(parent) {
   connect(BitBtnOK, &QPushButton::clicked, this, [this] { BitBtnOKClick(); });
   connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(xEditFrom, &TxEdit::exited, this, [this] { xEditFromExit(); });
+  setFixedSize(sizeHint());
 }
 
 void TFormKVCallerComp::showEvent(QShowEvent* event) {

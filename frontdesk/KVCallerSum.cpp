@@ -63,7 +63,10 @@ TFormKVCallerSum::TFormKVCallerSum(QWidget* parent) : QDialog(parent) {
       item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       AdvStringGridSum->setItem(r, c, item);
     }
-  AdvStringGridSum->setMinimumSize(76 + 12 * 62 + 4, 33 * kRowHeight + 4);
+  AdvStringGridSum->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  AdvStringGridSum->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  AdvStringGridSum->setFixedSize(76 + 12 * 62 + 2 * AdvStringGridSum->frameWidth(),
+                                 33 * kRowHeight + 2 * AdvStringGridSum->frameWidth());
   root->addWidget(AdvStringGridSum, 1);
 
   auto* bottom = new QHBoxLayout;
@@ -81,6 +84,7 @@ TFormKVCallerSum::TFormKVCallerSum(QWidget* parent) : QDialog(parent) {
   connect(BitBtnThis, &QPushButton::clicked, this, [this] { ThisYearClick(); });
   connect(BitBtnReport, &QPushButton::clicked, this, [this] { ReportClick(); });
   connect(BitBtnExit, &QPushButton::clicked, this, &QDialog::reject);
+  setFixedSize(sizeHint());
 }
 
 void TFormKVCallerSum::showEvent(QShowEvent* event) {

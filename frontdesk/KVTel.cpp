@@ -97,6 +97,7 @@ void TFormKVTel::SetupGrid() {
   g->verticalHeader()->setDefaultSectionSize(19);
   g->setWordWrap(false);
   g->horizontalHeader()->setHighlightSections(false);
+  g->horizontalHeader()->setStretchLastSection(true);
   g->horizontalHeader()->setResizeContentsPrecision(CallHistoryModel::kChunk);
 }
 

@@ -76,7 +76,8 @@ void AddDemoCallHistory(const QString& folder, const QStringList& tables, DemoRe
           call.tele = FormatPhoneNumber(digits);
           call.mode = QStringLiteral("N");
         }
-        call.data = QString(call.tele).remove(QLatin1Char('-'));
+        for (QChar ch : call.tele)
+          if (ch.isDigit()) call.data += ch;
         call.buff = rng.random(20) == 0 ? QStringLiteral("B") : QString();
         call.snum = QStringLiteral("c%1-%2").arg(day.toString(QStringLiteral("yyMMdd"))).arg(++serial, 9, 10, QLatin1Char('0'));
         append(log, call);
