@@ -156,7 +156,10 @@ void TFormKVCallerAll::openTables() {
 }
 
 void TFormKVCallerAll::LoadCallGrid() {
-  const int keep = std::max(model_->rowCount(), int(CallHistoryModel::kChunk));
+  // Enough of the newest calls again to reach the call last acted on.
+  const int remembered = lastRef_.recno > 0 ? model_->rowOf(lastRef_) : -1;
+  const int fromBottom = remembered >= 0 ? model_->rowCount() - remembered : 0;
+  const int keep = fromBottom + int(CallHistoryModel::kChunk);
   {
     HourglassCursor hourglass;
     model_->setTables(nullptr, nullptr);

@@ -11,8 +11,7 @@
 namespace {
 
 constexpr quint32 kSeed = 20240601;
-constexpr int kDays = 400;          // days of calls up to today
-constexpr int kCurrentDays = 14;    // the last days stay in the current log
+constexpr int kDays = 400;  // days of calls up to yesterday
 
 struct Call {
   QString date, time, tele, seri, name, mode, line, data, memo, buff, snum;
@@ -39,21 +38,16 @@ void append(DataSet& log, const Call& call) {
 }  // namespace
 
 void AddDemoCallHistory(const QString& folder, const QStringList& tables, DemoReport& report) {
-  const bool older = tables.contains(QLatin1String("KVCID.DBF"));
-  const bool current = tables.contains(QLatin1String("KVCIDT.DBF"));
-  if (!older && !current) return;
-  DataSet olderLog, currentLog;
+  if (!tables.contains(QLatin1String("KVCID.DBF"))) return;
+  DataSet log;
   try {
-    if (older) OpenOldCallLogTable(folder, olderLog, false);
-    if (current) OpenCallLogTable(folder, currentLog, false);
+    OpenOldCallLogTable(folder, log, false);
     const QDate today = appclock::get().today();
     FixedClock rng(QDateTime(today, QTime(9, 0)), kSeed);
     const char* kinds[] = {"현장", "팀", "회원"};
     int serial = 0;
-    for (int back = kDays; back >= 0; --back) {
+    for (int back = kDays; back >= 1; --back) {
       const QDate day = today.addDays(-back);
-      DataSet& log = back < kCurrentDays ? currentLog : olderLog;
-      if (!log.isOpen()) continue;
       const int calls = 2 + int(rng.random(7)) + (day.dayOfWeek() == 1 ? 4 : 0);  // Mondays are busy
       int minute = 7 * 60 + int(rng.random(40));
       for (int i = 0; i < calls; ++i) {
@@ -83,9 +77,8 @@ void AddDemoCallHistory(const QString& folder, const QStringList& tables, DemoRe
         append(log, call);
       }
     }
-    if (olderLog.isOpen()) olderLog.cursor().commit();
-    if (currentLog.isOpen()) currentLog.cursor().commit();
+    log.cursor().commit();
   } catch (const xbase::Error& e) {
-    report.failed << QStringLiteral("KVCID.DBF/KVCIDT.DBF: %1").arg(QString::fromStdString(e.what()));
+    report.failed << QStringLiteral("KVCID.DBF: %1").arg(QString::fromStdString(e.what()));
   }
 }
