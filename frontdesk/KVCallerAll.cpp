@@ -137,7 +137,6 @@ void TFormKVCallerAll::SetupGrid() {
   g->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   g->setWordWrap(false);
   g->horizontalHeader()->setHighlightSections(false);
-  g->horizontalHeader()->setStretchLastSection(true);
   g->horizontalHeader()->setResizeContentsPrecision(CallHistoryModel::kChunk);
 }
 
