@@ -5,6 +5,9 @@
 #include "frontdesk/KVCallerAll.h"
 #include "frontdesk/KVCallerMain.h"
 #include "sms/KVSmsMunjane.h"
+#include "staffing/PJOrderData.h"
+#include "staffing/PJOrderPart.h"
+#include "staffing/PJOrderSite.h"
 
 #include <QPushButton>
 #include <memory>
@@ -36,9 +39,9 @@ StartupWindows::StartupWindows() {
   // TFormKVECash                             cash-receipt register
   // TFormKVECashPri                          cash-receipt issue history
   // TFormPjSiteRep                           site ledger
-  // TFormPJOrderData                         order entry
-  // TFormPJOrderSite                         site search of order entry
-  // TFormPJOrderPart                         dispatch roster
+  add(new TFormPJOrderData);               // order entry (hidden, never shown: OpenOrderEntry opens one)
+  add(new TFormPJOrderSite);               // site search of order entry (hidden, never shown)
+  add(new TFormPJOrderPart);               // dispatch roster (hidden, never shown)
   // TFormKVTaxBaro                           electronic tax-invoice window
   wireMainBar();
 }
@@ -57,6 +60,11 @@ void StartupWindows::wireMainBar() {
     caller->activateWindow();
   };
   mainBar_->closeTables = [wiring] { wiring->CloseTables(); };
+}
+
+TFormPJOrderData* StartupWindows::openOrderEntry(const QString& entryMode, const QString& orderNo,
+                                                 const QString& businessDay, const QString& siteNo) {
+  return OpenOrderEntry(orderEntryHooks_, entryMode, orderNo, businessDay, siteNo);
 }
 
 StartupWindows::~StartupWindows() {

@@ -1,5 +1,6 @@
 #include "tools/datafolder/DemoOffice.h"
 
+#include "tools/datafolder/DemoAttendance.h"
 #include "tools/datafolder/DemoCallHistory.h"
 
 #include "core/data/DataSet.h"
@@ -278,5 +279,6 @@ DemoReport AddDemoOffice(const QString& folder, const QStringList& tables) {
     }
   });
   AddDemoCallHistory(folder, tables, report);
+  AddDemoAttendance(folder, tables, report);
   return report;
 }
