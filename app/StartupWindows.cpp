@@ -3,6 +3,7 @@
 #include "app/MainQuorvela.h"
 #include "app/CallerWiring.h"
 #include "frontdesk/KVCallerMain.h"
+#include "frontdesk/KVFront.h"
 
 #include <QPushButton>
 #include <memory>
@@ -15,7 +16,7 @@ StartupWindows::StartupWindows() {
   // TFormPJSite                              site register
   // TFormPJTeam                              team register
   // TFormPJOrder                             order board
-  // TFormKVFront                             consultation register
+  add(new TFormKVFront);                   // consultation register
   // TFormKVSmsNamooCall                      SMS service 3
   // TFormKVSmsSuremCall                      SMS services 1 and 2
   // TFormKVSmsMSoftCall                      SMS service 4
