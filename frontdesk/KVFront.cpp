@@ -196,6 +196,7 @@ void TFormKVFront::build() {
   DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
   DBGrid1->verticalHeader()->setDefaultSectionSize(20);
+  DBGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   DBGrid1->verticalHeader()->setVisible(false);
   DBGrid1->setWordWrap(false);
   AttachGridModel(DBGrid1, model_);
@@ -419,7 +420,9 @@ bool TFormKVFront::openTable() {
 void TFormKVFront::FormShow() {
   const quint32 colour = ReadFormColor();
   ApplyFormColor(this, colour);
-  DBGrid1->horizontalHeader()->setStyleSheet(QString());
+  // The layout first: applied to an empty grid it costs nothing per row.
+  LoadGridLayout(kKey, DBGrid1);
+  xReadPosition(this, kKey, 90, 180);
   if (openTable()) {
     int order = StrToIntLenient(ReadStringSetting(kKey, QStringLiteral("SORT"), QStringLiteral("1")));
     if (order < 1 || order > int(front_.table().tagNames().size())) order = 1;
@@ -441,8 +444,6 @@ void TFormKVFront::FormShow() {
     SpeedButton77ALL->setChecked(true);
   }
   enterViewMode();
-  LoadGridLayout(kKey, DBGrid1);
-  xReadPosition(this, kKey, 90, 180);
   MarkSortColumn();
   LastConsultant = TrimText(ReadStringSetting(kKey, QStringLiteral("Name"), QStringLiteral("_")));
   FieldLabel[4]->setText(OnFindCustomer ? QStringLiteral("*고객정보") : QStringLiteral(" 고객정보"));
@@ -617,8 +618,6 @@ bool TFormKVFront::goToRecord(quint32 recno) {
   return true;
 }
 
-void TFormKVFront::goToLast() { selectRow(model_->rowCount() - 1); }
-
 void TFormKVFront::reloadList(quint32 recno, int fallbackRow) {
   selecting_ = true;
   try {
@@ -662,25 +661,25 @@ void TFormKVFront::tellError(const std::exception& e) { MessageOk(QString::fromU
 void TFormKVFront::ShowFinished() {
   SpeedButton77YES->setChecked(true);
   FilterText = consultation::finishedFilter();
-  applyFilter(FilterText);
+  applyFilter(FilterText);  // the list read again, on its last entry
   FilterCount = model_->rowCount();
-  goToLast();
+  showCounter();
 }
 
 void TFormKVFront::ShowInProgress() {
   SpeedButton77NOT->setChecked(true);
   FilterText = consultation::inProgressFilter();
-  applyFilter(FilterText);
+  applyFilter(FilterText);  // the list read again, on its last entry
   FilterCount = model_->rowCount();
-  goToLast();
+  showCounter();
 }
 
 void TFormKVFront::ShowAll() {
   SpeedButton77ALL->setChecked(true);
   FilterText.clear();
   FilterCount = 0;
-  applyFilter(QString());
-  goToLast();
+  applyFilter(QString());  // the list read again, on its last entry
+  showCounter();
 }
 
 void TFormKVFront::fallBackToAll() {
@@ -701,8 +700,7 @@ void TFormKVFront::ShowSameCustomer() {
   }
   const quint32 at = currentRecno();
   if (applyFilter(filter) && model_->rowCount() > 1) {
-    SpeedButton10Sam->setChecked(true);
-    goToLast();
+    SpeedButton10Sam->setChecked(true);  // on the last entry
     return;
   }
   MessageOk(QStringLiteral("동일한 고객번호의 이전 상담자료를 찾을 수 가 없습니다."));
@@ -723,8 +721,7 @@ void TFormKVFront::ShowSameTelephone() {
   }
   const quint32 at = currentRecno();
   if (applyFilter(filter) && model_->rowCount() > 1) {
-    SpeedButton05Sam->setChecked(true);
-    goToLast();
+    SpeedButton05Sam->setChecked(true);  // on the last entry
     return;
   }
   MessageOk(QStringLiteral("동일한 전화번호의 이전 상담자료를 찾을 수 가 없습니다."));
@@ -861,8 +858,7 @@ void TFormKVFront::ScopeClick() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   ShowAll();
   FilterText = dialog.Result;
-  applyFilter(FilterText);
-  goToLast();
+  applyFilter(FilterText);  // on the last entry
   FilterCount = model_->rowCount();
   showCounter();
   QApplication::restoreOverrideCursor();

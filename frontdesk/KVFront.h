@@ -173,7 +173,6 @@ class TFormKVFront : public QWidget {
   // Reads the list again under the table's filter and order and selects the record
   // (the last row when it is not in the list, or when recno is 0).
   void reloadList(quint32 recno = 0, int fallbackRow = -1);
-  void goToLast();
   void selectRow(int row);
   void fallBackToAll();
   void pickDate(int field);

@@ -73,6 +73,7 @@ TFormKVFrontSeek::TFormKVFrontSeek(QWidget* parent) : QDialog(parent) {
   DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
   DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   DBGrid1->verticalHeader()->setDefaultSectionSize(20);
+  DBGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   DBGrid1->verticalHeader()->setVisible(false);
   DBGrid1->setWordWrap(false);
   DBGrid1->installEventFilter(this);

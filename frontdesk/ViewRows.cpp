@@ -26,6 +26,8 @@ std::vector<quint32> CollectViewRows(const std::shared_ptr<xbase::Table>& table,
   }
   const std::size_t width = keys ? std::size_t(keys->width()) : 0;
   std::vector<unsigned char> keyBytes;
+  recnos.reserve(table->recordCount());
+  if (keys) keyBytes.reserve(std::size_t(table->recordCount()) * width);
 
   for (c.first(); !c.eof(); c.next()) {
     const quint32 r = c.recno();
