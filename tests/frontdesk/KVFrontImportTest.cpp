@@ -264,3 +264,28 @@ TEST_F(ExportImportTest, StartAfreshFromTheRegisterLetsGoOfItsList) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExportImportTest, ALockStopsTheImportTellingHowManyWentAndKeepsTheView) {
+  const QString file = exported();
+  add({entry("2024.03.07", "11:00", "C", "c")});  // not in the sheet
+  DataSet t;
+  OpenConsultationTable(home.path(), t, false);
+  t.cursor().setOrder(4);
+  t.cursor().setFilter(cp949::encode(QStringLiteral("KVFRONT77 <> \"완료\"")).toStdString());
+  t.cursor().setLockTimeout(100);
+  DataSet other;
+  OpenConsultationTable(home.path(), other, false);
+  other.cursor().go(2);  // the sheet's second row overwrites this one
+  other.cursor().lockRecord();
+  import(t, file, 1);
+  const QString told = prompts->lastText();
+  EXPECT_TRUE(told.contains(QString::fromLatin1(xbase::kLockFailureMessage))) << told.toStdString();
+  EXPECT_TRUE(told.contains(QStringLiteral("중단하기 전까지 1개의 자료가 처리되었습니다"))) << told.toStdString();
+  EXPECT_EQ(t.cursor().order(), 4);
+  EXPECT_EQ(cp949::decode(QByteArray::fromStdString(t.cursor().filter())), QStringLiteral("KVFRONT77 <> \"완료\""));
+  EXPECT_EQ(records(), 3u);
+}
+
+}  // namespace

@@ -358,3 +358,61 @@ TEST_F(KVFrontTest, EdgeCasesOfTheRegister) {
 }
 
 }  // namespace
+
+#include "sms/SmsServiceWindow.h"
+
+namespace {
+
+// An SMS service window that keeps what the job handed it.
+struct KeptSms : SmsServiceWindow {
+  QStringList lines;
+  QString to;
+  int shown = 0;
+  SmsRecipients block;
+  void setJobWidth(int) override {}
+  void clearRecipientList() override { lines.clear(); }
+  void addRecipientLine(const QString& l) override { lines << l; }
+  void setRecipientLines(const QStringList& l) override { lines = l; }
+  void setMessage(const QString&) override {}
+  void setRecipientBox(const QString& t) override { to = t; }
+  void setSenderBox(const QString&) override {}
+  void setRecipients(const SmsRecipients& b) override { block = b; }
+  void setSecondMessage(const QString&, const QString&, const QString&) override {}
+  void showWindow() override { ++shown; }
+  void sendAutomatically() override {}
+};
+
+TEST_F(KVFrontTest, TextMessagesGoToTheCurrentEntryOrToEveryEntryOfTheView) {
+  auto with = [](const QString& date, const QString& name, const QString& mobile, const QString& status = {}) {
+    Consult c = entry(date, "09:00", "A", name, status);
+    c.fields[12] = mobile;
+    return c;
+  };
+  const auto r = add({with("2026.03.01", QStringLiteral("가"), "010-1111-2222"),
+                      with("2026.03.02", QStringLiteral("나"), "010-3333-4444", QStringLiteral("완료")),
+                      with("2026.03.03", QStringLiteral("다"), "01"),
+                      with("2026.03.04", QStringLiteral("라"), "010-5555-6666")});
+  writeIni("KVUSER.INI", "[SMS]\r\nSMS=5\r\n");
+  writeIni("KVSTRING.INI", "[KVFrontx2]\r\nFRONT77=NOT\r\n");
+  KeptSms sms;
+  smsservices::registerWindow("J", &sms);
+  TFormKVFront& win = open();
+  win.goToRecord(r[0]);
+  win.SendOneClick();
+  EXPECT_EQ(sms.to, "010-1111-2222");
+  ASSERT_EQ(sms.lines.size(), 1);
+  EXPECT_TRUE(sms.lines[0].contains(QStringLiteral("가")));
+
+  // Every entry of the in-progress view with a mobile number; the register stays put.
+  win.SendAllClick();
+  EXPECT_EQ(sms.shown, 2);
+  EXPECT_EQ(sms.block.Count, 2);
+  QStringList phones;
+  for (int i = 1; i <= sms.block.Count; ++i) phones << sms.block.entry(i).Phone.trimmed();
+  EXPECT_EQ(phones, (QStringList{"010-1111-2222", "010-5555-6666"}));
+  EXPECT_EQ(win.currentRecno(), r[0]);
+  EXPECT_EQ(win.table().cursor().recno(), r[0]);
+  smsservices::registerWindow("J", nullptr);
+}
+
+}  // namespace
