@@ -947,9 +947,6 @@ void TFormKVFront::ImportClick() {
   }
   KnownRecCount = front_.table().recordCount();
   reloadList(at);
-  if (!FilterText.isEmpty() && (SpeedButton77YES->isChecked() || SpeedButton77NOT->isChecked()))
-    FilterCount = model_->rowCount();
-  showCounter();
 }
 
 // --- SMS -------------------------------------------------------------------------------

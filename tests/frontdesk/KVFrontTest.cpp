@@ -181,6 +181,21 @@ TEST_F(KVFrontTest, EdgeCasesOfTheRegister) {
          w.CancelClick();
          EXPECT_FALSE(w.isVisible());
        }},
+      {"closing while typing asks first",
+       [](KVFrontTest& t) {
+         TFormKVFront& w = t.open();
+         w.NewClick();
+         t.setBox(4, QStringLiteral("입력중"));
+         w.close();  // answered No
+         EXPECT_TRUE(w.isVisible());
+         EXPECT_EQ(w.mode(), QStringLiteral("신규입력"));
+         EXPECT_EQ(t.shownInfo(), QStringLiteral("입력중"));
+         t.prompts->yesNoAnswers = {true};
+         w.close();
+         EXPECT_FALSE(w.isVisible());
+         EXPECT_EQ(t.records(), 0u);
+         EXPECT_EQ(t.prompts->texts("yesno").size(), 2);
+       }},
       {"F4 on an empty list",
        [](KVFrontTest& t) {
          t.open().DeleteClick();
