@@ -90,7 +90,10 @@ TFormKVFrontComp::TFormKVFrontComp(QWidget* parent) : QDialog(parent) {
   auto* group = new QGroupBox(QStringLiteral(" 상담일자 범위지정 "), this);
   xEditFrom = new TxEdit(group);
   xEditTo = new TxEdit(group);
-  for (TxEdit* e : {xEditFrom, xEditTo}) e->SetTextFormat(QStringLiteral("9999.99.99"));
+  for (TxEdit* e : {xEditFrom, xEditTo}) {
+    e->SetTextFormat(QStringLiteral("9999.99.99"));
+    e->setFixedWidth(110);
+  }
   auto* fields = new QGridLayout(group);
   fields->addWidget(new QLabel(QStringLiteral("시작일자"), group), 0, 0);
   fields->addWidget(xEditFrom, 0, 1);
@@ -120,6 +123,7 @@ TFormKVFrontComp::TFormKVFrontComp(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(BitBtnCancel);
 
   auto* layout = new QVBoxLayout(this);
+  layout->setSizeConstraint(QLayout::SetFixedSize);  // a dialog of one size
   layout->addWidget(group);
   layout->addLayout(notes);
   layout->addLayout(buttons);

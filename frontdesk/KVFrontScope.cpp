@@ -11,6 +11,10 @@
 #include "frontdesk/KVFrontSettings.h"
 
 #include <QCheckBox>
+#include <QLayout>
+
+#include <algorithm>
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -100,11 +104,13 @@ TFormKVFrontScope::TFormKVFrontScope(QWidget* parent) : QDialog(parent) {
   auto makeDate = [this] {
     auto* e = new TxEdit(this);
     e->SetTextFormat(QStringLiteral("####.##.##"));
+    e->setFixedWidth(100);
     return e;
   };
   auto makeText = [this](int bytes) {
     auto* e = new TxEdit(this);
     e->setMaxLength(bytes);
+    e->setMinimumWidth(std::max(100, bytes * 8));
     return e;
   };
   CheckBox01 = new QCheckBox(QStringLiteral("상담일자"), this);
@@ -136,6 +142,7 @@ TFormKVFrontScope::TFormKVFrontScope(QWidget* parent) : QDialog(parent) {
     line->addWidget(from);
     line->addWidget(new QLabel(QStringLiteral("~"), this));
     line->addWidget(to);
+    line->addStretch(1);
     grid->addLayout(line, row++, 1);
   };
   auto addText = [&](QCheckBox* box, TxEdit* edit) {
@@ -168,6 +175,7 @@ TFormKVFrontScope::TFormKVFrontScope(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(BitBtnCancel);
 
   auto* layout = new QVBoxLayout(this);
+  layout->setSizeConstraint(QLayout::SetFixedSize);  // a dialog of one size
   layout->addLayout(grid);
   layout->addLayout(notes);
   layout->addLayout(buttons);

@@ -30,7 +30,6 @@ TFormKVFrontSet::TFormKVFrontSet(QWidget* parent) : QDialog(parent) {
   group_->addButton(RadioForm2, 2);
   pageLayout->addWidget(RadioForm1);
   pageLayout->addWidget(RadioForm2);
-  pageLayout->addStretch(1);
   PageControl1->addTab(page, QStringLiteral(" 보 고 서 "));
 
   BitBtnSave = new QPushButton(QStringLiteral("저장[F12]"), this);
@@ -43,6 +42,7 @@ TFormKVFrontSet::TFormKVFrontSet(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(BitBtnSave);
   buttons->addWidget(BitBtnCancel);
   auto* layout = new QVBoxLayout(this);
+  layout->setSizeConstraint(QLayout::SetFixedSize);  // a dialog of one size
   layout->addWidget(PageControl1);
   layout->addLayout(buttons);
 }

@@ -38,6 +38,7 @@ TFormKVFrontSort::TFormKVFrontSort(QWidget* parent) : QDialog(parent) {
   BitBtnOK->setDefault(true);
   connect(BitBtnOK, &QPushButton::clicked, this, &QDialog::accept);
   auto* layout = new QVBoxLayout(this);
+  layout->setSizeConstraint(QLayout::SetFixedSize);  // a dialog of one size
   layout->addWidget(group);
   layout->addWidget(BitBtnOK);
 }

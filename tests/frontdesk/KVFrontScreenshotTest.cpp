@@ -7,7 +7,11 @@
 #include "core/ui/xEdit.h"
 #include "frontdesk/ConsultationListModel.h"
 #include "frontdesk/KVFront.h"
+#include "frontdesk/KVFrontComp.h"
+#include "frontdesk/KVFrontScope.h"
 #include "frontdesk/KVFrontSeek.h"
+#include "frontdesk/KVFrontSet.h"
+#include "frontdesk/KVFrontSort.h"
 #include "tests/frontdesk/ConsultationFixture.h"
 #include "tools/datafolder/DataFolderCreator.h"
 #include "tools/datafolder/DemoConsultations.h"
@@ -52,6 +56,29 @@ TEST_F(KVFrontScreens, DISABLED_RegisterAndQuickSearch) {
   EXPECT_GT(d.listModel()->rowCount(), 1);
   EXPECT_TRUE(d.grab().save(out + "/quick-search.png"));
   d.reject();
+
+  // The small dialogs.
+  TFormKVFrontScope scope(&w);
+  scope.show();
+  QTest::qWait(100);
+  EXPECT_TRUE(scope.grab().save(out + "/scope.png"));
+  scope.reject();
+  TFormKVFrontComp comp(&w);
+  comp.show();
+  QTest::qWait(100);
+  EXPECT_TRUE(comp.grab().save(out + "/bulk-delete.png"));
+  comp.reject();
+  TFormKVFrontSort sort(&w);
+  sort.Table = &w.table();
+  sort.show();
+  QTest::qWait(100);
+  EXPECT_TRUE(sort.grab().save(out + "/sort.png"));
+  sort.accept();
+  TFormKVFrontSet set(&w);
+  set.show();
+  QTest::qWait(100);
+  EXPECT_TRUE(set.grab().save(out + "/settings.png"));
+  set.reject();
   w.close();
 }
 
