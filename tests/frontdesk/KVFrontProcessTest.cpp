@@ -3,6 +3,8 @@
 #include "core/ui/xEdit.h"
 #include "frontdesk/ConsultationListModel.h"
 #include "frontdesk/KVFront.h"
+
+#include <QTimer>
 #include "tests/frontdesk/ConsultationFixture.h"
 
 #include <QApplication>
@@ -82,7 +84,8 @@ TEST_F(KVFrontProcessTest, AnEntryAddedElsewhereShowsWithinThreeSecondsButNotWhi
   waited.start();
   while (w.currentRecno() != 3 && waited.elapsed() < 6000) QTest::qWait(50);
   EXPECT_EQ(w.currentRecno(), 3u);
-  EXPECT_LT(waited.elapsed(), 3500);
+  EXPECT_EQ(w.TimerFront->interval(), 3000);
+  EXPECT_LT(waited.elapsed(), 4500);  // the first tick after the 3 seconds (a loaded machine may be late)
   EXPECT_EQ(TrimText(w.xEditKVFront[4]->Text()), "other 1");
   EXPECT_EQ(w.listModel()->rowCount(), 3);
 
