@@ -58,6 +58,7 @@ class CursorImpl {
   bool dirty = false;
   std::map<int, std::string> memos;
   std::set<std::uint32_t> locks;
+  std::set<std::uint32_t> appended;  // appended by this cursor, not posted yet
   std::unique_ptr<Expression> filterExpr;
   std::string filterText;
   std::string scopeTop, scopeBottom;
@@ -277,7 +278,7 @@ class CursorImpl {
         auto result = f();
         if (ix.readGeneration() == g) return result;
       } catch (const Error& e) {
-        if (e.kind() != Error::Kind::Corrupt) throw;
+        if (e.kind() != Error::Kind::Corrupt || !t.writable) throw;
         if (ix.readGeneration() == g) {
           if (attempt > 2) throw;
           FileLockGuard lock(fd, timeout);
@@ -457,8 +458,20 @@ class CursorImpl {
     return true;
   }
   void unlockAll() {
+    releaseAppends();
     for (std::uint32_t r : locks) ofd::unlock(fd, kRecordLockBase + r, 1);
     locks.clear();
+  }
+  // Records this cursor appended and let go of without posting stay as they are
+  // (blank): they are taken off the pending list while their lock is still held, so
+  // that nobody takes them for the leftovers of a dead appender.
+  void releaseAppends() {
+    if (appended.empty()) return;
+    std::vector<std::uint32_t> held;
+    for (std::uint32_t r : appended)
+      if (locks.count(r)) held.push_back(r);
+    appended.clear();
+    t.clearPending(fd, timeout, held);
   }
 
   void post() {
@@ -505,12 +518,15 @@ class CursorImpl {
           ix.insert(int(k), news[k].data());
         }
         t.writeRecord(r, updated.data(), false);
+        ix.noteRecord(r, updated.data(), updated.size());
+        ix.removePending(r);  // an append is complete once posted
         ix.endWrite(ix.indexedCount());
       } else {
         t.writeRecord(r, updated.data(), false);
       }
       ++t.localGen;
     }
+    appended.erase(r);
     if (t.commit == CommitLevel::Full) t.sync();
     rec = updated;
     cur = rec.data();
@@ -541,11 +557,14 @@ class CursorImpl {
           t.makeEntry(int(k), blank.data(), n, e.data());
           ix.insert(int(k), e.data());
         }
+        ix.noteAppended(n, blank.data(), blank.size());
+        ix.addPending(n);
         ix.endWrite(n);
       }
       ++t.localGen;
       gotLock = ofd::tryLock(fd, kRecordLockBase + n, 1, ofd::LockType::Write);
     }
+    appended.insert(n);
     atBof = false;
     dropReadAhead();
     setAt(n, blank.data());
@@ -575,6 +594,10 @@ Cursor::Cursor(std::shared_ptr<Table> table) : impl_(std::make_unique<CursorImpl
 Cursor::~Cursor() {
   try {
     impl_->postIfDirty();
+  } catch (...) {
+  }
+  try {
+    impl_->releaseAppends();
   } catch (...) {
   }
 }
@@ -713,7 +736,9 @@ std::string Cursor::getMemo(std::string_view field) const {
   if (pending != c.memos.end()) return pending->second;
   const FieldDef& f = c.t.layout.fields[std::size_t(fi)];
   if (f.type != FieldType::Memo) throw Error("메모 필드가 아닙니다: " + f.name);
-  std::uint32_t block = parseMemoBlock(c.fieldAt(fi), f.width);
+  std::uint32_t block = 0;
+  if (!parseMemoPointer(c.fieldAt(fi), f.width, block))
+    throw Error(Error::Kind::Corrupt, "메모 필드 " + f.name + "의 메모 번호가 숫자가 아니어서 메모를 읽을 수 없습니다 (손상된 자료).");
   if (block == 0) return {};
   if (!c.t.memoProblem.empty()) throw Error(Error::Kind::Corrupt, c.t.memoProblem);
   return c.t.memo.read(block);
@@ -736,6 +761,10 @@ void Cursor::setString(std::string_view field, std::string_view value) {
   int fi = c.t.field(field);
   const FieldDef& f = c.t.layout.fields[std::size_t(fi)];
   if (f.type == FieldType::Memo) return setMemo(field, value);
+  // Typed fields take only their type (a blank fits every type): one wrong value
+  // would make other programs refuse the whole table.
+  if (std::string problem = typedValueProblem(char(f.type), f.name, f.width, value); !problem.empty())
+    throw Error(Error::Kind::General, problem);
   putText(value, f.width, c.fieldPtr(fi));
   c.dirty = true;
 }
@@ -754,7 +783,11 @@ void Cursor::setDate(std::string_view field, std::string_view yyyymmdd) {
   CursorImpl& c = *impl_;
   c.beginChange();
   int fi = c.t.field(field);
-  putText(yyyymmdd, c.t.layout.fields[std::size_t(fi)].width, c.fieldPtr(fi));
+  const FieldDef& f = c.t.layout.fields[std::size_t(fi)];
+  if (f.type == FieldType::Date)
+    if (std::string problem = typedValueProblem('D', f.name, f.width, yyyymmdd); !problem.empty())
+      throw Error(Error::Kind::General, problem);
+  putText(yyyymmdd, f.width, c.fieldPtr(fi));
   c.dirty = true;
 }
 void Cursor::setLogical(std::string_view field, bool value) {

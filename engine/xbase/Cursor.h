@@ -29,7 +29,9 @@
 // first. Navigating with pending changes posts them first. A failed post leaves the
 // record and its keys as they were. Text is CP949 bytes, cut to the field width.
 // Numbers are written right-aligned with the field's decimals; a number that does
-// not fit the field throws Error(Kind::General) and changes nothing.
+// not fit the field throws Error(Kind::General) and changes nothing. Text for a
+// typed field must be of its type (N a number that fits, D a real YYYYMMDD date, L
+// one of T F Y N ?; a blank always fits), else Error(Kind::General) and no change.
 
 #include "engine/xbase/Error.h"
 #include "engine/xbase/Table.h"
@@ -106,7 +108,9 @@ class Cursor {
   double getNumber(std::string_view field) const;           // blank reads as 0
   std::string getDate(std::string_view field) const;        // "YYYYMMDD" or blank
   bool getLogical(std::string_view field) const;            // T/t/Y/y
-  std::string getMemo(std::string_view field) const;        // Error(Corrupt) if unreadable
+  // Error(Kind::Corrupt) when the memo cannot be read: its pointer lies past the end
+  // of the memo file or is not a number.
+  std::string getMemo(std::string_view field) const;
   // The whole record as stored (delete flag first).
   std::string recordBytes() const;
 
@@ -123,7 +127,8 @@ class Cursor {
   bool modified() const;
   void cancel();  // drops pending changes
   // Appends a blank record and positions on it, holding its lock. The record counts
-  // at once (other processes see a blank record until it is posted).
+  // at once (other processes see a blank, locked record until it is posted; see
+  // Table.h for an appender that dies first).
   void append();
   void post();
   void commit();  // post(), then flush to disk under CommitLevel::Full

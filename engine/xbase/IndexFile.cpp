@@ -13,7 +13,8 @@ namespace xbase {
 
 namespace {
 constexpr char kSignature[8] = {'Q', 'V', 'N', 'S', 'X', 0x1A, 0, 0};
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kVersion = 2;
+constexpr std::size_t kPendingAt = 3904;  // count, then up to kMaxPending record numbers
 constexpr std::size_t kDirStart = 64;
 constexpr std::size_t kDirEntry = 240;
 constexpr std::size_t kNodeHead = 16;
@@ -63,7 +64,7 @@ std::uint32_t dirChecksum(const std::vector<TagInfo>& tags, std::uint32_t layout
 }
 
 void encodeHeader(unsigned char* p, std::uint64_t gen, std::uint32_t indexed, std::uint32_t pages,
-                  std::uint32_t layoutHash, const std::vector<TagInfo>& tags) {
+                  std::uint32_t layoutHash, const std::vector<TagInfo>& tags, const IndexFile::State& state) {
   std::memset(p, 0, IndexFile::kPage);
   std::memcpy(p, kSignature, 8);
   put32(p + 8, kVersion);
@@ -74,6 +75,11 @@ void encodeHeader(unsigned char* p, std::uint64_t gen, std::uint32_t indexed, st
   put32(p + 32, layoutHash);
   put32(p + 36, std::uint32_t(tags.size()));
   put32(p + 40, dirChecksum(tags, layoutHash));
+  put32(p + 44, state.firstCheck);
+  put32(p + 48, state.lastCheck);
+  const std::size_t np = std::min(state.pending.size(), IndexFile::kMaxPending);
+  put32(p + kPendingAt, std::uint32_t(np));
+  for (std::size_t i = 0; i < np; ++i) put32(p + kPendingAt + 4 + 4 * i, state.pending[i]);
   for (std::size_t i = 0; i < tags.size(); ++i) {
     unsigned char* d = p + kDirStart + i * kDirEntry;
     std::memcpy(d, tags[i].name.data(), std::min(tags[i].name.size(), IndexFile::kMaxTagName));
@@ -110,7 +116,9 @@ IndexFile::Probe IndexFile::open(const std::string& path, bool writable, std::ui
   if (fd_ < 0) return errno == ENOENT ? Probe::Missing : Probe::Foreign;
   unsigned char head[64];
   if (!preadAll(fd_, head, sizeof head, 0) || std::memcmp(head, kSignature, 8) != 0) return Probe::Foreign;
-  if (get32(head + 8) != kVersion || get32(head + 12) != kPage) return Probe::Foreign;
+  if (get32(head + 12) != kPage) return Probe::Foreign;
+  if (get32(head + 8) < kVersion) return Probe::Outdated;
+  if (get32(head + 8) != kVersion) return Probe::Foreign;
   if (get32(head + 32) != layoutHash) return Probe::Mismatch;
   try {
     loadHeader();
@@ -161,7 +169,14 @@ void IndexFile::loadHeader() {
     tags.push_back(std::move(t));
   }
   if (get32(&p[40]) != dirChecksum(tags, layoutHash_)) throw corrupt();
+  State state;
+  state.firstCheck = get32(&p[44]);
+  state.lastCheck = get32(&p[48]);
+  const std::uint32_t np = get32(&p[kPendingAt]);
+  if (np > kMaxPending) throw corrupt();
+  for (std::uint32_t i = 0; i < np; ++i) state.pending.push_back(get32(&p[kPendingAt + 4 + 4 * i]));
   tags_ = std::move(tags);
+  state_ = std::move(state);
 }
 
 int IndexFile::leafCapacity(int tag) const { return int((kPage - kNodeHead) / std::size_t(entryWidth(tag))); }
@@ -338,7 +353,7 @@ void IndexFile::beginWrite() {
 
 void IndexFile::writeHeader() {
   std::vector<unsigned char> p(kPage);
-  encodeHeader(p.data(), gen_, indexed_, pageCount_, layoutHash_, tags_);
+  encodeHeader(p.data(), gen_, indexed_, pageCount_, layoutHash_, tags_, state_);
   pwriteAll(fd_, p.data(), kPage, 0);
 }
 
@@ -347,6 +362,27 @@ void IndexFile::endWrite(std::uint32_t indexedCount) {
   gen_ = (gen_ | 1) + 1;
   writeHeader();
   writing_ = false;
+}
+
+void IndexFile::noteRecord(std::uint32_t recno, const unsigned char* rec, std::size_t size) {
+  if (recno == 1) state_.firstCheck = recordCheck(rec, size);
+  if (recno == indexed_) state_.lastCheck = recordCheck(rec, size);
+}
+
+void IndexFile::noteAppended(std::uint32_t recno, const unsigned char* rec, std::size_t size) {
+  indexed_ = recno;
+  noteRecord(recno, rec, size);
+}
+
+void IndexFile::addPending(std::uint32_t recno) {
+  if (state_.pending.size() < kMaxPending) state_.pending.push_back(recno);
+}
+
+bool IndexFile::removePending(std::uint32_t recno) {
+  auto it = std::find(state_.pending.begin(), state_.pending.end(), recno);
+  if (it == state_.pending.end()) return false;
+  state_.pending.erase(it);
+  return true;
 }
 
 void IndexFile::sync() {
@@ -478,7 +514,7 @@ bool IndexFile::erase(int tag, const unsigned char* e) {
 
 void IndexFile::rewrite(int fd, std::uint32_t layoutHash, std::vector<TagInfo> tags,
                         const std::vector<const unsigned char*>& entries, const std::vector<std::size_t>& counts,
-                        std::uint32_t indexedCount, std::uint64_t previousGeneration) {
+                        std::uint32_t indexedCount, std::uint64_t previousGeneration, const State& state) {
   // Mark the file as being written (when it is ours), so that readers wait.
   std::uint64_t gen = (previousGeneration | 1);
   {
@@ -552,7 +588,7 @@ void IndexFile::rewrite(int fd, std::uint32_t layoutHash, std::vector<TagInfo> t
   if (ftruncate(fd, off_t(std::uint64_t(pageNo) * kPage)) != 0)
     throw Error(Error::Kind::Io, "인덱스 파일의 크기를 바꿀 수 없습니다.");
   std::vector<unsigned char> head(kPage);
-  encodeHeader(head.data(), gen + 1, indexedCount, pageNo, layoutHash, tags);
+  encodeHeader(head.data(), gen + 1, indexedCount, pageNo, layoutHash, tags, state);
   pwriteAll(fd, head.data(), kPage, 0);
 }
 

@@ -12,6 +12,12 @@
 // Every record has an entry in every tag (deleted ones too); readers check the
 // record behind an entry, so an entry that no longer matches its record is skipped.
 //
+// The header also ties the index to its table's records: a check of record 1 and
+// of the last record it covers (an index copied from another table of the same
+// layout fails them), and the appends not yet posted (record numbers whose
+// appender still holds the record lock; one that died leaves its blank record,
+// which the next writer marks deleted).
+//
 // Concurrency: writers hold the table's file lock. A writer makes the generation odd
 // before it changes any page and even (one higher) when done; readers read the
 // generation before and after a walk and walk again when it changed. An odd
@@ -43,7 +49,15 @@ class IndexFile {
   static constexpr std::size_t kMaxTags = 16;
   static constexpr std::size_t kMaxExpression = 200;
   static constexpr std::size_t kMaxTagName = 15;
-  enum class Probe { Missing, Ours, Foreign, Mismatch, Damaged };
+  static constexpr std::size_t kMaxPending = 31;
+  enum class Probe { Missing, Ours, Foreign, Outdated, Mismatch, Damaged };
+
+  // What the header holds besides the tags.
+  struct State {
+    std::uint32_t firstCheck = 0;  // recordCheck() of record 1
+    std::uint32_t lastCheck = 0;   // recordCheck() of the last record covered
+    std::vector<std::uint32_t> pending;  // appended, not yet posted
+  };
 
   struct Pos {
     std::uint32_t page = 0;
@@ -66,6 +80,7 @@ class IndexFile {
   // Re-reads the header page and drops cached pages. Throws Error(Corrupt).
   void loadHeader();
   std::uint32_t indexedCount() const { return indexed_; }
+  const State& state() const { return state_; }
   const std::vector<TagInfo>& tags() const { return tags_; }
   int entryWidth(int tag) const { return tags_[tag].keyWidth + 4; }
 
@@ -82,6 +97,11 @@ class IndexFile {
   bool insert(int tag, const unsigned char* entry);  // false when it was there
   bool erase(int tag, const unsigned char* entry);   // false when it was not there
   void endWrite(std::uint32_t indexedCount);
+  // Header bookkeeping between beginWrite and endWrite.
+  void noteRecord(std::uint32_t recno, const unsigned char* rec, std::size_t size);    // written
+  void noteAppended(std::uint32_t recno, const unsigned char* rec, std::size_t size);  // now covered
+  void addPending(std::uint32_t recno);     // nothing when the list is full
+  bool removePending(std::uint32_t recno);  // false when it was not listed
   void sync();
 
   // Writes the whole file anew (in place: the file keeps its identity) with these
@@ -89,7 +109,7 @@ class IndexFile {
   // past previous. Returns nothing; throws Error(Io).
   static void rewrite(int fd, std::uint32_t layoutHash, std::vector<TagInfo> tags,
                       const std::vector<const unsigned char*>& entries, const std::vector<std::size_t>& counts,
-                      std::uint32_t indexedCount, std::uint64_t previousGeneration);
+                      std::uint32_t indexedCount, std::uint64_t previousGeneration, const State& state);
   // Reads just the generation of an open descriptor (0 when not ours).
   static std::uint64_t generationOf(int fd);
 
@@ -117,10 +137,13 @@ class IndexFile {
   std::uint32_t pageCount_ = 0;
   std::uint32_t layoutHash_ = 0;
   std::vector<TagInfo> tags_;
+  State state_;
   std::unordered_map<std::uint32_t, Page> cache_;
   bool writing_ = false;
 };
 
 std::uint32_t fnv1a(const void* data, std::size_t size, std::uint32_t seed = 2166136261u);
+// The check of a record kept in the index header.
+inline std::uint32_t recordCheck(const unsigned char* rec, std::size_t size) { return fnv1a(rec, size) | 1u; }
 
 }  // namespace xbase

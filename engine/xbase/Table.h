@@ -35,16 +35,34 @@
 // scan are used for at most 50 ms.
 //
 // Bad input. A table whose header or records cannot be fully understood (record
-// count larger than the file, a truncated record, unknown field types, a memo file
-// of another kind) opens read-only: what can be read is readable, writes throw
-// Error(Kind::General, readOnlyReason()). warnings() lists what was found, in Korean.
+// count larger than the file, a truncated record, unknown field types, a header
+// length that does not end the field list, a memo file of another kind or whose
+// next free block lies past its end) opens read-only: what can be read is readable,
+// writes throw Error(Kind::General, readOnlyReason()). warnings() lists what was
+// found, in Korean. A table opened read-only writes nothing at all: not its index
+// file either (an index of ours is used as it stands; one that needs repair is not
+// used), and buildTags() refuses. The size is measured after the header, and
+// measured again under the file lock when the two disagree, so that an append of
+// another process never makes a sound table look truncated.
+//
+// A lock that fails for another reason than another holder (a write lock through a
+// file we may not write) fails at once with Error(Kind::Io) and its reason; an
+// exclusive open of a file we may not write says so (Kind::Io).
 //
 // Index file. Our own format (see IndexFile.h). An index file that is not ours, was
-// written for another layout, or does not match the table is never trusted:
+// written for another layout or an older format, or was made for another table
+// (its checks of record 1 and of the last record it covers fail) is never trusted:
 // hasIndexFile() is false until buildTags() replaces it. An index of ours left behind
 // by a process killed half-way, or behind the table's records, is repaired (every
 // tag rebuilt or the missing records added) by the next process that takes the
 // file lock; no other process reads it meanwhile.
+//
+// Appends. append() gives the next record number at once and writes a blank record
+// that other processes see, locked, until it is posted. An appender that dies
+// before its post leaves that record blank; the next process that writes (or opens
+// the table) marks it deleted, so that it is hidden like any deleted record (it
+// still counts in recordCount()). A record appended and let go without a post stays
+// as it is. Tables without an index file keep such records blank.
 
 #include "engine/xbase/Error.h"
 #include "engine/xbase/Schema.h"

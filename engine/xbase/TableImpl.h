@@ -62,15 +62,28 @@ class TableImpl {
   int field(std::string_view name) const;  // throws NotFound
   void sync();
 
-  // Index upkeep. lockFd is the caller's own descriptor for the file lock.
+  // Index upkeep. lockFd is the caller's own descriptor for the file lock. A table
+  // opened read-only never writes its index: it waits for writers and uses what
+  // they leave.
   void openIndex();
   // Before reading the index: waits for a writer, repairs what a dead writer left,
-  // adds records appended without keys when the file lock is free.
-  void syncIndex(int lockFd, int timeoutMs);
+  // adds records appended without keys when the file lock is free (and, opening,
+  // settles appends whose appender died).
+  void syncIndex(int lockFd, int timeoutMs, bool opening = false);
   // The same with the file lock held by the caller.
   void syncIndexLocked();
   void repairLocked();  // rebuilds every tag from the file's own definitions
-  void buildIndex(const std::vector<TagDef>& defs);
+  void buildIndex(const std::vector<TagDef>& defs, const std::vector<std::uint32_t>& pending = {});
+  // The index's checks of record 1 and of its last record hold for this table.
+  bool checksAgree();
+  // Appends: a pending append whose record lock is free was abandoned; its record,
+  // still blank, is marked deleted (file lock held).
+  bool appendAbandoned(std::uint32_t recno);
+  bool isBlank(const unsigned char* rec) const;
+  void markDeleted(std::uint32_t recno, unsigned char* rec);
+  void settlePending();
+  // Takes these records off the pending list (their appender is done with them).
+  void clearPending(int lockFd, int timeoutMs, const std::vector<std::uint32_t>& recnos);
   void makeEntry(int tag, const unsigned char* rec, std::uint32_t recno, unsigned char* out) const;
 };
 
