@@ -102,7 +102,27 @@ class Cursor {
   std::uint32_t filteredCount();
 
   // Field access. Names are case-insensitive; an unknown name throws
-  // Error(Kind::NotFound). At EOF every field reads as blank.
+  // Error(Kind::NotFound). At EOF every field reads as blank. Loops read through
+  // handles (field(), see Table.h): resolved once, no name lookup per read, and
+  // view() allocates nothing.
+  Field field(std::string_view name) const;  // Error(Kind::NotFound) when absent
+  // The stored bytes of the current record (blanks kept; viewTrimmed without
+  // trailing blanks), valid until the cursor moves or the record changes.
+  std::string_view view(const Field& field) const;
+  std::string_view viewTrimmed(const Field& field) const;
+  std::string_view view(std::string_view field) const;
+  std::string getString(const Field& field) const;
+  std::string getTrimmed(const Field& field) const;
+  double getNumber(const Field& field) const;
+  std::string getDate(const Field& field) const;
+  bool getLogical(const Field& field) const;
+  std::string getMemo(const Field& field) const;
+  void setString(const Field& field, std::string_view value);
+  void setNumber(const Field& field, double value);
+  void setDate(const Field& field, std::string_view yyyymmdd);
+  void setLogical(const Field& field, bool value);
+  void setMemo(const Field& field, std::string_view text);
+
   std::string getString(std::string_view field) const;      // raw bytes, blanks kept
   std::string getTrimmed(std::string_view field) const;     // trailing blanks removed
   double getNumber(std::string_view field) const;           // blank reads as 0

@@ -60,6 +60,7 @@ std::string MemoFile::read(std::uint32_t block) const {
   std::uint64_t at = start;
   while (at < std::uint64_t(st.st_size)) {
     ssize_t n = pread(fd_, buf, sizeof buf, off_t(at));
+    fileio::countRead(fileio::FileKind::Memo);
     if (n < 0) {
       if (errno == EINTR) continue;
       throw Error(Error::Kind::Io, "메모 파일을 읽을 수 없습니다.");
@@ -101,6 +102,7 @@ std::uint32_t MemoFile::write(std::string_view text) {
   if (fd_ < 0) throw Error(Error::Kind::Io, "메모 파일이 열려 있지 않습니다.");
   unsigned char head[4];
   ssize_t n = pread(fd_, head, 4, 0);
+  fileio::countRead(fileio::FileKind::Memo);
   if (n != 4) throw Error(Error::Kind::Io, "메모 파일의 헤더를 읽을 수 없습니다.");
   std::uint64_t next = nextFreeWord(head);
   struct stat st {};
@@ -135,7 +137,7 @@ void MemoFile::zap() {
 }
 
 void MemoFile::sync() {
-  if (fd_ >= 0) fdatasync(fd_);
+  if (fd_ >= 0) fileio::syncData(fd_, fileio::FileKind::Memo);
 }
 
 }  // namespace xbase

@@ -60,6 +60,21 @@ void lock(int fd, std::int64_t offset, std::int64_t length, LockType type, int t
   throw Error(Error::Kind::Locked, kLockFailureMessage);
 }
 
+bool wouldLock(int fd, std::int64_t offset, std::int64_t length, LockType type) {
+  struct flock fl;
+  std::memset(&fl, 0, sizeof fl);
+  fl.l_type = type == LockType::Write ? F_WRLCK : F_RDLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = offset;
+  fl.l_len = length;
+  fl.l_pid = 0;
+  while (fcntl(fd, F_OFD_GETLK, &fl) != 0) {
+    if (errno == EINTR) continue;
+    throw Error(Error::Kind::Io, "잠금을 확인할 수 없습니다: " + reasonOf(errno) + ".");
+  }
+  return fl.l_type == F_UNLCK;
+}
+
 void unlock(int fd, std::int64_t offset, std::int64_t length) {
   request(fd, offset, length, F_UNLCK);
 }

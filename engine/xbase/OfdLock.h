@@ -16,5 +16,9 @@ bool tryLock(int fd, std::int64_t offset, std::int64_t length, LockType type);
 // Waits up to timeoutMs (polling), then throws Error(Kind::Locked, kLockFailureMessage).
 void lock(int fd, std::int64_t offset, std::int64_t length, LockType type, int timeoutMs);
 void unlock(int fd, std::int64_t offset, std::int64_t length);
+// Whether a lock of this type could be taken now (F_OFD_GETLK: nothing is taken;
+// locks of the same descriptor never count against it). Works through a
+// descriptor opened read-only for either type.
+bool wouldLock(int fd, std::int64_t offset, std::int64_t length, LockType type);
 
 }  // namespace xbase::ofd

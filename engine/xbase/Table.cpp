@@ -5,6 +5,7 @@
 #include "engine/xbase/TableImpl.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -33,6 +34,7 @@ std::size_t preadSome(int fd, void* data, std::size_t size, off_t at) {
   std::size_t done = 0;
   while (done < size) {
     ssize_t n = pread(fd, p + done, size - done, at + off_t(done));
+    fileio::countRead(fileio::FileKind::Table);
     if (n < 0) {
       if (errno == EINTR) continue;
       throw Error(Error::Kind::Io, std::string("테이블 파일을 읽을 수 없습니다: ") + std::strerror(errno));
@@ -51,6 +53,11 @@ std::uint32_t layoutHashOf(const DbfLayout& l) {
     h = fnv1a(b, 4, h);
   }
   return h;
+}
+std::uint64_t identity(int fd) {
+  struct stat st {};
+  if (fd < 0 || fstat(fd, &st) != 0) return 0;
+  return (std::uint64_t(st.st_dev) * 0x9E3779B97F4A7C15ULL) ^ std::uint64_t(st.st_ino);
 }
 bool exists(const std::string& p) {
   struct stat st {};
@@ -99,7 +106,51 @@ void TableMemoReader::readMemo(std::uint32_t block, std::string& out) const {
   }
 }
 
+namespace {
+std::atomic<std::uint64_t> nextTableId{1};
+inline char upperAscii(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+}  // namespace
+
+TableImpl::TableImpl() : id(nextTableId.fetch_add(1)) {}
+
+std::uint32_t FieldNames::hash(std::string_view name) {
+  std::uint32_t h = 2166136261u;
+  for (char c : name) { h ^= static_cast<unsigned char>(upperAscii(c)); h *= 16777619u; }
+  return h;
+}
+
+bool FieldNames::same(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (upperAscii(a[i]) != upperAscii(b[i])) return false;
+  return true;
+}
+
+void FieldNames::build(const std::vector<FieldDef>& fields) {
+  fields_ = &fields;
+  std::size_t size = 8;
+  while (size < fields.size() * 2) size *= 2;
+  slots_.assign(size, -1);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (find(fields[i].name) >= 0) continue;
+    std::size_t at = hash(fields[i].name) & (size - 1);
+    while (slots_[at] >= 0) at = (at + 1) & (size - 1);
+    slots_[at] = int(i);
+  }
+}
+
+int FieldNames::find(std::string_view name) const {
+  if (slots_.empty()) return -1;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = hash(name) & mask;; at = (at + 1) & mask) {
+    const int i = slots_[at];
+    if (i < 0) return -1;
+    if (same((*fields_)[std::size_t(i)].name, name)) return i;
+  }
+}
+
 TableImpl::~TableImpl() {
+  releaseIndexHold();
   if (fd >= 0) ::close(fd);
 }
 
@@ -159,7 +210,7 @@ void TableImpl::openFiles(const std::string& p, OpenMode m) {
   }
   recLen = layout.recordLength;
   hdrLen = layout.headerLength;
-  for (std::size_t i = 0; i < layout.fields.size(); ++i) fieldByName.emplace(upper(layout.fields[i].name), int(i));
+  fieldNames.build(layout.fields);
   warnings = layout.warnings;
   std::vector<std::string> problems = layout.problems;
 
@@ -197,6 +248,7 @@ void TableImpl::openFiles(const std::string& p, OpenMode m) {
   if (!readOnlyReason.empty()) writable = false;
   layoutHash = layoutHashOf(layout);
   indexPath = siblingPath(p, "NSX");
+  tableFile = identity(fd);
 }
 
 std::uint32_t TableImpl::refreshCount() {
@@ -254,16 +306,61 @@ void TableImpl::requireWritable() const {
 }
 
 int TableImpl::field(std::string_view name) const {
-  auto it = fieldByName.find(upper(name));
-  if (it == fieldByName.end())
-    throw Error(Error::Kind::NotFound, "필드가 없습니다: " + std::string(name) + " (" + baseName(path) + ")");
-  return it->second;
+  const int fi = fieldNames.find(name);
+  if (fi < 0) throw Error(Error::Kind::NotFound, "필드가 없습니다: " + std::string(name) + " (" + baseName(path) + ")");
+  return fi;
 }
 
 void TableImpl::sync() {
-  fdatasync(fd);
+  fileio::syncData(fd, fileio::FileKind::Table);
   memo.sync();
   if (index) index->sync();
+}
+
+void TableImpl::syncCommitted() { fileio::syncData(fd, fileio::FileKind::Table); }
+
+void TableImpl::beginIndexWrite() {
+  const bool full = commit == CommitLevel::Full && writable;
+  if (full && !holdingIndex) {
+    // Writers take this under the file lock, which a closing holder also holds while
+    // it looks for other holders: the read lock is free to take.
+    ofd::lock(fd, kIndexHolderByte, 1, ofd::LockType::Read, lockTimeout);
+    holdingIndex = true;
+  }
+  index->beginWrite(full);
+}
+
+bool TableImpl::unsyncedAndAbandoned() {
+  return index && index->unsynced() && !holdingIndex &&
+         ofd::wouldLock(fd, kIndexHolderByte, 1, ofd::LockType::Write);
+}
+
+void TableImpl::releaseIndexHold() {
+  if (!holdingIndex) return;
+  holdingIndex = false;
+  try {
+    // The last holder syncs the index and takes the mark away; the others leave it.
+    ofd::lock(fd, kFileLockByte, 1, ofd::LockType::Write, std::min(lockTimeout, 5000));
+    try {
+      if (index && ofd::tryLock(fd, kIndexHolderByte, 1, ofd::LockType::Write)) {
+        const std::uint64_t g = index->readGeneration();
+        if (!(g & 1)) {  // an odd one is a dead writer's: the next writer repairs it
+          if (g != index->generation()) index->loadHeader();
+          index->markSynced();
+        }
+      }
+    } catch (...) {
+    }
+    ofd::unlock(fd, kIndexHolderByte, 1);
+    ofd::unlock(fd, kFileLockByte, 1);
+  } catch (...) {
+    // The file lock stayed taken: the mark stays, and the next process that finds it
+    // with nobody holding it rebuilds the index.
+    try {
+      ofd::unlock(fd, kIndexHolderByte, 1);
+    } catch (...) {
+    }
+  }
 }
 
 void TableImpl::makeEntry(int tag, const unsigned char* rec, std::uint32_t recno, unsigned char* out) const {
@@ -311,11 +408,36 @@ void TableImpl::openIndex() {
     return;
   }
   index = std::move(idx);
+  indexFile = identity(index->fd());
   auto distrust = [&](const std::string& why) {
     warnings.push_back("인덱스 파일(" + name + ")" + why + " 쓰지 않습니다. 다시 만들어야 합니다.");
     index.reset();
     keys.clear();
   };
+  // Marked unsynced by a writer under full commit that holds it no more: its last
+  // changes may not have reached the disk before a crash.
+  if (index->unsynced()) {
+    bool stale = false;
+    try {
+      ofd::lock(fd, kFileLockByte, 1, writable ? ofd::LockType::Write : ofd::LockType::Read, lockTimeout);
+      try {
+        const std::uint64_t g = index->readGeneration();
+        if (!(g & 1) && g != index->generation()) index->loadHeader();
+        stale = unsyncedAndAbandoned();
+        if (stale && writable) {
+          repairLocked();
+          stale = false;
+        }
+      } catch (...) {
+        ofd::unlock(fd, kFileLockByte, 1);
+        throw;
+      }
+      ofd::unlock(fd, kFileLockByte, 1);
+    } catch (const Error& e) {
+      if (e.kind() != Error::Kind::Locked) throw;  // writers at work all along: they hold it
+    }
+    if (stale) return distrust("이 쓰던 중에 멈춘 뒤 디스크에 온전히 남았는지 알 수 없어");
+  }
   // An index of the same layout made for another table fails its checks of record 1
   // and of the last record it covers. Compared while no writer is at work (the
   // generation even and the same before and after), before anything is added to it.
@@ -351,12 +473,10 @@ bool TableImpl::checksAgree() {
 }
 
 bool TableImpl::appendAbandoned(std::uint32_t recno) {
-  // The appender holds the record's lock until it posts; a lock we can take means
-  // nobody is writing the record. Probed through the table's own descriptor, which
-  // never holds record locks of its cursors.
-  if (!ofd::tryLock(fd, kRecordLockBase + recno, 1, ofd::LockType::Write)) return false;
-  ofd::unlock(fd, kRecordLockBase + recno, 1);
-  return true;
+  // The appender holds the record's lock until it posts; a lock that could be taken
+  // means nobody is writing the record. Probed through the table's own descriptor,
+  // which never holds record locks of its cursors.
+  return ofd::wouldLock(fd, kRecordLockBase + recno, 1, ofd::LockType::Write);
 }
 
 bool TableImpl::isBlank(const unsigned char* rec) const {
@@ -368,6 +488,7 @@ bool TableImpl::isBlank(const unsigned char* rec) const {
 void TableImpl::markDeleted(std::uint32_t recno, unsigned char* rec) {
   rec[0] = '*';
   pwriteAll(fd, rec, 1, off_t(hdrLen) + off_t(recno - 1) * recLen);
+  if (index) index->journal(recno);
   ++localGen;
 }
 
@@ -407,7 +528,12 @@ void TableImpl::syncIndex(int lockFd, int timeoutMs, bool opening) {
       }
       if (index->generation() != g) continue;
     }
-    refreshCount();
+    // Records reach the index with a new generation: while it stays, the count read
+    // with it still holds for every entry of the index.
+    if (countGeneration != g || opening) {
+      refreshCount();
+      countGeneration = g;
+    }
     const bool behind = index->indexedCount() != count;
     const bool unsettled = opening && !index->state().pending.empty();
     if (writable && (behind || unsettled) && ofd::tryLock(lockFd, kFileLockByte, 1, ofd::LockType::Write)) {
@@ -453,7 +579,7 @@ void TableImpl::syncIndexLocked() {
     const std::uint32_t from = index->indexedCount() + 1;
     std::vector<unsigned char> rec(static_cast<std::size_t>(recLen));
     std::vector<unsigned char> e(kMaxKeyWidth + 4);
-    index->beginWrite();
+    beginIndexWrite();
     for (std::uint32_t r = from; r <= count; ++r) {
       readRecord(r, rec.data());
       // Appends happen under the file lock we hold: a blank record nobody holds was
@@ -477,7 +603,7 @@ void TableImpl::settlePending() {
     if (r > count || appendAbandoned(r)) done.push_back(r);
   if (done.empty()) return;
   std::vector<unsigned char> rec(static_cast<std::size_t>(recLen));
-  index->beginWrite();
+  beginIndexWrite();
   for (std::uint32_t r : done) {
     index->removePending(r);
     if (r > count) continue;
@@ -498,7 +624,7 @@ void TableImpl::clearPending(int lockFd, int timeoutMs, const std::vector<std::u
   for (std::uint32_t r : recnos)
     for (std::uint32_t p : index->state().pending) listed = listed || p == r;
   if (!listed) return;
-  index->beginWrite();
+  beginIndexWrite();
   for (std::uint32_t r : recnos) index->removePending(r);
   index->endWrite(index->indexedCount());
 }
@@ -591,6 +717,7 @@ void TableImpl::buildIndex(const std::vector<TagDef>& defs, const std::vector<st
     if (idx->open(indexPath, true, layoutHash) != IndexFile::Probe::Ours)
       throw Error(Error::Kind::Io, "만든 인덱스 파일을 열 수 없습니다: " + baseName(indexPath));
     index = std::move(idx);
+    indexFile = identity(index->fd());
   }
 }
 
@@ -666,10 +793,19 @@ std::shared_ptr<Table> Table::create(const std::string& path, const std::vector<
 const std::string& Table::path() const { return impl_->path; }
 OpenMode Table::mode() const { return impl_->mode; }
 const std::vector<FieldDef>& Table::fields() const { return impl_->layout.fields; }
-int Table::fieldIndex(const std::string& name) const {
-  auto it = impl_->fieldByName.find(upper(name));
-  return it == impl_->fieldByName.end() ? -1 : it->second;
+int Table::fieldIndex(std::string_view name) const { return impl_->fieldNames.find(name); }
+
+Field Table::field(std::string_view name) const {
+  Field f;
+  f.index_ = impl_->field(name);
+  f.table_ = impl_->id;
+  const FieldDef& d = impl_->layout.fields[std::size_t(f.index_)];
+  f.width_ = d.width;
+  f.type_ = d.type;
+  return f;
 }
+
+bool Table::owns(const Field& field) const { return field.valid() && field.table_ == impl_->id; }
 int Table::recordLength() const { return impl_->recLen; }
 std::uint32_t Table::recordCount() { return impl_->refreshCount(); }
 void Table::setCommitLevel(CommitLevel level) { impl_->commit = level; }
@@ -725,6 +861,38 @@ void Table::zap() {
   if (impl_->index) impl_->repairLocked();
   ++impl_->localGen;
   if (impl_->commit == CommitLevel::Full) impl_->sync();
+}
+
+bool Table::changesSince(const ChangeMark& since, std::vector<std::uint32_t>& changed, ChangeMark& now) {
+  TableImpl& t = *impl_;
+  changed.clear();
+  now = ChangeMark{};
+  now.tableFile = t.tableFile;
+  if (!t.index) {
+    now.count = t.refreshCount();
+    return false;
+  }
+  now.indexFile = t.indexFile;
+  for (int attempt = 0;; ++attempt) {
+    t.syncIndex(t.fd, t.lockTimeout);
+    const std::uint64_t g = t.index->generation();
+    now.generation = g;
+    now.journal = t.index->journalStart();
+    now.count = t.count;
+    changed.clear();
+    const bool known = since.valid() && since.tableFile == now.tableFile && since.indexFile == now.indexFile &&
+                       since.journal == now.journal && since.count <= now.count &&
+                       t.index->changesSince(since.generation, changed);
+    // The journal read belongs to the generation read before it.
+    if (t.index->readGeneration() == g || attempt > 100) {
+      if (!known) changed.clear();
+      // Records after since.count are new to the caller, whatever happened to them.
+      changed.erase(std::remove_if(changed.begin(), changed.end(), [&](std::uint32_t r) { return r > since.count; }),
+                    changed.end());
+      std::sort(changed.begin(), changed.end());
+      return known;
+    }
+  }
 }
 
 bool Table::readOnly() const { return !impl_->writable; }

@@ -25,8 +25,22 @@ class TableMemoReader : public MemoReader {
   const MemoFile& memo_;
 };
 
+// Field names, looked up without regard to case and without allocating.
+class FieldNames {
+ public:
+  void build(const std::vector<FieldDef>& fields);  // the first of two equal names wins
+  int find(std::string_view name) const;            // -1 when absent
+
+ private:
+  static std::uint32_t hash(std::string_view name);
+  static bool same(std::string_view a, std::string_view b);
+  std::vector<int> slots_;  // a power of two long; -1 empty
+  const std::vector<FieldDef>* fields_ = nullptr;
+};
+
 class TableImpl {
  public:
+  TableImpl();
   ~TableImpl();
 
   std::string path, memoPath, indexPath;
@@ -45,11 +59,14 @@ class TableImpl {
   std::string memoProblem;          // why memos cannot be read (empty when they can)
   std::unique_ptr<IndexFile> index; // null without a usable index
   std::vector<std::unique_ptr<KeyMaker>> keys;
-  std::unordered_map<std::string, int> fieldByName;  // upper-case names
+  FieldNames fieldNames;
+  const std::uint64_t id;           // tells the handles of this open table from others
   CommitLevel commit = CommitLevel::Normal;
   int lockTimeout = 60000;
   std::uint64_t localGen = 0;       // changes made through this process
   std::uint32_t layoutHash = 0;
+  std::uint64_t tableFile = 0, indexFile = 0;  // identities of the open files
+  std::uint64_t countGeneration = ~0ULL;       // index generation the count was read at
 
   void openFiles(const std::string& path, OpenMode mode);
   std::uint32_t refreshCount();
@@ -60,7 +77,18 @@ class TableImpl {
   void writeCount(std::uint32_t n);
   void requireWritable() const;
   int field(std::string_view name) const;  // throws NotFound
-  void sync();
+  void sync();           // everything: table, memo and index files
+  void syncCommitted();  // what a full commit must keep: the table file
+
+  // Index writes (file lock held): under full commit the index is marked unsynced
+  // first (once; synced) and this table holds kIndexHolderByte until it closes,
+  // when the last holder syncs the index and takes the mark away.
+  void beginIndexWrite();
+  void releaseIndexHold();
+  bool holdingIndex = false;
+  // An unsynced mark that no writer holds: changes may have been lost in a crash
+  // (file lock held by the caller).
+  bool unsyncedAndAbandoned();
 
   // Index upkeep. lockFd is the caller's own descriptor for the file lock. A table
   // opened read-only never writes its index: it waits for writers and uses what
