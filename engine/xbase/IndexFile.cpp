@@ -180,6 +180,7 @@ std::uint64_t IndexFile::readGeneration() const { return generationOf(fd_); }
 
 void IndexFile::loadHeader() {
   cache_.clear();
+  lastNo_ = 0;
   std::vector<unsigned char> p(kPage);
   if (!preadAll(fd_, p.data(), kPage, 0)) throw corrupt();
   if (std::memcmp(p.data(), kSignature, 8) != 0) throw corrupt();
@@ -246,15 +247,22 @@ void IndexFile::checkPage(const unsigned char* p, std::uint32_t no) const {
 }
 
 const unsigned char* IndexFile::page(std::uint32_t no) {
+  if (no == lastNo_ && no != 0) return lastPage_;  // a walk asks for one page many times
   if (no < kFirstTagPage || no >= pageCount_) throw corrupt();
   auto it = cache_.find(no);
   if (it != cache_.end()) {
     recent_[recentAt_++ % recent_.size()] = no;
-    return it->second.bytes.data();
+    lastNo_ = no;
+    lastPage_ = it->second.bytes.data();
+    return lastPage_;
   }
   // Pages changed by a write stay until it ends; the pages a walk is on stay too.
   if (!writing_ && cache_.size() >= kKeptPages) evict();
   Page pg;
+  if (!spare_.empty()) {  // the memory of a page given up
+    pg.bytes = std::move(spare_.back());
+    spare_.pop_back();
+  }
   pg.bytes.resize(kPage);
   if (!preadAll(fd_, pg.bytes.data(), kPage, off_t(std::uint64_t(no) * kPage))) throw corrupt();
   // A page caught while a writer changes it fails its checksum, and one written
@@ -265,10 +273,13 @@ const unsigned char* IndexFile::page(std::uint32_t no) {
   auto& slot = cache_[no];
   slot = std::move(pg);
   recent_[recentAt_++ % recent_.size()] = no;
-  return slot.bytes.data();
+  lastNo_ = no;
+  lastPage_ = slot.bytes.data();
+  return lastPage_;
 }
 
 void IndexFile::evict() {
+  lastNo_ = 0;
   // An eighth of the pages go, leaves first (inner pages are few and every seek
   // passes them), in the map's own order: as good as any for keys sought at random.
   const bool any = cache_.size() >= 2 * kKeptPages;
@@ -276,6 +287,7 @@ void IndexFile::evict() {
   for (auto it = cache_.begin(); it != cache_.end() && toGo > 0;) {
     const bool recent = std::find(recent_.begin(), recent_.end(), it->first) != recent_.end();
     if (!recent && (any || it->second.bytes[0] == kLeaf)) {
+      spare_.push_back(std::move(it->second.bytes));
       it = cache_.erase(it);
       --toGo;
     } else {

@@ -179,6 +179,9 @@ class IndexFile {
   std::unordered_map<std::uint32_t, Page> cache_;
   std::array<std::uint32_t, 8> recent_{};  // the pages last handed out: never evicted
   std::size_t recentAt_ = 0;
+  std::vector<std::vector<unsigned char>> spare_;  // memory of pages given up
+  std::uint32_t lastNo_ = 0;  // the page last handed out, and where it is
+  const unsigned char* lastPage_ = nullptr;
   bool writing_ = false;
 };
 
