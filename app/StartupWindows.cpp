@@ -4,6 +4,7 @@
 #include "app/CallerWiring.h"
 #include "frontdesk/KVCallerAll.h"
 #include "frontdesk/KVCallerMain.h"
+#include "frontdesk/KVFront.h"
 #include "sms/KVSmsMunjane.h"
 #include "staffing/PJOrderData.h"
 #include "staffing/PJOrderPart.h"
@@ -23,7 +24,7 @@ StartupWindows::StartupWindows() {
   // TFormPJSite                              site register
   // TFormPJTeam                              team register
   // TFormPJOrder                             order board
-  // TFormKVFront                             consultation register
+  add(new TFormKVFront);                   // consultation register
   // TFormKVSmsNamooCall                      SMS service 3
   // TFormKVSmsSuremCall                      SMS services 1 and 2
   // TFormKVSmsMSoftCall                      SMS service 4

@@ -23,6 +23,7 @@
 #include "tools/datafolder/DemoAttendance.h"
 #include "tools/datafolder/DemoOffice.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -349,6 +351,29 @@ TEST_F(OrderEntryWindowTest, GridSavedAsWorkbook) {
   EXPECT_EQ(r.sheet.cell(0, 1), QStringLiteral("멤버"));
   EXPECT_EQ(r.sheet.cell(0, 15), QStringLiteral("소속번호"));
   EXPECT_EQ(r.sheet.cell(1, 12), w->order().lines[0].memberNo.trimmed());
+}
+
+TEST_F(OrderEntryWindowTest, KeysAndABadHeaderDate) {
+  auto w = open("ADD", {}, "1");
+  QApplication::setActiveWindow(w.get());
+  w->xEditD17->SetText(QStringLiteral("안전화"));
+  QTest::keyClick(w->xEditD12, Qt::Key_F8);
+  EXPECT_TRUE(w->xEditD17->hasFocus());
+  EXPECT_EQ(w->xEditD17->selectedText(), QStringLiteral("안전화"));
+  w->xEditD05->SetText("2026.02.30");
+  QTest::keyClick(w->xEditD12, Qt::Key_F12);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_TRUE(env.prompts->lastText().contains(QStringLiteral("시작날짜(2026.02.30)"))) << env.prompts->lastText().toStdString();
+  EXPECT_EQ(Count(env.home.path(), OpenOrderTable), 0);
+  w->xEditD05->SetText("2026.03.14");
+  QTest::keyClick(w->xEditD12, Qt::Key_F12);
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(Count(env.home.path(), OpenOrderTable), 1);
+
+  auto other = open("ADD");
+  QTest::keyClick(other->xEditD17, Qt::Key_Escape);
+  EXPECT_FALSE(other->isVisible());
+  EXPECT_EQ(Count(env.home.path(), OpenOrderTable), 1);
 }
 
 }  // namespace

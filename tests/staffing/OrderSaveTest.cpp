@@ -252,6 +252,10 @@ TEST_F(OrderSaveTest, BadInputIsRefusedAndNothingStored) {
       {"member twice", [](OrderInput& o) { o.lines[1].memberNo = o.lines[0].memberNo; }, QStringLiteral("두 번")},
       {"unknown status", [](OrderInput& o) { o.checkedStatus = "대기"; }, QStringLiteral("접수상태")},
       {"no number", [](OrderInput& o) { o.orderNo = "  "; }, QStringLiteral("접수번호")},
+      {"order date", [](OrderInput& o) { o.D02 = "2026.13.01"; }, QStringLiteral("접수날짜(2026.13.01)")},
+      {"start time", [](OrderInput& o) { o.D06 = "8:0 "; }, QStringLiteral("시작시간")},
+      {"end date half typed", [](OrderInput& o) { o.D07 = "2026.03.  "; }, QStringLiteral("종료날짜")},
+      {"end time past 24:00", [](OrderInput& o) { o.D08 = "24:30"; }, QStringLiteral("종료시간")},
   };
   for (const Case& c : cases) {
     OrderInput o = ordertest::SampleOrder("260314-073000005");
@@ -265,6 +269,9 @@ TEST_F(OrderSaveTest, BadInputIsRefusedAndNothingStored) {
   OrderInput o = ordertest::SampleOrder("260314-073000005");
   o.headCounts = {};
   o.lines[0].end = "2026.03.14 24:00";
+  o.D05 = "    .  .  ";
+  o.D06 = "  :  ";
+  o.D08 = "24:00";
   EXPECT_EQ(CheckOrderInput(o), "");
 }
 

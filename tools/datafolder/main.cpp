@@ -10,6 +10,7 @@
 #include "core/lib/BusinessDay.h"
 #include "tools/datafolder/DataFolderCreator.h"
 #include "tools/datafolder/DemoAttendance.h"
+#include "tools/datafolder/DemoConsultations.h"
 #include "tools/datafolder/DemoOffice.h"
 
 #include <QCoreApplication>
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
       out << "demo     tables that existed before were not filled\n";
     for (const QString& line : d.failed) err << "failed   " << line << "\n";
     ok = ok && d.failed.isEmpty();
+    ok = ReportDemoConsultations(folder, report.created, d.people, out, err) && ok;
   }
   out << "data folder: " << folder << "\n";
   return ok ? 0 : 1;
