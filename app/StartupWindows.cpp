@@ -2,6 +2,7 @@
 
 #include "app/MainQuorvela.h"
 #include "app/CallerWiring.h"
+#include "frontdesk/KVCallerAll.h"
 #include "frontdesk/KVCallerMain.h"
 #include "sms/KVSmsMunjane.h"
 
@@ -26,7 +27,7 @@ StartupWindows::StartupWindows() {
   // TFormKVTaxMain                           tax-invoice register
   add(new TFormKVCallerMain);              // caller-ID log window
   // TFormKVCallerBig                         big caller pop-up
-  // TFormKVCallerAll                         all received calls
+  add(new TFormKVCallerAll);               // all received calls (hidden, never shown)
   // TFormKVCallerYN                          auto-close confirmation
   // TFormKVQuickPrt                          quick print
   // TFormKVTaxPri                            tax-invoice issue history
