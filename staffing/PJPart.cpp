@@ -65,13 +65,13 @@ const QString kCancelQuestion =
 QColor colour(quint32 windowsColour) { return ColorFromWindows(windowsColour); }
 
 QVector<GridColumn> historyColumns() {
-  return {{QStringLiteral("PJPS01"), QStringLiteral("접수번호"), 128, 'L'},
+  return {{QStringLiteral("PJPS01"), QStringLiteral("접수번호"), 150, 'L'},
           {QStringLiteral("PJPS03"), QStringLiteral("접수"), 44, 'C'},
           {QStringLiteral("PJPS04"), QStringLiteral("근무"), 44, 'C'},
-          {QStringLiteral("PJPS05"), QStringLiteral("시작날짜"), 84, 'C'},
-          {QStringLiteral("PJPS06"), QStringLiteral("시작"), 48, 'C'},
-          {QStringLiteral("PJPS07"), QStringLiteral("종료일자"), 84, 'C'},
-          {QStringLiteral("PJPS08"), QStringLiteral("종료"), 48, 'C'},
+          {QStringLiteral("PJPS05"), QStringLiteral("시작날짜"), 94, 'C'},
+          {QStringLiteral("PJPS06"), QStringLiteral("시작"), 52, 'C'},
+          {QStringLiteral("PJPS07"), QStringLiteral("종료일자"), 94, 'C'},
+          {QStringLiteral("PJPS08"), QStringLiteral("종료"), 52, 'C'},
           {QStringLiteral("PJPS12"), QStringLiteral("현장상호"), 220, 'L'}};
 }
 
@@ -430,8 +430,8 @@ void TFormPJPart::buildWindow() {
   middle->addLayout(side);
 
   auto* lower = new QHBoxLayout;
-  lower->addWidget(Memo1, 2);
-  lower->addWidget(DBGridHistory, 3);
+  lower->addWidget(Memo1, 1);
+  lower->addWidget(DBGridHistory, 2);
 
   auto* commands = new QGridLayout;
   const QList<QPushButton*> row1 = {BitBtnNew, BitBtnEdit, BitBtnDel, BitBtnSeek, BitBtnSort, BitBtnAll};
@@ -444,7 +444,8 @@ void TFormPJPart::buildWindow() {
   all->addLayout(middle);
   all->addLayout(lower, 1);
   all->addLayout(commands);
-  resize(1000, 720);
+  setMinimumSize(1000, 700);
+  resize(1022, 720);
 }
 
 // --------------------------------------------------------------------------------
@@ -529,8 +530,13 @@ void TFormPJPart::applyModeLook() {
   setBoxColour(xEditPJP01, numberEditable ? kEditColour : kViewColour);
   for (QComboBox* c : {ComboBoxPJP51, ComboBoxPJP52, ComboBoxPJP53}) {
     c->setEnabled(!view);
+    // Read-only in view mode, but as legible as the other boxes.
     QPalette p = c->palette();
-    p.setColor(QPalette::Base, colour(box));
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+      p.setColor(g, QPalette::Base, colour(box));
+      p.setColor(g, QPalette::Text, Qt::black);
+      p.setColor(g, QPalette::ButtonText, Qt::black);
+    }
     c->setPalette(p);
   }
   for (QCheckBox* c : {CheckBoxKVM80, CheckBoxPJP61, CheckBoxDM39, CheckBoxSMS49}) c->setEnabled(!view);
@@ -576,6 +582,10 @@ void TFormPJPart::fillBoxes(const MemberEntry& e) {
   CheckBoxDM39->setChecked(e.dm);
   CheckBoxSMS49->setChecked(e.sms);
   Memo1->setPlainText(e.memo);
+  // A masked box keeps its one-character overwrite caret as a selection: a box
+  // without the focus shows none.
+  for (TxEdit* box : findChildren<TxEdit*>())
+    if (!box->hasFocus()) box->deselect();
 }
 
 MemberEntry TFormPJPart::entryFromBoxes() const {
@@ -753,6 +763,7 @@ void TFormPJPart::NewRecord() {
     showHistory({});
   }
   xEditPJP02->SetText(DateToText(appclock::get().today()));
+  xEditPJP02->deselect();
 }
 
 void TFormPJPart::EditRecord() {
