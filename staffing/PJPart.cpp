@@ -134,10 +134,17 @@ TFormPJPart::TFormPJPart(QWidget* parent) : QWidget(parent) {
   };
   pickDate = [](QString& date) { return PickDate(date); };
 
+  readRights();
   setMode(RegisterMode::View);
 }
 
 TFormPJPart::~TFormPJPart() = default;
+
+void TFormPJPart::readRights() {
+  editRight_ = HasEditRight();
+  printRight_ = HasPrintRight();
+  setupRight_ = HasSetupRight();
+}
 
 // --------------------------------------------------------------------------------
 // Building the window.
@@ -471,6 +478,7 @@ void TFormPJPart::FormShow() {
   opened_ = true;
   formColour_ = ReadFormColor();
   ApplyFormColor(this, formColour_);
+  readRights();
   PaintFixedCells(DBGridHistory, formColour_);
   openTables();
   const QSignalBlocker b1(ComboBoxPJP51), b2(ComboBoxPJP52), b3(ComboBoxPJP53);
@@ -549,11 +557,11 @@ void TFormPJPart::applyModeLook() {
   for (QPushButton* b : {BitBtnNew, BitBtnEdit, BitBtnDel, BitBtnSeek, BitBtnSort, BitBtnAll, BitBtnExit,
                          SpeedButtonTel, SpeedButtonSms, NavFirst, NavPrior, NavNext, NavLast, NavRefresh})
     b->setEnabled(view);
-  SpeedButtonMemo->setEnabled(view && HasEditRight());
-  SpeedButtonDoc->setEnabled(view && HasEditRight());
-  BitBtnSet->setEnabled(view && HasSetupRight());
-  BitBtnPrt->setEnabled(view && HasPrintRight());
-  BitBtnMail->setEnabled(view && HasPrintRight());
+  SpeedButtonMemo->setEnabled(view && editRight_);
+  SpeedButtonDoc->setEnabled(view && editRight_);
+  BitBtnSet->setEnabled(view && setupRight_);
+  BitBtnPrt->setEnabled(view && printRight_);
+  BitBtnMail->setEnabled(view && printRight_);
   BitBtnSave->setEnabled(!view);
   BitBtnCancel->setEnabled(!view);
   PanelPhoto->setEnabled(true);  // the photo menu works in every mode

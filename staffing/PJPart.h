@@ -192,6 +192,7 @@ class TFormPJPart : public QWidget {
   void markPhone(const QString& telephone);
   void takeAddress(const PostCodePick& pick);
   void runPending();
+  void readRights();  // the user's rights, read at each show
   bool openTables();
 
   MemberRegister reg_;
@@ -203,6 +204,7 @@ class TFormPJPart : public QWidget {
   DataSetGridModel* historyModel_ = nullptr;
   quint32 formColour_ = 0xEBEBEB;
   bool opened_ = false;
+  bool editRight_ = true, printRight_ = true, setupRight_ = true;
   int busy_ = 0;
   bool hasPending_ = false;
   QString pendingTelephone_, pendingNumber_;
