@@ -5,7 +5,9 @@
 #include "frontdesk/KVCallerAll.h"
 #include "frontdesk/KVCallerMain.h"
 #include "frontdesk/KVFront.h"
+#include "frontdesk/KVTel.h"
 #include "sms/KVSmsMunjane.h"
+#include "staffing/PJPart.h"
 
 #include <QPushButton>
 #include <memory>
@@ -17,7 +19,7 @@ StartupWindows::StartupWindows() {
   // shown); the billing windows (tax-invoice register and issue history, cash-receipt
   // register and issue history, electronic tax-invoice window) join the same way.
   mainBar_ = add(new TFormMainQuorvela);   // main bar
-  // TFormPJPart                              member register
+  add(new TFormPJPart)->showCalls = [](QWidget* owner, const QString& no) { ShowCallHistory(owner, no, "P"); };  // member register
   // TFormPJSite                              site register
   // TFormPJTeam                              team register
   // TFormPJOrder                             order board
@@ -58,6 +60,10 @@ void StartupWindows::wireMainBar() {
     caller->activateWindow();
   };
   mainBar_->closeTables = [wiring] { wiring->CloseTables(); };
+  // The member register opens a member's record for a call and for the caller button.
+  if (auto* members = find<TFormPJPart>())
+    wiring->showMember = [members](const QString& tele, const QString& no) { members->OpenFromCall(tele, no); };
+  mainBar_->callerButtonClicked = [wiring, this] { wiring->CallerButtonClicked(mainBar_->showCallerWindow); };
 }
 
 StartupWindows::~StartupWindows() {
