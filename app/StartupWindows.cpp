@@ -3,7 +3,10 @@
 #include "app/MainQuorvela.h"
 #include "app/CallerWiring.h"
 #include "frontdesk/KVCallerMain.h"
+#include "sms/KVSmsMSoftCall.h"
 #include "sms/KVSmsMunjane.h"
+#include "sms/KVSmsNamooCall.h"
+#include "sms/KVSmsSuremCall.h"
 
 #include <QPushButton>
 #include <memory>
@@ -20,9 +23,9 @@ StartupWindows::StartupWindows() {
   // TFormPJTeam                              team register
   // TFormPJOrder                             order board
   // TFormKVFront                             consultation register
-  // TFormKVSmsNamooCall                      SMS service 3
-  // TFormKVSmsSuremCall                      SMS services 1 and 2
-  // TFormKVSmsMSoftCall                      SMS service 4
+  add(new TFormKVSmsNamooCall);            // SMS service 3
+  add(new TFormKVSmsSuremCall);            // SMS services 1 and 2
+  add(new TFormKVSmsMSoftCall);            // SMS service 4
   // TFormKVTaxMain                           tax-invoice register
   add(new TFormKVCallerMain);              // caller-ID log window
   // TFormKVCallerBig                         big caller pop-up
