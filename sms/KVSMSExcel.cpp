@@ -42,6 +42,8 @@ TFormKVSMSExcel::TFormKVSMSExcel(QWidget* parent) : QDialog(parent) {
   }
   layout->addSpacing(6);
   layout->addLayout(buttons);
+  // A fixed size: the window keeps its position only, not a size.
+  layout->setSizeConstraint(QLayout::SetFixedSize);
   connect(SpeedButtonOpen, &QPushButton::clicked, this, &TFormKVSMSExcel::SpeedButtonOpenClick);
   connect(SpeedButtonExit, &QPushButton::clicked, this, &TFormKVSMSExcel::SpeedButtonExitClick);
 }

@@ -84,7 +84,8 @@ TFormKVSMSMessage::TFormKVSMSMessage(QWidget* parent) : QDialog(parent) {
     memo->setReadOnly(true);
     memo->setFocusPolicy(Qt::NoFocus);
     memo->setFont(QFont(QStringLiteral("굴림체"), 9));
-    memo->setFixedWidth(148);
+    memo->setFixedWidth(150);
+    memo->setMinimumHeight(120);
     memo->setStyleSheet(i == 0 ? QStringLiteral("QPlainTextEdit { background: #fffbe0; }")
                                : QStringLiteral("QPlainTextEdit { background: #f4f7fc; }"));
     previews->addWidget(memo, i / 3, i % 3);

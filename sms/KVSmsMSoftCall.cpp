@@ -36,8 +36,8 @@ TFormKVSmsMSoftCall::TFormKVSmsMSoftCall(QWidget* parent, std::shared_ptr<HttpFo
   RadioButtonMMS->setToolTip(QStringLiteral("80바이트가 넘으면 MMS로 전송합니다"));
   // The captions of the balance labels.
   for (QLabel* label : GroupBoxBase->findChildren<QLabel*>()) {
-    if (label->text() == QLatin1String("단가")) label->setText(QStringLiteral("건당금액"));
-    else if (label->text() == QLatin1String("가능")) label->setText(QStringLiteral("가능건수"));
+    if (label->text() == QStringLiteral("단가")) label->setText(QStringLiteral("건당금액"));
+    else if (label->text() == QStringLiteral("가능")) label->setText(QStringLiteral("가능건수"));
   }
   connect(SpeedButtonCashRefer, &QPushButton::clicked, this, &TFormKVSmsMSoftCall::SpeedButtonCashReferClick);
   connect(SpeedButtonPayMent, &QPushButton::clicked, this, [this] { service_->OpenPaymentPage(); });

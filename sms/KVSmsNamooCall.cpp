@@ -57,7 +57,10 @@ TFormKVSmsNamooCall::TFormKVSmsNamooCall(QWidget* parent, std::shared_ptr<NamooS
   PopUpDele->setEnabled(false);
   LabelMessage->setText(QStringLiteral("0 / 80"));
   LabelMessageR->setText(QStringLiteral("0 / 80"));
+  // Only 잔액조회 waits for a log-in here; 잔액충전 waits for [SMS] UserCash.
   SpeedButtonPayMent->setEnabled(false);
+  SpeedButtonResult->setEnabled(true);
+  SpeedButtonSendOK->setEnabled(sendPossible());
 
   // What it has besides.
   CheckBoxDupe = new QCheckBox(QStringLiteral("단체발송목록에서 중복된 전화번호는 제외합니다"), GroupBoxBase);

@@ -47,6 +47,7 @@ class TFormKVSmsNamooCall : public SmsServiceForm {
 
  protected:
   bool loginBeforeSend() const override { return !service_->LoginAttempted; }
+  bool sendPossible() const override { return com_->available(); }
   void updateCounter(QPlainTextEdit* memo, QLabel* label, bool switchKind) override;
 
  private:

@@ -32,6 +32,7 @@ class TFormKVSmsSuremCall : public SmsServiceForm {
   int smsByteLimit() const override { return SuremService::kPartBytes; }
   bool loginBeforeSend() const override { return !service_->LoginAttempted; }
   bool photoSwitchesKind() const override { return false; }
+  bool sendPossible() const override { return servers_->available(); }
   void beforeFormShow() override;
   void loadKeptMessage() override;
   void storeKeptMessage() override;

@@ -91,15 +91,16 @@ SmsServiceForm::SmsServiceForm(QWidget* parent, const SmsFormDesign& design)
   setObjectName(QStringLiteral("SmsServiceForm"));
   resize(design_.width, kDesignHeight);
   auto* outer = new QHBoxLayout(this);
-  outer->setContentsMargins(6, 6, 6, 6);
+  outer->setContentsMargins(4, 4, 4, 4);
   content_ = new QWidget(this);
   outer->addWidget(content_);
   auto* top = new QHBoxLayout(content_);
   top->setContentsMargins(0, 0, 0, 0);
+  top->setSpacing(5);
 
   // Left column: the message.
   auto* left = new QWidget(content_);
-  left->setFixedWidth(268);
+  left->setFixedWidth(256);
   auto* lv = new QVBoxLayout(left);
   lv->setContentsMargins(0, 0, 0, 0);
   GroupBox1 = new QGroupBox(QStringLiteral("문자제목"), left);
@@ -129,7 +130,7 @@ SmsServiceForm::SmsServiceForm(QWidget* parent, const SmsFormDesign& design)
     auto* s = new QToolButton(symbols);
     s->setObjectName(QStringLiteral("xEditS%1").arg(i + 1, 2, 10, QLatin1Char('0')));
     s->setText(QString::fromUtf8(kSymbols[i]));
-    s->setFixedSize(21, 21);
+    s->setFixedSize(20, 21);
     s->setFocusPolicy(Qt::NoFocus);
     connect(s, &QToolButton::clicked, this, [this, s] { xEditS02Click(s); });
     sg->addWidget(s, i / 12, i % 12);
@@ -190,7 +191,7 @@ SmsServiceForm::SmsServiceForm(QWidget* parent, const SmsFormDesign& design)
   GroupBoxBase = new QGroupBox(QStringLiteral(" 전송정보 "), mid);
   GroupBoxBase->setObjectName(QStringLiteral("GroupBoxBase"));
   auto* bg = baseGrid_ = new QGridLayout(GroupBoxBase);
-  bg->setContentsMargins(6, 4, 6, 4);
+  bg->setContentsMargins(4, 2, 4, 2);
   bg->setVerticalSpacing(2);
   LabelCost = new QLabel(QStringLiteral("0"), GroupBoxBase);
   LabelCost->setObjectName(QStringLiteral("LabelCost"));
@@ -331,7 +332,12 @@ void SmsServiceForm::stage(std::function<void()> step) {
 }
 
 void SmsServiceForm::setJobWidth(int width) {
-  stage([this, width] { resize(design_.jobNarrows ? width : std::max(width, this->width()), height()); });
+  stage([this, width] {
+    const int w = design_.jobNarrows ? width : std::max(width, this->width());
+    // The right-hand pane goes first, or the layout would keep the window wide.
+    if (w < design_.wideWidth) PanelRight->setVisible(false);
+    resize(w, height());
+  });
 }
 void SmsServiceForm::clearRecipientList() {
   stage([this] { list_->setLines({}); });
@@ -517,7 +523,7 @@ void SmsServiceForm::SpeedButtonSendOKClick() {
       // Input held back during the send reaches the still disabled window and is dropped.
       QCoreApplication::processEvents();
       f->content_->setEnabled(true);
-      f->SpeedButtonSendOK->setEnabled(true);
+      f->SpeedButtonSendOK->setEnabled(f->sendPossible());
       f->sending_ = false;
     }
   } restore{this};

@@ -172,6 +172,9 @@ class SmsServiceForm : public QWidget, public SmsServiceWindow, public SmsWindow
   virtual void takeSavedMessage(const QString& text);
   // SMSMSG of a message saved with "문장저장하기" (service 5: the one-line form).
   virtual QString savedOneLine(const QString& memo) const;
+  // False when the service cannot be reached from this system at all: the send
+  // button then stays disabled after a send.
+  virtual bool sendPossible() const { return true; }
   // Choosing a photo selects MMS (and cancelling it SMS).
   virtual bool photoSwitchesKind() const { return true; }
   // The byte counter of a message pane and, for the left one, the kind.

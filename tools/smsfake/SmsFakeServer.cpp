@@ -203,18 +203,14 @@ void SmsFakeServer::serve() {
     const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
     // Each connection on a thread of its own: a delayed answer holds up no other.
-    std::lock_guard lock(workersMutex_);
-    workers_.emplace_back([this, fd] {
+    ++liveWorkers_;
+    std::thread([this, fd] {
       handleConnection(fd);
       ::close(fd);
-    });
+      --liveWorkers_;
+    }).detach();
   }
-  std::vector<std::thread> workers;
-  {
-    std::lock_guard lock(workersMutex_);
-    workers.swap(workers_);
-  }
-  for (std::thread& w : workers) w.join();
+  while (liveWorkers_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
 void SmsFakeServer::handleConnection(int fd) {

@@ -138,6 +138,7 @@ class SmsFakeServer {
   quint16 port_ = 0;
   std::atomic<bool> stopping_{false};
   std::thread thread_;
-  std::mutex workersMutex_;
-  std::vector<std::thread> workers_;
+  // Connections being served (each on a detached thread of its own, so that a long
+  // run of requests leaves no finished threads behind).
+  std::atomic<int> liveWorkers_{0};
 };
