@@ -6,7 +6,10 @@
 #include "frontdesk/KVCallerMain.h"
 #include "frontdesk/KVFront.h"
 #include "frontdesk/KVTel.h"
+#include "sms/KVSmsMSoftCall.h"
 #include "sms/KVSmsMunjane.h"
+#include "sms/KVSmsNamooCall.h"
+#include "sms/KVSmsSuremCall.h"
 #include "staffing/PJPart.h"
 
 #include <QPushButton>
@@ -24,9 +27,9 @@ StartupWindows::StartupWindows() {
   // TFormPJTeam                              team register
   // TFormPJOrder                             order board
   add(new TFormKVFront);                   // consultation register
-  // TFormKVSmsNamooCall                      SMS service 3
-  // TFormKVSmsSuremCall                      SMS services 1 and 2
-  // TFormKVSmsMSoftCall                      SMS service 4
+  add(new TFormKVSmsNamooCall);            // SMS service 3
+  add(new TFormKVSmsSuremCall);            // SMS services 1 and 2
+  add(new TFormKVSmsMSoftCall);            // SMS service 4
   // TFormKVTaxMain                           tax-invoice register
   add(new TFormKVCallerMain);              // caller-ID log window
   // TFormKVCallerBig                         big caller pop-up
