@@ -5,10 +5,15 @@
 #include "frontdesk/KVCallerAll.h"
 #include "frontdesk/KVCallerMain.h"
 #include "frontdesk/KVFront.h"
+#include "frontdesk/KVTel.h"
+#include "sms/KVSmsMSoftCall.h"
 #include "sms/KVSmsMunjane.h"
+#include "sms/KVSmsNamooCall.h"
+#include "sms/KVSmsSuremCall.h"
 #include "staffing/PJOrderData.h"
 #include "staffing/PJOrderPart.h"
 #include "staffing/PJOrderSite.h"
+#include "staffing/PJPart.h"
 
 #include <QPushButton>
 #include <memory>
@@ -20,14 +25,14 @@ StartupWindows::StartupWindows() {
   // shown); the billing windows (tax-invoice register and issue history, cash-receipt
   // register and issue history, electronic tax-invoice window) join the same way.
   mainBar_ = add(new TFormMainQuorvela);   // main bar
-  // TFormPJPart                              member register
+  add(new TFormPJPart)->showCalls = [](QWidget* owner, const QString& no) { ShowCallHistory(owner, no, "P"); };  // member register
   // TFormPJSite                              site register
   // TFormPJTeam                              team register
   // TFormPJOrder                             order board
   add(new TFormKVFront);                   // consultation register
-  // TFormKVSmsNamooCall                      SMS service 3
-  // TFormKVSmsSuremCall                      SMS services 1 and 2
-  // TFormKVSmsMSoftCall                      SMS service 4
+  add(new TFormKVSmsNamooCall);            // SMS service 3
+  add(new TFormKVSmsSuremCall);            // SMS services 1 and 2
+  add(new TFormKVSmsMSoftCall);            // SMS service 4
   // TFormKVTaxMain                           tax-invoice register
   add(new TFormKVCallerMain);              // caller-ID log window
   // TFormKVCallerBig                         big caller pop-up
@@ -45,6 +50,9 @@ StartupWindows::StartupWindows() {
   add(new TFormPJOrderPart);               // dispatch roster (hidden, never shown)
   // TFormKVTaxBaro                           electronic tax-invoice window
   wireMainBar();
+  // Order entry's dispatch roster shows the member register at a member (멤버관리).
+  if (auto* members = find<TFormPJPart>())
+    orderEntryHooks_.ShowMember = [members](const QString& no) { members->OpenFromCall(QString(), no); };
 }
 
 void StartupWindows::wireMainBar() {
@@ -61,6 +69,10 @@ void StartupWindows::wireMainBar() {
     caller->activateWindow();
   };
   mainBar_->closeTables = [wiring] { wiring->CloseTables(); };
+  // The member register opens a member's record for a call and for the caller button.
+  if (auto* members = find<TFormPJPart>())
+    wiring->showMember = [members](const QString& tele, const QString& no) { members->OpenFromCall(tele, no); };
+  mainBar_->callerButtonClicked = [wiring, this] { wiring->CallerButtonClicked(mainBar_->showCallerWindow); };
 }
 
 TFormPJOrderData* StartupWindows::openOrderEntry(const QString& entryMode, const QString& orderNo,

@@ -2,6 +2,7 @@
 
 #include "tools/datafolder/DemoAttendance.h"
 #include "tools/datafolder/DemoCallHistory.h"
+#include "tools/datafolder/DemoMembers.h"
 
 #include "core/data/DataSet.h"
 #include "core/data/SearchText.h"
@@ -279,6 +280,7 @@ DemoReport AddDemoOffice(const QString& folder, const QStringList& tables) {
     }
   });
   AddDemoCallHistory(folder, tables, report);
+  AddDemoMemberRecords(folder, tables, report);
   AddDemoAttendance(folder, tables, report);
   return report;
 }
