@@ -2,7 +2,11 @@
 
 #include "app/MainQuorvela.h"
 #include "app/CallerWiring.h"
+#include "frontdesk/CallerPopups.h"
+#include "frontdesk/KVCallerBig.h"
 #include "frontdesk/KVCallerMain.h"
+#include "frontdesk/KVCallerYN.h"
+#include "frontdesk/KVQuickPrt.h"
 #include "sms/KVSmsMunjane.h"
 
 #include <QPushButton>
@@ -25,10 +29,10 @@ StartupWindows::StartupWindows() {
   // TFormKVSmsMSoftCall                      SMS service 4
   // TFormKVTaxMain                           tax-invoice register
   add(new TFormKVCallerMain);              // caller-ID log window
-  // TFormKVCallerBig                         big caller pop-up
+  add(new TFormKVCallerBig);               // big caller pop-up
   // TFormKVCallerAll                         all received calls
-  // TFormKVCallerYN                          auto-close confirmation
-  // TFormKVQuickPrt                          quick print
+  add(new TFormKVCallerYN);                // auto-close confirmation
+  add(new TFormKVQuickPrt);                // quick print
   // TFormKVTaxPri                            tax-invoice issue history
   // TFormPJSiteOrder                         a site's orders
   add(new TFormKVSmsMunjane);              // SMS service 5
@@ -56,6 +60,11 @@ void StartupWindows::wireMainBar() {
     caller->activateWindow();
   };
   mainBar_->closeTables = [wiring] { wiring->CloseTables(); };
+  // The caller-ID log window's pop-ups.
+  auto* big = find<TFormKVCallerBig>();
+  auto* autoClose = find<TFormKVCallerYN>();
+  auto* quickPrint = find<TFormKVQuickPrt>();
+  if (big && autoClose && quickPrint) ConnectCallerPopups(*caller, *big, *autoClose, *quickPrint);
 }
 
 StartupWindows::~StartupWindows() {

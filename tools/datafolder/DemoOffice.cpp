@@ -1,5 +1,7 @@
 #include "tools/datafolder/DemoOffice.h"
 
+#include "tools/datafolder/DemoCallerPictures.h"
+
 #include "core/data/DataSet.h"
 #include "core/data/SearchText.h"
 #include "core/data/StaffingOpeners.h"
@@ -275,5 +277,6 @@ DemoReport AddDemoOffice(const QString& folder, const QStringList& tables) {
       ++report.members;
     }
   });
+  report.failed << AddDemoCallerPictures(folder, report.people);
   return report;
 }
