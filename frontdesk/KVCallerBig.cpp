@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -40,6 +41,8 @@ constexpr int kClockHeight = 76;
 const QString kCaption = QStringLiteral(" 마우스 우측버튼을 클릭하면 글씨크기를 변경할 수 있습니다");
 const QString kNoPicture = QStringLiteral("그림없음");
 const QString kCenterSample = QStringLiteral("홍길동");
+// The centre text is never made smaller than this to fit its pane.
+constexpr int kMinShownFontSize = 8;
 // A blank page to draw on when the caller has no picture yet.
 const QSize kBlankPage(640, 480);
 
@@ -117,7 +120,9 @@ void TFormKVCallerBig::buildWindow() {
   MemoCID = new QTextEdit(this);
   MemoCID->setObjectName(QStringLiteral("MemoCID"));
   MemoCID->setReadOnly(true);
-  MemoCID->setLineWrapMode(QTextEdit::NoWrap);
+  // Lines are centred across the pane and never broken.
+  MemoCID->setLineWrapMode(QTextEdit::WidgetWidth);
+  MemoCID->setWordWrapMode(QTextOption::NoWrap);
   MemoCID->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   QPalette blue = MemoCID->palette();
   blue.setColor(QPalette::Text, Qt::blue);
@@ -254,7 +259,8 @@ void TFormKVCallerBig::applySettings(const BigSettings& s) {
   PanelTime->setFont(top);
   QFont centre(s.FNameCenter, s.FSizeCenter);
   centre.setBold(true);
-  MemoCID->setFont(centre);
+  centreFont_ = centre;
+  fitCentreText();
   applyPaneSizes();  // the panes first: the window's smallest size depends on them
   ApplyClockOption();
   layout()->activate();
@@ -272,8 +278,8 @@ BigSettings TFormKVCallerBig::currentSettings() const {
   s.PIC = CheckBox_PIC->isChecked();
   s.FNameTop = PanelTime->font().family();
   s.FSizeTop = PanelTime->font().pointSize();
-  s.FNameCenter = MemoCID->font().family();
-  s.FSizeCenter = MemoCID->font().pointSize();
+  s.FNameCenter = centreFont_.family();
+  s.FSizeCenter = centreFont_.pointSize();
   s.FormTop = y();
   s.FormLeft = x();
   s.FormHeight = height();
@@ -355,6 +361,7 @@ void TFormKVCallerBig::ComposeCallerText() {
   QTextBlockFormat centred;
   centred.setAlignment(Qt::AlignHCenter);
   all.mergeBlockFormat(centred);
+  fitCentreText();
 }
 
 void TFormKVCallerBig::LoadCallerMemo() {
@@ -473,17 +480,41 @@ void TFormKVCallerBig::SpeedButtonMemoCancelClick() {
 // ---- fonts -----------------------------------------------------------------------
 
 void TFormKVCallerBig::ChooseFont(bool top) {
-  QWidget* area = top ? static_cast<QWidget*>(PanelTime) : static_cast<QWidget*>(MemoCID);
   TFormFontChange chooser(this);
+  QFont font = top ? PanelTime->font() : centreFont_;
   chooser.SampleText = top ? appclock::get().today().toString(QStringLiteral("yyyy.MM.dd")) : kCenterSample;
-  chooser.FontName = area->font().family();
-  chooser.FontSizeText = QString::number(area->font().pointSize());
+  chooser.FontName = font.family();
+  chooser.FontSizeText = QString::number(font.pointSize());
   if (chooser.exec() != QDialog::Accepted) return;
   const int size = StrToIntLenient(chooser.chosenSizeText());
-  QFont font = area->font();
   if (!chooser.chosenFontName().trimmed().isEmpty()) font.setFamily(chooser.chosenFontName().trimmed());
   if (size >= kBigFontMin && size <= kBigFontMax) font.setPointSize(size);
-  area->setFont(font);
+  if (top) {
+    PanelTime->setFont(font);
+  } else {
+    centreFont_ = font;
+    fitCentreText();
+  }
+}
+
+void TFormKVCallerBig::fitCentreText() {
+  // The chosen size, made smaller for as long as the longest line would not fit the
+  // pane: the caller's number and name are always seen whole.
+  QFont font = centreFont_;
+  const int room = MemoCID->viewport()->width() - 2 * int(MemoCID->document()->documentMargin()) - 4;
+  const QStringList lines = MemoCID->toPlainText().split(QLatin1Char('\n'));
+  int widest = 0;
+  for (const QString& line : lines) widest = std::max(widest, QFontMetrics(font).horizontalAdvance(line));
+  if (room > 0 && widest > room) {
+    const int fitted = std::max(kMinShownFontSize, int(font.pointSizeF() * room / widest));
+    font.setPointSize(std::min(font.pointSize(), fitted));
+  }
+  if (MemoCID->font() != font) MemoCID->setFont(font);
+}
+
+void TFormKVCallerBig::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  fitCentreText();
 }
 
 // ---- the picture -----------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "frontdesk/CallerLib.h"
 #include "frontdesk/KVCallerMain.h"
 
+#include <QFont>
 #include <QImage>
 #include <QWidget>
 #include <functional>
@@ -108,6 +109,7 @@ class TFormKVCallerBig : public QWidget {
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -115,6 +117,8 @@ class TFormKVCallerBig : public QWidget {
   void FormShow();
   void applySettings(const BigSettings& s);
   void showClock();
+  // The centre text in its chosen font, smaller when a line would not fit the pane.
+  void fitCentreText();
   // The right pane's width and the picture pane's height by their check boxes; true
   // when the picture pane is shown.
   bool applyPaneSizes();
@@ -127,6 +131,7 @@ class TFormKVCallerBig : public QWidget {
   void tellFailure(const std::exception& e);
 
   QImage picture_;
+  QFont centreFont_;  // the centre text's font as chosen (and stored)
   bool settingsLoaded_ = false;  // a pop-up never shown writes nothing over the shared settings
   BigGeometry placed_;
   QString pictureProblem_;

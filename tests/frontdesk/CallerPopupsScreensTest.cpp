@@ -10,6 +10,9 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QTextEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -57,6 +60,27 @@ TEST(CallerPopupsScreens, BigPopUpWithPictureAndClock) {
   EXPECT_FALSE(big.shownPicture().isNull());
   EXPECT_EQ(big.SpeedButtonInfo->text(), QStringLiteral("고객정보[F3]"));
   save(big, "caller-big.png");
+  big.close();
+}
+
+TEST(CallerPopupsScreens, BigPopUpAtItsDefaultSizeForAnUnknownCaller) {
+  TestEnvironment env;
+  env.home.write("LOG/KVCALLER.INI", "[BIG]\r\nPIC=Y\r\n");
+  TFormKVCallerBig big;
+  BigCallerRequest r;
+  r.CallTele = QStringLiteral("발신자표시제한");
+  r.NewCustomer = [](const QString&, const QString&, const QString&) { return true; };
+  r.Number = QStringLiteral("발신자표시제한");
+  big.ShowRequest(r);
+  EXPECT_EQ(big.size(), QSize(800, 600));
+  EXPECT_EQ(big.SpeedButtonInfo->text(), QStringLiteral("신규고객[F3]"));
+  EXPECT_TRUE(big.LabelNoPicture->isVisible());
+  save(big, "caller-big-default.png");
+  // The number is seen whole in the narrow pane; the chosen size is kept.
+  EXPECT_LE(QFontMetrics(big.MemoCID->font()).horizontalAdvance(QStringLiteral("발신자표시제한")),
+            big.MemoCID->viewport()->width());
+  EXPECT_LT(big.MemoCID->font().pointSize(), 36);
+  EXPECT_EQ(big.currentSettings().FSizeCenter, 36);
   big.close();
 }
 

@@ -187,8 +187,8 @@ TEST_F(BigTest, SettingsAreReadOnShowAndWrittenOnClose) {
   EXPECT_FALSE(big.CheckBox_ADR->isChecked());
   EXPECT_TRUE(big.TimerClock->isActive());
   EXPECT_EQ(big.PanelTime->height(), 76);
-  EXPECT_EQ(big.MemoCID->font().family(), QStringLiteral("바탕체"));
-  EXPECT_EQ(big.MemoCID->font().pointSize(), 40);
+  EXPECT_EQ(big.currentSettings().FNameCenter, QStringLiteral("바탕체"));
+  EXPECT_EQ(big.currentSettings().FSizeCenter, 40);
   EXPECT_EQ(big.width(), 700);
   EXPECT_EQ(big.height(), 500);
   big.CheckBox_TIM->click();
