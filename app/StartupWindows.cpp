@@ -3,9 +3,11 @@
 #include "app/MainQuorvela.h"
 #include "app/CallerWiring.h"
 #include "frontdesk/CallerPopups.h"
+#include "frontdesk/KVCallerAll.h"
 #include "frontdesk/KVCallerBig.h"
 #include "frontdesk/KVCallerMain.h"
 #include "frontdesk/KVCallerYN.h"
+#include "frontdesk/KVFront.h"
 #include "frontdesk/KVQuickPrt.h"
 #include "sms/KVSmsMunjane.h"
 
@@ -23,14 +25,16 @@ StartupWindows::StartupWindows() {
   // TFormPJSite                              site register
   // TFormPJTeam                              team register
   // TFormPJOrder                             order board
-  // TFormKVFront                             consultation register
+  auto* front = add(new TFormKVFront);     // consultation register
+  mainBar_->doors.ShowConsultation = [front](const QString& no, const QString& name, const QString& tele) {
+    front->show(); front->raise(); front->PrefillCaller(no, name, tele); };
   // TFormKVSmsNamooCall                      SMS service 3
   // TFormKVSmsSuremCall                      SMS services 1 and 2
   // TFormKVSmsMSoftCall                      SMS service 4
   // TFormKVTaxMain                           tax-invoice register
   add(new TFormKVCallerMain);              // caller-ID log window
   add(new TFormKVCallerBig);               // big caller pop-up
-  // TFormKVCallerAll                         all received calls
+  add(new TFormKVCallerAll);               // all received calls (hidden, never shown)
   add(new TFormKVCallerYN);                // auto-close confirmation
   add(new TFormKVQuickPrt);                // quick print
   // TFormKVTaxPri                            tax-invoice issue history

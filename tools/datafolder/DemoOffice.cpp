@@ -1,5 +1,6 @@
 #include "tools/datafolder/DemoOffice.h"
 
+#include "tools/datafolder/DemoCallHistory.h"
 #include "tools/datafolder/DemoCallerPictures.h"
 
 #include "core/data/DataSet.h"
@@ -277,6 +278,7 @@ DemoReport AddDemoOffice(const QString& folder, const QStringList& tables) {
       ++report.members;
     }
   });
+  AddDemoCallHistory(folder, tables, report);
   report.failed << AddDemoCallerPictures(folder, report.people);
   return report;
 }
