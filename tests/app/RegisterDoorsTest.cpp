@@ -134,6 +134,16 @@ TEST_F(DoorsTest, TheLogWindowReachesTheDoorsThroughTheStartUpWindows) {
                                                  {"ShowConsultation", QString(10, QLatin1Char(' ')), "", tele},
                                                  {"NewSiteWithPhone", tele, serial},
                                                  {"NewSiteWithPhone", tele, serial}}));
+  // A memo saved in the pop-up is copied into the log window's memo pane.
+  BigCallerRequest known;
+  known.CallCustomerNumber = "7";
+  known.CallMode = "S";
+  known.Number = "02-777-5861";
+  big->ShowRequest(known);
+  QTest::keyClicks(big->MemoCall, "memo");
+  QTest::keyClick(big, Qt::Key_F11);
+  EXPECT_EQ(caller->MemoCall->toPlainText(), big->MemoCall->toPlainText());
+  EXPECT_TRUE(caller->MemoCall->toPlainText().contains("memo"));
   big->close();
   bar->close();
 }

@@ -152,6 +152,21 @@ TEST_F(CommandsTest, CopyOfADeletedCustomerIsRefused) {
   EXPECT_TRUE(hooks.empty());
 }
 
+TEST_F(CommandsTest, CopyOfACallDeletedElsewhereWritesNothing) {
+  makeTwoCalls();
+  select(0);
+  DataSet other;  // another workstation deletes the row's call
+  OpenCallLogTable(home.path(), other, false);
+  other.cursor().go(1);
+  other.cursor().remove();
+  other.cursor().commit();
+  hooks.clear();
+  window->AdvSmoothButton1DupClick();
+  EXPECT_EQ(records(), 2u);
+  EXPECT_EQ(prompts->texts("ok").size(), 1);
+  EXPECT_EQ(hooks, (std::vector<QStringList>{{"CustomerExists", "    S-0001", "S"}}));  // no record opened
+}
+
 TEST_F(CommandsTest, CopyAddsItsOwnRecordAndOpensTheCustomer) {
   makeTwoCalls("TIMON=Y\r\nDAYON=Y\r\n");
   clock->set(QDateTime(QDate(2026, 3, 6), QTime(8, 5, 0)));
