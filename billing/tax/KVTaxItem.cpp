@@ -143,12 +143,13 @@ void TFormKVTaxItem::build() {
   head->addWidget(LabelKVTax02, 0, 2);
   head->addWidget(xEditKVTax02, 0, 3);
   auto* kinds = new QHBoxLayout;
+  kinds->setSpacing(6);
   kinds->addWidget(new QLabel(QStringLiteral("발행구분"), GroupBoxHead));
   kinds->addWidget(ComboBoxKVTax21);
-  kinds->addSpacing(8);
+  kinds->addSpacing(12);
   kinds->addWidget(new QLabel(QStringLiteral("결제구분"), GroupBoxHead));
   kinds->addWidget(ComboBoxKVTax23);
-  kinds->addSpacing(8);
+  kinds->addSpacing(12);
   kinds->addWidget(new QLabel(QStringLiteral("전자발행상태"), GroupBoxHead));
   kinds->addWidget(ComboBoxKVTax29);
   kinds->addStretch(1);
@@ -225,7 +226,7 @@ void TFormKVTaxItem::build() {
     number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     grid->addWidget(number, i + 1, 0);
     for (int c = 0; c < 9; ++c) grid->addWidget(cells[c], i + 1, c + 1, c == 7 ? Qt::AlignCenter : Qt::Alignment());
-    r.date->setFixedWidth(86);
+    r.date->setFixedWidth(100);
     r.name->setMinimumWidth(160);
     r.spec->setMinimumWidth(100);
     r.price->setFixedWidth(92);
@@ -267,7 +268,9 @@ void TFormKVTaxItem::build() {
   for (int i = 0; i < 6; ++i) {
     sums->addWidget(makeLabel(totals, QString::fromUtf8(amounts[i].caption)), 1 + i / 3, (i % 3) * 2);
     sums->addWidget(amounts[i].box, 1 + i / 3, (i % 3) * 2 + 1);
+    amounts[i].box->setFixedWidth(130);
   }
+  sums->setColumnStretch(6, 1);
   for (TxEdit* e : {xEditKVTax15, xEditKVTax16, xEditKVTax17})
     connect(e, &TxEdit::exited, this, [this] { ComputeBalance(); });
 

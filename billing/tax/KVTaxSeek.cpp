@@ -194,8 +194,8 @@ std::uint32_t TFormKVTaxSeek::currentRecord() const {
 
 void TFormKVTaxSeek::reloadList(std::uint32_t recno) {
   model_->reload();
-  const int row = model_->rowOfRecord(recno);
-  if (row >= 0) SelectGridRow(DBGrid1, row);
+  const int row = recno ? model_->rowOfRecord(recno) : -1;
+  SelectGridRow(DBGrid1, row >= 0 ? row : 0);
 }
 
 void TFormKVTaxSeek::Search() {
