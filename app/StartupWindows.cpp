@@ -5,7 +5,9 @@
 #include "billing/tax/KVTaxMain.h"
 #include "billing/tax/KVTaxPri.h"
 #include "billing/tax/TaxWindows.h"
+#include "frontdesk/KVCallerAll.h"
 #include "frontdesk/KVCallerMain.h"
+#include "frontdesk/KVFront.h"
 #include "sms/KVSmsMunjane.h"
 
 #include <QPushButton>
@@ -22,14 +24,14 @@ StartupWindows::StartupWindows() {
   // TFormPJSite                              site register
   // TFormPJTeam                              team register
   // TFormPJOrder                             order board
-  // TFormKVFront                             consultation register
+  add(new TFormKVFront);                   // consultation register
   // TFormKVSmsNamooCall                      SMS service 3
   // TFormKVSmsSuremCall                      SMS services 1 and 2
   // TFormKVSmsMSoftCall                      SMS service 4
   add(new TFormKVTaxMain);                 // tax-invoice register
   add(new TFormKVCallerMain);              // caller-ID log window
   // TFormKVCallerBig                         big caller pop-up
-  // TFormKVCallerAll                         all received calls
+  add(new TFormKVCallerAll);               // all received calls (hidden, never shown)
   // TFormKVCallerYN                          auto-close confirmation
   // TFormKVQuickPrt                          quick print
   add(new TFormKVTaxPri);                  // tax-invoice issue history

@@ -1,5 +1,7 @@
 #include "frontdesk/KVCallerMain.h"
 
+#include "frontdesk/CallHistoryEntries.h"
+
 #include "core/data/TableOpeners.h"
 #include "core/lib/PhoneNumbers.h"
 #include "core/lib/Prompter.h"
@@ -120,6 +122,7 @@ TFormKVCallerMain::TFormKVCallerMain(QWidget* parent, SerialLinkFactory ports, T
   TimerNetwork->setObjectName(QStringLiteral("TimerNetwork"));
   TimerNetwork->setInterval(kRefreshMs);
   connect(TimerNetwork, &QTimer::timeout, this, [this] { TimerNetworkTimer(); });
+  ConnectCallHistoryEntries(*this);
 }
 
 TFormKVCallerMain::~TFormKVCallerMain() = default;

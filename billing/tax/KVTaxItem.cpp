@@ -430,7 +430,7 @@ void TFormKVTaxItem::loadDocument() {
 void TFormKVTaxItem::ProposeNumber() {
   if (HeaderTable && HeaderTable->isOpen()) {
     try {
-      xEditKVTax01->SetText(::ProposeNumber(*HeaderTable));
+      xEditKVTax01->SetText(taxdoc::ProposeNumber(*HeaderTable));
     } catch (const xbase::Error& e) {
       MessageOk(QStringLiteral("다음 문서번호를 정하지 못했습니다.\r\r") + QString::fromUtf8(e.what()));
     }
@@ -557,7 +557,7 @@ bool TFormKVTaxItem::SaveClick() {
     TaxDocumentInput input = collectInput();
     BitBtnSaveOk->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const TaxStoreResult r = SaveDocument(*HeaderTable, *LineTable, input, StoreOptions);
+    const TaxStoreResult r = taxdoc::SaveDocument(*HeaderTable, *LineTable, input, StoreOptions);
     QApplication::restoreOverrideCursor();
     BitBtnSaveOk->setEnabled(true);
     switch (r.outcome) {

@@ -73,6 +73,11 @@ QString defaultFileName(const QString& sourceKind, const QString& tableName, con
   return QStringLiteral("BRIVOK-") + middle + today.toString(QStringLiteral("-yy-MM-dd")) + QStringLiteral(".xlsx");
 }
 
+QString cutMessage(int limit) {
+  return QStringLiteral("엑셀로 저장가능한 자료갯수는 ") + QLocale(QLocale::English).toString(limit) +
+         QStringLiteral("개 입니다.\r\n나머지 자료는 엑셀로 저장되지 않으니 주의 바랍니다.");
+}
+
 QString workbookFileName(const QString& chosen) {
   const QFileInfo info(chosen);
   const QString suffix = info.suffix().toLower();
@@ -115,11 +120,6 @@ namespace {
 
 QString noRecordsMessage() { return QStringLiteral("엑셀로 전환할 자료가 존재하지 않아서 더 이상의 진행이 불가능합니다."); }
 QString noCellsMessage() { return QStringLiteral("셀이 존재하지 않아서 엑셀로의 전환이 불가능합니다."); }
-
-QString cutMessage(int limit) {
-  return QStringLiteral("엑셀로 저장가능한 자료갯수는 ") + QLocale(QLocale::English).toString(limit) +
-         QStringLiteral("개 입니다.\r\n나머지 자료는 엑셀로 저장되지 않으니 주의 바랍니다.");
-}
 
 // The text of a field of the current record as a cell.
 QString fieldCell(xbase::Cursor& c, const std::string& field) {

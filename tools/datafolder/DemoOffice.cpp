@@ -1,5 +1,7 @@
 #include "tools/datafolder/DemoOffice.h"
 
+#include "tools/datafolder/DemoCallHistory.h"
+
 #include "core/data/DataSet.h"
 #include "core/data/SearchText.h"
 #include "core/data/StaffingOpeners.h"
@@ -275,5 +277,6 @@ DemoReport AddDemoOffice(const QString& folder, const QStringList& tables) {
       ++report.members;
     }
   });
+  AddDemoCallHistory(folder, tables, report);
   return report;
 }

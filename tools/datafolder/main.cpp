@@ -4,6 +4,7 @@
 // Exit status: 0 done, 1 something could not be made, 2 wrong arguments.
 
 #include "tools/datafolder/DataFolderCreator.h"
+#include "tools/datafolder/DemoConsultations.h"
 #include "tools/datafolder/DemoOffice.h"
 #include "tools/datafolder/DemoTaxDocuments.h"
 
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
       out << "demo     tables that existed before were not filled\n";
     for (const QString& line : d.failed) err << "failed   " << line << "\n";
     ok = ok && d.failed.isEmpty();
+    ok = ReportDemoConsultations(folder, report.created, d.people, out, err) && ok;
     ok = ReportDemoTaxDocuments(folder, report.created, out, err) && ok;
   }
   out << "data folder: " << folder << "\n";

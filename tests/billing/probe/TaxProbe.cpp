@@ -22,12 +22,12 @@ int save(const QString& folder, int count) {
   OpenTaxTable(folder, header, true);
   OpenTaxItemTable(folder, lines, true);
   for (int i = 0; i < count; ++i) {
-    TaxDocumentInput in = taxtest::NewDocument(ProposeNumber(header), {taxtest::Row(QStringLiteral("품목"), 100, 1)});
+    TaxDocumentInput in = taxtest::NewDocument(taxdoc::ProposeNumber(header), {taxtest::Row(QStringLiteral("품목"), 100, 1)});
     TaxStoreResult r;
     for (int attempt = 0; attempt < 1000; ++attempt) {
-      r = SaveDocument(header, lines, in);
+      r = taxdoc::SaveDocument(header, lines, in);
       if (r.outcome != TaxStoreOutcome::NumberTaken) break;
-      in.number = ProposeNumber(header);
+      in.number = taxdoc::ProposeNumber(header);
     }
     if (!r.ok()) {
       std::fprintf(stderr, "%s\n", r.message.toUtf8().constData());
