@@ -304,7 +304,11 @@ void TFormKVTaxItem::build() {
   connect(xEditKVTax04, &TxEdit::exited, this, [this] { checkBusinessNo(xEditKVTax04, LabelMsg); });
   connect(xEditKVTax34, &TxEdit::exited, this, [this] { checkBusinessNo(xEditKVTax34, LabelMsg2); });
   connect(xEditKVTax01, &TxEdit::exited, this, [this] {
-    if (!xEditKVTax01->isReadOnly()) xEditKVTax01->SetText(taxdoc::NumberKey(xEditKVTax01->Text()));
+    // Filled to the stored width; a number too long to store is left whole, for the
+    // save to refuse (cut here, two numbers could become one).
+    const QString typed = xEditKVTax01->Text();
+    if (!xEditKVTax01->isReadOnly() && taxdoc::KeyBytes(typed) <= taxdoc::kNumberWidth)
+      xEditKVTax01->SetText(taxdoc::NumberKey(typed));
   });
 }
 

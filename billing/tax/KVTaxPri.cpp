@@ -130,7 +130,7 @@ void TFormKVTaxPri::FormShow() {
   try {
     OpenTaxTable(GetDataFolder(), table_, false);
     table_.cursor().setOrder("KVTAX02");
-    model_->setDataSet(&table_);
+    model_->setDataSet(&table_, false);  // LoadHistory reads the rows of its number
   } catch (const xbase::Error& e) {
     model_->setDataSet(nullptr, false);
     MessageOk(QStringLiteral("세금계산서 자료(KVTAX.DBF)를 열 수 없습니다.\r\r") + QString::fromUtf8(e.what()));
