@@ -2,6 +2,9 @@
 
 #include "app/MainQuorvela.h"
 #include "app/CallerWiring.h"
+#include "billing/tax/KVTaxMain.h"
+#include "billing/tax/KVTaxPri.h"
+#include "billing/tax/TaxWindows.h"
 #include "frontdesk/CallerPopups.h"
 #include "frontdesk/KVCallerAll.h"
 #include "frontdesk/KVCallerBig.h"
@@ -39,13 +42,13 @@ StartupWindows::StartupWindows() {
   add(new TFormKVSmsNamooCall);            // SMS service 3
   add(new TFormKVSmsSuremCall);            // SMS services 1 and 2
   add(new TFormKVSmsMSoftCall);            // SMS service 4
-  // TFormKVTaxMain                           tax-invoice register
+  add(new TFormKVTaxMain);                 // tax-invoice register
   add(new TFormKVCallerMain);              // caller-ID log window
   add(new TFormKVCallerBig);               // big caller pop-up
   add(new TFormKVCallerAll);               // all received calls (hidden, never shown)
   add(new TFormKVCallerYN);                // auto-close confirmation
   add(new TFormKVQuickPrt);                // quick print
-  // TFormKVTaxPri                            tax-invoice issue history
+  add(new TFormKVTaxPri);                  // tax-invoice issue history
   // TFormPJSiteOrder                         a site's orders
   add(new TFormKVSmsMunjane);              // SMS service 5
   // TFormKVECash                             cash-receipt register
@@ -59,6 +62,20 @@ StartupWindows::StartupWindows() {
   // Order entry's dispatch roster shows the member register at a member (멤버관리).
   if (auto* members = find<TFormPJPart>())
     orderEntryHooks_.ShowMember = [members](const QString& no) { members->OpenFromCall(QString(), no); };
+  wireBilling();
+  addRegisterEntries();
+}
+
+void StartupWindows::addRegisterEntries() {
+  // The registers that no other window opens: one entry each in the main bar's tray
+  // menu, in this order.
+  addRegisterEntry<TFormKVTaxMain>(QStringLiteral("세금계산서/거래명세서 관리"));
+}
+
+void StartupWindows::wireBilling() {
+  auto* tax = find<TFormKVTaxMain>();
+  auto* taxHistory = find<TFormKVTaxPri>();
+  if (tax && taxHistory) ConnectTaxWindows(*tax, *taxHistory);
 }
 
 void StartupWindows::wireMainBar() {

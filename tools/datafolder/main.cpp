@@ -13,6 +13,7 @@
 #include "tools/datafolder/DemoConsultations.h"
 #include "tools/datafolder/DemoOffice.h"
 #include "tools/datafolder/DemoSmsTemplates.h"
+#include "tools/datafolder/DemoTaxDocuments.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
     for (const QString& line : d.failed) err << "failed   " << line << "\n";
     ok = ok && d.failed.isEmpty();
     ok = ReportDemoConsultations(folder, report.created, d.people, out, err) && ok;
+    ok = ReportDemoTaxDocuments(folder, report.created, out, err) && ok;
   }
   out << "data folder: " << folder << "\n";
   return ok ? 0 : 1;
