@@ -8,6 +8,8 @@
 #include <QTime>
 #include <QXmlStreamReader>
 
+#include <cctype>
+
 #include <freexl.h>
 #include <unzip.h>
 
@@ -141,6 +143,29 @@ QString serialText(double v, bool date1904, DateKind kind) {
   return numberText(v);
 }
 
+// Workbook strings carry characters that XML cannot hold (CR, control characters)
+// as "_xHHHH_"; "_x005F_" stands for a "_" that would otherwise start such an escape.
+// Replaced left to right, never rescanning what was replaced.
+QString unescapeXstring(const QString& text) {
+  if (!text.contains(QLatin1String("_x"))) return text;
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size();) {
+    if (text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && text[i + 6] == u'_') {
+      bool ok = true;
+      for (qsizetype k = i + 2; k < i + 6; ++k) ok = ok && isxdigit(text[k].unicode() < 128 ? int(text[k].unicode()) : 'g');
+      const uint code = ok ? text.mid(i + 2, 4).toUInt(&ok, 16) : 0;
+      if (ok) {
+        out += QChar(char16_t(code));
+        i += 7;
+        continue;
+      }
+    }
+    out += text[i++];
+  }
+  return out;
+}
+
 // The text of an <si> or <is> element: its <t> texts joined, phonetic runs left out.
 QString readRichText(QXmlStreamReader& x) {
   QString text;
@@ -151,7 +176,7 @@ QString readRichText(QXmlStreamReader& x) {
       if (x.name() == QLatin1String("rPh")) {
         x.skipCurrentElement();
       } else if (x.name() == QLatin1String("t")) {
-        text += x.readElementText();
+        text += unescapeXstring(x.readElementText());
       } else {
         ++depth;
       }
@@ -401,7 +426,9 @@ Result readXlsx(const QString& path) {
           text = shared[i];
         } else if (type == QLatin1String("b")) {
           text = value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-        } else if (type == QLatin1String("str") || type == QLatin1String("e") || type == QLatin1String("d")) {
+        } else if (type == QLatin1String("str")) {
+          text = unescapeXstring(value);
+        } else if (type == QLatin1String("e") || type == QLatin1String("d")) {
           text = value;
         } else {
           bool ok = false;

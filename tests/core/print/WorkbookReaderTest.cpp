@@ -1,4 +1,5 @@
 #include "core/print/WorkbookReader.h"
+#include "core/print/XlsxWriter.h"
 
 #include "tests/TempDir.h"
 
@@ -118,6 +119,27 @@ TEST(WorkbookReader, NamesColumnsAndCells) {
   } cases[] = {{0, "A"}, {25, "Z"}, {26, "AA"}, {39, "AN"}, {51, "AZ"}, {52, "BA"}, {701, "ZZ"}, {702, "AAA"}, {16383, "XFD"}};
   for (const auto& c : cases) EXPECT_EQ(workbook::columnName(c.column), QLatin1String(c.name)) << c.column;
   EXPECT_EQ(workbook::cellName(2, 1), QStringLiteral("B3"));
+}
+
+}  // namespace
+
+namespace {
+
+// Line breaks and control characters written into a cell (stored as "_x000D_" and
+// the like) come back as they were written.
+TEST(WorkbookReader, ControlCharactersOfCellsComeBackAsWritten) {
+  TempDir dir;
+  const QString path = dir.file("memo.xlsx");
+  const QStringList cells = {QStringLiteral("첫 줄\r\n둘째 줄"), QStringLiteral("tab\there"), QStringLiteral("plain _x text"),
+                             QStringLiteral("bell\x07")};
+  xlsx::SheetWriter w;
+  ASSERT_TRUE(w.open(path));
+  ASSERT_TRUE(w.writeRow(cells));
+  ASSERT_TRUE(w.close()) << w.error().toStdString();
+  const workbook::Result r = workbook::readActiveSheet(path);
+  ASSERT_TRUE(r.ok()) << r.message.toStdString();
+  ASSERT_EQ(r.sheet.rowCount(), 1);
+  EXPECT_EQ(r.sheet.rows[0], cells);
 }
 
 }  // namespace
