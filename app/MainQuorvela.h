@@ -39,6 +39,10 @@ class TFormMainQuorvela : public QWidget {
   QPushButton* callerButton() const { return SpeedButtonCaller; }
   TrayIcon* trayIcon() const { return CoolTrayIcon1; }
 
+  // Adds an entry to the tray menu for a register that no other window opens; the
+  // entries stand in the order added, after "화면 감추기".
+  QAction* addRegisterEntry(const QString& caption, std::function<void()> open);
+
   // Tray menu commands.
   void PopUpShowWindowClick();
   void PopUpHideWindowClick();
@@ -73,6 +77,7 @@ class TFormMainQuorvela : public QWidget {
   void placeAtTopRight();
 
   QString dataFolder_;
+  QAction* registerSeparator_ = nullptr;  // ends the register entries
   bool placedWithFrame_ = false;
   bool closing_ = false;
 };

@@ -2,6 +2,9 @@
 
 #include "app/MainQuorvela.h"
 #include "app/CallerWiring.h"
+#include "billing/tax/KVTaxMain.h"
+#include "billing/tax/KVTaxPri.h"
+#include "billing/tax/TaxWindows.h"
 #include "frontdesk/KVCallerMain.h"
 #include "sms/KVSmsMunjane.h"
 
@@ -23,13 +26,13 @@ StartupWindows::StartupWindows() {
   // TFormKVSmsNamooCall                      SMS service 3
   // TFormKVSmsSuremCall                      SMS services 1 and 2
   // TFormKVSmsMSoftCall                      SMS service 4
-  // TFormKVTaxMain                           tax-invoice register
+  add(new TFormKVTaxMain);                 // tax-invoice register
   add(new TFormKVCallerMain);              // caller-ID log window
   // TFormKVCallerBig                         big caller pop-up
   // TFormKVCallerAll                         all received calls
   // TFormKVCallerYN                          auto-close confirmation
   // TFormKVQuickPrt                          quick print
-  // TFormKVTaxPri                            tax-invoice issue history
+  add(new TFormKVTaxPri);                  // tax-invoice issue history
   // TFormPJSiteOrder                         a site's orders
   add(new TFormKVSmsMunjane);              // SMS service 5
   // TFormKVECash                             cash-receipt register
@@ -40,6 +43,20 @@ StartupWindows::StartupWindows() {
   // TFormPJOrderPart                         dispatch roster
   // TFormKVTaxBaro                           electronic tax-invoice window
   wireMainBar();
+  wireBilling();
+  addRegisterEntries();
+}
+
+void StartupWindows::addRegisterEntries() {
+  // The registers that no other window opens: one entry each in the main bar's tray
+  // menu, in this order.
+  addRegisterEntry<TFormKVTaxMain>(QStringLiteral("세금계산서/거래명세서 관리"));
+}
+
+void StartupWindows::wireBilling() {
+  auto* tax = find<TFormKVTaxMain>();
+  auto* taxHistory = find<TFormKVTaxPri>();
+  if (tax && taxHistory) ConnectTaxWindows(*tax, *taxHistory);
 }
 
 void StartupWindows::wireMainBar() {

@@ -5,6 +5,7 @@
 
 #include "tools/datafolder/DataFolderCreator.h"
 #include "tools/datafolder/DemoOffice.h"
+#include "tools/datafolder/DemoTaxDocuments.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
       out << "demo     tables that existed before were not filled\n";
     for (const QString& line : d.failed) err << "failed   " << line << "\n";
     ok = ok && d.failed.isEmpty();
+    ok = ReportDemoTaxDocuments(folder, report.created, out, err) && ok;
   }
   out << "data folder: " << folder << "\n";
   return ok ? 0 : 1;

@@ -1,0 +1,17 @@
+#include "billing/tax/TaxWindows.h"
+
+#include "billing/tax/KVTaxMain.h"
+#include "billing/tax/KVTaxPri.h"
+
+void ConnectTaxWindows(TFormKVTaxMain& taxRegister, TFormKVTaxPri& history) {
+  TFormKVTaxPri* window = &history;
+  taxRegister.Hooks.showIssueHistory = [window](const QString& tradeName, const QString& businessNo) {
+    window->PartyName = tradeName;
+    window->BusinessNumber = businessNo;
+    if (window->isMinimized()) window->showNormal();
+    window->show();
+    window->raise();
+    window->activateWindow();
+    window->LoadHistory();
+  };
+}
