@@ -4,6 +4,7 @@
 // Exit status: 0 done, 1 something could not be made, 2 wrong arguments.
 
 #include "tools/datafolder/DataFolderCreator.h"
+#include "tools/datafolder/DemoCashReceipts.h"
 #include "tools/datafolder/DemoOffice.h"
 #include "tools/datafolder/DemoTaxDocuments.h"
 
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
     for (const QString& line : d.failed) err << "failed   " << line << "\n";
     ok = ok && d.failed.isEmpty();
     ok = ReportDemoTaxDocuments(folder, report.created, out, err) && ok;
+    ok = ReportDemoCashReceipts(folder, report.created, out, err) && ok;
   }
   out << "data folder: " << folder << "\n";
   return ok ? 0 : 1;
