@@ -116,7 +116,12 @@ QString LoadMerchantNo(const QString& dataFolder) {
 }
 
 QString CheckMerchantNoInput(const QString& typed) {
-  if (typed.trimmed().size() < 4) return QStringLiteral("오류: 사업자등록번호");
+  // The box has the mask "999-99-99999": an empty box still reads "   -  -     ", so
+  // the digits typed decide.
+  int digits = 0;
+  for (QChar c : typed)
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ++digits;
+  if (typed.trimmed().size() < 4 || digits < 4) return QStringLiteral("오류: 사업자등록번호");
   const QString bad = cp949::unencodable(typed);
   if (!bad.isEmpty()) return QStringLiteral("오류: 사업자등록번호에 저장할 수 없는 글자가 있습니다: ") + bad;
   return {};

@@ -50,7 +50,7 @@ QString ReadMerchantReply(const QByteArray& buffer);
 // (default "000-00-00000"), shared by every workstation on the data folder.
 QString LoadMerchantNo(const QString& dataFolder);
 // Empty when the typed number can be saved, else the message ("오류: 사업자등록번호"
-// for fewer than 4 characters).
+// for fewer than 4 characters or fewer than 4 digits).
 QString CheckMerchantNoInput(const QString& typed);
 // Writes it (LOG created when missing); false when the file could not be written.
 bool SaveMerchantNo(const QString& dataFolder, const QString& typed);

@@ -504,7 +504,7 @@ void TFormKVECash::PeriodReport() { runReport(false); }
 
 void TFormKVECash::CustomerReport() { runReport(true); }
 
-bool TFormKVECash::handleKey(QKeyEvent* e) {
+bool TFormKVECash::handleKey(QKeyEvent* e, bool inGrid) {
   const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
   if (mods != Qt::NoModifier) return false;
   QPushButton* button = nullptr;
@@ -516,7 +516,7 @@ bool TFormKVECash::handleKey(QKeyEvent* e) {
     case Qt::Key_F7: button = SpeedButtonPrt; break;
     case Qt::Key_Escape: close(); return true;
     case Qt::Key_Space:
-      if (!DBGrid1->hasFocus()) return false;
+      if (!inGrid) return false;
       ToggleSelection();
       return true;
     default: return false;
@@ -526,11 +526,11 @@ bool TFormKVECash::handleKey(QKeyEvent* e) {
 }
 
 bool TFormKVECash::eventFilter(QObject* watched, QEvent* e) {
-  if (e->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent*>(e))) return true;
+  if (e->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent*>(e), watched == DBGrid1)) return true;
   return QWidget::eventFilter(watched, e);
 }
 
 void TFormKVECash::keyPressEvent(QKeyEvent* e) {
-  if (handleKey(e)) return;
+  if (handleKey(e, false)) return;
   QWidget::keyPressEvent(e);
 }

@@ -105,7 +105,7 @@ class TFormKVECash : public QWidget {
  private:
   void FormShow();
   void FormClose();
-  bool handleKey(QKeyEvent* e);
+  bool handleKey(QKeyEvent* e, bool inGrid);
   void readRows(std::uint32_t current);
   void ColourSortColumn();
   void ShowRecordCount();

@@ -52,6 +52,7 @@ TFormKVECashCancel::TFormKVECashCancel(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(BitBtnOK);
   buttons->addWidget(BitBtnCancel);
   auto* layout = new QVBoxLayout(this);
+  layout->setSizeConstraint(QLayout::SetFixedSize);  // a dialog of one size
   layout->addWidget(label);
   layout->addLayout(options);
   layout->addWidget(xEditStat);

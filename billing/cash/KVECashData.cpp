@@ -134,6 +134,7 @@ TFormKVECashData::TFormKVECashData(const QString& mode, DataSet* table, Customer
   buttons->addWidget(BitBtnSaveOk);
   buttons->addWidget(BitBtnClose);
   auto* layout = new QVBoxLayout(this);
+  layout->setSizeConstraint(QLayout::SetFixedSize);  // a dialog of one size
   layout->addLayout(grid);
   layout->addSpacing(6);
   layout->addLayout(buttons);

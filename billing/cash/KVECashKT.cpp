@@ -98,7 +98,7 @@ TFormKVECashKT::TFormKVECashKT(QWidget* parent) : QDialog(parent) {
   xEditECashNo = new TxEdit(help);
   xEditECashNo->setObjectName(QStringLiteral("xEditECashNo"));
   xEditECashNo->SetTextFormat(QStringLiteral("999-99-99999"));
-  xEditECashNo->setMinimumWidth(140);
+  xEditECashNo->setFixedWidth(140);
   SpeedButtonCheck = new QPushButton(QStringLiteral("가맹점등록 확인"), help);
   SpeedButtonCheck->setObjectName(QStringLiteral("SpeedButtonCheck"));
   SpeedButtonLoginRep = new QPushButton(QStringLiteral("회원정보저장"), help);

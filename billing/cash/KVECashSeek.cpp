@@ -271,7 +271,9 @@ void TFormKVECashSeek::ChooseRecord() {
   accept();
 }
 
-bool TFormKVECashSeek::handleKey(QKeyEvent* e) {
+bool TFormKVECashSeek::handleKey(QKeyEvent* e, QObject* target) {
+  const bool inGrid = target == DBGrid1 || DBGrid1->hasFocus();
+  const bool inBox = target == xEditData || xEditData->hasFocus();
   const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
   if (mods == Qt::AltModifier && (e->key() == Qt::Key_1 || e->key() == Qt::Key_2)) {
     (e->key() == Qt::Key_1 ? RadioButtonR0 : RadioButtonR1)->click();
@@ -284,7 +286,7 @@ bool TFormKVECashSeek::handleKey(QKeyEvent* e) {
     case Qt::Key_Escape: reject(); return true;
     case Qt::Key_Up:
     case Qt::Key_Down: {
-      if (DBGrid1->hasFocus() || model_->rowCount() == 0) return false;
+      if (inGrid || model_->rowCount() == 0) return false;
       const int row = std::clamp(DBGrid1->currentIndex().row() + (e->key() == Qt::Key_Up ? -1 : 1), 0,
                                  model_->rowCount() - 1);
       DBGrid1->setCurrentIndex(model_->index(row, std::max(0, DBGrid1->currentIndex().column())));
@@ -293,11 +295,11 @@ bool TFormKVECashSeek::handleKey(QKeyEvent* e) {
     }
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      if (xEditData->hasFocus()) {
+      if (inBox) {
         RunQuickSearch();
         return true;
       }
-      if (DBGrid1->hasFocus()) {
+      if (inGrid) {
         ChooseRecord();
         return true;
       }
@@ -307,12 +309,12 @@ bool TFormKVECashSeek::handleKey(QKeyEvent* e) {
 }
 
 bool TFormKVECashSeek::eventFilter(QObject* watched, QEvent* e) {
-  if (e->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent*>(e))) return true;
+  if (e->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent*>(e), watched)) return true;
   return QDialog::eventFilter(watched, e);
 }
 
 void TFormKVECashSeek::keyPressEvent(QKeyEvent* e) {
-  if (handleKey(e)) return;
+  if (handleKey(e, nullptr)) return;
   QDialog::keyPressEvent(e);
 }
 

@@ -90,7 +90,7 @@ class TFormKVECashSeek : public QDialog {
 
  private:
   void FormShow();
-  bool handleKey(QKeyEvent* e);
+  bool handleKey(QKeyEvent* e, QObject* target);
   void showRows();
   void syncTable();
   void focusSearchBox();

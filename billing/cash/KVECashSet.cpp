@@ -158,6 +158,7 @@ TFormKVECashSet::TFormKVECashSet(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(BitBtnOk);
   buttons->addWidget(BitBtnExit);
   auto* layout = new QVBoxLayout(this);
+  layout->setSizeConstraint(QLayout::SetFixedSize);  // a dialog of one size
   layout->addWidget(PageControl1);
   layout->addLayout(buttons);
 

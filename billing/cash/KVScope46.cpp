@@ -151,6 +151,7 @@ TFormKVScope46::TFormKVScope46(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(BitBtnOK);
   buttons->addWidget(BitBtnCancel);
   auto* layout = new QVBoxLayout(this);
+  layout->setSizeConstraint(QLayout::SetFixedSize);  // a dialog of one size
   layout->addLayout(columns);
   layout->addLayout(buttons);
 }
