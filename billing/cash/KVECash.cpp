@@ -80,10 +80,10 @@ TFormKVECash::TFormKVECash(QWidget* parent) : QWidget(parent, Qt::Window) {
   auto item = [this](const QString& text, const char* name, const QKeySequence& key = {}) {
     auto* a = new QAction(text, PopupMenuGrid);
     a->setObjectName(QLatin1String(name));
+    // The keys are shown in the menu; the window's key handling runs them.
     if (!key.isEmpty()) {
       a->setShortcut(key);
-      a->setShortcutContext(Qt::WindowShortcut);
-      addAction(a);
+      a->setShortcutContext(Qt::WidgetShortcut);
     }
     PopupMenuGrid->insertAction(PopUpFont, a);
     return a;
@@ -506,6 +506,11 @@ void TFormKVECash::CustomerReport() { runReport(true); }
 
 bool TFormKVECash::handleKey(QKeyEvent* e, bool inGrid) {
   const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+  if (mods == Qt::ControlModifier && (e->key() == Qt::Key_A || e->key() == Qt::Key_D)) {
+    QAction* item = e->key() == Qt::Key_A ? PopUpCancel : PopUpDele;
+    if (item->isEnabled()) item->trigger();
+    return true;
+  }
   if (mods != Qt::NoModifier) return false;
   QPushButton* button = nullptr;
   switch (e->key()) {

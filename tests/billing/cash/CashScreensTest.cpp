@@ -11,6 +11,9 @@
 #include "billing/cash/KVECashData.h"
 #include "billing/cash/KVECashKT.h"
 #include "billing/cash/KVECashPri.h"
+#include "billing/cash/KVECashSet.h"
+#include "billing/cash/KVScope46.h"
+#include "billing/cash/KVECashCancel.h"
 #include "core/lib/IniFile.h"
 #include "core/lib/Settings.h"
 #include "core/ui/KoreanFonts.h"
@@ -35,7 +38,7 @@ void save(QWidget& w, const char* name) {
   QCoreApplication::processEvents();
   const QPixmap picture = w.grab();
   EXPECT_FALSE(picture.isNull());
-  EXPECT_GT(picture.width(), 300);
+  EXPECT_GT(picture.width(), 200);
   const QByteArray dir = qgetenv("QV_SCREENSHOT_DIR");
   if (!dir.isEmpty()) EXPECT_TRUE(picture.save(QDir(QString::fromLocal8Bit(dir)).filePath(QLatin1String(name))));
 }
@@ -139,8 +142,11 @@ TEST_F(CashScreensTest, TheRegistersCancelAndDelete) {
   office();
   TFormKVECash w;
   w.ShowRegister();
-  // Wrong state: only the message.
+  // Wrong state: only the message (Ctrl+A in the grid is the menu's approval cancel).
   w.GoToRecord(4);
+  QTest::keyClick(w.DBGrid1, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(env->prompts->lastText(), QStringLiteral("승인완료 또는 취소예정인 자료에 한해서 승인취소가 가능합니다"));
+  env->prompts->asked.clear();
   w.CancelApproval();
   EXPECT_EQ(env->prompts->lastText(), QStringLiteral("승인완료 또는 취소예정인 자료에 한해서 승인취소가 가능합니다"));
   // Approved, but the library does not exist here: told, nothing written.
@@ -306,4 +312,22 @@ TEST_F(CashScreensTest, TheIssueHistoryOfACustomerNumber) {
   EXPECT_FALSE(history.isVisible());
   EXPECT_FALSE(history.table().isOpen());
   w.close();
+}
+
+TEST_F(CashScreensTest, TheSmallDialogsAsShown) {
+  TFormKVECashSet settings;
+  settings.show();
+  EXPECT_EQ(settings.windowTitle(), QStringLiteral(" 현금영수증 환경설정"));
+  save(settings, "cash-settings.png");
+  settings.PageControl1->setCurrentIndex(1);
+  save(settings, "cash-settings-issuer.png");
+  settings.reject();
+  TFormKVScope46 range;
+  range.show();
+  save(range, "cash-range.png");
+  range.reject();
+  TFormKVECashCancel reason;
+  reason.show();
+  save(reason, "cash-cancel-reason.png");
+  reason.reject();
 }
