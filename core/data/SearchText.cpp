@@ -1,5 +1,7 @@
 #include "core/data/SearchText.h"
 
+#include "core/lib/Cp949.h"
+
 namespace {
 QString upperAscii(QString text) {
   for (QChar& c : text)
@@ -34,3 +36,12 @@ QString MemberSearchText(const QString& date, const QString& name, const QString
 }
 
 QString AddressSearchText(const QString& line1, const QString& line2) { return upperAscii(line1 + line2); }
+
+QString ConsultationSearchText(const QString& info, const QString& title, const QString& telephone,
+                               const QString& mobile) {
+  QString text = cp949::leftBytes(info, 30) + cp949::leftBytes(title, 40) + cp949::leftBytes(telephone, 14) +
+                 QLatin1Char(',') + cp949::leftBytes(mobile, 14);
+  text.remove(QLatin1Char(' '));
+  text.remove(QLatin1Char('-'));
+  return text;
+}

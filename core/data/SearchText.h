@@ -28,3 +28,9 @@ QString MemberSearchText(const QString& date, const QString& name, const QString
 
 // KVM66: line 1 + line 2, blanks kept, upper-cased.
 QString AddressSearchText(const QString& line1, const QString& line2);
+
+// KVFRONT65 of a consultation: customer information (30), title (40), telephone (14),
+// "," and mobile (14), each as stored (cut to its width), then every blank and "-"
+// removed. Letters keep their case.
+QString ConsultationSearchText(const QString& info, const QString& title, const QString& telephone,
+                               const QString& mobile);

@@ -66,6 +66,8 @@ QString defaultFileName(const QString& sourceKind, const QString& tableName, con
 // The name a workbook is written under: ".xlsx" replaces ".xls" and is added to any
 // other name.
 QString workbookFileName(const QString& chosen);
+// The warning for a source longer than a sheet: rows after the first limit are not saved.
+QString cutMessage(int limit);
 
 }  // namespace dbf2excel
 

@@ -195,7 +195,7 @@ TEST_F(DataFolderTool, DemoCallersAreFoundByTheirNumbers) {
 TEST_F(DataFolderTool, DemoDataIsTheSameEveryTime) {
   ASSERT_EQ(runTool({root.file("one"), "--demo"}).exitCode, 0);
   ASSERT_EQ(runTool({root.file("two"), "--demo"}).exitCode, 0);
-  for (const char* name : {"PJS.DBF", "PJT.DBF", "PJP.DBF", "PJTBL01.DBF", "KVWITH.DBF"}) {
+  for (const char* name : {"PJS.DBF", "PJT.DBF", "PJP.DBF", "PJTBL01.DBF", "KVWITH.DBF", "KVFRONT.DBF"}) {
     const auto* def = catalog::findTable(name);
     auto a = std::make_shared<xbase::Cursor>(
         xbase::Table::open(QFile::encodeName(root.file(QString("one/") + name)).toStdString(), xbase::OpenMode::Shared));

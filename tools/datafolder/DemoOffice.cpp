@@ -1,5 +1,9 @@
 #include "tools/datafolder/DemoOffice.h"
 
+#include "tools/datafolder/DemoCallHistory.h"
+#include "tools/datafolder/DemoMembers.h"
+#include "tools/datafolder/DemoCallerPictures.h"
+
 #include "core/data/DataSet.h"
 #include "core/data/SearchText.h"
 #include "core/data/StaffingOpeners.h"
@@ -275,5 +279,8 @@ DemoReport AddDemoOffice(const QString& folder, const QStringList& tables) {
       ++report.members;
     }
   });
+  AddDemoCallHistory(folder, tables, report);
+  AddDemoMemberRecords(folder, tables, report);
+  report.failed << AddDemoCallerPictures(folder, report.people);
   return report;
 }

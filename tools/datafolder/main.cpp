@@ -5,7 +5,9 @@
 
 #include "tools/datafolder/DataFolderCreator.h"
 #include "tools/datafolder/DemoCashReceipts.h"
+#include "tools/datafolder/DemoConsultations.h"
 #include "tools/datafolder/DemoOffice.h"
+#include "tools/datafolder/DemoSmsTemplates.h"
 #include "tools/datafolder/DemoTaxDocuments.h"
 
 #include <QCoreApplication>
@@ -43,11 +45,13 @@ int main(int argc, char** argv) {
   bool ok = report.ok();
   if (demo) {
     const DemoReport d = AddDemoOffice(folder, report.created);
+    ok = AddDemoSmsTemplates(folder, report.created, err) && ok;
     out << "demo     " << d.sites << " sites, " << d.teams << " teams, " << d.members << " members\n";
     if (!report.skipped.isEmpty())
       out << "demo     tables that existed before were not filled\n";
     for (const QString& line : d.failed) err << "failed   " << line << "\n";
     ok = ok && d.failed.isEmpty();
+    ok = ReportDemoConsultations(folder, report.created, d.people, out, err) && ok;
     ok = ReportDemoTaxDocuments(folder, report.created, out, err) && ok;
     ok = ReportDemoCashReceipts(folder, report.created, out, err) && ok;
   }
