@@ -51,6 +51,14 @@ TFormMainQuorvela::TFormMainQuorvela(QWidget* parent) : QWidget(parent) {
   connect(PopUpExit, &QAction::triggered, this, [this] { PopUpExitClick(); });
   CoolTrayIcon1->show();
 
+  // The tray menu also opens with a right click on the bar, so that its entries stay
+  // reachable on a desktop without a tray.
+  for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(SpeedButtonCaller)}) {
+    w->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(w, &QWidget::customContextMenuRequested, this,
+            [this, w](const QPoint& at) { CoolTrayIcon1->menu()->popup(w->mapToGlobal(at)); });
+  }
+
   placeAtTopRight();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The main bar: a small stay-on-top bar at the top right of the screen with the
-// caller button and the tray icon. Closing it ends the program.
+// caller button and the tray icon. Closing it ends the program. A right click on the
+// bar opens the tray icon's menu too (desktops without a tray).
 //
 // The bar knows nothing of the front desk's windows. The front desk fills its
 // hooks when its windows exist (see app/StartupWindows.cpp):

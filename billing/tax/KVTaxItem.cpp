@@ -143,12 +143,13 @@ void TFormKVTaxItem::build() {
   head->addWidget(LabelKVTax02, 0, 2);
   head->addWidget(xEditKVTax02, 0, 3);
   auto* kinds = new QHBoxLayout;
+  kinds->setSpacing(6);
   kinds->addWidget(new QLabel(QStringLiteral("발행구분"), GroupBoxHead));
   kinds->addWidget(ComboBoxKVTax21);
-  kinds->addSpacing(8);
+  kinds->addSpacing(12);
   kinds->addWidget(new QLabel(QStringLiteral("결제구분"), GroupBoxHead));
   kinds->addWidget(ComboBoxKVTax23);
-  kinds->addSpacing(8);
+  kinds->addSpacing(12);
   kinds->addWidget(new QLabel(QStringLiteral("전자발행상태"), GroupBoxHead));
   kinds->addWidget(ComboBoxKVTax29);
   kinds->addStretch(1);
@@ -225,7 +226,7 @@ void TFormKVTaxItem::build() {
     number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     grid->addWidget(number, i + 1, 0);
     for (int c = 0; c < 9; ++c) grid->addWidget(cells[c], i + 1, c + 1, c == 7 ? Qt::AlignCenter : Qt::Alignment());
-    r.date->setFixedWidth(86);
+    r.date->setFixedWidth(100);
     r.name->setMinimumWidth(160);
     r.spec->setMinimumWidth(100);
     r.price->setFixedWidth(92);
@@ -267,7 +268,9 @@ void TFormKVTaxItem::build() {
   for (int i = 0; i < 6; ++i) {
     sums->addWidget(makeLabel(totals, QString::fromUtf8(amounts[i].caption)), 1 + i / 3, (i % 3) * 2);
     sums->addWidget(amounts[i].box, 1 + i / 3, (i % 3) * 2 + 1);
+    amounts[i].box->setFixedWidth(130);
   }
+  sums->setColumnStretch(6, 1);
   for (TxEdit* e : {xEditKVTax15, xEditKVTax16, xEditKVTax17})
     connect(e, &TxEdit::exited, this, [this] { ComputeBalance(); });
 
@@ -301,7 +304,11 @@ void TFormKVTaxItem::build() {
   connect(xEditKVTax04, &TxEdit::exited, this, [this] { checkBusinessNo(xEditKVTax04, LabelMsg); });
   connect(xEditKVTax34, &TxEdit::exited, this, [this] { checkBusinessNo(xEditKVTax34, LabelMsg2); });
   connect(xEditKVTax01, &TxEdit::exited, this, [this] {
-    if (!xEditKVTax01->isReadOnly()) xEditKVTax01->SetText(taxdoc::NumberKey(xEditKVTax01->Text()));
+    // Filled to the stored width; a number too long to store is left whole, for the
+    // save to refuse (cut here, two numbers could become one).
+    const QString typed = xEditKVTax01->Text();
+    if (!xEditKVTax01->isReadOnly() && taxdoc::KeyBytes(typed) <= taxdoc::kNumberWidth)
+      xEditKVTax01->SetText(taxdoc::NumberKey(typed));
   });
 }
 
@@ -427,7 +434,7 @@ void TFormKVTaxItem::loadDocument() {
 void TFormKVTaxItem::ProposeNumber() {
   if (HeaderTable && HeaderTable->isOpen()) {
     try {
-      xEditKVTax01->SetText(::ProposeNumber(*HeaderTable));
+      xEditKVTax01->SetText(taxdoc::ProposeNumber(*HeaderTable));
     } catch (const xbase::Error& e) {
       MessageOk(QStringLiteral("다음 문서번호를 정하지 못했습니다.\r\r") + QString::fromUtf8(e.what()));
     }
@@ -554,7 +561,7 @@ bool TFormKVTaxItem::SaveClick() {
     TaxDocumentInput input = collectInput();
     BitBtnSaveOk->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const TaxStoreResult r = SaveDocument(*HeaderTable, *LineTable, input, StoreOptions);
+    const TaxStoreResult r = taxdoc::SaveDocument(*HeaderTable, *LineTable, input, StoreOptions);
     QApplication::restoreOverrideCursor();
     BitBtnSaveOk->setEnabled(true);
     switch (r.outcome) {

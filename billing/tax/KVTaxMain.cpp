@@ -220,8 +220,8 @@ void TFormKVTaxMain::build() {
   NavLast = nav("NavLast", QStringLiteral("▶|"), QStringLiteral("마지막"));
   NavRefresh = nav("NavRefresh", QStringLiteral("↻"), QStringLiteral("새로고침"));
   connect(NavFirst, &QPushButton::clicked, this, [this] { moveRow(0); });
-  connect(NavPrior, &QPushButton::clicked, this, [this] { moveRow(CurrentGridRow(DBGrid1) - 1); });
-  connect(NavNext, &QPushButton::clicked, this, [this] { moveRow(CurrentGridRow(DBGrid1) + 1); });
+  connect(NavPrior, &QPushButton::clicked, this, [this] { moveRow(taxdoc::CurrentGridRow(DBGrid1) - 1); });
+  connect(NavNext, &QPushButton::clicked, this, [this] { moveRow(taxdoc::CurrentGridRow(DBGrid1) + 1); });
   connect(NavLast, &QPushButton::clicked, this, [this] { moveRow(model_->rowCount() - 1); });
   connect(NavRefresh, &QPushButton::clicked, this, [this] { RefreshList(); });
 
@@ -314,15 +314,15 @@ void TFormKVTaxMain::ApplyRights() {
 }
 
 void TFormKVTaxMain::LoadSettings() {
-  const QStringList problems = ::LoadSettings(Settings);
-  if (!problems.isEmpty()) MessageOk(SettingsProblemMessage(problems));
+  const QStringList problems = taxdoc::LoadSettings(Settings);
+  if (!problems.isEmpty()) MessageOk(taxdoc::SettingsProblemMessage(problems));
 }
 
 // ---- the list -------------------------------------------------------------------
 
 std::uint32_t TFormKVTaxMain::currentRecord() const {
   if (model_->rowCount() == 0) return 0;
-  return model_->recordAt(CurrentGridRow(DBGrid1));
+  return model_->recordAt(taxdoc::CurrentGridRow(DBGrid1));
 }
 
 void TFormKVTaxMain::syncCurrent() {
@@ -354,7 +354,7 @@ void TFormKVTaxMain::reloadAt(std::uint32_t recno) {
   connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { syncCurrent(); });
   int row = recno ? model_->rowOfRecord(recno) : -1;
   if (row < 0 && model_->rowCount() > 0) row = model_->rowCount() - 1;
-  if (row >= 0) SelectGridRow(DBGrid1, row);
+  if (row >= 0) taxdoc::SelectGridRow(DBGrid1, row);
   syncCurrent();
 }
 
@@ -370,21 +370,21 @@ void TFormKVTaxMain::RefreshList() {
 bool TFormKVTaxMain::GoToRecord(std::uint32_t recno) {
   const int row = model_->rowOfRecord(recno);
   if (row < 0) return false;
-  SelectGridRow(DBGrid1, row);
+  taxdoc::SelectGridRow(DBGrid1, row);
   syncCurrent();
   return true;
 }
 
 void TFormKVTaxMain::moveRow(int row) {
   if (model_->rowCount() == 0) return;
-  SelectGridRow(DBGrid1, std::max(0, std::min(row, model_->rowCount() - 1)));
+  taxdoc::SelectGridRow(DBGrid1, std::max(0, std::min(row, model_->rowCount() - 1)));
   syncCurrent();
 }
 
 QString TFormKVTaxMain::counterText() const {
   if (FilterCount > 0) return QString::number(FilterCount);
   const int rows = model_->rowCount();
-  const int position = rows > 0 ? CurrentGridRow(DBGrid1) + 1 : 0;
+  const int position = rows > 0 ? taxdoc::CurrentGridRow(DBGrid1) + 1 : 0;
   return QStringLiteral("%1 / %2").arg(position).arg(rows);
 }
 
@@ -616,7 +616,7 @@ void TFormKVTaxMain::ToggleMark() {
     MessageOk(engineText(e));
   }
   model_->forgetTexts();
-  moveRow(CurrentGridRow(DBGrid1) + 1);
+  moveRow(taxdoc::CurrentGridRow(DBGrid1) + 1);
 }
 
 void TFormKVTaxMain::CancelLink() {
@@ -691,8 +691,8 @@ void TFormKVTaxMain::DeleteDocument() {
   }
   if (!MessageYesNo(QStringLiteral("확실히 삭제하겠습니까 ?\r\r삭제를 할 경우 문서정보와 품목리스트 모두 삭제됩니다.")))
     return;
-  const int row = CurrentGridRow(DBGrid1);
-  const TaxStoreResult r = ::DeleteDocument(header_, lines_, recno, number);
+  const int row = taxdoc::CurrentGridRow(DBGrid1);
+  const TaxStoreResult r = taxdoc::DeleteDocument(header_, lines_, recno, number);
   if (!r.ok()) MessageOk(r.message);
   reloadAt(0);
   if (model_->rowCount() > 0) moveRow(std::min(row, model_->rowCount() - 1));

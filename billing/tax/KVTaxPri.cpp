@@ -82,8 +82,8 @@ TFormKVTaxPri::TFormKVTaxPri(QWidget* parent) : QWidget(parent) {
   NavLast = navButton("NavLast", QStringLiteral("▶|"), QStringLiteral("마지막"));
   NavRefresh = navButton("NavRefresh", QStringLiteral("↻"), QStringLiteral("새로고침"));
   connect(NavFirst, &QPushButton::clicked, this, [this] { move(0); });
-  connect(NavPrior, &QPushButton::clicked, this, [this] { move(CurrentGridRow(DBGrid1) - 1); });
-  connect(NavNext, &QPushButton::clicked, this, [this] { move(CurrentGridRow(DBGrid1) + 1); });
+  connect(NavPrior, &QPushButton::clicked, this, [this] { move(taxdoc::CurrentGridRow(DBGrid1) - 1); });
+  connect(NavNext, &QPushButton::clicked, this, [this] { move(taxdoc::CurrentGridRow(DBGrid1) + 1); });
   connect(NavLast, &QPushButton::clicked, this, [this] { move(model_->rowCount() - 1); });
   connect(NavRefresh, &QPushButton::clicked, this, [this] { LoadHistory(); });
 
@@ -130,7 +130,7 @@ void TFormKVTaxPri::FormShow() {
   try {
     OpenTaxTable(GetDataFolder(), table_, false);
     table_.cursor().setOrder("KVTAX02");
-    model_->setDataSet(&table_);
+    model_->setDataSet(&table_, false);  // LoadHistory reads the rows of its number
   } catch (const xbase::Error& e) {
     model_->setDataSet(nullptr, false);
     MessageOk(QStringLiteral("세금계산서 자료(KVTAX.DBF)를 열 수 없습니다.\r\r") + QString::fromUtf8(e.what()));
@@ -155,7 +155,7 @@ void TFormKVTaxPri::LoadHistory() {
     table_.cursor().first();
     model_->reload();
     StaticTextRec->setText(QString::number(model_->rowCount()));
-    if (model_->rowCount() > 0) SelectGridRow(DBGrid1, 0);
+    if (model_->rowCount() > 0) taxdoc::SelectGridRow(DBGrid1, 0);
   } catch (const xbase::Error& e) {
     model_->clear();
     StaticTextRec->setText(QStringLiteral("0"));
@@ -168,7 +168,7 @@ void TFormKVTaxPri::LoadHistory() {
 
 void TFormKVTaxPri::move(int row) {
   if (model_->rowCount() == 0) return;
-  SelectGridRow(DBGrid1, std::max(0, std::min(row, model_->rowCount() - 1)));
+  taxdoc::SelectGridRow(DBGrid1, std::max(0, std::min(row, model_->rowCount() - 1)));
 }
 
 void TFormKVTaxPri::ExportToExcel() {

@@ -163,7 +163,7 @@ void TFormKVTaxSeek::FormShow() {
     LabelRet->setText(QStringLiteral("세금계산서 자료를 열 수 없습니다."));
     MessageOk(QStringLiteral("세금계산서 자료(KVTAX.DBF)를 열 수 없어 검색할 수 없습니다.\r\r") + QString::fromUtf8(e.what()));
   }
-  if (model_->rowCount() > 0) SelectGridRow(DBGrid1, 0);
+  if (model_->rowCount() > 0) taxdoc::SelectGridRow(DBGrid1, 0);
   xEditData->SetText(QStringLiteral(" "));
   if (ReadDialogOption(kLayoutKey) == 1)
     RadioButtonR1->setChecked(true);
@@ -189,13 +189,13 @@ void TFormKVTaxSeek::chooseField(int field) {
 
 std::uint32_t TFormKVTaxSeek::currentRecord() const {
   if (model_->rowCount() == 0) return 0;
-  return model_->recordAt(CurrentGridRow(DBGrid1));
+  return model_->recordAt(taxdoc::CurrentGridRow(DBGrid1));
 }
 
 void TFormKVTaxSeek::reloadList(std::uint32_t recno) {
   model_->reload();
-  const int row = model_->rowOfRecord(recno);
-  if (row >= 0) SelectGridRow(DBGrid1, row);
+  const int row = recno ? model_->rowOfRecord(recno) : -1;
+  taxdoc::SelectGridRow(DBGrid1, row >= 0 ? row : 0);
 }
 
 void TFormKVTaxSeek::Search() {
@@ -285,8 +285,8 @@ void TFormKVTaxSeek::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Up:
     case Qt::Key_Down:
       if (!DBGrid1->hasFocus() && model_->rowCount() > 0) {
-        const int row = CurrentGridRow(DBGrid1) + (key == Qt::Key_Up ? -1 : 1);
-        SelectGridRow(DBGrid1, std::clamp(row, 0, model_->rowCount() - 1));
+        const int row = taxdoc::CurrentGridRow(DBGrid1) + (key == Qt::Key_Up ? -1 : 1);
+        taxdoc::SelectGridRow(DBGrid1, std::clamp(row, 0, model_->rowCount() - 1));
         DBGrid1->setFocus();
         return;
       }

@@ -92,7 +92,7 @@ bool outside(qint64 value, qint64 limit) { return value > limit || value < -limi
 
 }  // namespace
 
-bool IsDateText(const QString& text) {
+bool taxdoc::IsDayText(const QString& text) {
   if (text.size() != 10 || text[4] != QLatin1Char('.') || text[7] != QLatin1Char('.')) return false;
   for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
     if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9')) return false;
@@ -100,7 +100,7 @@ bool IsDateText(const QString& text) {
   return f.year >= 1900 && QDate(f.year, f.month, f.day).isValid();
 }
 
-QString ProposeNumber(DataSet& header) {
+QString taxdoc::ProposeNumber(DataSet& header) {
   xbase::Cursor c(header.sharedTable());
   c.setOrder("KVTAX01");
   c.last();
@@ -108,14 +108,14 @@ QString ProposeNumber(DataSet& header) {
   return IncrementCode(base.isEmpty() ? QString::fromLatin1(taxdoc::kFirstNumberBase) : base);
 }
 
-TaxStoreResult CheckDocumentInput(const TaxDocumentInput& in) {
+TaxStoreResult taxdoc::CheckDocumentInput(const TaxDocumentInput& in) {
   if (IsBlank(in.number)) return invalid(QStringLiteral("문서번호가\r공백이면 안됩니다.!"), QStringLiteral("KVTAX01"));
   if (taxdoc::KeyBytes(in.number) > taxdoc::kNumberWidth)
     return invalid(QStringLiteral("문서번호는 10자(한글은 5자)까지 입력할 수 있습니다.\r\r문서번호를 줄여서 다시 입력하세요."),
                    QStringLiteral("KVTAX01"));
   if (taxdoc::KeyBytes(in.partyCode) > taxdoc::kPartyCodeWidth)
     return invalid(QStringLiteral("업체번호(관리번호)는 10자(한글은 5자)까지 입력할 수 있습니다."), QStringLiteral("KVTAX03"));
-  if (!IsDateText(in.issueDate))
+  if (!taxdoc::IsDayText(in.issueDate))
     return invalid(QStringLiteral("발행일자가 올바른 날짜가 아닙니다.\r\r발행일자를 YYYY.MM.DD 형식으로 다시 입력하세요."),
                    QStringLiteral("KVTAX02"));
 
@@ -158,7 +158,7 @@ TaxStoreResult CheckDocumentInput(const TaxDocumentInput& in) {
       if (!bad.isEmpty())
         return invalid(where + QStringLiteral("에 저장할 수 없는 글자가 있습니다: ") + bad, QStringLiteral("ROW"), i + 1);
     }
-    if (!IsBlank(row.date) && !IsDateText(row.date))
+    if (!IsBlank(row.date) && !taxdoc::IsDayText(row.date))
       return invalid(where + QStringLiteral("의 거래일자가 올바른 날짜가 아닙니다."), QStringLiteral("ROW"), i + 1);
     if (outside(row.unitPrice, taxmath::kMaxUnitPrice))
       return invalid(where + QStringLiteral(": 단가의 최대범위(21억)를 넘어섰습니다."), QStringLiteral("ROW"), i + 1);
@@ -172,9 +172,9 @@ TaxStoreResult CheckDocumentInput(const TaxDocumentInput& in) {
   return {};
 }
 
-TaxStoreResult SaveDocument(DataSet& header, DataSet& lines, const TaxDocumentInput& in,
+TaxStoreResult taxdoc::SaveDocument(DataSet& header, DataSet& lines, const TaxDocumentInput& in,
                             const TaxStoreOptions& options) {
-  TaxStoreResult check = CheckDocumentInput(in);
+  TaxStoreResult check = taxdoc::CheckDocumentInput(in);
   if (!check.ok()) return check;
 
   const QString newNumber = taxdoc::NumberKey(in.number);
@@ -392,7 +392,7 @@ TaxStoreResult SaveDocument(DataSet& header, DataSet& lines, const TaxDocumentIn
   }
 }
 
-TaxStoreResult DeleteDocument(DataSet& header, DataSet& lines, std::uint32_t recno, const QString& storedNumber,
+TaxStoreResult taxdoc::DeleteDocument(DataSet& header, DataSet& lines, std::uint32_t recno, const QString& storedNumber,
                               const TaxStoreOptions& options) {
   const QString number = PadRight(storedNumber, taxdoc::kNumberWidth);
   const std::string key = bytesOf(number);

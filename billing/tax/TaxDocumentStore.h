@@ -85,8 +85,10 @@ struct TaxStoreOptions {
   std::function<void()> beforeWrite;
 };
 
+namespace taxdoc {
+
 // A date text "YYYY.MM.DD" of a real day.
-bool IsDateText(const QString& text);
+bool IsDayText(const QString& text);
 
 // The next document number: the highest number in KVTAX01 order (the whole table,
 // whatever the register shows) with its trailing digits incremented; "1000-00001" for
@@ -104,3 +106,5 @@ TaxStoreResult SaveDocument(DataSet& header, DataSet& lines, const TaxDocumentIn
 // (KVTAX01 as stored): its lines first, the header last.
 TaxStoreResult DeleteDocument(DataSet& header, DataSet& lines, std::uint32_t recno, const QString& storedNumber,
                               const TaxStoreOptions& options = {});
+
+}  // namespace taxdoc

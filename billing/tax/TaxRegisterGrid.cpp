@@ -3,12 +3,12 @@
 #include <QAbstractItemModel>
 #include <QTableView>
 
-int CurrentGridRow(QTableView* grid) {
+int taxdoc::CurrentGridRow(QTableView* grid) {
   const QModelIndex i = grid->currentIndex();
   return i.isValid() ? i.row() : 0;
 }
 
-void SelectGridRow(QTableView* grid, int row) {
+void taxdoc::SelectGridRow(QTableView* grid, int row) {
   QAbstractItemModel* m = grid->model();
   if (!m || row < 0 || row >= m->rowCount()) return;
   const int column = grid->currentIndex().isValid() ? grid->currentIndex().column() : 0;

@@ -91,7 +91,8 @@ TaxSearchResult RunTaxSearch(DataSet& table, const TaxSearchQuery& query, const 
 
   const std::string before = c.filter();
   const std::uint32_t beforeRecno = c.recno();
-  c.setFilter(joined(baseFilter, query.condition));
+  const std::string condition = joined(baseFilter, query.condition);
+  c.setFilter(condition);
   const std::uint32_t count = c.filteredCount();
   if (count == 0) {
     // Nothing found: the list stays as it was.
@@ -103,15 +104,23 @@ TaxSearchResult RunTaxSearch(DataSet& table, const TaxSearchQuery& query, const 
     result.message = QStringLiteral("해당자료가 없습니다. 찾을 자료를 다시 입력하세요");
     return result;
   }
-  c.first();
   result.count = count;
   if (count == 1) {
-    result.kind = TaxSearchResult::Kind::Chosen;
-    result.recno = c.recno();
-    return result;
+    // The one document, looked for in record order: the table is read front to back
+    // instead of record by record in the order of a tag.
+    xbase::Cursor look(table.sharedTable());
+    look.setOrder(0);
+    look.setFilter(condition);
+    look.first();
+    if (!look.eof()) {
+      c.go(look.recno());
+      result.kind = TaxSearchResult::Kind::Chosen;
+      result.recno = look.recno();
+      return result;
+    }
   }
+  // Several: the list shows them from its first row.
   result.kind = TaxSearchResult::Kind::Several;
-  result.recno = c.recno();
   result.message = QStringLiteral("해당자료가 %1개 존재합니다.").arg(count);
   return result;
 }

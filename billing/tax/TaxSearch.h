@@ -40,7 +40,7 @@ struct TaxSearchResult {
   };
   Kind kind = Kind::Message;
   QString message;
-  std::uint32_t recno = 0;
+  std::uint32_t recno = 0;  // Chosen: the document
   std::uint32_t count = 0;
 };
 
@@ -49,7 +49,7 @@ struct TaxSearchResult {
 // order). baseFilter (the caller's range, may be empty) is kept: a filter search
 // finds only documents that pass it too.
 //   no document:    "해당자료가 없습니다. 찾을 자료를 다시 입력하세요"
-//   one:            chosen at once
-//   several:        "해당자료가 N개 존재합니다."
+//   one:            chosen at once (the data set on it)
+//   several:        "해당자료가 N개 존재합니다." (the list shows them from its first row)
 // Throws xbase::Error when the table cannot be read.
 TaxSearchResult RunTaxSearch(DataSet& table, const TaxSearchQuery& query, const std::string& baseFilter);

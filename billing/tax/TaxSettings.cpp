@@ -100,9 +100,9 @@ const std::vector<SgsKeyInfo>& SgsKeys() {
 QString SampleSupplierName() { return QStringLiteral("홍길동"); }
 QString SampleSupplierAddress() { return QStringLiteral("서울특별시 중구 세종대로 110"); }
 
-QString TaxSettingsFile() { return settings::programLogFile(QStringLiteral("KVTYPE.INI")); }
+QString taxdoc::TaxSettingsFile() { return settings::programLogFile(QStringLiteral("KVTYPE.INI")); }
 
-QStringList LoadSettings(TSGSet& settings) {
+QStringList taxdoc::LoadSettings(TSGSet& settings) {
   settings = TSGSet{};
   QStringList problems;
   IniFile ini(TaxSettingsFile());
@@ -124,7 +124,7 @@ QStringList LoadSettings(TSGSet& settings) {
   return problems;
 }
 
-QString SettingsProblemMessage(const QStringList& problems) {
+QString taxdoc::SettingsProblemMessage(const QStringList& problems) {
   return QStringLiteral("세금계산서 환경설정(LOG\\KVTYPE.INI [SGS])에 잘못된 값이 있어\r기본값으로 읽었습니다.\r\r") +
          problems.join(QLatin1Char('\r')) + QStringLiteral("\r\r{ 환경설정 }에서 다시 저장하십시오.");
 }

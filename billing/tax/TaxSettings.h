@@ -102,6 +102,8 @@ const std::vector<SgsKeyInfo>& SgsKeys();
 QString SampleSupplierName();
 QString SampleSupplierAddress();
 
+namespace taxdoc {
+
 // <program>\LOG\KVTYPE.INI (LOG created when missing).
 QString TaxSettingsFile();
 
@@ -112,3 +114,5 @@ QStringList LoadSettings(TSGSet& settings);
 
 // The message the register shows for the lines LoadSettings returned.
 QString SettingsProblemMessage(const QStringList& problems);
+
+}  // namespace taxdoc

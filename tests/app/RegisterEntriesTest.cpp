@@ -59,3 +59,15 @@ TEST(RegisterEntries, EntriesStandInTheOrderAdded) {
   bar.trayIcon()->menu()->actions()[4]->trigger();
   EXPECT_EQ(opened, 10);
 }
+
+TEST(RegisterEntries, RightClickOnTheBarOpensTheTrayMenu) {
+  ProgramFolder folder;
+  TFormMainQuorvela bar;
+  bar.addRegisterEntry(QStringLiteral("세금계산서/거래명세서 관리"), [] {});
+  bar.show();
+  QMenu* menu = bar.trayIcon()->menu();
+  EXPECT_FALSE(menu->isVisible());
+  emit bar.SpeedButtonCaller->customContextMenuRequested(QPoint(5, 5));
+  EXPECT_TRUE(menu->isVisible());
+  menu->hide();
+}

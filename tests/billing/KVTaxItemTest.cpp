@@ -185,9 +185,13 @@ TEST(TaxEditor, BadInputKeepsTheWindowOpen) {
   EXPECT_FALSE(e->SaveClick());
   EXPECT_EQ(f.prompts->lastText(), QStringLiteral("문서번호가\r공백이면 안됩니다.!"));
   e->xEditKVTax01->SetText("12345678901");
+  emit e->xEditKVTax01->exited();  // leaving the box does not cut it to ten
+  EXPECT_EQ(e->xEditKVTax01->Text(), "12345678901");
   EXPECT_FALSE(e->SaveClick());
   EXPECT_TRUE(f.prompts->lastText().contains(QStringLiteral("10자")));
   e->xEditKVTax01->SetText("B-1");
+  emit e->xEditKVTax01->exited();
+  EXPECT_EQ(e->xEditKVTax01->Text(), "B-1       ");
   e->xEditKVTax02->SetText("2026.02.31");
   EXPECT_FALSE(e->SaveClick());
   EXPECT_TRUE(f.prompts->lastText().contains(QStringLiteral("발행일자")));

@@ -37,7 +37,7 @@ struct RegisterFixture : TestEnvironment {
       in.issueState = QString::fromUtf8(states[i]);
       in.issueDate = QStringLiteral("2026.03.%1").arg(10 + i);
       in.businessNo = i == 2 ? "305-81-74629" : "123-45-67891";
-      const TaxStoreResult r = SaveDocument(header, lines, in);
+      const TaxStoreResult r = taxdoc::SaveDocument(header, lines, in);
       EXPECT_TRUE(r.ok()) << r.message.toStdString();
       docs.push_back(r.recno);
     }
@@ -159,6 +159,24 @@ TEST(TaxRegister, SpaceMarksDocumentsAndPrintsTakeOnlyThem) {
   EXPECT_EQ(printed.size(), 5u);
 }
 
+TEST(TaxRegister, MarksOfAnEarlierShowingDoNotCount) {
+  RegisterFixture f;
+  {
+    auto w = f.open();
+    w->NavFirst->click();
+    w->ToggleMark();
+    EXPECT_EQ(f.mark(*w, 0), QStringLiteral("선택"));
+    w->close();
+  }
+  auto again = f.open();
+  EXPECT_EQ(again->SelectedCount, 0);
+  for (int row = 0; row < 5; ++row) EXPECT_EQ(f.mark(*again, row), QString()) << row;
+  std::size_t printed = 0;
+  again->Hooks.printTaxInvoices = [&](TFormKVTaxMain& r) { printed = r.header().cursor().filteredCount(); };
+  again->PrintTaxInvoices();
+  EXPECT_EQ(printed, 5u);
+}
+
 TEST(TaxRegister, RangeFilterCounterAndSelectionWithinIt) {
   RegisterFixture f;
   auto w = f.open();
@@ -218,7 +236,7 @@ TEST(TaxRegister, CommandsStillToComeSaySo) {
   w->RangeFilter();
   EXPECT_EQ(w->FilterCount, 1);
   // The settings dialog saved: the settings are read again.
-  IniFile(TaxSettingsFile()).writeString("SGS", "SGS_BUGAPER", "5");
+  IniFile(taxdoc::TaxSettingsFile()).writeString("SGS", "SGS_BUGAPER", "5");
   w->Hooks.settingsDialog = [](TFormKVTaxMain&) { return true; };
   w->SpeedButtonSet->click();
   EXPECT_EQ(w->Settings.vatRate(), 5);

@@ -49,7 +49,7 @@ struct Office : TestEnvironment {
       in.partyCode = r.code;
       in.issueDate = r.date;
       in.contact = QStringLiteral("박지훈");
-      docs.push_back(SaveDocument(header, lines, in).recno);
+      docs.push_back(taxdoc::SaveDocument(header, lines, in).recno);
     }
   }
 };

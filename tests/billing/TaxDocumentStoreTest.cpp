@@ -3,6 +3,7 @@
 #include "billing/tax/TaxDocument.h"
 #include "tests/billing/TaxFixture.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QSet>
 
@@ -10,14 +11,14 @@ using namespace taxtest;
 
 TEST(TaxStore, ProposeNumber) {
   TaxTables t;
-  EXPECT_EQ(ProposeNumber(t.header), "1000-00001");
+  EXPECT_EQ(taxdoc::ProposeNumber(t.header), "1000-00001");
   t.save(NewDocument("1000-00001"));
   t.save(NewDocument("1000-00009"));
   t.save(NewDocument("1000-00002"));
-  EXPECT_EQ(ProposeNumber(t.header), "1000-00010");
+  EXPECT_EQ(taxdoc::ProposeNumber(t.header), "1000-00010");
   // The highest in the whole table, whatever the register's list shows.
   t.header.cursor().setFilter("KVTAX01 = \"1000-00001\"");
-  EXPECT_EQ(ProposeNumber(t.header), "1000-00010");
+  EXPECT_EQ(taxdoc::ProposeNumber(t.header), "1000-00010");
 }
 
 TEST(TaxStore, NewDocumentStoredWithItsLines) {
@@ -29,7 +30,7 @@ TEST(TaxStore, NewDocumentStoredWithItsLines) {
   in.previousUnpaid = 1000;
   in.received = 200;
   in.balance = 17300;
-  const TaxStoreResult r = SaveDocument(t.header, t.lines, in);
+  const TaxStoreResult r = taxdoc::SaveDocument(t.header, t.lines, in);
   ASSERT_TRUE(r.ok()) << r.message.toStdString();
   EXPECT_EQ(r.storedNumber, "A-1       ");
   EXPECT_EQ(r.storedLines, 2);
@@ -87,7 +88,7 @@ TEST(TaxStore, ChangedDocumentBlankedRowAndNumberChangeCarryingItsLines) {
   edit.rows[0] = Row(QStringLiteral("일"), 100, 1);
   edit.rows[2] = Row(QStringLiteral("삼"), 300, 3);
   edit.rows[6] = Row(QStringLiteral("칠"), 700, 1);
-  const TaxStoreResult r = SaveDocument(t.header, t.lines, edit);
+  const TaxStoreResult r = taxdoc::SaveDocument(t.header, t.lines, edit);
   ASSERT_TRUE(r.ok()) << r.message.toStdString();
   EXPECT_EQ(r.recno, recno);
   EXPECT_EQ(t.headerText(recno, "KVTAX01"), "00013     ");
@@ -103,7 +104,7 @@ TEST(TaxStore, ChangedDocumentBlankedRowAndNumberChangeCarryingItsLines) {
   // Changing it to a number another document has is refused; nothing changes.
   edit.number = "00011";
   edit.oldNumber = "00013     ";
-  const TaxStoreResult taken = SaveDocument(t.header, t.lines, edit);
+  const TaxStoreResult taken = taxdoc::SaveDocument(t.header, t.lines, edit);
   EXPECT_EQ(taken.outcome, TaxStoreOutcome::NumberTaken);
   EXPECT_EQ(taken.message, QStringLiteral("문서번호는\r중복되어서는 안됩니다.!"));
   EXPECT_EQ(t.headerText(recno, "KVTAX01"), "00013     ");
@@ -113,7 +114,7 @@ TEST(TaxStore, ChangedDocumentBlankedRowAndNumberChangeCarryingItsLines) {
 TEST(TaxStore, NewDocumentWithATakenNumber) {
   TaxTables t;
   t.save(NewDocument("1000-00007"));
-  const TaxStoreResult r = SaveDocument(t.header, t.lines, NewDocument("1000-00007 "));
+  const TaxStoreResult r = taxdoc::SaveDocument(t.header, t.lines, NewDocument("1000-00007 "));
   EXPECT_EQ(r.outcome, TaxStoreOutcome::NumberTaken);
   EXPECT_EQ(AllHeaders(t.header).size(), 1u);
 }
@@ -147,14 +148,14 @@ TEST(TaxStore, DeleteRemovesTwentyLinesAndTheHeader) {
   const std::uint32_t keep = t.save(NewDocument("KEEP", {Row(QStringLiteral("남김"), 1, 1)}));
   const std::uint32_t recno = t.save(NewDocument("D-20", rows));
   EXPECT_EQ(Codes(AllLines(t.lines), "D-20"), "123456789ABCDEFGHIJK");
-  const TaxStoreResult r = DeleteDocument(t.header, t.lines, recno, t.headerText(recno, "KVTAX01"));
+  const TaxStoreResult r = taxdoc::DeleteDocument(t.header, t.lines, recno, t.headerText(recno, "KVTAX01"));
   ASSERT_TRUE(r.ok()) << r.message.toStdString();
   EXPECT_EQ(r.storedLines, 20);
   EXPECT_EQ(Codes(AllLines(t.lines), "D-20"), "");
   EXPECT_EQ(AllHeaders(t.header).size(), 1u);
   EXPECT_EQ(AllHeaders(t.header)[0].second, keep);
   // Deleting again finds nothing.
-  EXPECT_EQ(DeleteDocument(t.header, t.lines, recno, "D-20").outcome, TaxStoreOutcome::NotFound);
+  EXPECT_EQ(taxdoc::DeleteDocument(t.header, t.lines, recno, "D-20").outcome, TaxStoreOutcome::NotFound);
   // A new document of the same number inherits nothing.
   t.save(NewDocument("D-20", {Row(QStringLiteral("새"), 1, 1)}));
   EXPECT_EQ(Codes(AllLines(t.lines), "D-20"), "1");
@@ -163,12 +164,12 @@ TEST(TaxStore, DeleteRemovesTwentyLinesAndTheHeader) {
 TEST(TaxStore, EditedDocumentGoneElsewhere) {
   TaxTables t;
   const std::uint32_t recno = t.save(NewDocument("GONE", {Row(QStringLiteral("일"), 1, 1)}));
-  ASSERT_TRUE(DeleteDocument(t.header, t.lines, recno, "GONE").ok());
+  ASSERT_TRUE(taxdoc::DeleteDocument(t.header, t.lines, recno, "GONE").ok());
   TaxDocumentInput edit = NewDocument("GONE", {Row(QStringLiteral("일"), 1, 1)});
   edit.isNew = false;
   edit.oldNumber = "GONE      ";
   edit.recno = recno;
-  const TaxStoreResult r = SaveDocument(t.header, t.lines, edit);
+  const TaxStoreResult r = taxdoc::SaveDocument(t.header, t.lines, edit);
   EXPECT_EQ(r.outcome, TaxStoreOutcome::NotFound);
   EXPECT_TRUE(r.message.contains(QStringLiteral("GONE")));
   EXPECT_TRUE(AllLines(t.lines).empty());
@@ -201,7 +202,7 @@ TEST(TaxStore, BadInputAsATable) {
     SCOPED_TRACE(c.what);
     TaxDocumentInput in = NewDocument("BAD-1", {Row(QStringLiteral("일"), 1, 1)});
     c.change(in);
-    const TaxStoreResult r = SaveDocument(t.header, t.lines, in);
+    const TaxStoreResult r = taxdoc::SaveDocument(t.header, t.lines, in);
     EXPECT_EQ(r.outcome, TaxStoreOutcome::Invalid);
     EXPECT_EQ(r.field, QString::fromLatin1(c.field));
     EXPECT_TRUE(r.message.contains(QString::fromUtf8(c.message))) << r.message.toStdString();
@@ -211,7 +212,7 @@ TEST(TaxStore, BadInputAsATable) {
   // Two numbers that would have been cut to the same ten bytes stay apart: the longer
   // one is refused instead of overwriting the check.
   t.save(NewDocument("1234567890"));
-  EXPECT_EQ(SaveDocument(t.header, t.lines, NewDocument("12345678901")).outcome, TaxStoreOutcome::Invalid);
+  EXPECT_EQ(taxdoc::SaveDocument(t.header, t.lines, NewDocument("12345678901")).outcome, TaxStoreOutcome::Invalid);
 }
 
 // ---- record locks held by another process --------------------------------------
@@ -255,7 +256,7 @@ TEST(TaxStore, SaveStoppedByAHeldLineWritesNothingThenRepeats) {
   quick.lockTimeoutMs = 200;
   {
     Holder hold(t.home.path(), "KVTAXB", lineRecord(t.lines, "L-1       3"));
-    const TaxStoreResult r = SaveDocument(t.header, t.lines, edit, quick);
+    const TaxStoreResult r = taxdoc::SaveDocument(t.header, t.lines, edit, quick);
     EXPECT_EQ(r.outcome, TaxStoreOutcome::Failed);
     EXPECT_TRUE(r.message.contains(QStringLiteral("L-2"))) << r.message.toStdString();
     EXPECT_TRUE(r.message.contains(QStringLiteral("아무것도 바뀌지 않았습니다")));
@@ -264,7 +265,7 @@ TEST(TaxStore, SaveStoppedByAHeldLineWritesNothingThenRepeats) {
     EXPECT_EQ(Codes(AllLines(t.lines), "L-1"), "123");
     EXPECT_EQ(Codes(AllLines(t.lines), "L-2"), "");
   }
-  const TaxStoreResult again = SaveDocument(t.header, t.lines, edit, quick);
+  const TaxStoreResult again = taxdoc::SaveDocument(t.header, t.lines, edit, quick);
   ASSERT_TRUE(again.ok()) << again.message.toStdString();
   EXPECT_EQ(t.headerText(recno, "KVTAX01"), "L-2       ");
   EXPECT_EQ(Codes(AllLines(t.lines), "L-1"), "");
@@ -282,11 +283,11 @@ TEST(TaxStore, SaveStoppedByAHeldHeader) {
   TaxStoreOptions quick;
   quick.lockTimeoutMs = 200;
   Holder hold(t.home.path(), "KVTAX", recno);
-  const TaxStoreResult r = SaveDocument(t.header, t.lines, edit, quick);
+  const TaxStoreResult r = taxdoc::SaveDocument(t.header, t.lines, edit, quick);
   EXPECT_EQ(r.outcome, TaxStoreOutcome::Failed);
   EXPECT_EQ(AllLines(t.lines)[0].name, QStringLiteral("일"));
   hold.release();
-  EXPECT_TRUE(SaveDocument(t.header, t.lines, edit, quick).ok());
+  EXPECT_TRUE(taxdoc::SaveDocument(t.header, t.lines, edit, quick).ok());
   EXPECT_EQ(AllLines(t.lines)[0].name, QStringLiteral("바뀜"));
 }
 
@@ -299,13 +300,13 @@ TEST(TaxStore, DeleteStoppedByAHeldLineThenRepeated) {
   quick.lockTimeoutMs = 200;
   {
     Holder hold(t.home.path(), "KVTAXB", lineRecord(t.lines, "X-5       4"));
-    const TaxStoreResult r = DeleteDocument(t.header, t.lines, recno, "X-5", quick);
+    const TaxStoreResult r = taxdoc::DeleteDocument(t.header, t.lines, recno, "X-5", quick);
     EXPECT_EQ(r.outcome, TaxStoreOutcome::Failed);
     EXPECT_TRUE(r.message.contains(QStringLiteral("X-5")));
     EXPECT_EQ(Codes(AllLines(t.lines), "X-5"), "12345");
     EXPECT_EQ(AllHeaders(t.header).size(), 1u);
   }
-  ASSERT_TRUE(DeleteDocument(t.header, t.lines, recno, "X-5", quick).ok());
+  ASSERT_TRUE(taxdoc::DeleteDocument(t.header, t.lines, recno, "X-5", quick).ok());
   EXPECT_TRUE(AllLines(t.lines).empty());
   EXPECT_TRUE(AllHeaders(t.header).empty());
 }
@@ -327,7 +328,7 @@ TEST(TaxStore, StoppedHalfWayTheRepeatFinishes) {
     l.setString("KVTAXB01", "P-2       ");
     l.post();
   }
-  const TaxStoreResult r = SaveDocument(t.header, t.lines, edit);
+  const TaxStoreResult r = taxdoc::SaveDocument(t.header, t.lines, edit);
   ASSERT_TRUE(r.ok()) << r.message.toStdString();
   EXPECT_EQ(t.headerText(recno, "KVTAX01"), "P-2       ");
   EXPECT_EQ(Codes(AllLines(t.lines), "P-2"), "1");
@@ -342,6 +343,16 @@ TEST(TaxStore, TwoProcessesSavingNewDocumentsAtOnce) {
   QProcess one, two;
   one.start(QV_TAX_PROBE, {"save", t.home.path(), QString::number(perProcess)});
   two.start(QV_TAX_PROBE, {"save", t.home.path(), QString::number(perProcess)});
+  // Both have their tables open before either saves; then they save at once.
+  for (QProcess* p : {&one, &two}) {
+    while (!p->canReadLine())
+      ASSERT_TRUE(p->waitForReadyRead(30000)) << p->readAllStandardError().toStdString();
+    ASSERT_EQ(p->readLine().trimmed(), "ready");
+  }
+  one.write("go\n");
+  two.write("go\n");
+  one.closeWriteChannel();
+  two.closeWriteChannel();
   QStringList numbers;
   for (QProcess* p : {&one, &two}) {
     ASSERT_TRUE(p->waitForFinished(120000));
@@ -361,4 +372,28 @@ TEST(TaxStore, TwoProcessesSavingNewDocumentsAtOnce) {
   const auto lines = AllLines(t.lines);
   EXPECT_EQ(lines.size(), std::size_t(2 * perProcess));
   for (const auto& h : headers) EXPECT_EQ(Codes(lines, h.first), "1") << h.first.toStdString();
+}
+
+TEST(TaxStore, DamagedTableWritesNothing) {
+  TaxTables t;
+  t.save(NewDocument("OK-1", {Row(QStringLiteral("일"), 1, 1)}));
+  t.save(NewDocument("OK-2", {Row(QStringLiteral("이"), 2, 1)}));
+  t.header.close();
+  t.lines.close();
+  // The last header record cut short, as a copy broken off half-way leaves it.
+  QFile file(t.home.file("KVTAX.DBF"));
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(file.resize(file.size() - 40));
+  file.close();
+  OpenTaxTable(t.home.path(), t.header, false);
+  OpenTaxItemTable(t.home.path(), t.lines, false);
+  ASSERT_TRUE(t.header.table().readOnly());
+  const std::size_t lines = AllLines(t.lines).size();
+  const TaxStoreResult r = taxdoc::SaveDocument(t.header, t.lines, NewDocument("NEW-1", {Row(QStringLiteral("삼"), 3, 1)}));
+  EXPECT_EQ(r.outcome, TaxStoreOutcome::Failed);
+  EXPECT_TRUE(r.message.startsWith(QStringLiteral("세금계산서 자료(KVTAX.DBF)에 저장할 수 없습니다."))) << r.message.toStdString();
+  EXPECT_EQ(AllLines(t.lines).size(), lines);
+  const TaxStoreResult d = taxdoc::DeleteDocument(t.header, t.lines, 1, "OK-1");
+  EXPECT_EQ(d.outcome, TaxStoreOutcome::Failed);
+  EXPECT_EQ(AllLines(t.lines).size(), lines);
 }

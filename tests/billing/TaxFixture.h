@@ -117,7 +117,7 @@ struct TaxTables : TestEnvironment {
   }
   // Saves and expects success; the header record.
   std::uint32_t save(const TaxDocumentInput& in) {
-    const TaxStoreResult r = SaveDocument(header, lines, in);
+    const TaxStoreResult r = taxdoc::SaveDocument(header, lines, in);
     EXPECT_TRUE(r.ok()) << r.message.toStdString();
     return r.recno;
   }

@@ -12,7 +12,7 @@ TEST(TaxSettings, MissingFileGivesTheRegisterDefaults) {
   TSGSet s;
   s.Text[15] = QStringLiteral("stale");
   s.Number = 7;
-  EXPECT_TRUE(LoadSettings(s).isEmpty());
+  EXPECT_TRUE(taxdoc::LoadSettings(s).isEmpty());
   // The LOG folder is made first.
   EXPECT_TRUE(QDir(folder.home.file("LOG")).exists());
   EXPECT_EQ(s[TSGSet::SGS_SFORM], "1");
@@ -52,7 +52,7 @@ TEST(TaxSettings, StoredValuesWinAndKeysIgnoreCase) {
                                           "[sgs]\r\nsgs_frcomp=주식회사 큰나무\r\nSGS_GTRMOK=Y\r\nSGS_BUGAPER=5\r\n"
                                           "SGS_SFORM=5\r\nSGS_ORGDAN=y\r\nSGS_FRADDR2=\r\n")));
   TSGSet s;
-  EXPECT_TRUE(LoadSettings(s).isEmpty());
+  EXPECT_TRUE(taxdoc::LoadSettings(s).isEmpty());
   EXPECT_EQ(s[TSGSet::SGS_FRCOMP], QStringLiteral("주식회사 큰나무"));
   EXPECT_EQ(s[TSGSet::SGS_GTrmOK], "Y");
   EXPECT_EQ(s[TSGSet::SGS_SFORM], "5");
@@ -67,7 +67,7 @@ TEST(TaxSettings, GarbageIsReadAsTheDefaultAndNamed) {
                     "[SGS]\r\nSGS_BUGAPER=abc\r\nSGS_BUGAOK=maybe\r\nSGS_SFORM=7\r\nSGS_GMISMODE=5\r\n"
                     "SGS_GFORM=\r\nSGS_DETOK=N\r\nSGS_NEWDAN=1\r\n");
   TSGSet s;
-  const QStringList problems = LoadSettings(s);
+  const QStringList problems = taxdoc::LoadSettings(s);
   EXPECT_EQ(s[TSGSet::SGS_BUGAPER], "10");
   EXPECT_EQ(s[TSGSet::SGS_BUGAOK], "Y");
   EXPECT_EQ(s[TSGSet::SGS_SFORM], "1");
@@ -78,7 +78,7 @@ TEST(TaxSettings, GarbageIsReadAsTheDefaultAndNamed) {
   ASSERT_EQ(problems.size(), 6);
   EXPECT_EQ(problems[0], QStringLiteral("SGS_SFORM = \"7\" → \"1\""));
   EXPECT_TRUE(problems.join(' ').contains(QStringLiteral("SGS_BUGAPER = \"abc\"")));
-  const QString message = SettingsProblemMessage(problems);
+  const QString message = taxdoc::SettingsProblemMessage(problems);
   EXPECT_TRUE(message.contains(QStringLiteral("기본값으로 읽었습니다")));
   EXPECT_TRUE(message.contains(QStringLiteral("SGS_GMISMODE = \"5\"")));
 }
@@ -88,13 +88,13 @@ TEST(TaxSettings, RateOfThreeDigitsOrNegativeIsGarbage) {
   for (const char* rate : {"100", "-5", "1.5", " "}) {
     folder.home.write("LOG/KVTYPE.INI", QByteArray("[SGS]\r\nSGS_BUGAPER=") + rate + "\r\n");
     TSGSet s;
-    const QStringList problems = LoadSettings(s);
+    const QStringList problems = taxdoc::LoadSettings(s);
     EXPECT_EQ(s.vatRate(), 10) << rate;
     EXPECT_EQ(problems.size(), 1) << rate;
   }
   folder.home.write("LOG/KVTYPE.INI", "[SGS]\r\nSGS_BUGAOK=N\r\nSGS_BUGAPER=10\r\n");
   TSGSet off;
-  LoadSettings(off);
+  taxdoc::LoadSettings(off);
   EXPECT_FALSE(off.vatOn());
   EXPECT_EQ(off.vatRate(), 0);
 }

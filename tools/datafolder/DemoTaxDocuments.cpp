@@ -92,7 +92,7 @@ int AddDemoTaxDocuments(const QString& folder, const QStringList& tables, QStrin
       const Party& p = kParties[d.party];
       TaxDocumentInput in;
       in.isNew = true;
-      in.number = ProposeNumber(header);
+      in.number = taxdoc::ProposeNumber(header);
       in.issueDate = DateToText(today.addDays(-d.daysAgo));
       in.partyCode = QString::fromLatin1(p.code);
       in.businessNo = QString::fromLatin1(p.businessNo);
@@ -121,7 +121,7 @@ int AddDemoTaxDocuments(const QString& folder, const QStringList& tables, QStrin
         row.includesVat = d.includesVat;
         row.vat = taxmath::RowVat(row.amount, row.includesVat, vat);
       }
-      const TaxStoreResult r = SaveDocument(header, lines, in);
+      const TaxStoreResult r = taxdoc::SaveDocument(header, lines, in);
       if (!r.ok()) {
         if (failed) *failed << QStringLiteral("KVTAX.DBF: %1").arg(r.message);
         break;

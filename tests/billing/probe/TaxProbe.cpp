@@ -1,5 +1,6 @@
 // tax_probe save FOLDER COUNT
-//   Saves COUNT new tax documents, each with the proposed number; a number another
+//   Opens the tables, prints "ready" and waits for a line on standard input; then
+//   saves COUNT new tax documents, each with the proposed number; a number another
 //   process took meanwhile is answered as the editor's Yes (the next number is
 //   proposed and the save repeated). Prints each number saved, one a line.
 // tax_probe hold FOLDER KVTAX|KVTAXB RECNO
@@ -21,13 +22,17 @@ int save(const QString& folder, int count) {
   DataSet header, lines;
   OpenTaxTable(folder, header, true);
   OpenTaxItemTable(folder, lines, true);
+  std::printf("ready\n");
+  std::fflush(stdout);
+  std::string go;
+  std::getline(std::cin, go);
   for (int i = 0; i < count; ++i) {
-    TaxDocumentInput in = taxtest::NewDocument(ProposeNumber(header), {taxtest::Row(QStringLiteral("품목"), 100, 1)});
+    TaxDocumentInput in = taxtest::NewDocument(taxdoc::ProposeNumber(header), {taxtest::Row(QStringLiteral("품목"), 100, 1)});
     TaxStoreResult r;
     for (int attempt = 0; attempt < 1000; ++attempt) {
-      r = SaveDocument(header, lines, in);
+      r = taxdoc::SaveDocument(header, lines, in);
       if (r.outcome != TaxStoreOutcome::NumberTaken) break;
-      in.number = ProposeNumber(header);
+      in.number = taxdoc::ProposeNumber(header);
     }
     if (!r.ok()) {
       std::fprintf(stderr, "%s\n", r.message.toUtf8().constData());
