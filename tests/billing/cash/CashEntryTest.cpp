@@ -194,15 +194,7 @@ TEST_F(CashEntryTest, TypedInputIsCheckedBeforeAnythingIsWritten) {
 
 TEST_F(CashEntryTest, TwoProcessesEnteringAtOnceNeverKeepOneNumber) {
   add({QStringLiteral("1000-00007")});
-  const QString start = QString::number(QDateTime::currentMSecsSinceEpoch() + 700);
-  QProcess one, two;
-  for (QProcess* p : {&one, &two}) p->start(QV_CASH_PROBE, {"number", data, start, "400"});
-  QStringList numbers;
-  for (QProcess* p : {&one, &two}) {
-    ASSERT_TRUE(p->waitForFinished(30000));
-    EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
-    numbers << QString::fromUtf8(p->readAllStandardOutput()).trimmed();
-  }
+  QStringList numbers = runProbesTogether({"number", data, "400"}, {"number", data, "400"});
   numbers.sort();
   EXPECT_EQ(numbers.join(','), "1000-00008,1000-00009");
   QStringList stored;

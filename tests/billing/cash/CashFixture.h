@@ -12,7 +12,10 @@
 #include "tests/TestEnvironment.h"
 #include "tools/datafolder/DataFolderCreator.h"
 
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -92,6 +95,30 @@ class CashFixture : public ::testing::Test {
   QString field(std::uint32_t recno, const char* name) {
     table.cursor().go(recno);
     return table.text(name).trimmed();
+  }
+
+  // Two second workstations at once: starts the probe with each argument list, waits
+  // until both have opened their tables and printed "ready", then lets both go with
+  // one line each. Returns what each printed after "ready", trimmed.
+  QStringList runProbesTogether(const QStringList& first, const QStringList& second,
+                                const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+    QProcess one, two;
+    QStringList out;
+    for (auto [p, args] : {std::pair{&one, &first}, std::pair{&two, &second}}) {
+      p->setProcessEnvironment(environment);
+      p->start(QV_CASH_PROBE, *args);
+    }
+    for (QProcess* p : {&one, &two}) {
+      while (!p->canReadLine() && p->state() != QProcess::NotRunning) p->waitForReadyRead(100);
+      EXPECT_EQ(p->readLine().trimmed(), "ready") << p->readAllStandardError().toStdString();
+    }
+    for (QProcess* p : {&one, &two}) p->write("go\n");
+    for (QProcess* p : {&one, &two}) {
+      EXPECT_TRUE(p->waitForFinished(60000));
+      EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+      out << QString::fromUtf8(p->readAllStandardOutput()).trimmed();
+    }
+    return out;
   }
 
   std::unique_ptr<TestEnvironment> env;

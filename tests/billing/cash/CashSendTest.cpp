@@ -312,18 +312,7 @@ class CashTwoProcessTest : public CashFixture {
     env.insert("QUORVELA_ECASH", "loopback");
     env.insert("QUORVELA_ECASH_LOG", log());
     env.insert("QUORVELA_ECASH_DELAY_MS", "60");
-    QProcess one, two;
-    one.setProcessEnvironment(env);
-    two.setProcessEnvironment(env);
-    one.start(QV_CASH_PROBE, first);
-    two.start(QV_CASH_PROBE, second);
-    QStringList out;
-    for (QProcess* p : {&one, &two}) {
-      EXPECT_TRUE(p->waitForFinished(60000));
-      EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
-      out << QString::fromUtf8(p->readAllStandardOutput()).trimmed();
-    }
-    return out;
+    return runProbesTogether(first, second, env);
   }
   QString log() const { return env->home.file("ecash.log"); }
   QStringList logged(const QString& call) const {
@@ -334,16 +323,14 @@ class CashTwoProcessTest : public CashFixture {
       if (line.split('\t').value(1) == call.toUtf8()) out << QString::fromUtf8(line).section('\t', 1);
     return out;
   }
-  QString start() const { return QString::number(QDateTime::currentMSecsSinceEpoch() + 800); }
 };
 
 TEST_F(CashTwoProcessTest, TwoSendsOfOneSelectionSendEachReceiptOnce) {
   const int count = 12;
   for (int i = 0; i < count; ++i)
     add({.identity = QStringLiteral("010-5555-%1").arg(i, 4, 10, QLatin1Char('0')), .mark = QStringLiteral("0042")});
-  const QString at = start();
-  const QStringList out = run({"send", data, at, "0042", QString::number(count)},
-                              {"send", data, at, "0042", QString::number(count)});
+  const QStringList out = run({"send", data, "0042", QString::number(count)},
+                              {"send", data, "0042", QString::number(count)});
   // Every receipt got exactly one issue request, from one process or the other.
   QStringList ids;
   for (const QString& call : logged("CaUserRequest")) ids << arg(call, "id");
@@ -362,9 +349,8 @@ TEST_F(CashTwoProcessTest, TwoSendsOfOneSelectionSendEachReceiptOnce) {
 TEST_F(CashTwoProcessTest, TwoCancelsOfOneReceiptSendOneRequest) {
   const std::uint32_t recno = add({.state = cash::kApproved, .approvalNo = QStringLiteral("204813579"),
                                    .issueDate = QStringLiteral("2024.05.01")});
-  const QString at = start();
-  QStringList out = run({"cancel", data, at, QString::number(recno), QStringLiteral("거래취소")},
-                        {"cancel", data, at, QString::number(recno), QStringLiteral("거래취소")});
+  QStringList out = run({"cancel", data, QString::number(recno), QStringLiteral("거래취소")},
+                        {"cancel", data, QString::number(recno), QStringLiteral("거래취소")});
   out.sort();
   EXPECT_EQ(out.join(','), "cancelled,refused");
   EXPECT_EQ(logged("CaUserRequest").size(), 1);

@@ -1,15 +1,17 @@
 // cash_receipt_probe: a second workstation for the cash-receipt tests.
-//   cash_receipt_probe number DATA START_MS PAUSE_MS
+//   cash_receipt_probe number DATA PAUSE_MS
 //       enters a new receipt with the proposed number (proposing the next one while
 //       the number is taken, as the dialog's "Yes" does), pausing PAUSE_MS between the
 //       check that the number is free and its write; prints the number saved.
-//   cash_receipt_probe send DATA START_MS CODE COUNT
+//   cash_receipt_probe send DATA CODE COUNT
 //       sends the receipts selected with CODE (COUNT of them) as the approval window
 //       does; prints "ok N failed N busy N".
-//   cash_receipt_probe cancel DATA START_MS RECNO REASON
+//   cash_receipt_probe cancel DATA RECNO REASON
 //       the register's approval cancel of record RECNO; prints the outcome.
-// Each waits until the clock reaches START_MS (milliseconds since the epoch). The
-// approval library is the one of the environment (QUORVELA_ECASH=loopback and its log).
+// Each opens its table and library, prints "ready" and waits for a line on standard
+// input before it starts, so that two of them started together run at the same time.
+// The approval library is the one of the environment (QUORVELA_ECASH=loopback and its
+// log).
 // Exit 0 when it ran.
 
 #include "billing/cash/CashApproval.h"
@@ -22,15 +24,19 @@
 #include "platform/CashApprovalLibrary.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QThread>
 
 #include <cstdio>
+#include <iostream>
+#include <string>
 
 namespace {
 
-void waitUntil(qint64 start) {
-  while (QDateTime::currentMSecsSinceEpoch() < start) QThread::msleep(1);
+void readyThenWait() {
+  std::printf("ready\n");
+  std::fflush(stdout);
+  std::string line;
+  std::getline(std::cin, line);
 }
 
 int number(DataSet& table, int pause) {
@@ -64,29 +70,32 @@ int number(DataSet& table, int pause) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments();
-  if (args.size() < 5) {
-    std::fprintf(stderr, "usage: cash_receipt_probe number|send|cancel DATA START_MS ...\n");
+  if (args.size() < 4) {
+    std::fprintf(stderr, "usage: cash_receipt_probe number|send|cancel DATA ...\n");
     return 2;
   }
   try {
     DataSet table;
     OpenCashReceiptTable(args[2], table, false);
-    waitUntil(args[3].toLongLong());
-    if (args[1] == QLatin1String("number")) return number(table, args[4].toInt());
+    if (args[1] == QLatin1String("number") && args.size() == 4) {
+      readyThenWait();
+      return number(table, args[3].toInt());
+    }
     std::unique_ptr<CashApprovalLibrary> library = cashapproval::create();
     cash::CashApprovalClient client(*library, QStringLiteral("1234567890"));
-    if (args[1] == QLatin1String("send") && args.size() == 6) {
+    readyThenWait();
+    if (args[1] == QLatin1String("send") && args.size() == 5) {
       table.cursor().setOrder("KVEC18");
       table.cursor().setFilter(
-          cp949::encode(cash::SendListFilter(args[4], args[5].toInt(), QString(), 0)).toStdString());
+          cp949::encode(cash::SendListFilter(args[3], args[4].toInt(), QString(), 0)).toStdString());
       cash::CashSendRun run(table, client);
       run.SendNetworkCancels();
       run.SendPendingReceipts();
       std::printf("ok %d failed %d busy %d\n", run.counts().ok, run.counts().failed, run.counts().busy);
       return 0;
     }
-    if (args[1] == QLatin1String("cancel") && args.size() == 6) {
-      const cash::CancelOutcome r = cash::CancelReceipt(table, args[4].toUInt(), args[5], client);
+    if (args[1] == QLatin1String("cancel") && args.size() == 5) {
+      const cash::CancelOutcome r = cash::CancelReceipt(table, args[3].toUInt(), args[4], client);
       static const char* const names[] = {"cancelled", "failed", "refused", "unavailable", "write-error"};
       std::printf("%s\n", names[r.kind]);
       return 0;
