@@ -2,6 +2,9 @@
 
 #include "app/MainQuorvela.h"
 #include "app/CallerWiring.h"
+#include "billing/cash/CashWindows.h"
+#include "billing/cash/KVECash.h"
+#include "billing/cash/KVECashPri.h"
 #include "billing/tax/KVTaxMain.h"
 #include "billing/tax/KVTaxPri.h"
 #include "billing/tax/TaxWindows.h"
@@ -51,8 +54,8 @@ StartupWindows::StartupWindows() {
   add(new TFormKVTaxPri);                  // tax-invoice issue history
   // TFormPJSiteOrder                         a site's orders
   add(new TFormKVSmsMunjane);              // SMS service 5
-  // TFormKVECash                             cash-receipt register
-  // TFormKVECashPri                          cash-receipt issue history
+  add(new TFormKVECash);                   // cash-receipt register
+  add(new TFormKVECashPri);                // cash-receipt issue history
   // TFormPjSiteRep                           site ledger
   add(new TFormPJOrderData);               // order entry (hidden, never shown: OpenOrderEntry opens one)
   add(new TFormPJOrderSite);               // site search of order entry (hidden, never shown)
@@ -70,12 +73,16 @@ void StartupWindows::addRegisterEntries() {
   // The registers that no other window opens: one entry each in the main bar's tray
   // menu, in this order.
   addRegisterEntry<TFormKVTaxMain>(QStringLiteral("세금계산서/거래명세서 관리"));
+  addRegisterEntry<TFormKVECash>(QStringLiteral("현금영수증 관리"));
 }
 
 void StartupWindows::wireBilling() {
   auto* tax = find<TFormKVTaxMain>();
   auto* taxHistory = find<TFormKVTaxPri>();
   if (tax && taxHistory) ConnectTaxWindows(*tax, *taxHistory);
+  auto* cash = find<TFormKVECash>();
+  auto* cashHistory = find<TFormKVECashPri>();
+  if (cash && cashHistory) ConnectCashWindows(*cash, *cashHistory);
 }
 
 void StartupWindows::wireMainBar() {

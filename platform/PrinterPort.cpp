@@ -1,5 +1,7 @@
 #include "platform/PrinterPort.h"
 
+#include "platform/SerialPrinterPort.h"
+
 #include <QFile>
 #include <QRegularExpression>
 
@@ -23,7 +25,14 @@ int lptNumber(const QString& portName) {
   return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
-std::unique_ptr<PrinterPort> openDefault(const QString& portName) {
+bool isSerialName(const QString& portName) {
+  static const QRegularExpression com(QStringLiteral("^COM[1-9][0-9]*$"), QRegularExpression::CaseInsensitiveOption);
+  return com.match(portName.trimmed()).hasMatch();
+}
+
+std::unique_ptr<PrinterPort> openDefault(const QString& portName, const printerports::Options& options) {
+  if (isSerialName(portName))
+    return std::make_unique<SerialPrinterPort>(portName, options.baudRate, options.writeTimeoutMs);
   const int n = lptNumber(portName);
   if (n == 0)
     throw PrinterPortError(printerports::openFailureText(portName, QString(),
@@ -105,9 +114,11 @@ QString writeFailureText(const QString& portName, const QString& device, const Q
   return QStringLiteral("프린터 포트 %1에 출력할 수 없습니다.\r\r%2").arg(portLabel(portName, device), reason);
 }
 
-std::unique_ptr<PrinterPort> open(const QString& portName) {
+std::unique_ptr<PrinterPort> open(const QString& portName) { return open(portName, Options{}); }
+
+std::unique_ptr<PrinterPort> open(const QString& portName, const Options& options) {
   if (currentOpener()) return currentOpener()(portName);
-  return openDefault(portName);
+  return openDefault(portName, options);
 }
 
 void setOpener(Opener opener) { currentOpener() = std::move(opener); }

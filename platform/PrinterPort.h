@@ -14,9 +14,10 @@
 // A port that cannot be opened or written throws PrinterPortError, whose text names
 // the port, its device and the system's reason, in Korean, ready to be shown.
 //
-// Other kinds of port (a receipt printer on a serial port, a fake in tests) are
-// PrinterPorts too: printerports::setOpener() replaces how names are opened, and
-// printerports::open() is the one place every print goes through.
+// A receipt printer on a serial port is a PrinterPort too: "COMn" opens a
+// SerialPrinterPort (platform/SerialPrinterPort.h) at the speed of the options.
+// A fake in tests is one as well: printerports::setOpener() replaces how names are
+// opened, and printerports::open() is the one place every print goes through.
 
 #include <QByteArray>
 #include <QString>
@@ -81,10 +82,19 @@ QString devicePath(const QString& portName);
 QString openFailureText(const QString& portName, const QString& device, const QString& reason);
 QString writeFailureText(const QString& portName, const QString& device, const QString& reason);
 
+// How a serial port is driven (an "LPTn" port has nothing to set).
+struct Options {
+  qint32 baudRate = 9600;
+  // A serial port that takes no byte for this long has failed.
+  int writeTimeoutMs = 10000;
+};
+
 using Opener = std::function<std::unique_ptr<PrinterPort>(const QString& portName)>;
 // Opens a port by name; throws PrinterPortError. By default "LPTn" opens its device
-// (DevicePrinterPort) and any other name is refused.
+// (DevicePrinterPort), "COMn" its serial port (SerialPrinterPort) with the options,
+// and any other name is refused.
 std::unique_ptr<PrinterPort> open(const QString& portName);
+std::unique_ptr<PrinterPort> open(const QString& portName, const Options& options);
 // Replaces how names are opened (nullptr: the default again).
 void setOpener(Opener opener);
 

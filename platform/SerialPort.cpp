@@ -88,6 +88,28 @@ bool SerialPort::write(const QByteArray& bytes) {
   return true;
 }
 
+bool SerialPort::waitForWritten(int timeoutMs) {
+  if (!port_->isOpen()) {
+    if (errorText_.isEmpty()) errorText_ = QStringLiteral("%1: 포트가 닫혀 있습니다.").arg(portName_);
+    return false;
+  }
+  while (port_->bytesToWrite() > 0) {
+    // Each wait ends as soon as some bytes went out; a port that takes none for the
+    // whole time is stuck.
+    if (!port_->waitForBytesWritten(timeoutMs)) {
+      if (port_->error() == QSerialPort::TimeoutError || port_->error() == QSerialPort::NoError)
+        errorText_ = QStringLiteral("%1: %2초 동안 출력되지 않았습니다 (%3바이트 남음).")
+                         .arg(portName_)
+                         .arg(timeoutMs / 1000.0)
+                         .arg(port_->bytesToWrite());
+      else
+        errorText_ = QStringLiteral("%1: %2").arg(portName_, port_->errorString());
+      return false;
+    }
+  }
+  return true;
+}
+
 void SerialPort::onReadyRead() {
   QByteArray bytes = port_->readAll();
   if (settings_.discardNul) bytes = serialports::withoutNul(bytes);

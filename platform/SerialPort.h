@@ -80,6 +80,10 @@ class SerialPort : public SerialLink {
   void close() override;
   bool isOpen() const override;
   bool write(const QByteArray& bytes) override;
+  // Waits until every byte written so far has left the port's buffer. False (the
+  // reason in errorText()) when the port is closed, reports an error, or takes no
+  // byte for timeoutMs.
+  bool waitForWritten(int timeoutMs);
 
   QString portName() const { return portName_; }
 

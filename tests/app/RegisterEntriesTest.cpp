@@ -36,7 +36,8 @@ TEST(RegisterEntries, TaxRegisterFromTheTrayMenu) {
   EXPECT_FALSE(tax->isVisible());
   EXPECT_EQ(MenuTexts(*windows.mainBar()),
             (QStringList{QStringLiteral("화면 보이기"), QStringLiteral("화면 감추기"), "-",
-                         QStringLiteral("세금계산서/거래명세서 관리"), "-", QStringLiteral("종료")}));
+                         QStringLiteral("세금계산서/거래명세서 관리"), QStringLiteral("현금영수증 관리"), "-",
+                         QStringLiteral("종료")}));
   QAction* entry = windows.mainBar()->trayIcon()->menu()->actions()[3];
   entry->trigger();
   EXPECT_TRUE(tax->isVisible());

@@ -10,6 +10,7 @@
 #include "core/lib/BusinessDay.h"
 #include "tools/datafolder/DataFolderCreator.h"
 #include "tools/datafolder/DemoAttendance.h"
+#include "tools/datafolder/DemoCashReceipts.h"
 #include "tools/datafolder/DemoConsultations.h"
 #include "tools/datafolder/DemoOffice.h"
 #include "tools/datafolder/DemoSmsTemplates.h"
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
     ok = ok && d.failed.isEmpty();
     ok = ReportDemoConsultations(folder, report.created, d.people, out, err) && ok;
     ok = ReportDemoTaxDocuments(folder, report.created, out, err) && ok;
+    ok = ReportDemoCashReceipts(folder, report.created, out, err) && ok;
   }
   out << "data folder: " << folder << "\n";
   return ok ? 0 : 1;

@@ -1,0 +1,162 @@
+#include "billing/cash/CashReceiptEntry.h"
+
+#include "billing/cash/CashReceiptRules.h"
+#include "core/data/DataSet.h"
+#include "core/data/NumberLock.h"
+#include "core/lib/Cp949.h"
+#include "core/lib/NumberText.h"
+#include "core/lib/TextHelpers.h"
+
+#include <QRegularExpression>
+
+namespace cash {
+
+std::function<void()> afterNumberCheck;
+
+namespace {
+
+// The record holding the number (the whole 10-byte key), 0 when none does.
+std::uint32_t holderOf(DataSet& table, const QString& receiptNo) {
+  xbase::Cursor own(table.sharedTable());
+  own.setOrder("KVEC18");
+  QByteArray key = cp949::encode(receiptNo.trimmed());
+  const int width = own.keyWidth();
+  if (key.size() > width) return 0;  // cannot be stored, so nobody holds it
+  key.append(QByteArray(width - key.size(), ' '));
+  if (!own.seek(std::string_view(key.constData(), std::size_t(key.size())), false)) return 0;
+  return own.recno();
+}
+
+QString checkText(const QString& caption, const QString& text, int width) {
+  const QString bad = cp949::unencodable(text);
+  if (!bad.isEmpty()) return QStringLiteral("%1에 저장할 수 없는 글자가 있습니다: %2").arg(caption, bad);
+  if (ByteLength(text) > width)
+    return QStringLiteral("%1은(는) %2바이트(한글 %3자)를 넘을 수 없습니다.").arg(caption).arg(width).arg(width / 2);
+  return {};
+}
+
+QString checkMonth(const QString& month) {
+  if (IsBlank(month) || month.trimmed() == QLatin1String(".")) return {};
+  static const QRegularExpression re(QStringLiteral("^(\\d{4})\\.(\\d{2})$"));
+  const QRegularExpressionMatch m = re.match(month.trimmed());
+  if (!m.hasMatch() || m.captured(2).toInt() < 1 || m.captured(2).toInt() > 12 || m.captured(1).toInt() < 1900)
+    return QStringLiteral("해당년월이 올바르지 않습니다: %1\r\r\"2024.05\"와 같이 입력하세요.").arg(month.trimmed());
+  return {};
+}
+
+qint64 amount(const QString& typed) {
+  qint64 v = 0;
+  CheckAmount(QString(), typed, &v);
+  return v;
+}
+
+}  // namespace
+
+QString NextDocumentNo(DataSet& table) {
+  xbase::Cursor own(table.sharedTable());
+  own.setOrder("KVEC18");
+  own.last();
+  const QString base = own.eof() ? kNumberBase : cp949::decode(QByteArray::fromStdString(own.getString("KVEC18")));
+  return IncrementCode(base);
+}
+
+bool ReceiptNumberTaken(DataSet& table, const QString& receiptNo, std::uint32_t self) {
+  const std::uint32_t holder = holderOf(table, receiptNo);
+  return holder != 0 && holder != self;
+}
+
+QString CheckReceiptInput(const ReceiptInput& in, bool approvalFixed, QString* field) {
+  auto fail = [field](const char* f, const QString& m) {
+    if (field) *field = QLatin1String(f);
+    return m;
+  };
+  if (QString m = CheckReceiptNumber(in.receiptNo); !m.isEmpty()) return fail("KVEC18", m);
+  if (QString m = checkMonth(in.month); !m.isEmpty()) return fail("KVEC02", m);
+  if (!approvalFixed) {
+    if (QString m = CheckIdentity(in.identity); !m.isEmpty()) return fail("KVEC04", m);
+    if (in.kind.trimmed() != QStringLiteral("개인") && in.kind.trimmed() != QStringLiteral("사업"))
+      return fail("KVEC03", QStringLiteral("구분은 \"개인\" 또는 \"사업\"이어야 합니다."));
+    if (QString m = CheckAmount(QStringLiteral("공급가액"), in.supply, nullptr); !m.isEmpty()) return fail("KVEC06", m);
+    if (QString m = CheckAmount(QStringLiteral("부가세"), in.vat, nullptr); !m.isEmpty()) return fail("KVEC07", m);
+    if (QString m = CheckAmount(QStringLiteral("합계금액"), in.total, nullptr); !m.isEmpty()) return fail("KVEC09", m);
+  }
+  if (QString m = checkText(QStringLiteral("품목"), in.item.trimmed(), 20); !m.isEmpty()) return fail("KVEC17", m);
+  if (QString m = checkText(QStringLiteral("고객명"), in.name.trimmed(), 30); !m.isEmpty()) return fail("KVEC15", m);
+  return {};
+}
+
+SaveResult SaveTransaction(DataSet& table, std::uint32_t recno, const ReceiptInput& in) {
+  SaveResult result;
+  xbase::Cursor& c = table.cursor();
+  bool appended = false;
+  if (recno == 0) {
+    // A new receipt is checked before anything is appended.
+    if (QString m = CheckReceiptInput(in, false); !m.isEmpty()) {
+      result.outcome = SaveOutcome::Refused;
+      result.message = m;
+      return result;
+    }
+  }
+  try {
+    NumberLock lock(table.path(), c.lockTimeout());
+    if (ReceiptNumberTaken(table, in.receiptNo, recno)) {
+      result.outcome = SaveOutcome::NumberTaken;
+      result.message = QStringLiteral("문서번호는\r중복되어서는 안됩니다.!");
+      return result;
+    }
+    if (afterNumberCheck) afterNumberCheck();
+    bool fixed = false;
+    if (recno == 0) {
+      c.append();
+      appended = true;
+    } else {
+      c.go(recno);
+      if (c.eof() || c.deleted()) {
+        result.message = QStringLiteral("이 자료는 다른 곳에서 삭제되었습니다. 저장하지 않았습니다.");
+        return result;
+      }
+      c.lockRecord();  // reads the record again
+      fixed = approvalFixed(table.text("KVEC10"));
+    }
+    if (QString m = CheckReceiptInput(in, fixed); recno != 0 && !m.isEmpty()) {
+      c.cancel();
+      c.unlockRecord();
+      result.outcome = SaveOutcome::Refused;
+      result.message = m;
+      return result;
+    }
+    table.setText("KVEC02", in.month);
+    table.setText("KVEC17", in.item.trimmed());
+    table.setText("KVEC15", in.name.trimmed());
+    table.setText("KVEC14", in.customerNo);
+    table.setText("KVEC18", in.receiptNo.trimmed());
+    table.setText("KVEC16", in.companyNumber ? QStringLiteral("C") : QStringLiteral("P"));
+    if (!fixed) {
+      table.setText("KVEC04", in.identity.trimmed());
+      table.setText("KVEC03", in.kind.trimmed());
+      c.setNumber("KVEC06", double(amount(in.supply)));
+      c.setNumber("KVEC07", double(amount(in.vat)));
+      c.setNumber("KVEC09", double(amount(in.total)));
+    }
+    table.setText("KVEC65", SearchKeyOf(table.trimmed("KVEC18"), table.trimmed("KVEC04"), table.trimmed("KVEC05"),
+                                        table.trimmed("KVEC15")));
+    c.post();
+    c.commit();
+    result.recno = c.recno();
+    c.unlockRecord();
+    result.outcome = SaveOutcome::Saved;
+    return result;
+  } catch (const std::exception& e) {
+    try {
+      c.cancel();
+      if (appended && !c.eof()) c.remove();
+      c.unlockRecord();
+    } catch (...) {
+    }
+    result.outcome = SaveOutcome::Failed;
+    result.message = QString::fromUtf8(e.what());
+    return result;
+  }
+}
+
+}  // namespace cash

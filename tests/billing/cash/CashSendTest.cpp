@@ -1,0 +1,358 @@
+// Sending cash receipts through the loopback approval library: the cases of the send
+// as one table, the calls and arguments the library gets, the register's cancel, the
+// unavailable library, and two processes sending or cancelling the same receipts.
+
+#include "billing/cash/CashApproval.h"
+#include "billing/cash/CashSend.h"
+#include "core/lib/Cp949.h"
+#include "platform/FakeCashApprovalLibrary.h"
+#include "tests/billing/cash/CashFixture.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+using namespace cashtest;
+using Answer = FakeCashApprovalLibrary::Answer;
+
+namespace {
+
+const QString kMerchant = QStringLiteral("1234567890");
+
+// The value of name=... in a logged call.
+QString arg(const QString& call, const QString& name) {
+  for (const QString& part : call.split(QLatin1Char('\t')))
+    if (part.startsWith(name + QLatin1Char('='))) return part.mid(name.size() + 1);
+  return QStringLiteral("<none>");
+}
+
+QStringList names(const QStringList& calls) {
+  QStringList out;
+  for (const QString& c : calls) out << c.section(QLatin1Char('\t'), 0, 0);
+  return out;
+}
+
+QStringList requests(const QStringList& calls) {
+  QStringList out;
+  for (const QString& c : calls)
+    if (c.startsWith(QLatin1String("CaUser"))) out << c.section(QLatin1Char('\t'), 0, 0) + ":" + arg(c, "type");
+  return out;
+}
+
+}  // namespace
+
+class CashSendTest : public CashFixture {
+ protected:
+  // Sends the receipts marked with code as the approval window does.
+  cash::SendCounts send(const QString& code, int count = 1) {
+    table.cursor().setOrder("KVEC18");
+    table.cursor().setFilter(cp949::encode(cash::SendListFilter(code, count, QString(), 0)).toStdString());
+    cash::CashSendRun run(table, client);
+    run.SendNetworkCancels();
+    run.SendPendingReceipts();
+    table.cursor().clearFilter();
+    EXPECT_TRUE(run.problems().isEmpty()) << run.problems().join('\n').toStdString();
+    return run.counts();
+  }
+
+  FakeCashApprovalLibrary fake;
+  cash::CashApprovalClient client{fake, kMerchant};
+};
+
+TEST_F(CashSendTest, EveryCaseOfTheSend) {
+  QByteArray noNul = QByteArray("123456789") + QByteArray(20, 'x') + "0000" + cp949::encode(QStringLiteral("정상승인입니다정상승"));
+  ASSERT_EQ(noNul.size(), 53);
+  struct Case {
+    const char* what;
+    Receipt receipt;
+    std::vector<Answer> answers;
+    QStringList requests;  // the library requests made, in order
+    QString state, message, approvalNo;
+    int ok, failed;
+  };
+  const QString approved = cash::kApproved, failed = cash::kFailed, cancelled = cash::kCancelled,
+                pending = cash::kCancelPending, autoCancel = cash::kAutoCancelled;
+  const std::vector<Case> cases = {
+      {"new, approved", {}, {FakeCashApprovalLibrary::approved("204813579", QStringLiteral("정상승인"))},
+       {"CaUserRequest:0"}, approved, QStringLiteral("정상승인"), "204813579", 1, 0},
+      {"new, code 7001", {}, {FakeCashApprovalLibrary::response(0, "", "7001", QStringLiteral("카드번호오류"))},
+       {"CaUserRequest:0"}, failed, QStringLiteral("카드번호오류"), "", 0, 1},
+      {"new, code with a letter", {}, {FakeCashApprovalLibrary::response(0, "111", "00O0", QStringLiteral("이상"))},
+       {"CaUserRequest:0"}, failed, QStringLiteral("이상"), "", 0, 1},
+      {"new, -2", {}, {{-2, {}}}, {"CaUserRequest:0"}, failed, QStringLiteral("시간초과"), "", 0, 1},
+      {"new, -7", {}, {{-7, {}}}, {"CaUserRequest:0"}, failed, "", "", 0, 1},
+      {"new, -5", {}, {{-5, {}}}, {"CaUserRequest:0"}, failed, autoCancel, "", 0, 1},
+      {"new, approved without a number", {}, {FakeCashApprovalLibrary::approved("")}, {"CaUserRequest:0"}, failed,
+       autoCancel, "", 0, 1},
+      {"new, approved with an unreadable number", {}, {FakeCashApprovalLibrary::approved("\xff\x01\x80")},
+       {"CaUserRequest:0"}, failed, autoCancel, "", 0, 1},
+      {"new, a buffer without NUL", {}, {{0, noNul}}, {"CaUserRequest:0"}, approved,
+       QStringLiteral("정상승인입니다정상승"), "123456789", 1, 0},
+      {"failed before, sent again", {.state = failed, .message = QStringLiteral("시간초과")},
+       {FakeCashApprovalLibrary::approved("300000001")}, {"CaUserRequest:0"}, approved, QStringLiteral("정상승인"),
+       "300000001", 1, 0},
+      {"auto-cancelled: network cancel, then issued again",
+       {.state = failed, .message = autoCancel, .stamp = QStringLiteral("20240509180000")},
+       {FakeCashApprovalLibrary::approved("555000111"), FakeCashApprovalLibrary::approved("300000002")},
+       {"CaUserCancelRequest:0", "CaUserRequest:0"}, approved, QStringLiteral("정상승인"), "300000002", 2, 0},
+      {"auto-cancelled, network cancel fails",
+       {.state = failed, .message = autoCancel, .stamp = QStringLiteral("20240509180000")}, {{-1, {}}},
+       {"CaUserCancelRequest:0"}, failed, autoCancel, "", 0, 1},
+      {"approved: not sent", {.state = approved, .approvalNo = QStringLiteral("111111111")}, {}, {}, approved, "",
+       "111111111", 0, 0},
+      {"cancelled: not sent", {.state = cancelled, .approvalNo = QStringLiteral("111111112")}, {}, {}, cancelled, "",
+       "111111112", 0, 0},
+      {"waiting to be cancelled",
+       {.state = pending, .approvalNo = QStringLiteral("204813579"), .issueDate = QStringLiteral("2024.04.30")},
+       {FakeCashApprovalLibrary::approved("900000009", QStringLiteral("정상취소"))}, {"CaUserRequest:1"}, cancelled,
+       QStringLiteral("정상취소"), "204813579", 1, 0},
+      {"waiting to be cancelled, cancel fails",
+       {.state = pending, .approvalNo = QStringLiteral("204813579"), .issueDate = QStringLiteral("2024.04.30")},
+       {{-2, {}}}, {"CaUserRequest:1"}, pending, "", "204813579", 0, 1},
+      {"amount the library cannot take", {.supply = 1000000000}, {}, {}, "", QStringLiteral("전송안함:금액오류"), "", 0,
+       1},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString code = QStringLiteral("%1").arg(++n, 4, 10, QLatin1Char('0'));
+    Receipt r = c.receipt;
+    r.mark = code;
+    const std::uint32_t recno = add(r);
+    fake.answers.assign(c.answers.begin(), c.answers.end());
+    const int before = int(fake.calls().size());
+    const cash::SendCounts counts = send(code);
+    EXPECT_EQ(requests(fake.calls().mid(before)), c.requests);
+    EXPECT_TRUE(fake.answers.empty());
+    EXPECT_EQ(counts.ok, c.ok);
+    EXPECT_EQ(counts.failed, c.failed);
+    EXPECT_EQ(field(recno, "KVEC10"), c.state);
+    EXPECT_EQ(field(recno, "KVEC13"), c.message);
+    EXPECT_EQ(field(recno, "KVEC05"), c.approvalNo);
+    if (!c.requests.isEmpty() && c.requests.last() == QLatin1String("CaUserRequest:0")) {
+      // The stamp of the request and its date.
+      EXPECT_EQ(field(recno, "KVEC24"), "20240510093000");
+      EXPECT_EQ(field(recno, "KVEC01"), "2024.05.10");
+    }
+  }
+}
+
+TEST_F(CashSendTest, TheCancelOfAWaitingReceiptIsRecordedAsTheRegistersCancel) {
+  const std::uint32_t recno = add({.state = cash::kCancelPending, .approvalNo = QStringLiteral("204813579"),
+                                   .issueDate = QStringLiteral("2024.04.30"), .mark = QStringLiteral("0001")});
+  fake.answers.push_back(FakeCashApprovalLibrary::approved("900000009", QStringLiteral("정상취소")));
+  send(QStringLiteral("0001"));
+  EXPECT_EQ(field(recno, "KVEC10"), cash::kCancelled);
+  EXPECT_EQ(field(recno, "KVEC21"), "2024.05.10");
+  EXPECT_EQ(field(recno, "KVEC22"), "900000009");
+  EXPECT_EQ(field(recno, "KVEC23"), QStringLiteral("거래취소"));
+  const QString request = fake.callsNamed("CaUserRequest").value(0);
+  EXPECT_EQ(arg(request, "no"), "204813579");
+  EXPECT_EQ(arg(request, "date"), "20240430");
+  EXPECT_EQ(arg(request, "reason"), QStringLiteral("거래취소"));
+  // A later send sends nothing more for it.
+  const int before = int(fake.calls().size());
+  send(QStringLiteral("0001"));
+  EXPECT_EQ(fake.calls().size(), before);
+}
+
+TEST_F(CashSendTest, TheLibraryGetsItsSetUpCallsAndArgumentsInOrder) {
+  add({.identity = QStringLiteral("55-6-77"), .kind = QStringLiteral("개인"), .supply = 100000, .vat = 10000,
+       .mark = QStringLiteral("0001")});
+  add({.identity = QString(), .kind = QStringLiteral("사업"), .mark = QStringLiteral("0001")});
+  add({.state = cash::kFailed, .message = cash::kAutoCancelled, .stamp = QStringLiteral("20240509180000"),
+       .mark = QStringLiteral("0001")});
+  fake.answers = {FakeCashApprovalLibrary::approved("555000111"), {-2, {}}, FakeCashApprovalLibrary::approved("1"),
+                  FakeCashApprovalLibrary::approved("2")};
+  send(QStringLiteral("0001"), 3);
+  const QStringList setUp = {"SetServerA", "SetLogFileA", "SetEncrypt", "SetBussinessCode", "SetCorpNum", "SetJumCode"};
+  // The network cancels first (set up once), then each issue request set up again.
+  EXPECT_EQ(names(fake.calls()),
+            setUp + QStringList{"CaUserCancelRequest"} + setUp + QStringList{"CaUserRequest"} + setUp +
+                QStringList{"CaUserRequest"} + setUp + QStringList{"CaUserRequest"});
+  const QStringList& calls = fake.calls();
+  EXPECT_EQ(arg(calls[0], "address"), "203.0.113.10");
+  EXPECT_EQ(arg(calls[0], "port"), "5500");
+  EXPECT_EQ(arg(calls[1], "mode"), "1");
+  EXPECT_EQ(arg(calls[1], "path"), "C:\\TEST.TXT");
+  EXPECT_EQ(arg(calls[2], "flag"), "N");
+  EXPECT_EQ(arg(calls[3], "code"), kMerchant);
+  EXPECT_EQ(arg(calls[4], "number"), "420");
+  EXPECT_EQ(arg(calls[5], "code"), kMerchant);
+  const QString network = calls[6];
+  EXPECT_EQ(arg(network, "stamp"), "20240509180000");
+  EXPECT_EQ(arg(network, "type"), "0");
+  EXPECT_EQ(arg(network, "no"), "");
+  const QStringList issues = fake.callsNamed("CaUserRequest");
+  ASSERT_EQ(issues.size(), 3);
+  EXPECT_EQ(arg(issues[0], "id"), "55677");
+  EXPECT_EQ(arg(issues[0], "kind"), "0");
+  EXPECT_EQ(arg(issues[0], "supply"), "100000");
+  EXPECT_EQ(arg(issues[0], "vat"), "10000");
+  EXPECT_EQ(arg(issues[0], "stamp"), "20240510093000");
+  EXPECT_EQ(arg(issues[0], "args"), "1,0,1");
+  EXPECT_EQ(arg(issues[1], "id"), "0");
+  EXPECT_EQ(arg(issues[1], "kind"), "1");
+}
+
+TEST_F(CashSendTest, TheMerchantCheckAndTheMerchantNumber) {
+  EXPECT_EQ(cash::LoadMerchantNo(data), "000-00-00000");
+  EXPECT_EQ(cash::CheckMerchantNoInput(QStringLiteral("12-")), QStringLiteral("오류: 사업자등록번호"));
+  ASSERT_TRUE(cash::CheckMerchantNoInput(QStringLiteral("123-45-67891")).isEmpty());
+  ASSERT_TRUE(cash::SaveMerchantNo(data, QStringLiteral("123-45-67891")));
+  EXPECT_EQ(cash::LoadMerchantNo(data), "123-45-67891");
+  EXPECT_EQ(cash::MerchantDigits(cash::LoadMerchantNo(data)), "1234567891");
+  EXPECT_TRUE(QFile::exists(data + "/LOG/KVECASH.INI"));
+
+  fake.merchantAnswer = FakeCashApprovalLibrary::merchantResponse(QStringLiteral(" 큐오벨라인력 "), "0000", QString());
+  EXPECT_EQ(client.CheckMerchant(QStringLiteral("123-45-67891")), QStringLiteral("정상: 큐오벨라인력"));
+  EXPECT_EQ(names(fake.calls()),
+            QStringList({"SetServerA", "SetLogFileA", "SetBussinessCode", "SetEncrypt", "SetCorpNum", "CaAuthOpenRequestA"}));
+  EXPECT_EQ(arg(fake.calls()[2], "code"), "1234567891");
+  fake.merchantAnswer = FakeCashApprovalLibrary::merchantResponse(QString(), "9001", QStringLiteral(" 미등록가맹점 "));
+  EXPECT_EQ(client.CheckMerchant(QStringLiteral("123-45-67891")), QStringLiteral("오류: 미등록가맹점 (9001)"));
+}
+
+TEST_F(CashSendTest, TheRegistersCancel) {
+  const std::uint32_t approved = add({.state = cash::kApproved, .approvalNo = QStringLiteral("204813579"),
+                                      .issueDate = QStringLiteral("2024.05.01")});
+  const std::uint32_t failedOne = add({.state = cash::kFailed, .message = QStringLiteral("시간초과")});
+  const std::uint32_t fresh = add({});
+  const std::uint32_t cancelled = add({.state = cash::kCancelled, .approvalNo = QStringLiteral("204813580")});
+  // Only approved or waiting receipts are cancelled; a cancel is never cancelled again.
+  for (std::uint32_t recno : {failedOne, fresh, cancelled}) {
+    const cash::CancelOutcome r = cash::CancelReceipt(table, recno, QStringLiteral("오류발급취소"), client);
+    EXPECT_EQ(r.kind, cash::CancelOutcome::Refused);
+    EXPECT_EQ(r.message, cash::NotCancellableText());
+  }
+  EXPECT_TRUE(fake.callsNamed("CaUserRequest").isEmpty());
+
+  // A refusal by the library keeps the approval and notes the message.
+  fake.answers = {FakeCashApprovalLibrary::response(0, "", "8002", QStringLiteral("원거래없음"))};
+  EXPECT_EQ(cash::CancelReceipt(table, approved, QStringLiteral("오류발급취소"), client).kind,
+            cash::CancelOutcome::Failed);
+  EXPECT_EQ(field(approved, "KVEC10"), cash::kApproved);
+  EXPECT_EQ(field(approved, "KVEC23"), QStringLiteral("원거래없음"));
+
+  fake.answers = {FakeCashApprovalLibrary::approved("700000007", QStringLiteral("정상취소"))};
+  EXPECT_EQ(cash::CancelReceipt(table, approved, QStringLiteral("오류발급취소"), client).kind,
+            cash::CancelOutcome::Cancelled);
+  EXPECT_EQ(field(approved, "KVEC10"), cash::kCancelled);
+  EXPECT_EQ(field(approved, "KVEC13"), QStringLiteral("정상취소"));
+  EXPECT_EQ(field(approved, "KVEC21"), "2024.05.10");
+  EXPECT_EQ(field(approved, "KVEC22"), "700000007");
+  EXPECT_EQ(field(approved, "KVEC23"), QStringLiteral("오류발급취소"));
+  EXPECT_EQ(field(approved, "KVEC05"), "204813579");
+  const QString request = fake.callsNamed("CaUserRequest").last();
+  EXPECT_EQ(arg(request, "type"), "1");
+  EXPECT_EQ(arg(request, "date"), "20240501");
+  // Cancelling it again sends nothing.
+  const int before = int(fake.calls().size());
+  EXPECT_EQ(cash::CancelReceipt(table, approved, QStringLiteral("오류발급취소"), client).kind,
+            cash::CancelOutcome::Refused);
+  EXPECT_EQ(fake.calls().size(), before);
+}
+
+TEST_F(CashSendTest, ARecordHeldByAnotherWorkstationIsPassedOverAndCounted) {
+  const std::uint32_t held = add({.mark = QStringLiteral("0001")});
+  const std::uint32_t free = add({.mark = QStringLiteral("0001")});
+  xbase::Cursor other(table.sharedTable());
+  other.go(held);
+  ASSERT_TRUE(other.tryLockRecord());
+  const cash::SendCounts counts = send(QStringLiteral("0001"), 2);
+  EXPECT_EQ(counts.busy, 1);
+  EXPECT_EQ(counts.ok, 1);
+  EXPECT_EQ(fake.callsNamed("CaUserRequest").size(), 1);
+  EXPECT_EQ(field(free, "KVEC10"), cash::kApproved);
+  EXPECT_EQ(field(held, "KVEC10"), "");
+  EXPECT_EQ(cash::CancelReceipt(table, held, QStringLiteral("거래취소"), client).kind, cash::CancelOutcome::Refused);
+  other.unlockRecord();
+}
+
+TEST_F(CashSendTest, AnUnavailableLibrarySendsAndWritesNothing) {
+  UnavailableCashApprovalLibrary none;
+  cash::CashApprovalClient unavailable(none, kMerchant);
+  const std::uint32_t recno = add({.state = cash::kApproved, .approvalNo = QStringLiteral("204813579")});
+  const cash::CancelOutcome r = cash::CancelReceipt(table, recno, QStringLiteral("거래취소"), unavailable);
+  EXPECT_EQ(r.kind, cash::CancelOutcome::Unavailable);
+  EXPECT_TRUE(r.message.contains(QStringLiteral("사용할 수 없습니다")));
+  EXPECT_EQ(field(recno, "KVEC10"), cash::kApproved);
+  EXPECT_EQ(field(recno, "KVEC23"), "");
+  // Without QUORVELA_ECASH the program's library is the unavailable one.
+  qunsetenv("QUORVELA_ECASH");
+  EXPECT_FALSE(cashapproval::create()->available());
+  qputenv("QUORVELA_ECASH", "loopback");
+  EXPECT_TRUE(cashapproval::create()->available());
+  qunsetenv("QUORVELA_ECASH");
+}
+
+TEST_F(CashSendTest, ResponseFieldsAreReadUpToTheirWidthOrTheirFirstNul) {
+  QByteArray b(53, '\0');
+  b.replace(0, 9, "12345\0zzz");
+  b.replace(29, 4, "0000");
+  b.replace(33, 6, QByteArray("\xff\x80\xb0\xa1\x07\x30"));  // bytes that are no text, 가, BEL, 0
+  cash::ApprovalReply r = cash::ReadReply(0, b, "20240510093000", true);
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.approvalNo, "12345");
+  EXPECT_EQ(r.message, QStringLiteral("?가0"));
+  EXPECT_EQ(cash::ReadReply(-3, b, "s", true).message, QStringLiteral("전문생성오류"));
+  EXPECT_EQ(cash::ReadReply(-4, b, "s", true).message, QStringLiteral("전문암호화"));
+  EXPECT_EQ(cash::ReadReply(-1, b, "s", true).message, QStringLiteral("송신에러"));
+  EXPECT_FALSE(cash::ReadReply(1, b, "s", true).ok);
+  EXPECT_TRUE(cash::ReadReply(1, b, "s", true).message.isEmpty());
+}
+
+// --- two workstations ----------------------------------------------------------------
+
+class CashTwoProcessTest : public CashFixture {
+ protected:
+  QStringList run(const QStringList& first, const QStringList& second) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUORVELA_ECASH", "loopback");
+    env.insert("QUORVELA_ECASH_LOG", log());
+    env.insert("QUORVELA_ECASH_DELAY_MS", "60");
+    return runProbesTogether(first, second, env);
+  }
+  QString log() const { return env->home.file("ecash.log"); }
+  QStringList logged(const QString& call) const {
+    QFile f(log());
+    f.open(QIODevice::ReadOnly);
+    QStringList out;
+    for (const QByteArray& line : f.readAll().split('\n'))
+      if (line.split('\t').value(1) == call.toUtf8()) out << QString::fromUtf8(line).section('\t', 1);
+    return out;
+  }
+};
+
+TEST_F(CashTwoProcessTest, TwoSendsOfOneSelectionSendEachReceiptOnce) {
+  const int count = 12;
+  for (int i = 0; i < count; ++i)
+    add({.identity = QStringLiteral("010-5555-%1").arg(i, 4, 10, QLatin1Char('0')), .mark = QStringLiteral("0042")});
+  const QStringList out = run({"send", data, "0042", QString::number(count)},
+                              {"send", data, "0042", QString::number(count)});
+  // Every receipt got exactly one issue request, from one process or the other.
+  QStringList ids;
+  for (const QString& call : logged("CaUserRequest")) ids << arg(call, "id");
+  ids.sort();
+  EXPECT_EQ(ids.size(), count) << ids.join(' ').toStdString();
+  EXPECT_EQ(ids.removeDuplicates(), 0);
+  int ok = 0;
+  for (const QString& line : out) ok += line.section(' ', 1, 1).toInt();
+  EXPECT_EQ(ok, count) << out.join(" | ").toStdString();
+  for (std::uint32_t recno = 1; recno <= std::uint32_t(count); ++recno) {
+    EXPECT_EQ(field(recno, "KVEC10"), cash::kApproved);
+    EXPECT_EQ(field(recno, "KVEC05").size(), 9);
+  }
+}
+
+TEST_F(CashTwoProcessTest, TwoCancelsOfOneReceiptSendOneRequest) {
+  const std::uint32_t recno = add({.state = cash::kApproved, .approvalNo = QStringLiteral("204813579"),
+                                   .issueDate = QStringLiteral("2024.05.01")});
+  QStringList out = run({"cancel", data, QString::number(recno), QStringLiteral("거래취소")},
+                        {"cancel", data, QString::number(recno), QStringLiteral("거래취소")});
+  out.sort();
+  EXPECT_EQ(out.join(','), "cancelled,refused");
+  EXPECT_EQ(logged("CaUserRequest").size(), 1);
+  EXPECT_EQ(field(recno, "KVEC10"), cash::kCancelled);
+}
