@@ -41,17 +41,29 @@ void CallerWiring::wireHooks() {
     lookup_.LookupCaller(number, option, caller);
   };
   window_.OnCustomerExists = [this](const QString& no, const QString& mode) { return lookup_.CustomerExists(no, mode); };
-  // The registers that open a caller's record, a new site or a consultation are
-  // not part of the program yet: the operator is told so.
-  window_.OnShowCustomer = [](const QString&, const QString&, const QString&, const QString& mode, const QString&,
-                              const QString&) {
+  // A register that opens a caller's record, a new site or a consultation and is
+  // not wired (its door empty) is not part of the program yet: the operator is told so.
+  window_.OnShowCustomer = [this](const QString&, const QString& telephone, const QString& number,
+                                  const QString& mode, const QString&, const QString& serial) {
+    if (mode == QLatin1String("S") && showSite) {
+      showSite(telephone, number, serial);
+      return true;
+    }
+    if (mode == QLatin1String("T") && showTeam) {
+      showTeam(telephone, number);
+      return true;
+    }
     const QString name = mode == QLatin1String("S")   ? QString::fromUtf8("현장(거래처)등록")
                          : mode == QLatin1String("T") ? QString::fromUtf8("팀(소속)등록")
                                                       : QString::fromUtf8("멤버등록");
     MessageOk(registerUnavailableMessage(name));
     return false;
   };
-  window_.OnNewCustomerA = [](const QString&, const QString&, const QString&) {
+  window_.OnNewCustomerA = [this](const QString& telephone, const QString&, const QString& serial) {
+    if (newSite) {
+      newSite(telephone, serial);
+      return true;
+    }
     MessageOk(registerUnavailableMessage(QString::fromUtf8("현장(거래처)등록")));
     return false;
   };

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class TFormKVCallerMain;
 class TFormMainQuorvela;
 
@@ -34,6 +36,12 @@ class CallerWiring {
   CallerLookup& lookup() { return lookup_; }
   // The staffing tables that could not be opened at the last show.
   const QStringList& missingTables() const { return missing_; }
+
+  // The site and team registers' doors, set by the start-up list: a call's site or
+  // team record, and a new site for an unknown caller (with the call's serial).
+  std::function<void(const QString& telephone, const QString& number, const QString& serial)> showSite;
+  std::function<void(const QString& telephone, const QString& serial)> newSite;
+  std::function<void(const QString& telephone, const QString& number)> showTeam;
 
  private:
   void wireHooks();

@@ -5,7 +5,10 @@
 #include "frontdesk/KVCallerAll.h"
 #include "frontdesk/KVCallerMain.h"
 #include "frontdesk/KVFront.h"
+#include "frontdesk/KVTel.h"
 #include "sms/KVSmsMunjane.h"
+#include "staffing/PJSite.h"
+#include "staffing/PJTeam.h"
 
 #include <QPushButton>
 #include <memory>
@@ -18,8 +21,8 @@ StartupWindows::StartupWindows() {
   // register and issue history, electronic tax-invoice window) join the same way.
   mainBar_ = add(new TFormMainQuorvela);   // main bar
   // TFormPJPart                              member register
-  // TFormPJSite                              site register
-  // TFormPJTeam                              team register
+  add(new TFormPJSite)->showCalls = ShowCallHistory;  // site register
+  add(new TFormPJTeam)->showCalls = ShowCallHistory;  // team register
   // TFormPJOrder                             order board
   add(new TFormKVFront);                   // consultation register
   // TFormKVSmsNamooCall                      SMS service 3
@@ -58,6 +61,30 @@ void StartupWindows::wireMainBar() {
     caller->activateWindow();
   };
   mainBar_->closeTables = [wiring] { wiring->CloseTables(); };
+  // The site and team registers open a caller's record and start a new site.
+  const auto bringUp = [](QWidget* w) {
+    if (w->isMinimized()) w->showNormal();
+    w->show();
+    w->raise();
+    w->activateWindow();
+  };
+  if (auto* sites = find<TFormPJSite>()) {
+    wiring->showSite = [sites, bringUp](const QString& tele, const QString& no, const QString& serial) {
+      bringUp(sites);
+      sites->CallSerial = serial;
+      sites->ShowRecord(tele, no);
+    };
+    wiring->newSite = [sites, bringUp](const QString& tele, const QString& serial) {
+      bringUp(sites);
+      sites->CallSerial = serial;
+      sites->NewRecordWithPhone(tele);
+    };
+  }
+  if (auto* teams = find<TFormPJTeam>())
+    wiring->showTeam = [teams, bringUp](const QString& tele, const QString& no) {
+      bringUp(teams);
+      teams->ShowRecord(tele, no);
+    };
 }
 
 StartupWindows::~StartupWindows() {

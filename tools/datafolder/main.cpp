@@ -6,6 +6,7 @@
 #include "tools/datafolder/DataFolderCreator.h"
 #include "tools/datafolder/DemoConsultations.h"
 #include "tools/datafolder/DemoOffice.h"
+#include "tools/datafolder/DemoSiteHistory.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,7 +42,8 @@ int main(int argc, char** argv) {
 
   bool ok = report.ok();
   if (demo) {
-    const DemoReport d = AddDemoOffice(folder, report.created);
+    DemoReport d = AddDemoOffice(folder, report.created);
+    AddDemoSiteHistory(folder, report.created, d);
     out << "demo     " << d.sites << " sites, " << d.teams << " teams, " << d.members << " members\n";
     if (!report.skipped.isEmpty())
       out << "demo     tables that existed before were not filled\n";
