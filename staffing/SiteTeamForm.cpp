@@ -43,6 +43,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QColor kViewColour(235, 235, 235);
@@ -93,6 +95,8 @@ SiteTeamForm::SiteTeamForm(const RegisterKind& kind, const QString& caption, con
   QFont f(QStringLiteral("굴림체"));
   f.setPointSize(9);
   setFont(f);
+  // The register's client area; the position rule's default size would cut its fields.
+  setMinimumSize(1014, 606);
   resize(1014, 606);
 
   GroupBoxBase = new QGroupBox(RegisterActionCaption(RegisterAction::View), this);
@@ -108,6 +112,8 @@ SiteTeamForm::SiteTeamForm(const RegisterKind& kind, const QString& caption, con
   MemoInline = new QPlainTextEdit(this);
   MemoInline->setObjectName(QStringLiteral("MemoInline"));
   MemoInline->setTabChangesFocus(true);
+  MemoInline->setMinimumHeight(80);
+  MemoInline->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
   ImagePicture = new QLabel(this);
   ImagePicture->setObjectName(QStringLiteral("ImagePicture"));
   ImagePicture->setFixedSize(200, 200);
@@ -141,6 +147,9 @@ TxEdit* SiteTeamForm::addEdit(const char* field, const QString& format, int maxB
     e->SetTextFormat(format);
   else
     e->setMaxLength(maxBytes);
+  // Wide enough for its text (long lines span several columns and stretch).
+  const int chars = std::min(format.isEmpty() ? maxBytes : int(format.size()), 16);
+  e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('0')) * chars + 14);
   e->installEventFilter(this);
   edits_.insert(QString::fromLatin1(field), e);
   return e;

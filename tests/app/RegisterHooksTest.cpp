@@ -57,7 +57,7 @@ TEST_F(RegisterHooksTest, CallsOpenTheSiteAndTeamRegisters) {
   EXPECT_FALSE(site->isVisible());
 
   // A known site: shown, its main telephone highlighted.
-  EXPECT_TRUE(caller->OnShowCustomer("", "0233334444", "         5", "S", "", "q10"));
+  EXPECT_TRUE(caller->OnShowCustomer("", "023334444", "         5", "S", "", "q10"));
   EXPECT_TRUE(site->isVisible());
   EXPECT_EQ(site->edit("KVM01")->Text(), QStringLiteral("한빛건설"));
   EXPECT_EQ(site->highlightedField(), "KVM27");
