@@ -10,8 +10,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 class TFormKVCallerMain;
 class TFormMainQuorvela;
 
@@ -26,8 +24,6 @@ class CallerWiring {
 
   // The text shown when the call log's CIDSNUM is not a character field.
   static QString versionMismatchMessage();
-  // The text shown when a register the operator asked for is not part of this system yet.
-  static QString registerUnavailableMessage(const QString& registerName);
 
   DataSet& callLog() { return callLog_; }
   DataSet& sites() { return sites_; }
@@ -37,14 +33,8 @@ class CallerWiring {
   // The staffing tables that could not be opened at the last show.
   const QStringList& missingTables() const { return missing_; }
 
-  // The site and team registers' doors, set by the start-up list: a call's site or
-  // team record, and a new site for an unknown caller (with the call's serial).
-  std::function<void(const QString& telephone, const QString& number, const QString& serial)> showSite;
-  std::function<void(const QString& telephone, const QString& serial)> newSite;
-  std::function<void(const QString& telephone, const QString& number)> showTeam;
-
  private:
-  void wireHooks();
+  void wireHooks(TFormMainQuorvela& bar);
   bool callLogLayoutOk();
   void openStaffingTables(const QString& folder);
 

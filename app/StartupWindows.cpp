@@ -2,9 +2,13 @@
 
 #include "app/MainQuorvela.h"
 #include "app/CallerWiring.h"
+#include "frontdesk/CallerPopups.h"
 #include "frontdesk/KVCallerAll.h"
+#include "frontdesk/KVCallerBig.h"
 #include "frontdesk/KVCallerMain.h"
+#include "frontdesk/KVCallerYN.h"
 #include "frontdesk/KVFront.h"
+#include "frontdesk/KVQuickPrt.h"
 #include "frontdesk/KVTel.h"
 #include "sms/KVSmsMunjane.h"
 #include "staffing/PJSite.h"
@@ -21,8 +25,13 @@ StartupWindows::StartupWindows() {
   // register and issue history, electronic tax-invoice window) join the same way.
   mainBar_ = add(new TFormMainQuorvela);   // main bar
   // TFormPJPart                              member register
-  add(new TFormPJSite)->showCalls = ShowCallHistory;  // site register
-  add(new TFormPJTeam)->showCalls = ShowCallHistory;  // team register
+  auto* site = add(new TFormPJSite);       // site register
+  site->showCalls = ShowCallHistory;
+  mainBar_->doors.ShowSite = [site](auto& tele, auto& no, auto& serial) { site->OpenFromCall(tele, no, serial); };
+  mainBar_->doors.NewSiteWithPhone = [site](auto& tele, auto& serial) { site->NewFromCall(tele, serial); };
+  auto* team = add(new TFormPJTeam);       // team register
+  team->showCalls = ShowCallHistory;
+  mainBar_->doors.ShowTeam = [team](auto& tele, auto& no) { team->OpenFromCall(tele, no); };
   // TFormPJOrder                             order board
   add(new TFormKVFront);                   // consultation register
   // TFormKVSmsNamooCall                      SMS service 3
@@ -30,10 +39,10 @@ StartupWindows::StartupWindows() {
   // TFormKVSmsMSoftCall                      SMS service 4
   // TFormKVTaxMain                           tax-invoice register
   add(new TFormKVCallerMain);              // caller-ID log window
-  // TFormKVCallerBig                         big caller pop-up
+  add(new TFormKVCallerBig);               // big caller pop-up
   add(new TFormKVCallerAll);               // all received calls (hidden, never shown)
-  // TFormKVCallerYN                          auto-close confirmation
-  // TFormKVQuickPrt                          quick print
+  add(new TFormKVCallerYN);                // auto-close confirmation
+  add(new TFormKVQuickPrt);                // quick print
   // TFormKVTaxPri                            tax-invoice issue history
   // TFormPJSiteOrder                         a site's orders
   add(new TFormKVSmsMunjane);              // SMS service 5
@@ -61,30 +70,11 @@ void StartupWindows::wireMainBar() {
     caller->activateWindow();
   };
   mainBar_->closeTables = [wiring] { wiring->CloseTables(); };
-  // The site and team registers open a caller's record and start a new site.
-  const auto bringUp = [](QWidget* w) {
-    if (w->isMinimized()) w->showNormal();
-    w->show();
-    w->raise();
-    w->activateWindow();
-  };
-  if (auto* sites = find<TFormPJSite>()) {
-    wiring->showSite = [sites, bringUp](const QString& tele, const QString& no, const QString& serial) {
-      bringUp(sites);
-      sites->CallSerial = serial;
-      sites->ShowRecord(tele, no);
-    };
-    wiring->newSite = [sites, bringUp](const QString& tele, const QString& serial) {
-      bringUp(sites);
-      sites->CallSerial = serial;
-      sites->NewRecordWithPhone(tele);
-    };
-  }
-  if (auto* teams = find<TFormPJTeam>())
-    wiring->showTeam = [teams, bringUp](const QString& tele, const QString& no) {
-      bringUp(teams);
-      teams->ShowRecord(tele, no);
-    };
+  // The caller-ID log window's pop-ups.
+  auto* big = find<TFormKVCallerBig>();
+  auto* autoClose = find<TFormKVCallerYN>();
+  auto* quickPrint = find<TFormKVQuickPrt>();
+  if (big && autoClose && quickPrint) ConnectCallerPopups(*caller, *big, *autoClose, *quickPrint);
 }
 
 StartupWindows::~StartupWindows() {

@@ -161,6 +161,12 @@ void TFormPJSite::enableExtra(bool view) {
 
 bool TFormPJSite::NewRecordWithPhone(const QString& telephone) { return startNewWithPhone(telephone, "PJS02", "KVM27"); }
 
+bool TFormPJSite::NewFromCall(const QString& telephone, const QString& serial) {
+  BringUp();
+  CallSerial = serial;
+  return NewRecordWithPhone(telephone);
+}
+
 void TFormPJSite::OrderClick() {
   if (mode() != RegisterAction::View || shown_.recno == 0) return;
   if (!newOrderForSite) return notAvailable(QStringLiteral("오더관리"));

@@ -21,6 +21,9 @@ class TFormPJSite : public SiteTeamForm {
   // contact's mobile (numbers beginning "01") or the main telephone. False when a
   // pending edit could not be saved (the window stays on it).
   bool NewRecordWithPhone(const QString& telephone);
+  // The door of an unknown caller: the window brought up, the serial handed over,
+  // then NewRecordWithPhone.
+  bool NewFromCall(const QString& telephone, const QString& serial);
 
   // Hooks of later windows (empty: "not available"; the ledger's refresh is skipped).
   std::function<void(const QString& siteNumber)> newOrderForSite;   // "오더접수"

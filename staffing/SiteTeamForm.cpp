@@ -781,6 +781,19 @@ bool SiteTeamForm::ShowRecord(const QString& telephone, const QString& number) {
   return true;
 }
 
+void SiteTeamForm::BringUp() {
+  if (isMinimized()) showNormal();
+  show();
+  raise();
+  activateWindow();
+}
+
+bool SiteTeamForm::OpenFromCall(const QString& telephone, const QString& number, const QString& serial) {
+  BringUp();
+  CallSerial = serial;
+  return ShowRecord(telephone, number);
+}
+
 bool SiteTeamForm::startNewWithPhone(const QString& telephone, const char* mobileField, const char* telephoneField) {
   const QString serial = CallSerial;
   CallSerial.clear();

@@ -60,6 +60,10 @@ class SiteTeamForm : public QWidget {
   // not there leaves the previous record shown (the telephone is still compared).
   // False when a pending edit could not be saved (the window stays on it).
   bool ShowRecord(const QString& telephone, const QString& number);
+  // What a call's door does: the window shown and brought to the front (its show
+  // opens its tables), the serial handed over, then ShowRecord.
+  bool OpenFromCall(const QString& telephone, const QString& number, const QString& serial = {});
+  void BringUp();
 
   // Hooks of other windows (empty: "not available").
   std::function<void(QWidget*, const QString& number, const QString& kind)> showCalls;  // 수신내역
