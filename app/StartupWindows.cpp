@@ -11,6 +11,7 @@
 #include "frontdesk/KVQuickPrt.h"
 #include "frontdesk/KVTel.h"
 #include "sms/KVSmsMunjane.h"
+#include "staffing/PJPart.h"
 #include "staffing/PJSite.h"
 #include "staffing/PJTeam.h"
 
@@ -24,13 +25,16 @@ StartupWindows::StartupWindows() {
   // shown); the billing windows (tax-invoice register and issue history, cash-receipt
   // register and issue history, electronic tax-invoice window) join the same way.
   mainBar_ = add(new TFormMainQuorvela);   // main bar
-  // TFormPJPart                              member register
+  auto* part = add(new TFormPJPart);       // member register
+  part->showCalls = [](QWidget* owner, const QString& no) { ShowCallHistory(owner, no, "P"); };
+  mainBar_->doors.ShowMember = [part](auto& tele, auto& no) { part->OpenFromCall(tele, no); };
   auto* site = add(new TFormPJSite);       // site register
   site->showCalls = ShowCallHistory;
   mainBar_->doors.ShowSite = [site](auto& tele, auto& no, auto& serial) { site->OpenFromCall(tele, no, serial); };
   mainBar_->doors.NewSiteWithPhone = [site](auto& tele, auto& serial) { site->NewFromCall(tele, serial); };
   auto* team = add(new TFormPJTeam);       // team register
   team->showCalls = ShowCallHistory;
+  team->showMember = [part](auto& tele, auto& no) { part->OpenFromCall(tele, no); };
   mainBar_->doors.ShowTeam = [team](auto& tele, auto& no) { team->OpenFromCall(tele, no); };
   // TFormPJOrder                             order board
   add(new TFormKVFront);                   // consultation register

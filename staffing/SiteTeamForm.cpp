@@ -12,7 +12,6 @@
 #include "core/ui/DataSetGridModel.h"
 #include "core/ui/KVCalendar.h"
 #include "core/ui/ListGrid.h"
-#include "core/ui/PictureFile.h"
 #include "core/ui/WindowSettings.h"
 #include "core/ui/xEdit.h"
 #include "sms/DataSetRecordSource.h"
@@ -21,6 +20,7 @@
 #include "staffing/KVMemo.h"
 #include "staffing/MasterDelete.h"
 #include "staffing/QuickSeek.h"
+#include "staffing/RecordPicture.h"
 #include "staffing/ZipSeek.h"
 
 #include <QApplication>
@@ -421,7 +421,7 @@ void SiteTeamForm::showPicture(const QString& path) {
   pictureNote_.clear();
   ImagePicture->clear();
   if (path.isEmpty()) return;
-  const QImage image = LoadPictureImage(path, &pictureNote_);
+  const QImage image = ReadPictureFile(path, &pictureNote_);
   if (image.isNull()) {
     ImagePicture->setText(pictureNote_);
     return;
@@ -721,9 +721,9 @@ void SiteTeamForm::LoadPicture() {
                                         QStringLiteral("그림 파일 (*.jpg *.jpeg *.bmp *.ico *.emf *.wmf)"));
   }
   if (file.isEmpty()) return;
-  const PictureCopyResult r = StoreRecordPictureCopy(reg_.dataFolder(), key, file);
+  const PictureStoreResult r = StoreRecordPicture(reg_.dataFolder(), key, file);
   if (r.ok) showPicture(r.path);
-  if (!r.error.isEmpty()) {
+  if (!r.ok) {
     Question q(*this);
     MessageOk(r.error);
   }

@@ -12,9 +12,9 @@
 #include "core/lib/Paths.h"
 #include "core/lib/Prompter.h"
 #include "core/lib/TextHelpers.h"
-#include "core/ui/PictureFile.h"
 #include "engine/xbase/Expression.h"
 #include "staffing/MasterDelete.h"
+#include "staffing/RecordPicture.h"
 
 #include <algorithm>
 
@@ -232,13 +232,7 @@ QString SiteTeamRegister::memoPath(const QString& number) const {
   return MasterMemoPath(kind_.letter, number.trimmed(), folder_);
 }
 
-QString SiteTeamRegister::pictureKey(const QString& number) const {
-  QString n = number;
-  n.remove(QLatin1Char('*'));
-  n.remove(QLatin1Char(' '));
-  if (n.isEmpty() || hasControlOrSeparator(n)) return {};
-  return QString(kind_.letter) + n;
-}
+QString SiteTeamRegister::pictureKey(const QString& number) const { return RecordPictureKey(kind_.letter, number); }
 
 RegisterEntry SiteTeamRegister::readEntry() {
   RegisterEntry e;
@@ -307,7 +301,7 @@ RegisterShown SiteTeamRegister::current() {
   if (onRecord) {
     const QString memo = memoPath(s.number);
     if (!memo.isEmpty()) LoadMemoFile(memo, s.entry.memo, &s.memoError);
-    s.picture = FindRecordPictureFile(folder_, pictureKey(s.number));
+    s.picture = FindRecordPicture(folder_, pictureKey(s.number));
     if (documents_.isOpen()) {
       try {
         const std::string docKey = bytes(QString(kind_.letter) + s.number);

@@ -60,9 +60,9 @@ TEST_F(CallerWiringTest, EachShowConnectsTheWindowAndReopensTheTables) {
   EXPECT_TRUE(wiring->members().isOpen());
   EXPECT_TRUE(prompts->texts("ok").isEmpty()) << prompts->lastText().toStdString();
 
-  // A register that is not wired tells the operator it is not available.
-  EXPECT_FALSE(caller->OnShowCustomer("", "010-1234-5678", "        12", "P", "", ""));
-  EXPECT_EQ(prompts->texts("ok").size(), 1);
+  // Every register the log window opens is wired; a caller of no kind opens nothing.
+  EXPECT_TRUE(caller->OnShowCustomer("", "010-1234-5678", "        12", "N", "", ""));
+  EXPECT_TRUE(prompts->texts("ok").isEmpty()) << prompts->lastText().toStdString();
   bar->close();
 }
 

@@ -82,6 +82,7 @@ TEST_F(RegisterHooksTest, CallsOpenTheSiteAndTeamRegisters) {
   EXPECT_TRUE(team->isVisible());
   EXPECT_EQ(team->edit("PJT02")->Text(), QStringLiteral("강남1팀"));
   EXPECT_EQ(team->highlightedField(), "PJT05");
+  EXPECT_TRUE(team->showMember);  // its members open in the member register
   EXPECT_TRUE(prompts->texts("ok").isEmpty()) << prompts->lastText().toStdString();
   site->close();
   team->close();

@@ -9,6 +9,7 @@
 #include "core/lib/PhoneNumbers.h"
 #include "core/ui/DataSetGridModel.h"
 #include "core/ui/xEdit.h"
+#include "tests/staffing/MetafileSamples.h"
 #include "tests/staffing/SiteTeamFixture.h"
 
 #include <QCheckBox>
@@ -266,21 +267,17 @@ TEST_F(SiteTeamFormTest, PicturesAreCopiedFirstAndBadFilesRefused) {
   home.write("notes.jpg", "this is text");
   prompts->fileAnswers = {home.file("notes.jpg")};
   w.LoadPicture();
-  EXPECT_TRUE(prompts->lastText().contains(QStringLiteral("그림 파일이 아닙니다"))) << prompts->lastText().toStdString();
+  EXPECT_TRUE(prompts->lastText().contains(QStringLiteral("사진으로 읽을 수 없는 파일입니다"))) << prompts->lastText().toStdString();
   EXPECT_TRUE(QFile::exists(home.file("Image/S1.jpeg")));
   EXPECT_FALSE(QFile::exists(home.file("Image/S1.jpg")));
 
-  // A metafile is stored like the others; the picture area says it cannot draw it.
-  QByteArray emf(88, '\0');
-  emf[0] = 1;
-  emf.replace(40, 4, " EMF");
-  home.write("logo.emf", emf);
+  // A metafile is stored and drawn like the others.
+  home.write("logo.emf", metafiles::Emf());
   prompts->fileAnswers = {home.file("logo.emf")};
   w.LoadPicture();
   EXPECT_TRUE(QFile::exists(home.file("Image/S1.emf")));
   EXPECT_FALSE(QFile::exists(home.file("Image/S1.jpeg")));
-  EXPECT_FALSE(w.pictureShown());
-  EXPECT_TRUE(w.pictureNote().contains(QStringLiteral("EMF/WMF")));
+  EXPECT_TRUE(w.pictureShown()) << w.pictureNote().toStdString();
 
   // Cleared after the question.
   prompts->yesNoAnswers = {true};

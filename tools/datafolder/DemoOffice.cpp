@@ -2,6 +2,7 @@
 
 #include "tools/datafolder/DemoCallHistory.h"
 #include "tools/datafolder/DemoCallerPictures.h"
+#include "tools/datafolder/DemoMembers.h"
 
 #include "core/data/DataSet.h"
 #include "core/data/SearchText.h"
@@ -280,5 +281,6 @@ DemoReport AddDemoOffice(const QString& folder, const QStringList& tables) {
   });
   AddDemoCallHistory(folder, tables, report);
   report.failed << AddDemoCallerPictures(folder, report.people);
+  AddDemoMemberRecords(folder, tables, report);
   return report;
 }
