@@ -324,6 +324,41 @@ TEST_F(SiteTeamFormTest, TeamRegisterListsItsMembersAndOpensOne) {
   w.hide();
 }
 
+// A lot-number address turned road-name keeps the old address; clearing the box in
+// "수정" shows it again.
+TEST_F(SiteTeamFormTest, RoadNameBoxBringsBackThePreviousAddress) {
+  {
+    DataSet sites;
+    OpenSiteTable(folder, sites, false);
+    AddRecord(sites, {{"KVM05", Stored("9")}, {"KVM80", "N"}, {"KVM31", "111-111"},
+                      {"KVM32", QStringLiteral("옛 지번 주소")}, {"KVM33", QStringLiteral("1-1")}});
+  }
+  TFormPJSite w;
+  w.show();
+  ASSERT_TRUE(w.ShowRecord(QString(), "9"));
+  w.EditClick();
+  w.edit("KVM31")->SetText("222-222");
+  w.edit("KVM32")->SetText(QStringLiteral("새 도로명 주소"));
+  w.edit("KVM33")->SetText(QStringLiteral("2층"));
+  w.CheckBoxKVM80->setChecked(true);
+  ASSERT_TRUE(w.SaveClick());
+  auto row = ReadBack(OpenSiteTable, folder, "KVM05", Stored("9"));
+  EXPECT_EQ(row.value("KVM80"), "Y");
+  EXPECT_EQ(row.value("KVM81"), "111-111");
+  EXPECT_EQ(row.value("KVM82").trimmed(), QStringLiteral("옛 지번 주소"));
+
+  w.EditClick();
+  w.CheckBoxKVM80->click();  // cleared
+  EXPECT_EQ(w.edit("KVM31")->Text(), "111-111");
+  EXPECT_EQ(w.edit("KVM32")->Text(), QStringLiteral("옛 지번 주소"));
+  EXPECT_EQ(w.edit("KVM33")->Text(), QStringLiteral("1-1"));
+  w.CheckBoxKVM80->click();  // ticked again: the stored road-name address
+  EXPECT_EQ(w.edit("KVM32")->Text(), QStringLiteral("새 도로명 주소"));
+  prompts->yesNoAnswers = {true};
+  w.CancelClick();
+  w.hide();
+}
+
 TEST_F(SiteTeamFormTest, KeysDriveTheRegister) {
   TFormPJSite w;
   w.show();

@@ -401,6 +401,24 @@ TEST_F(SiteTeamRegisterTest, TeamSaveBuildsItsSearchTextAndLinksNoCall) {
   EXPECT_EQ(log.trimmed("KVEVENT03"), "PJT");
 }
 
+TEST_F(SiteTeamRegisterTest, MissingAreaTableGivesAnEmptyList) {
+  {
+    DataSet areas;
+    OpenAreaTable(folder, areas, false);
+    AddRecord(areas, {{"CODE", QStringLiteral("강남")}});
+  }
+  SiteTeamRegister reg(SiteKind());
+  EXPECT_TRUE(reg.open(folder).isEmpty());
+  EXPECT_EQ(reg.areaCodes(), QStringList{QStringLiteral("강남")});
+  reg.close();
+  QFile::remove(folder + "/PJTBL01.DBF");
+  QFile::remove(folder + "/PJTBL01.NSX");
+  const QStringList problems = reg.open(folder);
+  EXPECT_EQ(problems.size(), 1);
+  EXPECT_TRUE(reg.areaCodes().isEmpty());
+  EXPECT_TRUE(reg.isOpen());
+}
+
 #ifdef QV_SITE_SAVE_PROBE
 // Two workstations pressing F2 together get the same proposal; each save checks and
 // appends under the number lock, so both sites are stored under different numbers.
