@@ -7,6 +7,7 @@
 #include "tools/datafolder/DemoConsultations.h"
 #include "tools/datafolder/DemoOffice.h"
 #include "tools/datafolder/DemoSiteHistory.h"
+#include "tools/datafolder/DemoSiteTeamRecords.h"
 #include "tools/datafolder/DemoSmsTemplates.h"
 
 #include <QCoreApplication>
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
   if (demo) {
     DemoReport d = AddDemoOffice(folder, report.created);
     AddDemoSiteHistory(folder, report.created, d);
+    d.failed << AddDemoSiteTeamRecords(folder, d);
     ok = AddDemoSmsTemplates(folder, report.created, err) && ok;
     out << "demo     " << d.sites << " sites, " << d.teams << " teams, " << d.members << " members\n";
     if (!report.skipped.isEmpty())
