@@ -24,6 +24,8 @@
 #include "staffing/PJOrderPart.h"
 #include "staffing/PJOrderSite.h"
 #include "staffing/PJPart.h"
+#include "staffing/PJSite.h"
+#include "staffing/PJTeam.h"
 
 #include <QPushButton>
 #include <memory>
@@ -35,9 +37,17 @@ StartupWindows::StartupWindows() {
   // shown); the billing windows (tax-invoice register and issue history, cash-receipt
   // register and issue history, electronic tax-invoice window) join the same way.
   mainBar_ = add(new TFormMainQuorvela);   // main bar
-  add(new TFormPJPart)->showCalls = [](QWidget* owner, const QString& no) { ShowCallHistory(owner, no, "P"); };  // member register
-  // TFormPJSite                              site register
-  // TFormPJTeam                              team register
+  auto* part = add(new TFormPJPart);       // member register
+  part->showCalls = [](QWidget* owner, const QString& no) { ShowCallHistory(owner, no, "P"); };
+  mainBar_->doors.ShowMember = [part](auto& tele, auto& no) { part->OpenFromCall(tele, no); };
+  auto* site = add(new TFormPJSite);       // site register
+  site->showCalls = ShowCallHistory;
+  mainBar_->doors.ShowSite = [site](auto& tele, auto& no, auto& serial) { site->OpenFromCall(tele, no, serial); };
+  mainBar_->doors.NewSiteWithPhone = [site](auto& tele, auto& serial) { site->NewFromCall(tele, serial); };
+  auto* team = add(new TFormPJTeam);       // team register
+  team->showCalls = ShowCallHistory;
+  team->showMember = [part](auto& tele, auto& no) { part->OpenFromCall(tele, no); };
+  mainBar_->doors.ShowTeam = [team](auto& tele, auto& no) { team->OpenFromCall(tele, no); };
   // TFormPJOrder                             order board
   auto* front = add(new TFormKVFront);     // consultation register
   mainBar_->doors.ShowConsultation = [front](const QString& no, const QString& name, const QString& tele) {
@@ -99,9 +109,6 @@ void StartupWindows::wireMainBar() {
     caller->activateWindow();
   };
   mainBar_->closeTables = [wiring] { wiring->CloseTables(); };
-  // The member register opens a member's record for a call and for the caller button.
-  if (auto* members = find<TFormPJPart>())
-    mainBar_->doors.ShowMember = [members](const QString& tele, const QString& no) { members->OpenFromCall(tele, no); };
   // The caller-ID log window's pop-ups.
   auto* big = find<TFormKVCallerBig>();
   auto* autoClose = find<TFormKVCallerYN>();

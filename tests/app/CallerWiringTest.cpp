@@ -60,10 +60,9 @@ TEST_F(CallerWiringTest, EachShowConnectsTheWindowAndReopensTheTables) {
   EXPECT_TRUE(wiring->members().isOpen());
   EXPECT_TRUE(prompts->texts("ok").isEmpty()) << prompts->lastText().toStdString();
 
-  // The hooks that open registers tell the operator they are not available.
-  EXPECT_FALSE(caller->OnShowCustomer("", "010-1234-5678", "        12", "T", "", ""));
-  EXPECT_FALSE(caller->OnNewCustomerA("010-1234-5678", "", ""));
-  EXPECT_EQ(prompts->texts("ok").size(), 2);
+  // Every register the log window opens is wired; a caller of no kind opens nothing.
+  EXPECT_TRUE(caller->OnShowCustomer("", "010-1234-5678", "        12", "N", "", ""));
+  EXPECT_TRUE(prompts->texts("ok").isEmpty()) << prompts->lastText().toStdString();
   bar->close();
 }
 

@@ -8,6 +8,7 @@
 #include "core/ui/xEdit.h"
 #include "frontdesk/KVCallerMain.h"
 #include "staffing/PJPart.h"
+#include "staffing/PJTeam.h"
 #include "tests/TestEnvironment.h"
 #include "tools/datafolder/DataFolderCreator.h"
 #include "tools/datafolder/DemoOffice.h"
@@ -81,9 +82,11 @@ TEST_F(MemberCallTest, CallerButtonAfterAMembersCallOpensTheRegisterAtThatMember
   const DemoPerson other = member(20);
   EXPECT_TRUE(caller->OnShowCustomer("", other.phone, other.number, "P", "", ""));
   EXPECT_EQ(members->xEditPJP03->Text(), other.name);
-  // Teams keep their message until their register is part of the program.
-  EXPECT_FALSE(caller->OnShowCustomer("", "", "         1", "T", "", ""));
-  EXPECT_EQ(prompts->texts("ok").size(), 1);
+  // A team's call opens the team register.
+  EXPECT_TRUE(caller->OnShowCustomer("", "", "         1", "T", "", ""));
+  EXPECT_TRUE(windows.find<TFormPJTeam>()->isVisible());
+  EXPECT_TRUE(prompts->texts("ok").isEmpty()) << prompts->lastText().toStdString();
+  windows.find<TFormPJTeam>()->close();
   members->close();
   bar->close();
 }

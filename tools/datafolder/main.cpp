@@ -13,6 +13,8 @@
 #include "tools/datafolder/DemoCashReceipts.h"
 #include "tools/datafolder/DemoConsultations.h"
 #include "tools/datafolder/DemoOffice.h"
+#include "tools/datafolder/DemoSiteHistory.h"
+#include "tools/datafolder/DemoSiteTeamRecords.h"
 #include "tools/datafolder/DemoSmsTemplates.h"
 #include "tools/datafolder/DemoTaxDocuments.h"
 
@@ -66,7 +68,9 @@ int main(int argc, char** argv) {
 
   bool ok = report.ok();
   if (demo) {
-    const DemoReport d = AddDemoOffice(folder, report.created);
+    DemoReport d = AddDemoOffice(folder, report.created);
+    AddDemoSiteHistory(folder, report.created, d);
+    d.failed << AddDemoSiteTeamRecords(folder, d);
     ok = AddDemoSmsTemplates(folder, report.created, err) && ok;
     out << "demo     " << d.sites << " sites, " << d.teams << " teams, " << d.members << " members\n";
     if (!report.skipped.isEmpty())

@@ -1,0 +1,167 @@
+// The site and team registers browsed record by record (PageDown), each record shown
+// in the real window (fields, memo, picture look-up, document look-up, counter and
+// the grid of its rows), beside the same rows read by a plain seek on the grid's
+// narrowing tag in the same run:
+//   - 10,000 sites with 1,000,000 order-history rows (100 each, PJSS02);
+//   - 1,000 teams over 100,000 members (100 each, PJP51).
+// Figures: time per record shown, and its ratio to the seek that reads the same rows.
+//
+//   bench_registers [--small]   (--small: a tenth of the rows)
+
+#include "core/data/DataSet.h"
+#include "core/data/StaffingOpeners.h"
+#include "core/data/TableCatalog.h"
+#include "core/lib/Cp949.h"
+#include "core/lib/Paths.h"
+#include "engine/xbase/Cursor.h"
+#include "engine/xbase/Table.h"
+#include "staffing/PJSite.h"
+#include "staffing/PJTeam.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string cp(const QString& s) {
+  const QByteArray b = cp949::encode(s);
+  return std::string(b.constData(), std::size_t(b.size()));
+}
+
+std::string number10(int i) {
+  char no[16];
+  std::snprintf(no, sizeof no, "%10d", i);
+  return no;
+}
+
+void fill(const QString& folder, int sites, int teams, int perRecord) {
+  {
+    auto t = xbase::Table::create((folder + "/PJS.DBF").toStdString(), catalog::siteTable().fields);
+    xbase::Cursor c(t);
+    for (int i = 1; i <= sites; ++i) {
+      c.append();
+      c.setString("KVM05", number10(i));
+      c.setString("KVM01", cp(QStringLiteral("현장 %1").arg(i)));
+      c.setString("KVM07", "2025.01.01");
+      c.setString("PJS02", "010-1234-5678");
+      c.unlockRecord();
+    }
+  }
+  {
+    auto t = xbase::Table::create((folder + "/PJSS.DBF").toStdString(), catalog::siteHistoryTable().fields);
+    xbase::Cursor c(t);
+    // Appended day by day, so one site's rows lie far apart in the file.
+    for (int day = 0; day < perRecord; ++day)
+      for (int i = 1; i <= sites; ++i) {
+        c.append();
+        char order[32];
+        std::snprintf(order, sizeof order, "25%04d-%09d", day, i);
+        c.setString("PJSS01", order);
+        c.setString("PJSS02", number10(i));
+        c.setString("PJSS03", cp(QStringLiteral("완료")));
+        c.setString("PJSS05", "2025.01.01");
+        c.unlockRecord();
+      }
+  }
+  {
+    auto t = xbase::Table::create((folder + "/PJT.DBF").toStdString(), catalog::teamTable().fields);
+    xbase::Cursor c(t);
+    for (int i = 1; i <= teams; ++i) {
+      c.append();
+      c.setString("PJT01", number10(i));
+      c.setString("PJT02", cp(QStringLiteral("%1팀").arg(i)));
+      c.unlockRecord();
+    }
+  }
+  {
+    auto t = xbase::Table::create((folder + "/PJP.DBF").toStdString(), catalog::memberTable().fields);
+    xbase::Cursor c(t);
+    int n = 0;
+    for (int k = 0; k < perRecord; ++k)
+      for (int i = 1; i <= teams; ++i) {
+        c.append();
+        c.setString("PJP01", number10(++n));
+        c.setString("PJP03", cp(QStringLiteral("멤버%1").arg(n)));
+        c.setString("PJP51", cp(QStringLiteral("%1팀").arg(i)));
+        c.unlockRecord();
+      }
+  }
+}
+
+// Reads every grid row of each record by a seek on the narrowing tag.
+double seekMs(DataSet& rows, const char* tag, const char* orderField, int records, bool team) {
+  const auto a = Clock::now();
+  xbase::Cursor c(rows.sharedTable());
+  c.setOrder(tag);
+  volatile std::size_t bytes = 0;
+  for (int i = 1; i <= records; ++i) {
+    std::string key = team ? cp(QStringLiteral("%1팀").arg(i)) : number10(i);
+    key.resize(std::size_t(c.keyWidth()), ' ');
+    for (bool found = c.seek(key, false); found && !c.eof() && c.getString(tag) == key; c.next())
+      bytes = bytes + c.getString(orderField).size();
+  }
+  return std::chrono::duration<double, std::milli>(Clock::now() - a).count();
+}
+
+template <class Window>
+double browseMs(Window& w, int records) {
+  w.show();
+  w.GoFirst();
+  const auto a = Clock::now();
+  for (int i = 1; i < records; ++i) w.MoveRecord(1);
+  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - a).count();
+  w.hide();
+  return ms;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const bool small = argc > 1 && std::strcmp(argv[1], "--small") == 0;
+  const int sites = small ? 1000 : 10000, teams = small ? 100 : 1000, perRecord = 100;
+  QTemporaryDir dir;
+  paths::setProgramFolder(dir.path());
+  std::printf("filling %d sites with %d history rows, %d teams with %d members ...\n", sites, sites * perRecord,
+              teams, teams * perRecord);
+  std::fflush(stdout);
+  fill(dir.path(), sites, teams, perRecord);
+  {
+    // The index tags are built once, as the first opening does.
+    DataSet s, h, t, m;
+    OpenSiteTable(dir.path(), s, false);
+    OpenSiteHistoryTable(dir.path(), h, false);
+    OpenTeamTable(dir.path(), t, false);
+    OpenMemberTable(dir.path(), m, false);
+  }
+
+  {
+    TFormPJSite w;
+    const double shown = browseMs(w, sites);
+    DataSet h;
+    OpenSiteHistoryTable(dir.path(), h, false);
+    const double seek = seekMs(h, "PJSS02", "PJSS01", sites, false);
+    const double per = shown / (sites - 1), perSeek = seek / sites;
+    std::printf("sites:   %.3f ms per record shown (PageDown); seek on PJSS02 reading its rows %.3f ms; ratio %.2f\n",
+                per, perSeek, per / perSeek);
+  }
+  {
+    TFormPJTeam w;
+    const double shown = browseMs(w, teams);
+    DataSet m;
+    OpenMemberTable(dir.path(), m, false);
+    const double seek = seekMs(m, "PJP51", "PJP01", teams, true);
+    const double per = shown / (teams - 1), perSeek = seek / teams;
+    std::printf("teams:   %.3f ms per record shown (PageDown); seek on PJP51 reading its rows %.3f ms; ratio %.2f\n",
+                per, perSeek, per / perSeek);
+  }
+  return 0;
+}
