@@ -10,6 +10,7 @@
 #include "engine/xbase/Table.h"
 #include "frontdesk/KVCallerMain.h"
 
+#include <QAbstractButton>
 #include <QPushButton>
 #include <QTimer>
 
@@ -43,8 +44,12 @@ void CallerWiring::wireHooks() {
   window_.OnCustomerExists = [this](const QString& no, const QString& mode) { return lookup_.CustomerExists(no, mode); };
   // The registers that open a caller's record, a new site or a consultation are
   // not part of the program yet: the operator is told so.
-  window_.OnShowCustomer = [](const QString&, const QString&, const QString&, const QString& mode, const QString&,
-                              const QString&) {
+  window_.OnShowCustomer = [this](const QString&, const QString& telephone, const QString& number, const QString& mode,
+                                  const QString&, const QString&) {
+    if (mode == QLatin1String("P") && showMember) {
+      showMember(telephone, number);
+      return true;
+    }
     const QString name = mode == QLatin1String("S")   ? QString::fromUtf8("현장(거래처)등록")
                          : mode == QLatin1String("T") ? QString::fromUtf8("팀(소속)등록")
                                                       : QString::fromUtf8("멤버등록");
@@ -144,6 +149,22 @@ bool CallerWiring::ConnectCallerWindow(TFormMainQuorvela& bar) {
     window_.showDeviceLogTab();
   }
   return true;
+}
+
+void CallerWiring::CallerButtonClicked(const std::function<void()>& showCallerWindow) {
+  QAbstractButton* button = window_.CallerButton;
+  if (!button || button->text().trimmed() == QString::fromUtf8("발신자표시")) {
+    if (showCallerWindow) showCallerWindow();
+    return;
+  }
+  const QString number = window_.LastCallCustomerNumber.trimmed();
+  if (!number.isEmpty()) {
+    if (window_.OnShowCustomer)
+      window_.OnShowCustomer(QString(), window_.LastCallTele, number.rightJustified(10, QLatin1Char(' ')),
+                             window_.LastCallMode, window_.LastCallLine, window_.LastCallSerial);
+  } else if (window_.OnNewCustomerA) {
+    window_.OnNewCustomerA(window_.LastCallTele, window_.LastCallLine, window_.LastCallSerial);
+  }
 }
 
 void CallerWiring::CloseTables() {

@@ -8,7 +8,12 @@
 #include "frontdesk/KVCallerAll.h"
 #include "frontdesk/KVCallerMain.h"
 #include "frontdesk/KVFront.h"
+#include "frontdesk/KVTel.h"
+#include "sms/KVSmsMSoftCall.h"
 #include "sms/KVSmsMunjane.h"
+#include "sms/KVSmsNamooCall.h"
+#include "sms/KVSmsSuremCall.h"
+#include "staffing/PJPart.h"
 
 #include <QPushButton>
 #include <memory>
@@ -20,14 +25,14 @@ StartupWindows::StartupWindows() {
   // shown); the billing windows (tax-invoice register and issue history, cash-receipt
   // register and issue history, electronic tax-invoice window) join the same way.
   mainBar_ = add(new TFormMainQuorvela);   // main bar
-  // TFormPJPart                              member register
+  add(new TFormPJPart)->showCalls = [](QWidget* owner, const QString& no) { ShowCallHistory(owner, no, "P"); };  // member register
   // TFormPJSite                              site register
   // TFormPJTeam                              team register
   // TFormPJOrder                             order board
   add(new TFormKVFront);                   // consultation register
-  // TFormKVSmsNamooCall                      SMS service 3
-  // TFormKVSmsSuremCall                      SMS services 1 and 2
-  // TFormKVSmsMSoftCall                      SMS service 4
+  add(new TFormKVSmsNamooCall);            // SMS service 3
+  add(new TFormKVSmsSuremCall);            // SMS services 1 and 2
+  add(new TFormKVSmsMSoftCall);            // SMS service 4
   add(new TFormKVTaxMain);                 // tax-invoice register
   add(new TFormKVCallerMain);              // caller-ID log window
   // TFormKVCallerBig                         big caller pop-up
@@ -75,6 +80,10 @@ void StartupWindows::wireMainBar() {
     caller->activateWindow();
   };
   mainBar_->closeTables = [wiring] { wiring->CloseTables(); };
+  // The member register opens a member's record for a call and for the caller button.
+  if (auto* members = find<TFormPJPart>())
+    wiring->showMember = [members](const QString& tele, const QString& no) { members->OpenFromCall(tele, no); };
+  mainBar_->callerButtonClicked = [wiring, this] { wiring->CallerButtonClicked(mainBar_->showCallerWindow); };
 }
 
 StartupWindows::~StartupWindows() {

@@ -1,6 +1,7 @@
 #include "tools/datafolder/DemoOffice.h"
 
 #include "tools/datafolder/DemoCallHistory.h"
+#include "tools/datafolder/DemoMembers.h"
 
 #include "core/data/DataSet.h"
 #include "core/data/SearchText.h"
@@ -278,5 +279,6 @@ DemoReport AddDemoOffice(const QString& folder, const QStringList& tables) {
     }
   });
   AddDemoCallHistory(folder, tables, report);
+  AddDemoMemberRecords(folder, tables, report);
   return report;
 }
