@@ -2,6 +2,8 @@
 
 #include "app/MainQuorvela.h"
 #include "app/CallerWiring.h"
+#include "billing/etax/ETaxWindows.h"
+#include "billing/etax/KVTaxBaro.h"
 #include "billing/tax/KVTaxMain.h"
 #include "billing/tax/KVTaxPri.h"
 #include "billing/tax/TaxWindows.h"
@@ -48,7 +50,7 @@ StartupWindows::StartupWindows() {
   // TFormPJOrderData                         order entry
   // TFormPJOrderSite                         site search of order entry
   // TFormPJOrderPart                         dispatch roster
-  // TFormKVTaxBaro                           electronic tax-invoice window
+  add(new TFormKVTaxBaro);                 // electronic tax-invoice window
   wireMainBar();
   wireBilling();
   addRegisterEntries();
@@ -64,6 +66,7 @@ void StartupWindows::wireBilling() {
   auto* tax = find<TFormKVTaxMain>();
   auto* taxHistory = find<TFormKVTaxPri>();
   if (tax && taxHistory) ConnectTaxWindows(*tax, *taxHistory);
+  if (auto* baro = find<TFormKVTaxBaro>(); tax && baro) ConnectETaxWindow(*tax, *baro);
 }
 
 void StartupWindows::wireMainBar() {
