@@ -31,7 +31,8 @@ TTaxBaro Document(int lineCount) {
   return d;
 }
 
-// A form of one row line per row key, then the end.
+// A form of one row line per row key, then the end. A key left without a value
+// becomes blanks of its own width.
 QStringList RowForm() {
   QStringList form{QStringLiteral("합계 .SUMMONEY    .HANMONEY                    .NAME                    ")};
   for (QChar c : QStringLiteral("123456789ABCDEFGH"))
@@ -46,11 +47,11 @@ TEST(ETaxAttachment, EveryRowKeyGetsAValueOrBlanks) {
   const QString text = AttachmentText(Document(3), TSGSet(), RowForm());
   const QStringList lines = text.split("\r\n");
   ASSERT_EQ(lines.size(), 1 + 17 + 1);  // the last CRLF leaves an empty piece
-  EXPECT_TRUE(lines[1].startsWith("[0314 |품목1")) << lines[1].toStdString();
+  EXPECT_TRUE(lines[1].startsWith("[0314|품목1")) << lines[1].toStdString();
   EXPECT_TRUE(lines[3].contains("품목3"));
   for (int r = 4; r <= 17; ++r) {
     EXPECT_FALSE(lines[r].contains('.')) << r << ": " << lines[r].toStdString();
-    EXPECT_TRUE(lines[r].startsWith("[     |")) << lines[r].toStdString();
+    EXPECT_TRUE(lines[r].startsWith("[    |")) << lines[r].toStdString();
   }
   EXPECT_FALSE(text.contains("after the end"));
   // ".HANMONEY" is filled before the row key ".HA" could eat it.
@@ -96,5 +97,5 @@ TEST(ETaxAttachment, FileIsCp949AndTheSupplierComesFromTheSettings) {
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QByteArray bytes = f.readAll();
-  EXPECT_EQ(cp949::decode(bytes).trimmed(), QStringLiteral("퀴벨라인력     감사합니다       2026  03  14"));
+  EXPECT_EQ(cp949::decode(bytes).trimmed(), QStringLiteral("퀴벨라인력     감사합니다       2026   03  14"));
 }

@@ -120,7 +120,7 @@ TEST_F(ETaxServiceTest, InvoiceTravelsWithKoreanAndMarkupCharactersEscaped) {
   const auto requests = fake.requests("RegistTaxInvoice");
   ASSERT_EQ(requests.size(), 1u);
   const QByteArray body = requests[0].body;
-  EXPECT_TRUE(body.contains("퀴벨라 &amp; 인력 &lt;본사>")) << body.toStdString();
+  EXPECT_TRUE(body.contains("퀴벨라 &amp; 인력 &lt;본사&gt;")) << body.toStdString();
   EXPECT_FALSE(body.contains("<본사>"));
   EXPECT_TRUE(body.contains(QStringLiteral("한빛건설(주)").toUtf8()));
   const SoapNode* node = requests[0].element.child("Invoice");
