@@ -244,6 +244,7 @@ QWidget* TFormKVTaxBaro::buildMemberPage() {
   box(xEditETaxEMail, "xEditETaxEMail", QStringLiteral("담당자이메일"), 40, {}); next();
   box(xEditETaxID, "xEditETaxID", QStringLiteral("아이디"), 0, {}); next();
   box(xEditETaxPW, "xEditETaxPW", QStringLiteral("패스워드"), 0, {});
+  xEditETaxPW->setEchoMode(QLineEdit::Password);
   CheckBoxPW = new QCheckBox(QStringLiteral("패스워드 변경"), page);
   CheckBoxPW->setObjectName(QStringLiteral("CheckBoxPW"));
   CheckBoxPW->setEnabled(false);
