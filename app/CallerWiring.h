@@ -10,8 +10,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 class TFormKVCallerMain;
 class TFormMainQuorvela;
 
@@ -23,19 +21,9 @@ class CallerWiring {
   bool ConnectCallerWindow(TFormMainQuorvela& bar);
   // Closes the site, team, member and call-log tables, in this order.
   void CloseTables();
-  // The main bar's caller button: the caller-ID log window while the button shows
-  // "발신자표시", else the last caller's record (OnShowCustomer) or, for a caller
-  // who was not found, a new site (OnNewCustomerA).
-  void CallerButtonClicked(const std::function<void()>& showCallerWindow);
-
-  // Opens the member register at a caller's member number (set with the register);
-  // empty: the register is not available.
-  std::function<void(const QString& telephone, const QString& memberNumber)> showMember;
 
   // The text shown when the call log's CIDSNUM is not a character field.
   static QString versionMismatchMessage();
-  // The text shown when a register the operator asked for is not part of this system yet.
-  static QString registerUnavailableMessage(const QString& registerName);
 
   DataSet& callLog() { return callLog_; }
   DataSet& sites() { return sites_; }
@@ -46,7 +34,7 @@ class CallerWiring {
   const QStringList& missingTables() const { return missing_; }
 
  private:
-  void wireHooks();
+  void wireHooks(TFormMainQuorvela& bar);
   bool callLogLayoutOk();
   void openStaffingTables(const QString& folder);
 

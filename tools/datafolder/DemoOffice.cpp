@@ -2,6 +2,7 @@
 
 #include "tools/datafolder/DemoCallHistory.h"
 #include "tools/datafolder/DemoMembers.h"
+#include "tools/datafolder/DemoCallerPictures.h"
 
 #include "core/data/DataSet.h"
 #include "core/data/SearchText.h"
@@ -280,5 +281,6 @@ DemoReport AddDemoOffice(const QString& folder, const QStringList& tables) {
   });
   AddDemoCallHistory(folder, tables, report);
   AddDemoMemberRecords(folder, tables, report);
+  report.failed << AddDemoCallerPictures(folder, report.people);
   return report;
 }

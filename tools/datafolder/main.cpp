@@ -6,8 +6,8 @@
 #include "tools/datafolder/DataFolderCreator.h"
 #include "tools/datafolder/DemoConsultations.h"
 #include "tools/datafolder/DemoOffice.h"
-#include "tools/datafolder/DemoTaxDocuments.h"
 #include "tools/datafolder/DemoSmsTemplates.h"
+#include "tools/datafolder/DemoTaxDocuments.h"
 
 #include <QCoreApplication>
 #include <QDir>
