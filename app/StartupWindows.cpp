@@ -5,6 +5,8 @@
 #include "billing/cash/CashWindows.h"
 #include "billing/cash/KVECash.h"
 #include "billing/cash/KVECashPri.h"
+#include "billing/etax/ETaxWindows.h"
+#include "billing/etax/KVTaxBaro.h"
 #include "billing/tax/KVTaxMain.h"
 #include "billing/tax/KVTaxPri.h"
 #include "billing/tax/TaxWindows.h"
@@ -70,7 +72,7 @@ StartupWindows::StartupWindows() {
   add(new TFormPJOrderData);               // order entry (hidden, never shown: OpenOrderEntry opens one)
   add(new TFormPJOrderSite);               // site search of order entry (hidden, never shown)
   add(new TFormPJOrderPart);               // dispatch roster (hidden, never shown)
-  // TFormKVTaxBaro                           electronic tax-invoice window
+  add(new TFormKVTaxBaro);                 // electronic tax-invoice window
   wireMainBar();
   // Order entry's dispatch roster shows the member register at a member (멤버관리).
   if (auto* members = find<TFormPJPart>())
@@ -93,6 +95,7 @@ void StartupWindows::wireBilling() {
   auto* cash = find<TFormKVECash>();
   auto* cashHistory = find<TFormKVECashPri>();
   if (cash && cashHistory) ConnectCashWindows(*cash, *cashHistory);
+  if (auto* baro = find<TFormKVTaxBaro>(); tax && baro) ConnectETaxWindow(*tax, *baro);
 }
 
 void StartupWindows::wireMainBar() {

@@ -2,6 +2,7 @@
 
 #include "app/MainQuorvela.h"
 #include "app/StartupWindows.h"
+#include "billing/etax/KVTaxBaro.h"
 #include "billing/tax/KVTaxMain.h"
 #include "billing/tax/KVTaxPri.h"
 #include "platform/TrayIcon.h"
@@ -45,6 +46,24 @@ TEST(RegisterEntries, TaxRegisterFromTheTrayMenu) {
   // The register's issue-history button reaches the history window.
   tax->SpeedButtonPri->click();
   EXPECT_TRUE(env.prompts->lastText().contains(QStringLiteral("발행이력을 볼 자료가 없습니다")));
+  tax->close();
+}
+
+TEST(RegisterEntries, TaxRegisterOpensTheElectronicInvoiceWindow) {
+  TestEnvironment env;
+  ASSERT_TRUE(CreateDataFolder(env.home.path()).ok());
+  StartupWindows windows;
+  auto* tax = windows.find<TFormKVTaxMain>();
+  auto* baro = windows.find<TFormKVTaxBaro>();
+  ASSERT_NE(tax, nullptr);
+  ASSERT_NE(baro, nullptr);
+  EXPECT_FALSE(baro->isVisible());
+  windows.mainBar()->trayIcon()->menu()->actions()[3]->trigger();
+  tax->SpeedButtonTax->click();
+  EXPECT_TRUE(baro->isVisible());
+  EXPECT_TRUE(baro->list().isOpen());
+  EXPECT_TRUE(env.prompts->asked.empty()) << env.prompts->lastText().toStdString();
+  baro->close();
   tax->close();
 }
 

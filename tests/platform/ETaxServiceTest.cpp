@@ -1,0 +1,243 @@
+#include "platform/ETaxService.h"
+#include "tools/etaxfake/ETaxFakeServer.h"
+
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ETaxServiceTest : public ::testing::Test {
+ protected:
+  ETaxFakeServer fake;
+  std::unique_ptr<SoapETaxService> service;
+
+  void SetUp() override {
+    ASSERT_TRUE(fake.start());
+    fake.addMember("1234567890", "office", "pw1234");
+    net::TransferOptions o;
+    o.answerTimeoutMs = 5000;
+    service = std::make_unique<SoapETaxService>(fake.url(), std::make_shared<CurlHttpFormClient>(o));
+  }
+
+  static QStringList childNames(const SoapNode& n) {
+    QStringList names;
+    for (const SoapNode& c : n.children) names << c.name;
+    return names;
+  }
+
+  static ETaxInvoice invoice(const QString& key) {
+    ETaxInvoice v;
+    v.IssueDirection = v.TaxInvoiceType = v.TaxType = v.TaxCalcType = 1;
+    v.PurposeType = 2;
+    v.WriteDate = "20260314";
+    v.InvoicerParty.CorpNum = "1234567890";
+    v.InvoicerParty.MgtNum = key;
+    v.InvoicerParty.CorpName = "퀴벨라 & 인력 <본사>";
+    v.InvoiceeParty.CorpNum = "1234567891";
+    v.InvoiceeParty.CorpName = "한빛건설(주) \"A&B\"";
+    ETaxLineItem item;
+    item.Name = "철근 <D13> & 자재";
+    item.ChargeableUnit = "3";
+    item.Amount = "10000";
+    item.Tax = "1000";
+    v.TaxInvoiceTradeLineItems = {item, item};
+    return v;
+  }
+};
+
+TEST_F(ETaxServiceTest, EnvelopeCarriesTheOperationItsArgumentsInOrderAndTheSoapAction) {
+  const ETaxReply r = service->CheckMgtNumIsExists("1234567890", "zk260314093012045");
+  ASSERT_TRUE(r.answered()) << r.detail.toStdString();
+  EXPECT_EQ(r.number, kMgtKeyFree);
+  const auto requests = fake.requests("CheckMgtNumIsExists");
+  ASSERT_EQ(requests.size(), 1u);
+  const ETaxFakeRequest& q = requests[0];
+  EXPECT_EQ(q.soapAction, QByteArray("\"http://ws.etax.service/CheckMgtNumIsExists\""));
+  EXPECT_EQ(q.contentType, QByteArray("text/xml; charset=utf-8"));
+  EXPECT_EQ(childNames(q.element), QStringList({"CERTKEY", "CorpNum", "MgtKey"}));
+  EXPECT_EQ(q.arg("CERTKEY"), QString::fromLatin1(kETaxCertKey));
+  EXPECT_EQ(q.arg("MgtKey"), "zk260314093012045");
+  EXPECT_TRUE(q.body.contains("xmlns=\"http://ws.etax.service/\"")) << q.body.toStdString();
+  EXPECT_TRUE(q.body.contains("http://schemas.xmlsoap.org/soap/envelope/"));
+}
+
+TEST_F(ETaxServiceTest, EveryOperationSendsItsArgumentsInTheServicesOrder) {
+  ETaxMember m;
+  m.CorpNum = "1234567890";
+  struct Case {
+    QString op;
+    std::function<ETaxReply()> call;
+    QStringList args;
+  };
+  const std::vector<Case> cases{
+      {"DeleteTaxInvoice", [&] { return service->DeleteTaxInvoice("1234567890", "k"); }, {"CorpNum", "MgtKey"}},
+      {"AttachFileByFTP", [&] { return service->AttachFileByFTP("1234567890", "k", "k", "거래내역서.txt"); },
+       {"CorpNum", "MgtKey", "FileName", "DisplayFileName"}},
+      {"GetTaxInvoiceState", [&] { return service->GetTaxInvoiceState("1234567890", "k"); }, {"CorpNum", "MgtKey"}},
+      {"GetErrString", [&] { return service->GetErrString(-26001); }, {"ErrCode"}},
+      {"CheckCorpIsMember", [&] { return service->CheckCorpIsMember("1234567890", "1234567890"); },
+       {"CorpNum", "CheckCorpNum"}},
+      {"RegistCorp", [&] { return service->RegistCorp(m); },
+       {"CorpNum", "CorpName", "CEOName", "BizType", "BizClass", "PostNum", "Addr1", "Addr2", "MemberName",
+        "JuminNum", "ID", "PWD", "Grade", "TEL", "HP", "Email"}},
+      {"UpdateCorpInfo", [&] { return service->UpdateCorpInfo(m); },
+       {"CorpNum", "CorpName", "CEOName", "BizType", "BizClass", "PostNum", "Addr1", "Addr2"}},
+      {"UpdateUserInfo", [&] { return service->UpdateUserInfo(m); },
+       {"CorpNum", "ID", "MemberName", "JuminNum", "TEL", "HP", "Email", "Grade"}},
+      {"UpdateUserPWD", [&] { return service->UpdateUserPWD("1234567890", "office", "new"); },
+       {"CorpNum", "ID", "newPWD"}},
+      {"GetBalanceCostAmount", [&] { return service->GetBalanceCostAmount("1234567890"); }, {"CorpNum"}},
+      {"GetChargeUnitCost", [&] { return service->GetChargeUnitCost("1234567890", 11); }, {"CorpNum", "ChargeCode"}},
+      {"GetBaroBillURL", [&] { return service->GetBaroBillURL("1234567890", "office", "pw", "SALESBOX"); },
+       {"CorpNum", "ID", "PWD", "TOGO"}},
+      {"GetLoginURL", [&] { return service->GetLoginURL("1234567890", "office", "pw"); }, {"CorpNum", "ID", "PWD"}},
+      {"GetCashChargeURL", [&] { return service->GetCashChargeURL("1234567890", "office", "pw"); },
+       {"CorpNum", "ID", "PWD"}},
+      {"GetCertificateRegistURL", [&] { return service->GetCertificateRegistURL("1234567890", "office", "pw"); },
+       {"CorpNum", "ID", "PWD"}},
+      {"GetJicInRegistURL", [&] { return service->GetJicInRegistURL("1234567890", "office", "pw"); },
+       {"CorpNum", "UserID", "PWD"}},
+      {"GetCertificateExpireDate", [&] { return service->GetCertificateExpireDate("1234567890"); }, {"CorpNum"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.op.toStdString());
+    fake.clearRequests();
+    const ETaxReply r = c.call();
+    EXPECT_TRUE(r.answered()) << r.detail.toStdString();
+    const auto requests = fake.requests(c.op);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(childNames(requests[0].element), QStringList{"CERTKEY"} + c.args);
+    EXPECT_EQ(requests[0].soapAction, "\"http://ws.etax.service/" + c.op.toLatin1() + "\"");
+  }
+}
+
+TEST_F(ETaxServiceTest, InvoiceTravelsWithKoreanAndMarkupCharactersEscaped) {
+  const ETaxInvoice sent = invoice("zk260314093012045");
+  const ETaxReply r = service->RegistTaxInvoice("1234567890", sent);
+  ASSERT_TRUE(r.answered()) << r.detail.toStdString();
+  EXPECT_EQ(r.number, 1);
+  const auto requests = fake.requests("RegistTaxInvoice");
+  ASSERT_EQ(requests.size(), 1u);
+  const QByteArray body = requests[0].body;
+  EXPECT_TRUE(body.contains("퀴벨라 &amp; 인력 &lt;본사&gt;")) << body.toStdString();
+  EXPECT_FALSE(body.contains("<본사>"));
+  EXPECT_TRUE(body.contains(QStringLiteral("한빛건설(주)").toUtf8()));
+  const SoapNode* node = requests[0].element.child("Invoice");
+  ASSERT_NE(node, nullptr);
+  const ETaxInvoice got = InvoiceFromNode(*node);
+  EXPECT_EQ(got.InvoicerParty.CorpName, sent.InvoicerParty.CorpName);
+  EXPECT_EQ(got.InvoiceeParty.CorpName, sent.InvoiceeParty.CorpName);
+  ASSERT_EQ(got.TaxInvoiceTradeLineItems.size(), 2u);
+  EXPECT_EQ(got.TaxInvoiceTradeLineItems[1].Name, "철근 <D13> & 자재");
+  EXPECT_EQ(got.PurposeType, 2);
+  // The record's fields in the service's order.
+  EXPECT_EQ(childNames(*node).mid(0, 6), QStringList({"InvoiceKey", "InvoicerParty", "InvoiceeParty", "BrokerParty",
+                                                      "InvoiceeASPEmail", "IssueDirection"}));
+  EXPECT_EQ(childNames(*node).last(), "TaxInvoiceTradeLineItems");
+  // Registered once under its key; the same key is now known.
+  EXPECT_EQ(fake.invoices().size(), 1);
+  EXPECT_EQ(service->CheckMgtNumIsExists("1234567890", "zk260314093012045").number, kMgtKeyKnown);
+}
+
+TEST_F(ETaxServiceTest, AnswersThatAreNotAnswersNeverGiveACode) {
+  struct Case {
+    const char* what;
+    ETaxFakeScript script;
+    ETaxFailure expected;
+  };
+  auto s = [](ETaxFakeScript::Kind k, const QString& text = {}, int status = 500) {
+    ETaxFakeScript x;
+    x.kind = k;
+    x.text = text;
+    x.status = status;
+    return x;
+  };
+  const std::vector<Case> cases{
+      {"text for an integer", s(ETaxFakeScript::Result, "abc"), ETaxFailure::NoAnswer},
+      {"empty integer", s(ETaxFakeScript::Result, ""), ETaxFailure::NoAnswer},
+      {"SOAP fault", s(ETaxFakeScript::Fault, "서버 내부 오류"), ETaxFailure::NoAnswer},
+      {"HTTP 500 without a body", s(ETaxFakeScript::Status, {}, 500), ETaxFailure::NoAnswer},
+      {"HTTP 404", s(ETaxFakeScript::Status, {}, 404), ETaxFailure::NoAnswer},
+      {"connection dropped", s(ETaxFakeScript::Drop), ETaxFailure::NoAnswer},
+      {"carried out, then dropped", s(ETaxFakeScript::DropAfter), ETaxFailure::NoAnswer},
+      {"answer cut short", s(ETaxFakeScript::Cut), ETaxFailure::NoAnswer},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake.script("RegistTaxInvoice", c.script);
+    const ETaxReply r = service->RegistTaxInvoice("1234567890", invoice("zk" + QString::number(qHash(c.what))));
+    EXPECT_EQ(r.failure, c.expected) << r.detail.toStdString();
+    EXPECT_FALSE(r.answered());
+    EXPECT_TRUE(r.maySent());
+    EXPECT_FALSE(r.errorCode());
+    EXPECT_FALSE(r.message.isEmpty());
+  }
+  fake.script("GetErrString", s(ETaxFakeScript::Fault, "고장"));
+  const ETaxReply fault = service->GetErrString(-26001);
+  EXPECT_FALSE(fault.answered());
+}
+
+TEST_F(ETaxServiceTest, FaultTextReachesTheUser) {
+  ETaxFakeScript f;
+  f.kind = ETaxFakeScript::Fault;
+  f.text = "인증키가 올바르지 않습니다";
+  fake.script("GetBalanceCostAmount", f);
+  const ETaxReply r = service->GetBalanceCostAmount("1234567890");
+  EXPECT_EQ(r.failure, ETaxFailure::NoAnswer);
+  EXPECT_TRUE(r.message.contains("인증키가 올바르지 않습니다")) << r.message.toStdString();
+}
+
+TEST_F(ETaxServiceTest, NothingListeningIsNotSentAndNoAddressIsUnavailable) {
+  QTcpServer probe;
+  ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+  const quint16 port = probe.serverPort();
+  probe.close();
+  SoapETaxService closed(QStringLiteral("http://127.0.0.1:%1/TI.asmx").arg(port), std::make_shared<CurlHttpFormClient>());
+  const ETaxReply r = closed.CheckMgtNumIsExists("1234567890", "k");
+  EXPECT_EQ(r.failure, ETaxFailure::NotSent);
+  EXPECT_FALSE(r.maySent());
+
+  std::unique_ptr<ETaxService> none = MakeETaxService("  ");
+  EXPECT_FALSE(none->available());
+  const ETaxReply u = none->RegistTaxInvoice("1234567890", invoice("k"));
+  EXPECT_EQ(u.failure, ETaxFailure::Unavailable);
+  EXPECT_TRUE(u.message.contains("KVETAX.INI"));
+}
+
+TEST_F(ETaxServiceTest, ASlowAnswerIsNoAnswerAfterTheTimeOut) {
+  net::TransferOptions o;
+  o.answerTimeoutMs = 1000;
+  SoapETaxService impatient(fake.url(), std::make_shared<CurlHttpFormClient>(o));
+  ETaxFakeScript d;
+  d.kind = ETaxFakeScript::Delay;
+  d.delayMs = 4000;
+  fake.script("RegistTaxInvoice", d);
+  const ETaxReply r = impatient.RegistTaxInvoice("1234567890", invoice("zk1"));
+  EXPECT_EQ(r.failure, ETaxFailure::NoAnswer);
+  EXPECT_TRUE(r.maySent());
+  // The client's own defaults are those of the program's HTTP client.
+  EXPECT_EQ(net::TransferOptions().connectTimeoutMs, 10000);
+  EXPECT_EQ(net::TransferOptions().answerTimeoutMs, 60000);
+}
+
+TEST_F(ETaxServiceTest, StateRecordAndErrorTexts) {
+  ASSERT_EQ(service->RegistTaxInvoice("1234567890", invoice("zk9")).number, 1);
+  fake.setInvoiceState("zk9", 3014);
+  const ETaxReply state = service->GetTaxInvoiceState("1234567890", "zk9");
+  ASSERT_TRUE(state.answered()) << state.detail.toStdString();
+  EXPECT_EQ(state.number, 3014);
+  EXPECT_EQ(state.result.childText("MgtKey"), "zk9");
+
+  const ETaxReply again = service->RegistTaxInvoice("1234567890", invoice("zk9"));
+  ASSERT_TRUE(again.errorCode());
+  EXPECT_EQ(service->errorText(again.number), ETaxFakeServer::ErrorText(again.number));
+
+  ETaxFakeScript f;
+  f.kind = ETaxFakeScript::Drop;
+  fake.script("GetErrString", f);
+  const QString text = service->errorText(-26001);
+  EXPECT_TRUE(text.contains("-26001")) << text.toStdString();
+}
+
+}  // namespace
