@@ -14,6 +14,9 @@
 #include "staffing/PJPart.h"
 #include "staffing/PJSite.h"
 #include "staffing/PJTeam.h"
+#include "staffing/PJOrderData.h"
+#include "staffing/PJOrderPart.h"
+#include "staffing/PJOrderSite.h"
 
 #include <QPushButton>
 #include <memory>
@@ -53,9 +56,9 @@ StartupWindows::StartupWindows() {
   // TFormKVECash                             cash-receipt register
   // TFormKVECashPri                          cash-receipt issue history
   // TFormPjSiteRep                           site ledger
-  // TFormPJOrderData                         order entry
-  // TFormPJOrderSite                         site search of order entry
-  // TFormPJOrderPart                         dispatch roster
+  add(new TFormPJOrderData);               // order entry (hidden, never shown: OpenOrderEntry opens one)
+  add(new TFormPJOrderSite);               // site search of order entry (hidden, never shown)
+  add(new TFormPJOrderPart);               // dispatch roster (hidden, never shown)
   // TFormKVTaxBaro                           electronic tax-invoice window
   wireMainBar();
 }
@@ -79,6 +82,11 @@ void StartupWindows::wireMainBar() {
   auto* autoClose = find<TFormKVCallerYN>();
   auto* quickPrint = find<TFormKVQuickPrt>();
   if (big && autoClose && quickPrint) ConnectCallerPopups(*caller, *big, *autoClose, *quickPrint);
+}
+
+TFormPJOrderData* StartupWindows::openOrderEntry(const QString& entryMode, const QString& orderNo,
+                                                 const QString& businessDay, const QString& siteNo) {
+  return OpenOrderEntry(orderEntryHooks_, entryMode, orderNo, businessDay, siteNo);
 }
 
 StartupWindows::~StartupWindows() {

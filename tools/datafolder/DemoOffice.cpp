@@ -1,5 +1,6 @@
 #include "tools/datafolder/DemoOffice.h"
 
+#include "tools/datafolder/DemoAttendance.h"
 #include "tools/datafolder/DemoCallHistory.h"
 #include "tools/datafolder/DemoCallerPictures.h"
 #include "tools/datafolder/DemoMembers.h"
@@ -282,5 +283,6 @@ DemoReport AddDemoOffice(const QString& folder, const QStringList& tables) {
   AddDemoCallHistory(folder, tables, report);
   report.failed << AddDemoCallerPictures(folder, report.people);
   AddDemoMemberRecords(folder, tables, report);
+  AddDemoAttendance(folder, tables, report);
   return report;
 }
