@@ -12,6 +12,7 @@
 #include "tools/datafolder/DemoAttendance.h"
 #include "tools/datafolder/DemoConsultations.h"
 #include "tools/datafolder/DemoOffice.h"
+#include "tools/datafolder/DemoOrders.h"
 #include "tools/datafolder/DemoSiteHistory.h"
 
 #include <QCoreApplication>
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
   if (demo) {
     DemoReport d = AddDemoOffice(folder, report.created);
     AddDemoSiteHistory(folder, report.created, d);
+    AddDemoOrders(folder, report.created, d);
     out << "demo     " << d.sites << " sites, " << d.teams << " teams, " << d.members << " members\n";
     if (!report.skipped.isEmpty())
       out << "demo     tables that existed before were not filled\n";
