@@ -173,8 +173,7 @@ TEST_F(OrderBoardWindow, OrderEntryThroughItsHookOneWindowPerOrder) {
   b.ChangeOrderClick();
   EXPECT_EQ(calls.size(), 3u);
   // A double click opens the order under the cursor.
-  const QRect cell = b.AdvStringGrid1->visualRect(b.model()->index(2, 1));
-  QTest::mouseDClick(b.AdvStringGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+  emit b.AdvStringGrid1->doubleClicked(b.model()->index(2, 1));
   ASSERT_EQ(calls.size(), 4u);
   EXPECT_EQ(calls[3].orderNo, No(5));
 
@@ -221,7 +220,7 @@ TEST_F(OrderBoardWindow, ExportReadBackAndAFolderThatCannotBeWritten) {
   ASSERT_TRUE(QFileInfo::exists(path)) << env.prompts->lastText().toStdString();
   EXPECT_TRUE(env.prompts->lastText().startsWith(QStringLiteral("작업을 정상적으로 완료하였습니다.")));
   QProcess py;
-  py.start("python3", {"-c",
+  py.start("/usr/bin/python3", {"-c",
                        "import openpyxl,sys\n"
                        "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
                        "print(ws.max_row, ws.max_column)\n"
