@@ -143,7 +143,7 @@ std::vector<OrderBoardRow> LoadOrderBoardRows(DataSet& orders, DataSet& lines, c
     auto& cells = row.cells;
     cells[0].text = QString::number(number).rightJustified(4, QLatin1Char(' '));
     cells[0].align = Qt::AlignRight | Qt::AlignVCenter;
-    cells[boardcol::Site].text = QStringLiteral("(") + text(f18) + QStringLiteral(")") + text(f12).trimmed();
+    cells[boardcol::Site].text = QStringLiteral("(") + text(f18).trimmed() + QStringLiteral(")") + text(f12).trimmed();
     cells[boardcol::Contact].text = text(f14);
     cells[boardcol::Telephone].text = text(f15);
     cells[boardcol::Mobile].text = text(f16);

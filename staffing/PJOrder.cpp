@@ -62,7 +62,7 @@ TFormPJOrder::TFormPJOrder(QWidget* parent) : QWidget(parent) {
     b->setMinimumSize(width, 32);
     return b;
   };
-  SpeedButtonDate = button(QString(), "SpeedButtonDate", 230);
+  SpeedButtonDate = button(QString(), "SpeedButtonDate", 200);
   SpeedButtonNew = button(QStringLiteral("접수[F2]"), "SpeedButtonNew", 110);
   SpeedButtonRep = button(QStringLiteral("변경[F3]"), "SpeedButtonRep", 110);
   SpeedButtonExt = button(QStringLiteral("닫기"), "SpeedButtonExt", 90);
@@ -78,7 +78,7 @@ TFormPJOrder::TFormPJOrder(QWidget* parent) : QWidget(parent) {
     b->setObjectName(QStringLiteral("AdvSmoothButtonArea%1").arg(i + 1, 2, 10, QLatin1Char('0')));
     b->setAutoDefault(false);
     b->setFocusPolicy(Qt::NoFocus);
-    b->setMinimumSize(84, 32);
+    b->setMinimumSize(64, 32);
     b->setCheckable(true);
     connect(b, &QPushButton::clicked, this, [this, i] { AreaClick(i + 1); });
     AreaButtons[std::size_t(i)] = b;
@@ -99,7 +99,8 @@ TFormPJOrder::TFormPJOrder(QWidget* parent) : QWidget(parent) {
   AdvStringGrid1->setObjectName(QStringLiteral("AdvStringGrid1"));
   model_ = new CellGridModel(boardHeaders(), this);
   AdvStringGrid1->setModel(model_);
-  AdvStringGrid1->setFont(QFont(QStringLiteral("굴림체"), 10));
+  AdvStringGrid1->setFont(QFont(QStringLiteral("굴림체"), 9));
+  AdvStringGrid1->setTextElideMode(Qt::ElideNone);
   AdvStringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
   AdvStringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
   AdvStringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -241,7 +242,9 @@ bool TFormPJOrder::tablesChanged() {
   return changed;
 }
 
-void TFormPJOrder::LoadOrders() {
+void TFormPJOrder::LoadOrders() { reload(true); }
+
+void TFormPJOrder::reload(bool firstWhenGone) {
   if (!open_) return;
   const QString keep = selectedOrder();
   // The marks first: whatever changes while the list is read is noticed next time.
@@ -253,10 +256,10 @@ void TFormPJOrder::LoadOrders() {
     rows_.clear();
     MessageOk(QString::fromUtf8(e.what()));
   }
-  showRows(keep);
+  showRows(keep, firstWhenGone);
 }
 
-void TFormPJOrder::showRows(const QString& keepOrder) {
+void TFormPJOrder::showRows(const QString& keepOrder, bool firstWhenGone) {
   std::vector<std::vector<GridCell>> cells;
   cells.reserve(rows_.size());
   for (const OrderBoardRow& r : rows_) cells.emplace_back(r.cells.begin(), r.cells.end());
@@ -275,6 +278,10 @@ void TFormPJOrder::showRows(const QString& keepOrder) {
       return;
     }
   }
+  if (firstWhenGone) {
+    selectRow(1);
+    return;
+  }
   AdvStringGrid1->clearSelection();
   AdvStringGrid1->setCurrentIndex({});
 }
@@ -290,7 +297,7 @@ bool TFormPJOrder::busy() const { return dialogs_ > 0 || QApplication::activeMod
 void TFormPJOrder::TimerTick() {
   if (!isVisible()) return;
   if (!busy() && tablesChanged()) {
-    LoadOrders();
+    reload(false);
     return;
   }
   UpdateRemainingTimes();

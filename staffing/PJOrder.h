@@ -9,7 +9,8 @@
 // NewOrderForSite. While shown a 3-second timer recomputes "잔여" and reads the list
 // again when PJD.DBF or PJH.DBF changed (here or on another workstation; the tables'
 // change marks cost two small reads when nothing changed), unless a dialog of the
-// board is open. A reload keeps the selected order by its number.
+// board is open. A reload keeps the selected order by its number; when the timer
+// finds it gone, nothing is selected.
 //
 // Order entry is opened through the hook openOrderEntry (set by the start-up list);
 // empty: "not available". Keys: F2 "접수[F2]", F3 "변경[F3]".
@@ -93,7 +94,11 @@ class TFormPJOrder : public QWidget {
   void FormClose();
   void ShowAreaButtons();
   void markAreaButtons();
-  void showRows(const QString& keepOrder);
+  // Reads the rows; the selected order stays selected by its number. When it left the
+  // list: row 1 (firstWhenGone) or no selection (a reload of the timer, so that
+  // "변경[F3]" never opens an order the user did not pick).
+  void reload(bool firstWhenGone);
+  void showRows(const QString& keepOrder, bool firstWhenGone);
   bool tablesChanged();
   void takeMarks();
   QWidget* openEntry(const QString& name, const QString& mode, const QString& orderNo, const QString& siteNo);

@@ -41,6 +41,7 @@ TFormPJSiteOrder::TFormPJSiteOrder(QWidget* parent) : QWidget(parent) {
   AdvStringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   AdvStringGrid1->verticalHeader()->setDefaultSectionSize(20);
   AdvStringGrid1->setWordWrap(false);
+  AdvStringGrid1->setTextElideMode(Qt::ElideNone);
   for (int c = 0; c < kSiteOrderColumns; ++c) AdvStringGrid1->setColumnWidth(c, kWidths[c]);
 
   PopupMenuGrid = new QMenu(this);

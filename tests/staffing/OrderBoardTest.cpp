@@ -82,7 +82,7 @@ TEST_F(OrderBoardRows, CellsStatusAndAreaColours) {
   const std::vector<OrderBoardRow> rows = load(QStringLiteral("전체"));
   ASSERT_EQ(rows.size(), 4u);
   const OrderBoardRow& r = rows[0];
-  EXPECT_EQ(r.cells[boardcol::Site].text, QStringLiteral("(A     )한빛건설"));
+  EXPECT_EQ(r.cells[boardcol::Site].text, QStringLiteral("(A)한빛건설"));
   EXPECT_EQ(r.cells[boardcol::Contact].text.trimmed(), QStringLiteral("김담당"));
   EXPECT_EQ(r.cells[boardcol::Area].text, QStringLiteral("강남"));
   EXPECT_EQ(r.cells[boardcol::OrderNo].text, No(1));

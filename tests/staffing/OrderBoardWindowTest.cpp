@@ -209,6 +209,33 @@ TEST_F(OrderBoardWindow, NoReloadWhileADialogIsOpenThenOnce) {
   EXPECT_EQ(listed(), (QStringList{No(1), No(2), No(4), No(5)}));
   b.TimerTick();
   EXPECT_EQ(b.loadCount(), loads + 1);
+
+  // The selected order completed elsewhere: the timer's reload selects nothing, and
+  // "변경[F3]" opens nothing rather than another order.
+  b.selectRow(listed().indexOf(No(2)) + 1);
+  {
+    DataSet orders;
+    OpenOrderTable(folder(), orders, false, false);
+    orders.cursor().setOrder("PJD01");
+    ASSERT_TRUE(orders.cursor().seek(No(2).toStdString(), false));
+    orders.cursor().lockRecord();
+    orders.setText("PJD04", QStringLiteral("완료"));
+    orders.cursor().unlockRecord();
+  }
+  int opened = 0;
+  b.openOrderEntry = [&](const QString&, const QString&, const QString&, const QString&) -> QWidget* {
+    ++opened;
+    return nullptr;
+  };
+  b.TimerTick();
+  EXPECT_EQ(listed(), (QStringList{No(1), No(4), No(5)}));
+  EXPECT_EQ(b.CurrentRow(), 0);
+  EXPECT_TRUE(b.selectedOrder().isEmpty());
+  b.ChangeOrderClick();
+  EXPECT_EQ(opened, 0);
+  // An area button reads the list and selects its first row.
+  b.AreaButtons[10]->click();
+  EXPECT_EQ(b.selectedOrder(), No(1));
 }
 
 TEST_F(OrderBoardWindow, ExportReadBackAndAFolderThatCannotBeWritten) {

@@ -127,9 +127,9 @@ void AddDemoOrders(const QString& folder, const QStringList& tables, DemoReport&
       const int hours = 8 + int(rng.random(4));
       // Orders in progress end later today or after midnight; the end date says which.
       const int endMinutes = (now.time().hour() * 60 + now.time().minute() + 30 + int(rng.random(600)));
-      const QDate endDay = status == QLatin1String("진행") ? now.date().addDays(endMinutes / 1440) : day;
+      const QDate endDay = status == QStringLiteral("진행") ? now.date().addDays(endMinutes / 1440) : day;
       const QString start = QStringLiteral("%1:00").arg(startHour, 2, 10, QLatin1Char('0'));
-      const QString end = status == QLatin1String("진행")
+      const QString end = status == QStringLiteral("진행")
                               ? QStringLiteral("%1:%2").arg(endMinutes / 60 % 24, 2, 10, QLatin1Char('0'))
                                     .arg(endMinutes % 60 / 10 * 10, 2, 10, QLatin1Char('0'))
                               : QStringLiteral("%1:00").arg((startHour + hours) % 24, 2, 10, QLatin1Char('0'));
