@@ -2,8 +2,8 @@
 
 #include "tools/datafolder/DemoAttendance.h"
 #include "tools/datafolder/DemoCallHistory.h"
-#include "tools/datafolder/DemoCallerPictures.h"
 #include "tools/datafolder/DemoMembers.h"
+#include "tools/datafolder/DemoCallerPictures.h"
 
 #include "core/data/DataSet.h"
 #include "core/data/SearchText.h"
@@ -281,8 +281,8 @@ DemoReport AddDemoOffice(const QString& folder, const QStringList& tables) {
     }
   });
   AddDemoCallHistory(folder, tables, report);
-  report.failed << AddDemoCallerPictures(folder, report.people);
   AddDemoMemberRecords(folder, tables, report);
+  report.failed << AddDemoCallerPictures(folder, report.people);
   AddDemoAttendance(folder, tables, report);
   return report;
 }

@@ -14,6 +14,8 @@
 #include "tools/datafolder/DemoOffice.h"
 #include "tools/datafolder/DemoOrders.h"
 #include "tools/datafolder/DemoSiteHistory.h"
+#include "tools/datafolder/DemoSiteTeamRecords.h"
+#include "tools/datafolder/DemoSmsTemplates.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -68,6 +70,8 @@ int main(int argc, char** argv) {
     DemoReport d = AddDemoOffice(folder, report.created);
     AddDemoSiteHistory(folder, report.created, d);
     AddDemoOrders(folder, report.created, d);
+    d.failed << AddDemoSiteTeamRecords(folder, d);
+    ok = AddDemoSmsTemplates(folder, report.created, err) && ok;
     out << "demo     " << d.sites << " sites, " << d.teams << " teams, " << d.members << " members\n";
     if (!report.skipped.isEmpty())
       out << "demo     tables that existed before were not filled\n";
