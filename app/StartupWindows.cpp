@@ -79,6 +79,9 @@ StartupWindows::StartupWindows() {
   add(new TFormPJOrderPart);               // dispatch roster (hidden, never shown)
   // TFormKVTaxBaro                           electronic tax-invoice window
   wireMainBar();
+  // Order entry's dispatch roster shows the member register at a member (멤버관리).
+  if (auto* members = find<TFormPJPart>())
+    orderEntryHooks_.ShowMember = [members](const QString& no) { members->OpenFromCall(QString(), no); };
 }
 
 void StartupWindows::wireMainBar() {

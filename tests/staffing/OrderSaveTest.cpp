@@ -7,11 +7,26 @@
 #include "tests/TempDir.h"
 #include "tests/staffing/OrderTestFixture.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QSet>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
+
+// Waits for the probe's line (start-up on a loaded machine can take seconds): true
+// once it came, false when the probe ended or a minute passed without it.
+bool WaitForLine(QProcess& p, const QByteArray& line) {
+  QDeadlineTimer deadline(60000);
+  for (;;) {
+    while (p.canReadLine())
+      if (p.readLine().trimmed() == line) return true;
+    if (deadline.hasExpired() || p.state() == QProcess::NotRunning) return false;
+    p.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 1000)));
+  }
+}
 
 using Opener = void (*)(const QString&, DataSet&, bool, bool);
 
@@ -281,7 +296,7 @@ class HeldLock {
  public:
   HeldLock(const QString& folder, const char* table, int recno) {
     p.start(QV_ORDER_SAVE_PROBE, {"hold", folder, table, QString::number(recno)});
-    ok = p.waitForStarted(10000) && p.waitForReadyRead(10000) && p.readLine().trimmed() == "locked";
+    ok = WaitForLine(p, "locked");
   }
   ~HeldLock() { release(); }
   void release() {
@@ -536,8 +551,7 @@ TEST_F(OrderSaveTest, SaveWaitingForTheOrderLockFailsCleanlyThenSaves) {
   {
     QProcess holder;
     holder.start(QV_ORDER_SAVE_PROBE, {"holdnumber", dir.path()});
-    ASSERT_TRUE(holder.waitForStarted(10000) && holder.waitForReadyRead(10000));
-    ASSERT_EQ(holder.readLine().trimmed(), "locked");
+    ASSERT_TRUE(WaitForLine(holder, "locked"));
     const OrderSaveResult r = save(o, 300);
     EXPECT_EQ(r.outcome, OrderSaveOutcome::Failed);
     EXPECT_TRUE(r.message.contains(QStringLiteral("아무것도 저장되지 않았습니다"))) << r.message.toStdString();
@@ -557,7 +571,7 @@ class Dispatcher {
  public:
   explicit Dispatcher(const QStringList& args) {
     p.start(QV_ORDER_SAVE_PROBE, args);
-    ready = p.waitForStarted(10000) && p.waitForReadyRead(30000) && p.readLine().trimmed() == "ready";
+    ready = WaitForLine(p, "ready");
   }
   void go() { p.write("go\n"); p.closeWriteChannel(); }
   QString outcome() {

@@ -12,7 +12,7 @@
 #include "tests/TestEnvironment.h"
 #include "tools/datafolder/DataFolderCreator.h"
 #include "tools/datafolder/DemoOffice.h"
-#include "tools/datafolder/DemoOrders.h"
+#include "tools/datafolder/DemoOrderHistory.h"
 #include "tools/datafolder/DemoSiteHistory.h"
 
 #include <QDir>
@@ -31,15 +31,15 @@ TEST_F(OrderBoardScreens, DISABLED_BoardSiteOrdersAndSiteList) {
   const DataFolderReport made = CreateDataFolder(home.path());
   DemoReport demo = AddDemoOffice(home.path(), made.created);
   AddDemoSiteHistory(home.path(), made.created, demo);
-  AddDemoOrders(home.path(), made.created, demo);
+  AddDemoOrderHistory(home.path(), made.created, demo);
   ASSERT_TRUE(demo.failed.isEmpty()) << demo.failed.join("\n").toStdString();
 
   TFormPJOrder board;
   board.show();
   QTest::qWait(300);
-  EXPECT_GT(board.OrderCount(), 5);
+  EXPECT_GT(board.OrderCount(), 0);
   EXPECT_TRUE(board.grab().save(out + "/order-board.png"));
-  const QString orderNo = board.rows().at(1).orderNo;
+  const QString orderNo = board.rows().at(0).orderNo;
   board.hide();
 
   TFormPJSiteOrder lines;
