@@ -22,12 +22,16 @@
 #include "sms/KVSmsMunjane.h"
 #include "sms/KVSmsNamooCall.h"
 #include "sms/KVSmsSuremCall.h"
+#include "staffing/PJPart.h"
+#include "staffing/PJOrder.h"
+#include "staffing/PJSite.h"
+#include "staffing/PJSiteAll.h"
+#include "staffing/PJSiteOrder.h"
+#include "staffing/PJSiteSort.h"
+#include "staffing/PJTeam.h"
 #include "staffing/PJOrderData.h"
 #include "staffing/PJOrderPart.h"
 #include "staffing/PJOrderSite.h"
-#include "staffing/PJPart.h"
-#include "staffing/PJSite.h"
-#include "staffing/PJTeam.h"
 
 #include <QPushButton>
 #include <memory>
@@ -50,7 +54,15 @@ StartupWindows::StartupWindows() {
   team->showCalls = ShowCallHistory;
   team->showMember = [part](auto& tele, auto& no) { part->OpenFromCall(tele, no); };
   mainBar_->doors.ShowTeam = [team](auto& tele, auto& no) { team->OpenFromCall(tele, no); };
-  // TFormPJOrder                             order board
+  site->sortRecords = [](QWidget* owner, DataSet& sites) { TFormPJSiteSort(&sites, owner).exec(); };
+  site->listRecords = [](QWidget* owner, DataSet& sites) { TFormPJSiteAll list(owner); list.SetTable(&sites); list.exec(); };
+  team->sortRecords = [](QWidget* owner, DataSet& teams) { TFormPJTeamSort(&teams, owner).exec(); };
+  team->listRecords = [](QWidget* owner, DataSet& teams) { TFormPJTeamAll list(owner); list.SetTable(&teams); list.exec(); };
+  auto* board = add(new TFormPJOrder);     // order board
+  board->openOrderEntry = [this](auto& mode, auto& no, auto& day, auto& siteNo) -> QWidget* { return openOrderEntry(mode, no, day, siteNo); };
+  orderEntryHooks_.OrderBoardShown = [board] { return board->isVisible(); };
+  orderEntryHooks_.RefreshOrders = [board] { board->raise(); board->activateWindow(); board->LoadOrders(); };
+  site->newOrderForSite = [board](auto& no) { board->show(); board->raise(); board->NewOrderForSite(no); };
   auto* front = add(new TFormKVFront);     // consultation register
   mainBar_->doors.ShowConsultation = [front](const QString& no, const QString& name, const QString& tele) {
     front->show(); front->raise(); front->PrefillCaller(no, name, tele); };
@@ -64,7 +76,8 @@ StartupWindows::StartupWindows() {
   add(new TFormKVCallerYN);                // auto-close confirmation
   add(new TFormKVQuickPrt);                // quick print
   add(new TFormKVTaxPri);                  // tax-invoice issue history
-  // TFormPJSiteOrder                         a site's orders
+  auto* siteOrders = add(new TFormPJSiteOrder);  // a site's orders
+  site->showSiteOrders = [siteOrders](auto& no) { siteOrders->show(); siteOrders->raise(); siteOrders->LoadOrderMembers(no); };
   add(new TFormKVSmsMunjane);              // SMS service 5
   add(new TFormKVECash);                   // cash-receipt register
   add(new TFormKVECashPri);                // cash-receipt issue history

@@ -139,7 +139,7 @@ void TFormPJSite::clearFields() {
 }
 
 void TFormPJSite::showExtra(const RegisterEntry& entry) {
-  const bool cms = entry.get("PJS21").trimmed() == QLatin1String("자동이체");
+  const bool cms = entry.get("PJS21").trimmed() == QStringLiteral("자동이체");
   RadioButtonCMS->setChecked(cms);
   RadioButtonNormal->setChecked(!cms);
   ComboBoxPJS42->setEditText(entry.get("PJS42").trimmed());

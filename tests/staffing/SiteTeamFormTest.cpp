@@ -394,3 +394,19 @@ TEST_F(SiteTeamFormTest, KeysDriveTheRegister) {
 }
 
 }  // namespace
+
+// The collection kind is stored as its Korean word and shown again from it.
+TEST_F(SiteTeamFormTest, CollectionKindIsShownAsStored) {
+  TFormPJSite w;
+  w.show();
+  ASSERT_TRUE(w.ShowRecord(QString(), "1"));
+  QTest::keyClick(&w, Qt::Key_F3);
+  w.RadioButtonCMS->setChecked(true);
+  QTest::keyClick(&w, Qt::Key_F12);
+  EXPECT_EQ(ReadBack(OpenSiteTable, folder, "KVM05", Stored("1")).value("PJS21").trimmed(), QStringLiteral("자동이체"));
+  ASSERT_TRUE(w.ShowRecord(QString(), "2"));
+  EXPECT_TRUE(w.RadioButtonNormal->isChecked());
+  ASSERT_TRUE(w.ShowRecord(QString(), "1"));
+  EXPECT_TRUE(w.RadioButtonCMS->isChecked());
+  EXPECT_FALSE(w.RadioButtonNormal->isChecked());
+}

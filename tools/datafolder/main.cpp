@@ -13,6 +13,7 @@
 #include "tools/datafolder/DemoCashReceipts.h"
 #include "tools/datafolder/DemoConsultations.h"
 #include "tools/datafolder/DemoOffice.h"
+#include "tools/datafolder/DemoOrderHistory.h"
 #include "tools/datafolder/DemoSiteHistory.h"
 #include "tools/datafolder/DemoSiteTeamRecords.h"
 #include "tools/datafolder/DemoSmsTemplates.h"
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
   if (demo) {
     DemoReport d = AddDemoOffice(folder, report.created);
     AddDemoSiteHistory(folder, report.created, d);
+    AddDemoOrderHistory(folder, report.created, d);
     d.failed << AddDemoSiteTeamRecords(folder, d);
     ok = AddDemoSmsTemplates(folder, report.created, err) && ok;
     out << "demo     " << d.sites << " sites, " << d.teams << " teams, " << d.members << " members\n";
