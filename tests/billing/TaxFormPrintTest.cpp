@@ -30,6 +30,7 @@ struct FormPrint : ::testing::Test {
   QString range = QStringLiteral("처음부터");
   QString pdf;
   int linesPerInch = 6;
+  double linePt = 0, columnPt = 0;  // the grid of the last dialog, in points
 
   void SetUp() override {
     appclock::install(std::make_unique<FixedClock>(QDateTime(QDate(2026, 3, 20), QTime(10, 0))));
@@ -63,6 +64,8 @@ struct FormPrint : ::testing::Test {
       e.LoopMenu = "N";
       e.TextFileName = textFile;
       e.PdfFileName = pdf;
+      linePt = double(e.PageHeight) / e.MaxLines / 600 * 72;
+      columnPt = double(e.PageWidth) / e.MaxChars / 600 * 72;
       return true;
     };
   }
@@ -162,10 +165,9 @@ TEST_F(FormPrint, QuantityGrowsLeftAndADocumentTooWideIsLeftOutAndNamed) {
   print.Settings = s;
   print.PrintDialog = dialog();
   print.Print(QStringLiteral("세금계산서 인쇄"));
-  EXPECT_EQ(print.DocumentsPrinted, 1);
-  ASSERT_EQ(print.Skipped.size(), 1);
-  EXPECT_TRUE(print.Skipped[0].contains(QStringLiteral("W-1"))) << print.Skipped[0].toStdString();
-  EXPECT_TRUE(t->prompts->lastText().contains(QStringLiteral("W-1")));
+  // S4 has eleven supply boxes: 40,000,000,000 fits.
+  EXPECT_EQ(print.DocumentsPrinted, 2);
+  EXPECT_TRUE(print.Skipped.isEmpty());
   EXPECT_TRUE(print.Placements.contains(QStringLiteral("17 43 20 0|2500"))) << print.Placements.join('\n').toStdString();
   // On S2 the same 40,000,000,000 does not fit ten boxes either; the first does.
   s[TSGSet::SGS_SFORM] = "1";
@@ -178,7 +180,9 @@ TEST_F(FormPrint, QuantityGrowsLeftAndADocumentTooWideIsLeftOutAndNamed) {
   s2.PrintDialog = dialog();
   s2.Print(QStringLiteral("세금계산서 인쇄"));
   EXPECT_EQ(s2.DocumentsPrinted, 1);
-  EXPECT_EQ(s2.Skipped.size(), 1);
+  ASSERT_EQ(s2.Skipped.size(), 1);
+  EXPECT_TRUE(s2.Skipped[0].contains(QStringLiteral("W-1"))) << s2.Skipped[0].toStdString();
+  EXPECT_TRUE(t->prompts->lastText().contains(QStringLiteral("W-1")));
 }
 
 TEST_F(FormPrint, S2OnPdfKeepsTheFractionalOffsets) {
@@ -214,14 +218,14 @@ TEST_F(FormPrint, S2OnPdfKeepsTheFractionalOffsets) {
   const QList<QPointF> year = find("2026");
   ASSERT_EQ(number.size(), 2) << html.left(2000).toStdString();  // both copies
   ASSERT_EQ(year.size(), 2);
-  const double line = 72.0 / linesPerInch;  // points per line
+  const double line = linePt;
   // Number: line 3 + 0.8; year: line 15 + 0.5 (the date line of the first copy).
   EXPECT_NEAR(year[0].y() - number[0].y(), 12 * line - 0.3 * line, 1.5);
   // The second copy starts 6 lines below the first copy's last line (29), its
   // number one line further at 0.4 + 0.3.
   EXPECT_NEAR(number[1].y() - number[0].y(), 33 * line - 0.1 * line, 1.5);
   // Columns: the year at column 8 + 1.6 characters, the number at 68 + 0.9.
-  const double column = 72.0 / 12;
+  const double column = columnPt;
   EXPECT_NEAR(number[0].x() - year[0].x(), (68 + 0.9 - 8 - 1.6) * column, 1.5);
 }
 

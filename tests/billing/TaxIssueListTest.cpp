@@ -32,8 +32,8 @@ struct IssueLists : ::testing::Test {
                                ".SEQ .TAX01 .B04       .B08           .B99", "     .B04       .B08           .B99",
                                "  doc .TAX15", "  --", "TOTAL", "T .Tot13         .Tot15", "END1", "END2"});
     writeForm("KVPRT#52.txt", {"P .PG", ".DATE", "H3", ".TITLE" + QString(30, ' '), "H5", "H6", "----",
-                               ".SEQ .TAX04       .TAX01 .TAX13", "SUB .SumSeq .Sum13", "SUB2", "SUB3",
-                               "ALL .TotSeq .Tot13", "ALL2", "END1", "END2"});
+                               ".SEQ .TAX04       .TAX01 .TAX13", "SUB .SumSeq .Sum13", "SUB2", "L11 .TotSeq",
+                               "ALL .Tot13", "END1", "END2"});
   }
   void TearDown() override {
     t.reset();
@@ -63,6 +63,9 @@ struct IssueLists : ::testing::Test {
       return true;
     };
   }
+  // The lines printed, one string (failures show it as text).
+  std::string printedText(int from = 0) { return printed().mid(from).join('\n').toStdString(); }
+  static std::string text(const QStringList& l) { return l.join('\n').toStdString(); }
   QStringList printed() {
     QFile f(out);
     if (!f.open(QIODevice::ReadOnly)) return {};
@@ -91,10 +94,10 @@ TEST_F(IssueLists, PeriodListSeparatorsTotalsAndTheLastDay) {
   list.PrintDialog = dialog();
   ASSERT_TRUE(list.Run(req.title));
   const QStringList want = {"P   1", "2024.06.03", "H3", TrimRightText(CenterText(req.title, 36)), "H5", "H6",
-                            QStringLiteral("  1 1          2024.05.01          1,000 김담당"), "----",
-                            QStringLiteral("  2 2          2024.05.31          2,000 김담당"), "TOTAL",
-                            "T          3,000                   3,300", "END1", "END2"};
-  EXPECT_EQ(printed(), want);
+                            QStringLiteral("  1  1          2024.05.01          1,000 김담당"), "----",
+                            QStringLiteral("  2  2          2024.05.31          2,000 김담당"), "TOTAL",
+                            "T          3,000          3,300", "END1", "END2"};
+  EXPECT_EQ(printedText(), text(want));
 }
 
 TEST_F(IssueLists, PeriodListOfNoDocumentsPrintsHeaderAndZeroTotals) {
@@ -105,7 +108,7 @@ TEST_F(IssueLists, PeriodListOfNoDocumentsPrintsHeaderAndZeroTotals) {
   ASSERT_TRUE(list.Run("X"));
   const QStringList got = printed();
   ASSERT_GE(got.size(), 10);
-  EXPECT_EQ(got.mid(6), (QStringList{"TOTAL", "T              0                       0", "END1", "END2"}));
+  EXPECT_EQ(text(got.mid(6)), text({"TOTAL", "T              0              0", "END1", "END2"}));
 }
 
 TEST_F(IssueLists, CompanyListGroupsWithSubtotalsAndNeverCutsCounts) {
@@ -119,14 +122,15 @@ TEST_F(IssueLists, CompanyListGroupsWithSubtotalsAndNeverCutsCounts) {
     list.CompanyMode = mode;
     list.PrintDialog = dialog();
     ASSERT_TRUE(list.Run("업체별"));
-    QStringList want = {QStringLiteral("   1 111-11-11111 A1             100"), "----",
-                        QStringLiteral("   2              A2             200"), "----",
-                        QStringLiteral("   3              A3             300"), "SUB    3         600", "SUB2", "SUB3",
-                        QStringLiteral("   1 222-22-22222 B1           1,000"), "----",
-                        QStringLiteral("   2              B2           2,000")};
-    if (mode != 1) want << "SUB    2       3,000" << "SUB2";
-    want << "ALL    5       3,600" << "ALL2" << "END1" << "END2";
-    EXPECT_EQ(printed().mid(6), want);
+    // A subtotal block is form lines 9 to 11 (line 11 also opens the closing lines).
+    QStringList want = {QStringLiteral("   1 111-11-11111 A1                    100"), "----",
+                        QStringLiteral("   2              A2                    200"), "----",
+                        QStringLiteral("   3              A3                    300"), "SUB    3               600", "SUB2",
+                        "L11    4", QStringLiteral("   1 222-22-22222 B1                  1,000"), "----",
+                        QStringLiteral("   2              B2                  2,000")};
+    if (mode != 1) want << "SUB    2             3,000" << "SUB2";
+    want << "L11    5" << "ALL          3,600" << "END1" << "END2";
+    EXPECT_EQ(printedText(6), text(want));
   }
 }
 
@@ -146,11 +150,12 @@ TEST_F(IssueLists, ListWithLinesSplitsVatAndFindsLinesBySeek) {
   TKVPrt53 list;
   list.PrintDialog = dialog();
   ASSERT_TRUE(list.Run("X"));
-  const QStringList want = {QStringLiteral("  1 1          합판              10,000         11,000"),
-                            QStringLiteral("     각목              11,000         12,000"),
-                            QStringLiteral("  doc         23,000"), "  --", "----", QStringLiteral("  doc            550"),
-                            "  --", "TOTAL", "T         21,500                  23,550", "END1", "END2"};
-  EXPECT_EQ(printed().mid(6), want);
+  // The second document has no lines: only form lines 10 and 11, no separator.
+  const QStringList want = {QStringLiteral("  1  1          합판                               10,000         11,000"),
+                            QStringLiteral("     각목                               11,000         12,000"),
+                            QStringLiteral("  doc         23,000"), "  --", QStringLiteral("  doc            550"), "  --",
+                            "TOTAL", "T         21,500         23,550", "END1", "END2"};
+  EXPECT_EQ(printedText(6), text(want));
 }
 
 TEST(TaxListFilters, ConditionsAsATable) {

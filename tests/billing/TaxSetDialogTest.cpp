@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -74,11 +75,11 @@ TEST(TaxSetDialog, InvalidSupplierNumberShowsTheLabelAndStillSaves) {
   TFormKVTaxSet d;
   d.show();
   d.PageControl1->setCurrentIndex(3);
-  d.xEditFrNo->setFocus();
   d.xEditFrNo->SetText("123-45-67890");
-  d.xEditFrComp->setFocus();
-  QApplication::processEvents();
+  QFocusEvent leave(QEvent::FocusOut);
+  QApplication::sendEvent(d.xEditFrNo, &leave);
   EXPECT_TRUE(d.LabelMsg->isVisibleTo(&d));
+  EXPECT_FALSE(d.LabelMsg2->isVisibleTo(&d));
   d.RadioButtonM2->setChecked(true);
   d.ComboBoxSForm->setCurrentIndex(4);
   d.BitBtnOk->click();
