@@ -32,32 +32,28 @@ QString CallerWiring::versionMismatchMessage() {
       "프로그램내에서 열려있는 모든 창을 닫고 { 환경정보-시스템점검 }에서\r정밀검사를 하면 문제가 해결됩니다.");
 }
 
-QString CallerWiring::registerUnavailableMessage(const QString& registerName) {
-  return QString::fromUtf8("%1 창은 아직 이 시스템에서 열 수 없습니다.").arg(registerName);
-}
-
-void CallerWiring::wireHooks() {
+void CallerWiring::wireHooks(TFormMainQuorvela& bar) {
   window_.OnLookupCaller = [this](const QString& number, const QString& option, TCallerData& caller) {
     lookup_.LookupCaller(number, option, caller);
   };
   window_.OnCustomerExists = [this](const QString& no, const QString& mode) { return lookup_.CustomerExists(no, mode); };
-  // The registers that open a caller's record, a new site or a consultation are
-  // not part of the program yet: the operator is told so.
-  window_.OnShowCustomer = [](const QString&, const QString&, const QString&, const QString& mode, const QString&,
-                              const QString&) {
-    const QString name = mode == QLatin1String("S")   ? QString::fromUtf8("현장(거래처)등록")
-                         : mode == QLatin1String("T") ? QString::fromUtf8("팀(소속)등록")
-                                                      : QString::fromUtf8("멤버등록");
-    MessageOk(registerUnavailableMessage(name));
-    return false;
+  // The records, a new site and the consultation register: through the bar's doors.
+  TFormMainQuorvela* b = &bar;
+  window_.OnShowCustomer = [b](const QString& date, const QString& telephone, const QString& no, const QString& mode,
+                               const QString& line, const QString& serial) {
+    return b->ShowCustomer(date, telephone, no, mode, line, serial);
   };
-  window_.OnNewCustomerA = [](const QString&, const QString&, const QString&) {
-    MessageOk(registerUnavailableMessage(QString::fromUtf8("현장(거래처)등록")));
-    return false;
+  window_.OnNewCustomerA = [b](const QString& telephone, const QString& line, const QString& serial) {
+    return b->NewCustomer(telephone, line, serial);
   };
-  window_.OnConsultation = [](const QString&, const QString&, const QString&) {
-    MessageOk(registerUnavailableMessage(QString::fromUtf8("상담내역")));
-    return false;
+  window_.OnConsultation = [b](const QString& no, const QString& name, const QString& telephone) {
+    return b->OpenConsultation(no, name, telephone);
+  };
+  // The caller button opens the last call the window remembers.
+  TFormKVCallerMain* w = &window_;
+  bar.callerButtonClicked = [b, w] {
+    b->SpeedButtonCallerClick({w->LastCallTele, w->LastCallCustomerNumber, w->LastCallMode, w->LastCallLine,
+                               w->LastCallSerial});
   };
 }
 
@@ -108,7 +104,7 @@ bool CallerWiring::ConnectCallerWindow(TFormMainQuorvela& bar) {
   lookup_.setOptions(options);
 
   // 2. The window's hooks, table and button.
-  wireHooks();
+  wireHooks(bar);
   window_.CallLogTable = &callLog_;
   window_.CallerButton = bar.callerButton();
 

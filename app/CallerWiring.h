@@ -24,8 +24,6 @@ class CallerWiring {
 
   // The text shown when the call log's CIDSNUM is not a character field.
   static QString versionMismatchMessage();
-  // The text shown when a register the operator asked for is not part of this system yet.
-  static QString registerUnavailableMessage(const QString& registerName);
 
   DataSet& callLog() { return callLog_; }
   DataSet& sites() { return sites_; }
@@ -36,7 +34,7 @@ class CallerWiring {
   const QStringList& missingTables() const { return missing_; }
 
  private:
-  void wireHooks();
+  void wireHooks(TFormMainQuorvela& bar);
   bool callLogLayoutOk();
   void openStaffingTables(const QString& folder);
 

@@ -9,7 +9,9 @@
 #include <QPushButton>
 
 #include "app/AppIcon.h"
+#include "core/lib/Prompter.h"
 #include "core/lib/Settings.h"
+#include "core/lib/TextHelpers.h"
 #include "platform/TrayIcon.h"
 
 QString TFormMainQuorvela::hideBalloonTitle() { return QStringLiteral("도움말"); }
@@ -145,4 +147,61 @@ void TFormMainQuorvela::closeEvent(QCloseEvent* event) {
 
 void TFormMainQuorvela::FormClose() {
   if (closeTables) closeTables();
+}
+
+// ---- the record hooks and the doors ----------------------------------------------
+
+QString TFormMainQuorvela::registerUnavailableMessage(const QString& registerName) {
+  return QStringLiteral("%1 창은 아직 이 시스템에서 열 수 없습니다.").arg(registerName);
+}
+
+bool TFormMainQuorvela::openDoor(const QString& registerName, bool filled, const std::function<void()>& open) {
+  if (!filled) {
+    MessageOk(registerUnavailableMessage(registerName));
+    return false;
+  }
+  try {
+    open();
+    return true;
+  } catch (const std::exception& e) {
+    MessageOk(QStringLiteral("%1 창을 여는 중에 문제가 발생하였습니다.\r\n").arg(registerName) +
+              QString::fromUtf8(e.what()));
+  } catch (...) {
+    MessageOk(QStringLiteral("%1 창을 여는 중에 알 수 없는 문제가 발생하였습니다.").arg(registerName));
+  }
+  return false;
+}
+
+bool TFormMainQuorvela::ShowCustomer(const QString&, const QString& telephone, const QString& customerNo,
+                                     const QString& mode, const QString&, const QString& serial) {
+  if (mode == QLatin1String("S"))
+    return openDoor(QStringLiteral("현장(거래처)등록"), bool(doors.ShowSite),
+                    [&] { doors.ShowSite(telephone, customerNo, serial); });
+  if (mode == QLatin1String("T"))
+    return openDoor(QStringLiteral("팀(소속)등록"), bool(doors.ShowTeam), [&] { doors.ShowTeam(telephone, customerNo); });
+  if (mode == QLatin1String("P"))
+    return openDoor(QStringLiteral("멤버등록"), bool(doors.ShowMember),
+                    [&] { doors.ShowMember(telephone, customerNo); });
+  return true;  // a caller of no kind: nothing to open
+}
+
+bool TFormMainQuorvela::NewCustomer(const QString& telephone, const QString&, const QString& serial) {
+  return openDoor(QStringLiteral("현장(거래처)등록"), bool(doors.NewSiteWithPhone),
+                  [&] { doors.NewSiteWithPhone(telephone, serial); });
+}
+
+bool TFormMainQuorvela::OpenConsultation(const QString& customerNo, const QString& name, const QString& telephone) {
+  return openDoor(QStringLiteral("상담내역"), bool(doors.ShowConsultation),
+                  [&] { doors.ShowConsultation(customerNo, name, telephone); });
+}
+
+void TFormMainQuorvela::SpeedButtonCallerClick(const LastCall& last) {
+  if (SpeedButtonCaller->text().trimmed() == QStringLiteral("발신자표시")) {
+    if (showCallerWindow) showCallerWindow();
+    return;
+  }
+  if (!last.customerNo.trimmed().isEmpty())
+    ShowCustomer(QString(), last.telephone, PadLeft(last.customerNo.trimmed(), 10), last.mode, last.line, last.serial);
+  else
+    NewCustomer(last.telephone, last.line, last.serial);
 }

@@ -10,10 +10,16 @@
 //                        the tables and starts the call intake
 //   showCallerWindow     shows the caller-ID log window (every show, and when a
 //                        second start hands over)
-//   callerButtonClicked  the caller button
+//   callerButtonClicked  the caller button (the front desk calls
+//                        SpeedButtonCallerClick with the last call)
 //   closeTables          when the bar closes: closes the site, team, member and
 //                        call-log tables
 // A hook left empty does nothing.
+//
+// The registers are reached through the bar's doors (app/RegisterDoors.h), one per
+// operation, which each register fills beside its window in app/StartupWindows.cpp.
+
+#include "app/RegisterDoors.h"
 
 #include <QString>
 #include <QWidget>
@@ -34,6 +40,28 @@ class TFormMainQuorvela : public QWidget {
   std::function<void()> callerButtonClicked;
   std::function<void()> closeTables;
 
+  RegisterDoors doors;
+
+  // The caller-ID log window's record hooks. Kind "S" the site register, "T" the
+  // team register, "P" the member register, any other kind nothing; date and line
+  // are not used. True when a register was opened; an empty door tells the operator
+  // the register is not available, a door that fails tells what went wrong.
+  bool ShowCustomer(const QString& date, const QString& telephone, const QString& customerNo, const QString& mode,
+                    const QString& line, const QString& serial);
+  // A new site with the caller's telephone (line not used).
+  bool NewCustomer(const QString& telephone, const QString& line, const QString& serial);
+  // The consultation register prefilled with the caller.
+  bool OpenConsultation(const QString& customerNo, const QString& name, const QString& telephone);
+
+  // The last live call the caller-ID log window remembers (its LastCall... fields).
+  struct LastCall {
+    QString telephone, customerNo, mode, line, serial;
+  };
+  // The caller button: while its caption is "발신자표시" it shows the caller-ID log
+  // window; once it shows a caller, the last call opens: its record when it has a
+  // customer number, else a new site with its telephone and serial.
+  void SpeedButtonCallerClick(const LastCall& last);
+
   // The data folder as resolved at the last show.
   QString dataFolder() const { return dataFolder_; }
   // The caller button, handed to the caller-ID log window.
@@ -53,6 +81,8 @@ class TFormMainQuorvela : public QWidget {
 
   static QString hideBalloonTitle();
   static QString hideBalloonText();
+  // The text shown when a register the operator asked for is not part of this system yet.
+  static QString registerUnavailableMessage(const QString& registerName);
 
   QPushButton* SpeedButtonCaller = nullptr;
   TrayIcon* CoolTrayIcon1 = nullptr;
@@ -76,6 +106,8 @@ class TFormMainQuorvela : public QWidget {
   // so that it stays reachable from the task bar.
   void hideToTray();
   void placeAtTopRight();
+  // Runs a door; false (and the operator told) when it is empty or fails.
+  bool openDoor(const QString& registerName, bool filled, const std::function<void()>& open);
 
   QString dataFolder_;
   QAction* registerSeparator_ = nullptr;  // ends the register entries

@@ -5,10 +5,19 @@
 #include "billing/tax/KVTaxMain.h"
 #include "billing/tax/KVTaxPri.h"
 #include "billing/tax/TaxWindows.h"
+#include "frontdesk/CallerPopups.h"
 #include "frontdesk/KVCallerAll.h"
+#include "frontdesk/KVCallerBig.h"
 #include "frontdesk/KVCallerMain.h"
+#include "frontdesk/KVCallerYN.h"
 #include "frontdesk/KVFront.h"
+#include "frontdesk/KVQuickPrt.h"
+#include "frontdesk/KVTel.h"
+#include "sms/KVSmsMSoftCall.h"
 #include "sms/KVSmsMunjane.h"
+#include "sms/KVSmsNamooCall.h"
+#include "sms/KVSmsSuremCall.h"
+#include "staffing/PJPart.h"
 
 #include <QPushButton>
 #include <memory>
@@ -20,20 +29,22 @@ StartupWindows::StartupWindows() {
   // shown); the billing windows (tax-invoice register and issue history, cash-receipt
   // register and issue history, electronic tax-invoice window) join the same way.
   mainBar_ = add(new TFormMainQuorvela);   // main bar
-  // TFormPJPart                              member register
+  add(new TFormPJPart)->showCalls = [](QWidget* owner, const QString& no) { ShowCallHistory(owner, no, "P"); };  // member register
   // TFormPJSite                              site register
   // TFormPJTeam                              team register
   // TFormPJOrder                             order board
-  add(new TFormKVFront);                   // consultation register
-  // TFormKVSmsNamooCall                      SMS service 3
-  // TFormKVSmsSuremCall                      SMS services 1 and 2
-  // TFormKVSmsMSoftCall                      SMS service 4
+  auto* front = add(new TFormKVFront);     // consultation register
+  mainBar_->doors.ShowConsultation = [front](const QString& no, const QString& name, const QString& tele) {
+    front->show(); front->raise(); front->PrefillCaller(no, name, tele); };
+  add(new TFormKVSmsNamooCall);            // SMS service 3
+  add(new TFormKVSmsSuremCall);            // SMS services 1 and 2
+  add(new TFormKVSmsMSoftCall);            // SMS service 4
   add(new TFormKVTaxMain);                 // tax-invoice register
   add(new TFormKVCallerMain);              // caller-ID log window
-  // TFormKVCallerBig                         big caller pop-up
+  add(new TFormKVCallerBig);               // big caller pop-up
   add(new TFormKVCallerAll);               // all received calls (hidden, never shown)
-  // TFormKVCallerYN                          auto-close confirmation
-  // TFormKVQuickPrt                          quick print
+  add(new TFormKVCallerYN);                // auto-close confirmation
+  add(new TFormKVQuickPrt);                // quick print
   add(new TFormKVTaxPri);                  // tax-invoice issue history
   // TFormPJSiteOrder                         a site's orders
   add(new TFormKVSmsMunjane);              // SMS service 5
@@ -75,6 +86,14 @@ void StartupWindows::wireMainBar() {
     caller->activateWindow();
   };
   mainBar_->closeTables = [wiring] { wiring->CloseTables(); };
+  // The member register opens a member's record for a call and for the caller button.
+  if (auto* members = find<TFormPJPart>())
+    mainBar_->doors.ShowMember = [members](const QString& tele, const QString& no) { members->OpenFromCall(tele, no); };
+  // The caller-ID log window's pop-ups.
+  auto* big = find<TFormKVCallerBig>();
+  auto* autoClose = find<TFormKVCallerYN>();
+  auto* quickPrint = find<TFormKVQuickPrt>();
+  if (big && autoClose && quickPrint) ConnectCallerPopups(*caller, *big, *autoClose, *quickPrint);
 }
 
 StartupWindows::~StartupWindows() {

@@ -4,11 +4,14 @@
 //     in name order (aim: under one scan);
 //   - a quick search found nowhere and one found once (aim: under three scans);
 //   - an address search found nowhere in a ZIPCODE.DBF of 1,000,000 rows (aim: under
-//     three scans of that table).
+//     three scans of that table);
+//   - the member register's move to the next member with its history and counter,
+//     over a history of 1,000,000 rows (members_register.cpp).
 // Figures are medians of several runs in milliseconds.
 //
 //   bench_members [--small]   (--small: a tenth of the rows)
 
+#include "bench/MembersBench.h"
 #include "core/data/DataSet.h"
 #include "core/data/OrderedRecords.h"
 #include "core/data/SearchText.h"
@@ -201,6 +204,8 @@ int main(int argc, char** argv) {
   std::printf("post codes: %d; plain record-order scan: %.1f ms\n", codes, zipScan);
   std::printf("address search found nowhere: %.1f ms (%zu rows), ratio %.2f to the scan (aim: under 3)\n", zipMs, found,
               zipScan > 0 ? zipMs / zipScan : 0.0);
+
+  RunRegisterBenchmark(dir.path(), members, small);
   paths::setProgramFolder({});
   return 0;
 }

@@ -10,6 +10,7 @@
 #include "core/ui/FixedColumnTableView.h"
 #include "core/ui/WindowSettings.h"
 #include "frontdesk/KVCallerSet.h"
+#include "frontdesk/RunningWork.h"
 #include "sms/TxSMS.h"
 
 #include <QAction>
@@ -28,6 +29,8 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <cstring>
 
 namespace {
 
@@ -122,6 +125,7 @@ TFormKVCallerMain::TFormKVCallerMain(QWidget* parent, SerialLinkFactory ports, T
   TimerNetwork->setObjectName(QStringLiteral("TimerNetwork"));
   TimerNetwork->setInterval(kRefreshMs);
   connect(TimerNetwork, &QTimer::timeout, this, [this] { TimerNetworkTimer(); });
+  connectCommands();
   ConnectCallHistoryEntries(*this);
 }
 
@@ -221,8 +225,7 @@ QWidget* TFormKVCallerMain::buildButtonPanel(bool twoRows) {
     button->setToolTip(QString::fromUtf8(def.hint));
     button->setFocusPolicy(Qt::NoFocus);
     button->setAutoDefault(false);
-    // The row commands join when they are built; until then their buttons rest.
-    button->setEnabled(i == 9 || i == 7);
+    button->setEnabled(i != 1);  // 신규B: only with OnNewCustomerB (on show)
     if (twoRows) grid->addWidget(button, i / 5, i % 5);
     else grid->addWidget(button, 0, i);
     *(twoRows ? slots2[i] : slots1[i]) = button;
@@ -239,7 +242,9 @@ void TFormKVCallerMain::buildPopupMenu() {
     QAction* a = PopupMenuGrid->addAction(QString::fromUtf8(caption));
     a->setObjectName(QString::fromLatin1(name));
     if (!key.isEmpty()) a->setShortcut(key);
-    a->setEnabled(false);  // commands join when they are built
+    // The entries of the call history (전체보기, 통화량집계, 일괄삭제) join with their windows.
+    a->setEnabled(std::strcmp(name, "PopUpAll") != 0 && std::strcmp(name, "PopUpSum") != 0 &&
+                  std::strcmp(name, "PopUpCmp") != 0);
     return a;
   };
   PopUpCall = add("PopUpCall", "&1. 전화걸기 - 현재위치의 고객에게 전화를 겁니다 ( LG U+ 고객만 )", QKeySequence(Qt::Key_F7));
@@ -437,7 +442,8 @@ void TFormKVCallerMain::RecordCall(int port, int lineIndex, const QString& lineT
 }
 
 void TFormKVCallerMain::recordPendingCalls() {
-  if (recording_ || refreshing_ || serviceBusy_ > 0) return;  // the running work records them when it ends
+  // The running work records them when it ends.
+  if (recording_ || refreshing_ || serviceBusy_ > 0 || logWalks_ > 0) return;
   {
     HourglassCursor hourglass;
     FlagScope busy(recording_);
@@ -660,8 +666,13 @@ int TFormKVCallerMain::CountWorkingWindows() {
 // ---- the re-read -----------------------------------------------------------------
 
 void TFormKVCallerMain::TimerNetworkTimer() {
+  if (refreshHolds_ > 0) return;  // a command runs: it catches up when it needs to
+  rereadLog();
+}
+
+void TFormKVCallerMain::rereadLog() {
   if (!CallLogTable || !CallLogTable->isOpen()) return;
-  if (recording_ || refreshing_ || serviceBusy_ > 0) return;
+  if (recording_ || refreshing_ || serviceBusy_ > 0 || logWalks_ > 0) return;
   {
     FlagScope busy(refreshing_);
     try {
@@ -743,7 +754,7 @@ void TFormKVCallerMain::OpenDevices(bool reload) {
 }
 
 void TFormKVCallerMain::OpenCallerSettings() {
-  TimerNetwork->stop();
+  const RefreshHold hold = holdRefresh();
   int result = QDialog::Rejected;
   {
     TFormKVCallerSet form(this);
@@ -756,7 +767,51 @@ void TFormKVCallerMain::OpenCallerSettings() {
     LoadCallerSettings();
     OpenDevices(false);
   }
-  TimerNetwork->start();
+}
+
+// ---- the commands' hold of the re-read -------------------------------------------
+
+RefreshHold::RefreshHold(TFormKVCallerMain* window, bool walksLog) : window_(window), walksLog_(walksLog) {}
+
+RefreshHold::RefreshHold(RefreshHold&& other) noexcept : window_(other.window_), walksLog_(other.walksLog_) {
+  other.window_ = nullptr;
+}
+
+RefreshHold::~RefreshHold() {
+  if (!window_) return;
+  try {
+    window_->releaseRefresh(walksLog_);
+  } catch (const std::exception& e) {
+    qWarning("caller log: after a command: %s", e.what());
+  } catch (...) {
+    qWarning("caller log: after a command: unknown failure");
+  }
+}
+
+RefreshHold TFormKVCallerMain::holdRefresh(bool walksLog) {
+  if (refreshHolds_++ == 0) {
+    resumeRefresh_ = TimerNetwork->isActive();
+    TimerNetwork->stop();
+  }
+  if (walksLog) ++logWalks_;
+  RunningWork::enter();
+  return RefreshHold(this, walksLog);
+}
+
+void TFormKVCallerMain::releaseRefresh(bool walksLog) {
+  RunningWork::leave();
+  if (walksLog && logWalks_ > 0) --logWalks_;
+  if (refreshHolds_ > 0 && --refreshHolds_ == 0 && resumeRefresh_) {
+    resumeRefresh_ = false;
+    TimerNetwork->start();
+  }
+  // Calls queued while the log was walked, and what waits to be shown.
+  if (walksLog && logWalks_ == 0) recordPendingCalls();
+}
+
+void TFormKVCallerMain::catchUpAndReload() {
+  rereadLog();
+  LoadCallLog();
 }
 
 QString TFormKVCallerMain::deletedRowText(int row) const {
@@ -786,10 +841,11 @@ void TFormKVCallerMain::showEvent(QShowEvent* event) {
   QPalette memo = MemoCall->palette();
   memo.setColor(QPalette::Base, palette().color(QPalette::Window));
   MemoCall->setPalette(memo);
-  const bool newB = rowCommandsBuilt_ && bool(OnNewCustomerB);
+  const bool newB = bool(OnNewCustomerB);
   AdvSmoothButton1Cop->setEnabled(newB);
   AdvSmoothButton2Cop->setEnabled(newB);
-  if (!TimerNetwork->isActive()) TimerNetwork->start();
+  if (refreshHolds_ > 0) resumeRefresh_ = true;  // started when the running command ends
+  else if (!TimerNetwork->isActive()) TimerNetwork->start();
   // After the layout has sized the grid.
   if (revealLastCall_) QTimer::singleShot(0, this, [this] { revealLastCall(); });
 }

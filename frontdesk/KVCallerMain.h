@@ -23,6 +23,15 @@
 // previous call open in its own event loop, or the re-read running) is recorded at
 // once when the table is free, or queued for the moment it is; the panes, pop-ups
 // and notices of calls are shown one after the other, never one inside another.
+//
+// Commands (buttons, keys, the grid's pop-up menu, the memo pane: KVCallerCommands.cpp)
+// act on the call of the selected row through the hooks. While one runs it holds the
+// 3-second re-read (holdRefresh): counted, so that a command run inside another
+// (through a hook, a dialog) never starts it again under the outer one, and given
+// back however the command ends. A command that walks or writes the log holds calls
+// too: they are queued and recorded when it is done. A command writes a row's call
+// only after reading its record again by number and finding the row's serial there
+// (CallLogEdits.h).
 
 #include "core/data/DataSet.h"
 #include "frontdesk/CallLogModel.h"
@@ -52,6 +61,7 @@ class QPushButton;
 class QTabWidget;
 class QTableView;
 class QTimer;
+class TFormKVCallerMain;
 
 // What the big caller pop-up is given for a live call (BIGON).
 struct BigCallerRequest {
@@ -69,6 +79,22 @@ struct AutoCloseRequest {
   QString Text;  // the pane text of the call
   QString CallCustomerNumber, CallMode, CallLine, CallSerial;
   ShowCustomerHook OpenRecord;
+};
+
+// Held by a command of the log window while it runs (TFormKVCallerMain::holdRefresh).
+class RefreshHold {
+ public:
+  RefreshHold(RefreshHold&& other) noexcept;
+  RefreshHold(const RefreshHold&) = delete;
+  RefreshHold& operator=(const RefreshHold&) = delete;
+  RefreshHold& operator=(RefreshHold&&) = delete;
+  ~RefreshHold();
+
+ private:
+  friend class TFormKVCallerMain;
+  RefreshHold(TFormKVCallerMain* window, bool walksLog);
+  TFormKVCallerMain* window_;
+  bool walksLog_;
 };
 
 class TFormKVCallerMain : public QWidget, public CallerDeviceHost, public TelephoneServiceHost {
@@ -107,7 +133,16 @@ class TFormKVCallerMain : public QWidget, public CallerDeviceHost, public Teleph
   quint32 KnownRecordCount = 0;
   // Set while the window records a call or a text message, re-reads the log or
   // shows calls: the grid's row commands do nothing meanwhile.
-  bool Busy() const { return recording_ || refreshing_ || displaying_ || serviceBusy_ > 0; }
+  bool Busy() const { return recording_ || refreshing_ || displaying_ || commandBusy_ || serviceBusy_ > 0; }
+
+  // Stops the 3-second re-read until the last hold is given back; it starts again
+  // then when it ran before the first (or the window was shown meanwhile). With
+  // walksLog, calls that arrive meanwhile are queued and recorded at the end.
+  [[nodiscard]] RefreshHold holdRefresh(bool walksLog = false);
+  int refreshHolds() const { return refreshHolds_; }
+  // A command's end that changed the log: calls of other workstations not seen yet
+  // are taken first (so they still show as live calls), then the grid is reloaded.
+  void catchUpAndReload();
 
   // CallerDeviceHost and TelephoneServiceHost: records one call (see CallRecorder.h
   // for the rules).
@@ -161,8 +196,45 @@ class TFormKVCallerMain : public QWidget, public CallerDeviceHost, public Teleph
   // and services opened with them. The re-read timer rests meanwhile.
   void OpenCallerSettings();
 
-  // The 3-second re-read of the call log (also called by tests).
+  // The 3-second re-read of the call log (also called by tests); nothing while a
+  // command holds it.
   void TimerNetworkTimer();
+
+  // Commands (KVCallerCommands.cpp). Those on a call need a selected row and do
+  // nothing without one.
+  void AdvSmoothButton1NewClick();  // 신규A [F2]
+  void AdvSmoothButton1CopClick();  // 신규B [F3]
+  void AdvSmoothButton1FroClick();  // 상담 [F4]
+  void AdvSmoothButton1InfClick();  // 정보 [F5]
+  void AdvSmoothButton1DupClick();  // 복사 [F6]
+  void AdvSmoothButton1SmsClick();  // 문자 [F10]
+  void AdvSmoothButton1PrtClick();  // 라벨 [F11]
+  void AdvSmoothButton1ChkClick();  // 점검
+  void PopUpCallClick();            // &1 전화걸기
+  void PopUpMyCallClick();          // &2 알림 테스트
+  void PopUpScanClick();            // &4 고객정보 재확인
+  void PopUpClsClick();             // &6 자료삭제
+  void PopUpBigClick();             // &8 크게보기
+  void PopUpYNClick();              // &9 자동닫기
+  void PopUpExcelClick();           // &a 엑셀로 저장하기
+  void PopUpCheckClick();           // &b 자료점검
+  void PopUpQookClick();            // &c 부재중확인
+  void PopupHlpClick();             // &d 도움말
+  void SpeedButtonMemoSaveClick();  // memo pane 저장
+  void SpeedButtonMemoExitClick();  // memo pane 취소
+  // The grid: a row entered (shows its call, loads its memo) and a double click.
+  void AdvStringGrid1RowChanging(int row);
+  void AdvStringGrid1DblClickCell(int row);
+  // The window's keys; true when the key ran a command.
+  bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+  // The selected data row, -1 when none.
+  int selectedRow() const;
+  // The row's customer number (column 6) trimmed and padded on the left to 10 characters.
+  QString paddedCustomerNumber(int row) const;
+  // Where the help page of &d is opened (the web browser by default).
+  std::function<void(const QString& topic, const QString& kind)> OnOpenHelp;
+  // The customer whose memo the memo pane shows.
+  QString MemoCustomerNumber, MemoMode;
 
   CallLogModel* callLogModel() const { return model_; }
   // The pane that shows the current call and the one with the previous call.
@@ -207,8 +279,24 @@ class TFormKVCallerMain : public QWidget, public CallerDeviceHost, public Teleph
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  friend class RefreshHold;
+  void releaseRefresh(bool walksLog);
+  // The re-read itself (TimerNetworkTimer when no command holds it).
+  void rereadLog();
+  enum class Hold { None, Timer, TimerAndLog };
+  // Runs a command: the row it needs, its hold, and a failure told to the user.
+  void runCommand(bool needsRow, Hold hold, const std::function<void(int row)>& body);
+  void connectCommands();
+  QString cell(int row, int column) const;
+  void newCustomer(const NewCustomerHook& hook, int row);
+  void showBigCaller(int row);
+  void offerAutoClose(int row);
+  void prepareMemoLine();
+  void setMemoEditing(bool editing);
   void buildWindow();
   QWidget* buildButtonPanel(bool twoRows);
   void buildPopupMenu();
@@ -246,7 +334,10 @@ class TFormKVCallerMain : public QWidget, public CallerDeviceHost, public Teleph
   bool refreshing_ = false;
   bool displaying_ = false;
   int serviceBusy_ = 0;  // setBusy(true) not yet matched by setBusy(false)
-  bool rowCommandsBuilt_ = false;  // the row commands of the buttons and keys
+  bool commandBusy_ = false;  // a command moves the grid's selection itself
+  int refreshHolds_ = 0;      // commands running that hold the re-read
+  int logWalks_ = 0;          // of those, the ones that walk or write the log
+  bool resumeRefresh_ = false;  // the re-read starts again when the last hold ends
   bool revealLastCall_ = false;    // the grid was loaded and is to open at the last call
   quint32 deletedNoted_ = 0;       // the record whose deletion elsewhere the pane told
 };

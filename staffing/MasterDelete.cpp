@@ -27,7 +27,8 @@ QString engineText(const std::exception& e) { return QString::fromUtf8(e.what())
 }  // namespace
 
 QString MasterMemoPath(QChar kind, const QString& storedNumber, const QString& dataFolder) {
-  return paths::resolvePath(dataFolder, QStringLiteral("MEMO\\PJ%1-%2.TXT").arg(kind, storedNumber));
+  // The registers name memo files after the trimmed number (PJP-12.TXT).
+  return paths::resolvePath(dataFolder, QStringLiteral("MEMO\\PJ%1-%2.TXT").arg(kind, storedNumber.trimmed()));
 }
 
 bool DeleteMasterRecord(QChar kind, DataSet& table, const CascadeOptions& options) {

@@ -29,5 +29,6 @@ bool DeleteMasterRecord(QChar kind, DataSet& table, const CascadeOptions& option
 // The member register's and the member list's delete: DeleteMasterRecord('P', ...).
 bool DeleteMemberRecord(DataSet& members, const CascadeOptions& options = {});
 
-// <data>\MEMO\<prefix>-<number as stored>.TXT of a record of kind 'P', 'S' or 'T'.
+// <data>\MEMO\<prefix>-<number trimmed>.TXT of a record of kind 'P', 'S' or 'T' (the
+// number given as stored or trimmed).
 QString MasterMemoPath(QChar kind, const QString& storedNumber, const QString& dataFolder);

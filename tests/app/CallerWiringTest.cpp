@@ -61,7 +61,7 @@ TEST_F(CallerWiringTest, EachShowConnectsTheWindowAndReopensTheTables) {
   EXPECT_TRUE(prompts->texts("ok").isEmpty()) << prompts->lastText().toStdString();
 
   // The hooks that open registers tell the operator they are not available.
-  EXPECT_FALSE(caller->OnShowCustomer("", "010-1234-5678", "        12", "P", "", ""));
+  EXPECT_FALSE(caller->OnShowCustomer("", "010-1234-5678", "        12", "T", "", ""));
   EXPECT_FALSE(caller->OnNewCustomerA("010-1234-5678", "", ""));
   EXPECT_EQ(prompts->texts("ok").size(), 2);
   bar->close();

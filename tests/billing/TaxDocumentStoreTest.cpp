@@ -343,6 +343,16 @@ TEST(TaxStore, TwoProcessesSavingNewDocumentsAtOnce) {
   QProcess one, two;
   one.start(QV_TAX_PROBE, {"save", t.home.path(), QString::number(perProcess)});
   two.start(QV_TAX_PROBE, {"save", t.home.path(), QString::number(perProcess)});
+  // Both have their tables open before either saves; then they save at once.
+  for (QProcess* p : {&one, &two}) {
+    while (!p->canReadLine())
+      ASSERT_TRUE(p->waitForReadyRead(30000)) << p->readAllStandardError().toStdString();
+    ASSERT_EQ(p->readLine().trimmed(), "ready");
+  }
+  one.write("go\n");
+  two.write("go\n");
+  one.closeWriteChannel();
+  two.closeWriteChannel();
   QStringList numbers;
   for (QProcess* p : {&one, &two}) {
     ASSERT_TRUE(p->waitForFinished(120000));

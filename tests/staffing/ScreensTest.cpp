@@ -7,6 +7,7 @@
 #include "core/lib/Paths.h"
 #include "core/ui/DataSetGridModel.h"
 #include "core/ui/xEdit.h"
+#include "staffing/PJPart.h"
 #include "staffing/QuickSeek.h"
 #include "staffing/RecordList.h"
 #include "staffing/ZipSeek.h"
@@ -17,6 +18,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPixmap>
 #include <QTableView>
 #include <QTest>
@@ -79,6 +81,16 @@ TEST_F(Screens, AddressDialog) {
   dialog.RunSearch();
   save(dialog, "address-lot.png");
   dialog.reject();
+}
+
+TEST_F(Screens, MemberRegister) {
+  TFormPJPart w;
+  w.show();
+  w.ShowRecord(QString(), QStringLiteral("1"));
+  EXPECT_TRUE(w.ImagePhoto->isVisibleTo(&w));
+  EXPECT_FALSE(w.Memo1->toPlainText().isEmpty());
+  save(w, "member-register-demo.png");
+  w.close();
 }
 
 }  // namespace

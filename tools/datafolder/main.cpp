@@ -6,6 +6,7 @@
 #include "tools/datafolder/DataFolderCreator.h"
 #include "tools/datafolder/DemoConsultations.h"
 #include "tools/datafolder/DemoOffice.h"
+#include "tools/datafolder/DemoSmsTemplates.h"
 #include "tools/datafolder/DemoTaxDocuments.h"
 
 #include <QCoreApplication>
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
   bool ok = report.ok();
   if (demo) {
     const DemoReport d = AddDemoOffice(folder, report.created);
+    ok = AddDemoSmsTemplates(folder, report.created, err) && ok;
     out << "demo     " << d.sites << " sites, " << d.teams << " teams, " << d.members << " members\n";
     if (!report.skipped.isEmpty())
       out << "demo     tables that existed before were not filled\n";

@@ -1,5 +1,6 @@
 // tax_probe save FOLDER COUNT
-//   Saves COUNT new tax documents, each with the proposed number; a number another
+//   Opens the tables, prints "ready" and waits for a line on standard input; then
+//   saves COUNT new tax documents, each with the proposed number; a number another
 //   process took meanwhile is answered as the editor's Yes (the next number is
 //   proposed and the save repeated). Prints each number saved, one a line.
 // tax_probe hold FOLDER KVTAX|KVTAXB RECNO
@@ -21,6 +22,10 @@ int save(const QString& folder, int count) {
   DataSet header, lines;
   OpenTaxTable(folder, header, true);
   OpenTaxItemTable(folder, lines, true);
+  std::printf("ready\n");
+  std::fflush(stdout);
+  std::string go;
+  std::getline(std::cin, go);
   for (int i = 0; i < count; ++i) {
     TaxDocumentInput in = taxtest::NewDocument(taxdoc::ProposeNumber(header), {taxtest::Row(QStringLiteral("품목"), 100, 1)});
     TaxStoreResult r;

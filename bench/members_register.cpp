@@ -1,0 +1,128 @@
+// The member register moving from member to member over a large office: 100,000
+// members and an order history PJPS.DBF of 1,000,000 rows (a tenth with --small).
+// Each move to the next member shows the record, its history (found through the
+// PJPS02 tag and put in order-number order) and its counter. Reference, measured in
+// the same run: the history narrowed by the filter "PJPS02 = <number>" over PJPS.DBF
+// in PJPS01 order and walked, as a filtered view shows it.
+
+#include "bench/MembersBench.h"
+
+#include "core/data/DataSet.h"
+#include "core/data/StaffingOpeners.h"
+#include "core/data/TableCatalog.h"
+#include "core/lib/Cp949.h"
+#include "core/ui/DataSetGridModel.h"
+#include "engine/xbase/Cursor.h"
+#include "engine/xbase/Expression.h"
+#include "engine/xbase/Table.h"
+#include "staffing/PJPart.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point a) { return std::chrono::duration<double, std::milli>(Clock::now() - a).count(); }
+
+void createEmpty(const QString& folder, const xbase::TableDef& def) {
+  const QString path = folder + "/" + QString::fromStdString(def.fileName);
+  if (!QFile::exists(path)) xbase::Table::create(path.toStdString(), def.fields);
+}
+
+// Order lines spread over the members: about ten per member, in order-number order
+// as the order save appends them.
+void fillHistory(const QString& folder, int rows, int members) {
+  auto table = xbase::Table::create((folder + "/PJPS.DBF").toStdString(), catalog::memberHistoryTable().fields);
+  xbase::Cursor c(table);
+  std::mt19937 rng(7);
+  const std::string site = cp949::encode(QStringLiteral("한빛건설 역삼현장")).toStdString();
+  for (int i = 0; i < rows; ++i) {
+    c.append();
+    char order[20], member[16];
+    const int day = i / 3000;  // about 3,000 lines a day
+    std::snprintf(order, sizeof order, "%02d%02d%02d-%09d", 20 + day / 336, 1 + day / 28 % 12, 1 + day % 28, i % 1000000000);
+    std::snprintf(member, sizeof member, "%10d", 1 + int(rng() % unsigned(members)));
+    c.setString("PJPS01", order);
+    c.setString("PJPS02", member);
+    c.setString("PJPS03", cp949::encode(QStringLiteral("완료")).toStdString());
+    c.setString("PJPS05", "2025.03.01");
+    c.setString("PJPS06", "08:00");
+    c.setString("PJPS07", "2025.03.01");
+    c.setString("PJPS08", "17:00");
+    c.setString("PJPS12", site);
+    c.unlockRecord();
+  }
+}
+
+}  // namespace
+
+void RunRegisterBenchmark(const QString& folder, int members, bool small) {
+  const int rows = small ? 100000 : 1000000;
+  const int moves = 200;
+  const auto filling = Clock::now();
+  fillHistory(folder, rows, members);
+  createEmpty(folder, catalog::eventLogTable());
+  createEmpty(folder, catalog::documentTable());
+  createEmpty(folder, catalog::teamTable());
+  createEmpty(folder, catalog::ageClassTable());
+  createEmpty(folder, catalog::skillTable());
+  DataSet history;
+  OpenMemberHistoryTable(folder, history, false);  // builds its tags once
+  std::printf("member history: %d rows (made in %.1f s)\n", rows, msSince(filling) / 1000.0);
+
+  // The register, shown at the first member in number order.
+  const auto opening = Clock::now();
+  TFormPJPart window;
+  window.show();
+  window.MoveFirst();
+  QCoreApplication::processEvents();
+  std::printf("register shown at its first member: %.1f ms (\"%s\")\n", msSince(opening),
+              qPrintable(window.StaticTextRec->text()));
+
+  std::vector<double> ours;
+  std::size_t shownRows = 0;
+  for (int i = 0; i < moves; ++i) {
+    const auto a = Clock::now();
+    window.MoveNext();
+    ours.push_back(msSince(a));
+    shownRows += std::size_t(window.historyModel()->rowCount());
+  }
+  std::sort(ours.begin(), ours.end());
+  const QString counter = window.StaticTextRec->text();
+
+  // The same moves with the history found by the filter over PJPS.DBF.
+  std::vector<double> filtered;
+  std::size_t filteredRows = 0;
+  const int reference = small ? 20 : 5;
+  for (int i = 0; i < reference; ++i) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%10d", 2 + i);
+    const auto a = Clock::now();
+    xbase::Cursor c(history.sharedTable());
+    c.setOrder("PJPS01");
+    c.setFilter("PJPS02 = " + xbase::literal(number));
+    for (c.first(); !c.eof(); c.next()) ++filteredRows;
+    filtered.push_back(msSince(a));
+  }
+  std::sort(filtered.begin(), filtered.end());
+  const double ourMedian = ours[ours.size() / 2], ourWorst = ours.back();
+  const double filterMedian = filtered[filtered.size() / 2];
+  std::printf("move to the next member with its history and counter: median %.2f ms, worst %.2f ms over %d moves "
+              "(%.1f history rows each, at \"%s\")\n",
+              ourMedian, ourWorst, moves, double(shownRows) / moves, qPrintable(counter));
+  std::printf("history by the filter PJPS02 = … over PJPS.DBF: median %.1f ms (%.1f rows each)\n", filterMedian,
+              double(filteredRows) / reference);
+  std::printf("ratio of a move to the filter: median %.4f, worst %.4f (aim: well under 1)\n",
+              filterMedian > 0 ? ourMedian / filterMedian : 0.0, filterMedian > 0 ? ourWorst / filterMedian : 0.0);
+  window.hide();
+}
