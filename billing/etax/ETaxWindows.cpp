@@ -4,18 +4,16 @@
 #include "billing/tax/KVTaxMain.h"
 #include "core/lib/Prompter.h"
 
-#include <QInputDialog>
-#include <QLineEdit>
+#include "billing/tax/KVStatGet.h"
 
 namespace {
 
 std::optional<QString> askWithDialog(QWidget* parent) {
-  bool ok = false;
-  const QString key = QInputDialog::getText(parent, QStringLiteral(" 전자세금계산서"),
-                                            QStringLiteral(" 연동취소할 연동문서번호를 입력하세요"), QLineEdit::Normal,
-                                            QString(), &ok);
-  if (!ok) return std::nullopt;
-  return key;
+  TFormKVStatGet dialog(parent);
+  dialog.Title = QStringLiteral(" 전자세금계산서");
+  dialog.Prompt = QStringLiteral(" 연동취소할 연동문서번호를 입력하세요");
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.Text;
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include "billing/tax/KVTaxMain.h"
 #include "billing/tax/KVTaxPri.h"
+#include "billing/tax/TaxCommands.h"
 
 void ConnectTaxWindows(TFormKVTaxMain& taxRegister, TFormKVTaxPri& history) {
+  ConnectTaxCommands(taxRegister);
   TFormKVTaxPri* window = &history;
   taxRegister.Hooks.showIssueHistory = [window](const QString& tradeName, const QString& businessNo) {
     window->PartyName = tradeName;

@@ -1,0 +1,142 @@
+// The period issue list with each document's lines (TKVPrt53, lines found by a seek
+// on the document number) over 50,000 documents of three lines each, printed to the
+// text target, beside the same list without lines (TKVPrt51) over the same documents
+// in the same run. Medians of three runs in milliseconds.
+//
+//   bench_taxlists [--small]   (--small: 5,000 documents)
+
+#include "billing/tax/KVPrt5x.h"
+#include "billing/tax/TaxTables.h"
+#include "core/data/DataSet.h"
+#include "core/data/TableCatalog.h"
+#include "core/data/TableOpeners.h"
+#include "core/lib/Cp949.h"
+#include "core/lib/Paths.h"
+#include "core/lib/Prompter.h"
+#include "engine/xbase/Cursor.h"
+#include "engine/xbase/Table.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+template <typename F>
+double medianMs(int runs, F&& f) {
+  std::vector<double> t;
+  for (int i = 0; i < runs; ++i) {
+    const auto a = Clock::now();
+    f();
+    t.push_back(std::chrono::duration<double, std::milli>(Clock::now() - a).count());
+  }
+  std::sort(t.begin(), t.end());
+  return t[t.size() / 2];
+}
+
+std::string cp(const QString& s) {
+  const QByteArray b = cp949::encode(s);
+  return std::string(b.constData(), std::size_t(b.size()));
+}
+
+void fill(const QString& folder, int n) {
+  auto header = xbase::Table::create((folder + "/KVTAX.DBF").toStdString(), catalog::taxTable().fields);
+  auto lines = xbase::Table::create((folder + "/KVTAXB.DBF").toStdString(), catalog::taxItemTable().fields);
+  xbase::Cursor h(header), l(lines);
+  for (int i = 1; i <= n; ++i) {
+    const QString number = taxdoc::NumberKey(QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')));
+    h.append();
+    h.setString("KVTAX01", cp(number));
+    h.setString("KVTAX02", cp(QStringLiteral("2025.%1.15").arg(1 + i % 12, 2, 10, QLatin1Char('0'))));
+    h.setString("KVTAX04", cp(QStringLiteral("123-45-%1").arg(i % 100000, 5, 10, QLatin1Char('0'))));
+    h.setString("KVTAX05", cp(QStringLiteral("한빛건설(주)")));
+    h.setString("KVTAX21", cp(QStringLiteral("청구")));
+    h.setNumber("KVTAX13", 30000);
+    h.setNumber("KVTAX14", 3000);
+    h.setNumber("KVTAX15", 33000);
+    h.unlockRecord();
+    for (int k = 1; k <= 3; ++k) {
+      l.append();
+      l.setString("KVTAXB01", cp(number));
+      l.setString("KVTAXB02", cp(QString::number(k)));
+      l.setString("KVTAXB04", cp(QStringLiteral("품목%1").arg(k)));
+      l.setNumber("KVTAXB06", 10000);
+      l.setNumber("KVTAXB07", 1);
+      l.setNumber("KVTAXB08", 10000);
+      l.setNumber("KVTAXB10", 1000);
+      l.unlockRecord();
+    }
+  }
+}
+
+void writeForm(const QString& folder, const QString& name, const QStringList& lines) {
+  QDir().mkpath(folder + "/sys");
+  QFile f(folder + "/sys/" + name);
+  f.open(QIODevice::WriteOnly);
+  f.write(cp949::encode(lines.join("\r\n") + "\r\n"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  prompter::install(std::make_unique<ScriptedPrompter>());
+  const bool small = argc > 1 && std::strcmp(argv[1], "--small") == 0;
+  const int documents = small ? 5000 : 50000;
+  QTemporaryDir dir;
+  paths::setProgramFolder(dir.path());
+  fill(dir.path(), documents);
+  { DataSet a, b; OpenTaxTable(dir.path(), a, false); OpenTaxItemTable(dir.path(), b, false); }  // tags
+  const QStringList head = {"P .PG", ".DATE", "", ".TITLE", "", ""};
+  writeForm(dir.path(), "KVPRT#51.txt", head + QStringList{"--", ".SEQ .TAX01 .TAX13", "T", ".Tot13", "E", "E"});
+  writeForm(dir.path(), "KVPRT#53.txt",
+            head + QStringList{"--", ".SEQ .TAX01 .B04 .B08", "  .B04 .B08", "  .TAX15", "", "T", ".Tot13", "E", "E"});
+  const QString out = dir.path() + "/out.txt";
+  auto dialog = [out](int* calls) {
+    return [out, calls](TxPrtOn& e, const QString&) {
+      ++*calls;
+      e.Target = *calls == 1 ? QStringLiteral("TXT") : QStringLiteral("EXIT");
+      e.Range = QStringLiteral("처음부터");
+      e.Copies = 1;
+      e.LoopMenu = "N";
+      e.TextFileName = out;
+      e.MaxLines = 66;
+      e.LastLine = 66;
+      e.MaxChars = 136;
+      e.PageHeight = 6744;
+      e.PageWidth = 4676;
+      return true;
+    };
+  };
+  qint64 size51 = 0, size53 = 0;
+  const double t51 = medianMs(3, [&] {
+    int calls = 0;
+    TKVPrt51 list;
+    list.PrintDialog = dialog(&calls);
+    list.Run("bench");
+    size51 = QFileInfo(out).size();
+  });
+  const double t53 = medianMs(3, [&] {
+    int calls = 0;
+    TKVPrt53 list;
+    list.PrintDialog = dialog(&calls);
+    list.Run("bench");
+    size53 = QFileInfo(out).size();
+  });
+  std::printf("documents: %d of 3 lines\n", documents);
+  std::printf("TKVPrt51 (documents only):  %.1f ms (%lld bytes)\n", t51, static_cast<long long>(size51));
+  std::printf("TKVPrt53 (with their lines): %.1f ms (%lld bytes), ratio %.2f to TKVPrt51\n", t53,
+              static_cast<long long>(size53), t51 > 0 ? t53 / t51 : 0.0);
+  return 0;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The base of the two range dialogs of the tax register (TFormKVScope43 for the issue
+// lists, TFormKVScope45 for the range filter): the "발행일자" group (day, month,
+// period and, in the filter dialog, "지정안함"), the buttons "설정[F12]" and
+// "취소[Esc]", the position and the remembered radio choices. OK with dates that are
+// no dates (or a period that ends before it starts) is refused with a message and the
+// dialog stays open.
+
+#include "billing/tax/TaxListFilters.h"
+
+#include <QDialog>
+#include <QString>
+
+class QGroupBox;
+class QPushButton;
+class QRadioButton;
+class QVBoxLayout;
+class TxEdit;
+
+class TaxScopeDialog : public QDialog {
+  Q_OBJECT
+ public:
+  TaxScopeDialog(const QString& positionKey, bool withNone, QWidget* parent);
+
+  // The result (DateMode 0 while not accepted).
+  TaxScopeChoice Result;
+
+  QRadioButton *RadioButton1 = nullptr, *RadioButton2 = nullptr, *RadioButton3 = nullptr, *RadioButton4 = nullptr;
+  TxEdit *xEdit1_FDate = nullptr, *xEdit2_FDate = nullptr, *xEdit3_FDate = nullptr, *xEdit3_TDate = nullptr;
+  QPushButton* BitBtnOK = nullptr;      // "설정[F12]"
+  QPushButton* BitBtnCancel = nullptr;  // "취소[Esc]"
+
+  // The choice the controls hold now.
+  virtual TaxScopeChoice controls() const;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void done(int result) override;
+  // Called at show (after the dates) and at every close.
+  virtual void restoreChoices() = 0;
+  virtual void saveChoices(bool accepted) = 0;
+  // Empty when the choice can be used.
+  virtual QString problem(const TaxScopeChoice& c) const;
+
+  QGroupBox* dateGroup() const { return dateGroup_; }
+  QVBoxLayout* body() const { return body_; }
+  static int choiceOf(const QString& value);  // "1" -> 1, "2" -> 2, else 3
+
+ private:
+  void showDateBoxes();
+  QString positionKey_;
+  QGroupBox* dateGroup_ = nullptr;
+  QVBoxLayout* body_ = nullptr;
+};
