@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QScreen>
 #include <QTimer>
 #include <QPushButton>
@@ -43,11 +44,20 @@ TFormMainQuorvela::TFormMainQuorvela(QWidget* parent) : QWidget(parent) {
   PopUpShowWindow = CoolTrayIcon1->addItem(QStringLiteral("화면 보이기"), true);
   PopUpHideWindow = CoolTrayIcon1->addItem(QStringLiteral("화면 감추기"));
   CoolTrayIcon1->addSeparator();
+  registerSeparator_ = CoolTrayIcon1->menu()->actions().back();
   PopUpExit = CoolTrayIcon1->addItem(QStringLiteral("종료"));
   connect(PopUpShowWindow, &QAction::triggered, this, [this] { PopUpShowWindowClick(); });
   connect(PopUpHideWindow, &QAction::triggered, this, [this] { PopUpHideWindowClick(); });
   connect(PopUpExit, &QAction::triggered, this, [this] { PopUpExitClick(); });
   CoolTrayIcon1->show();
+
+  // The tray menu also opens with a right click on the bar, so that its entries stay
+  // reachable on a desktop without a tray.
+  for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(SpeedButtonCaller)}) {
+    w->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(w, &QWidget::customContextMenuRequested, this,
+            [this, w](const QPoint& at) { CoolTrayIcon1->menu()->popup(w->mapToGlobal(at)); });
+  }
 
   placeAtTopRight();
 }
@@ -78,6 +88,19 @@ void TFormMainQuorvela::FormShow() {
   dataFolder_ = GetDataFolder();
   if (connectCallerWindow) connectCallerWindow(*this);
   if (showCallerWindow) showCallerWindow();
+}
+
+QAction* TFormMainQuorvela::addRegisterEntry(const QString& caption, std::function<void()> open) {
+  QMenu* menu = CoolTrayIcon1->menu();
+  // The first entry gets a separator of its own after "화면 감추기".
+  if (menu->actions().indexOf(registerSeparator_) == menu->actions().indexOf(PopUpHideWindow) + 1)
+    menu->insertSeparator(registerSeparator_);
+  auto* entry = new QAction(caption, menu);
+  menu->insertAction(registerSeparator_, entry);
+  connect(entry, &QAction::triggered, this, [open = std::move(open)] {
+    if (open) open();
+  });
+  return entry;
 }
 
 void TFormMainQuorvela::PopUpShowWindowClick() {

@@ -1,6 +1,7 @@
 #pragma once
 // The main bar: a small stay-on-top bar at the top right of the screen with the
-// caller button and the tray icon. Closing it ends the program.
+// caller button and the tray icon. Closing it ends the program. A right click on the
+// bar opens the tray icon's menu too (desktops without a tray).
 //
 // The bar knows nothing of the front desk's windows. The front desk fills its
 // hooks when its windows exist (see app/StartupWindows.cpp):
@@ -67,6 +68,10 @@ class TFormMainQuorvela : public QWidget {
   QPushButton* callerButton() const { return SpeedButtonCaller; }
   TrayIcon* trayIcon() const { return CoolTrayIcon1; }
 
+  // Adds an entry to the tray menu for a register that no other window opens; the
+  // entries stand in the order added, after "화면 감추기".
+  QAction* addRegisterEntry(const QString& caption, std::function<void()> open);
+
   // Tray menu commands.
   void PopUpShowWindowClick();
   void PopUpHideWindowClick();
@@ -105,6 +110,7 @@ class TFormMainQuorvela : public QWidget {
   bool openDoor(const QString& registerName, bool filled, const std::function<void()>& open);
 
   QString dataFolder_;
+  QAction* registerSeparator_ = nullptr;  // ends the register entries
   bool placedWithFrame_ = false;
   bool closing_ = false;
 };

@@ -3,12 +3,14 @@
 // start-up, in a fixed order (see StartupWindows.cpp), and kept until the
 // program ends. Hiding and showing them never destroys them.
 
+#include "app/MainQuorvela.h"
+
+#include <QString>
 #include <QWidget>
 #include <memory>
 #include <vector>
 
 class CallerWiring;
-class TFormMainQuorvela;
 
 class StartupWindows {
  public:
@@ -40,6 +42,20 @@ class StartupWindows {
     return window;
   }
   void wireMainBar();
+  void wireBilling();
+  void addRegisterEntries();
+  // A tray-menu entry of the main bar that shows the window of class W.
+  template <class W>
+  void addRegisterEntry(const QString& caption) {
+    W* window = find<W>();
+    if (!window || !mainBar_) return;
+    mainBar_->addRegisterEntry(caption, [window] {
+      if (window->isMinimized()) window->showNormal();
+      window->show();
+      window->raise();
+      window->activateWindow();
+    });
+  }
 
   TFormMainQuorvela* mainBar_ = nullptr;
   std::vector<QWidget*> windows_;
