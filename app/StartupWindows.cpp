@@ -12,6 +12,7 @@
 #include "frontdesk/KVTel.h"
 #include "sms/KVSmsMunjane.h"
 #include "staffing/PJPart.h"
+#include "staffing/PjSiteRep.h"
 #include "staffing/PJSite.h"
 #include "staffing/PJTeam.h"
 
@@ -52,12 +53,24 @@ StartupWindows::StartupWindows() {
   add(new TFormKVSmsMunjane);              // SMS service 5
   // TFormKVECash                             cash-receipt register
   // TFormKVECashPri                          cash-receipt issue history
-  // TFormPjSiteRep                           site ledger
+  auto* ledger = add(new TFormPjSiteRep);  // site ledger
+  site->sitesChanged = [ledger] { ledger->Refresh(); };
+  ledger->siteRegisterInUse = [site] { return site->isVisible() && !site->OpenedByJump; };
+  ledger->showSite = [site](auto& no) { site->OpenFromCall(QString(), no); };
+  // ledger->newOrderForSite and ledger->sortSites join with the order board and the
+  // site sort dialog.
   // TFormPJOrderData                         order entry
   // TFormPJOrderSite                         site search of order entry
   // TFormPJOrderPart                         dispatch roster
   // TFormKVTaxBaro                           electronic tax-invoice window
   wireMainBar();
+  addRegisterEntries();
+}
+
+void StartupWindows::addRegisterEntries() {
+  // The registers that no other window opens: one entry each in the main bar's tray
+  // menu, in this order.
+  addRegisterEntry<TFormPjSiteRep>(QStringLiteral("현장관리대장"));
 }
 
 void StartupWindows::wireMainBar() {

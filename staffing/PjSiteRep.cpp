@@ -155,7 +155,7 @@ TFormPjSiteRep::TFormPjSiteRep(QWidget* parent) : QWidget(parent) {
 
   StaticTextRec = new QLabel(this);
   StaticTextRec->setObjectName(QStringLiteral("StaticTextRec"));
-  StaticTextRec->setMinimumWidth(150);
+  StaticTextRec->setFixedSize(150, 28);
   StaticTextRec->setAlignment(Qt::AlignCenter);
   StaticTextRec->setFrameShape(QFrame::Panel);
   StaticTextRec->setFrameShadow(QFrame::Sunken);

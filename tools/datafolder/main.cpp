@@ -7,6 +7,7 @@
 #include "tools/datafolder/DemoConsultations.h"
 #include "tools/datafolder/DemoOffice.h"
 #include "tools/datafolder/DemoSiteHistory.h"
+#include "tools/datafolder/DemoSiteLedger.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
   if (demo) {
     DemoReport d = AddDemoOffice(folder, report.created);
     AddDemoSiteHistory(folder, report.created, d);
+    AddDemoSiteLedger(folder, report.created, d);
     out << "demo     " << d.sites << " sites, " << d.teams << " teams, " << d.members << " members\n";
     if (!report.skipped.isEmpty())
       out << "demo     tables that existed before were not filled\n";
