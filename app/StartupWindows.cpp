@@ -10,7 +10,10 @@
 #include "frontdesk/KVFront.h"
 #include "frontdesk/KVQuickPrt.h"
 #include "frontdesk/KVTel.h"
+#include "sms/KVSmsMSoftCall.h"
 #include "sms/KVSmsMunjane.h"
+#include "sms/KVSmsNamooCall.h"
+#include "sms/KVSmsSuremCall.h"
 #include "staffing/PJPart.h"
 #include "staffing/PjSiteRep.h"
 #include "staffing/PJSite.h"
@@ -38,10 +41,12 @@ StartupWindows::StartupWindows() {
   team->showMember = [part](auto& tele, auto& no) { part->OpenFromCall(tele, no); };
   mainBar_->doors.ShowTeam = [team](auto& tele, auto& no) { team->OpenFromCall(tele, no); };
   // TFormPJOrder                             order board
-  add(new TFormKVFront);                   // consultation register
-  // TFormKVSmsNamooCall                      SMS service 3
-  // TFormKVSmsSuremCall                      SMS services 1 and 2
-  // TFormKVSmsMSoftCall                      SMS service 4
+  auto* front = add(new TFormKVFront);     // consultation register
+  mainBar_->doors.ShowConsultation = [front](const QString& no, const QString& name, const QString& tele) {
+    front->show(); front->raise(); front->PrefillCaller(no, name, tele); };
+  add(new TFormKVSmsNamooCall);            // SMS service 3
+  add(new TFormKVSmsSuremCall);            // SMS services 1 and 2
+  add(new TFormKVSmsMSoftCall);            // SMS service 4
   // TFormKVTaxMain                           tax-invoice register
   add(new TFormKVCallerMain);              // caller-ID log window
   add(new TFormKVCallerBig);               // big caller pop-up

@@ -4,4 +4,7 @@
 
 class QWidget;
 
+// Catches the signals from the start on: one that arrives while the windows are still
+// being created is kept and acted on once closeOnTerminationSignals() is called.
+void catchTerminationSignals();
 void closeOnTerminationSignals(QWidget* window);

@@ -15,6 +15,7 @@
 #include "platform/SingleInstance.h"
 
 int main(int argc, char** argv) {
+  catchTerminationSignals();
   QApplication app(argc, argv);
 
   SingleInstance instance(paths::programFolder());

@@ -1,7 +1,8 @@
 // Caller lookup against 10,000 sites, 2,000 teams and 100,000 members: a number
 // found only among the last members, and one found nowhere. Prints the median and
-// worst time per lookup and the ratio to a plain memmem scan over the same
-// search-text bytes held in memory.
+// worst time per lookup beside a plain memmem scan, measured in the same run, over
+// the same search-text bytes held in memory (each number the lookup searches for,
+// in every text), and the first lookup after another workstation changed members.
 //
 //   bench_lookup [--small]   (--small: a tenth of the records)
 
@@ -57,18 +58,6 @@ struct Figures {
   double median, worst;
 };
 
-template <typename F>
-Figures timeIt(int runs, F&& f) {
-  std::vector<double> t;
-  for (int i = 0; i < runs; ++i) {
-    auto a = Clock::now();
-    f();
-    t.push_back(std::chrono::duration<double, std::milli>(Clock::now() - a).count());
-  }
-  std::sort(t.begin(), t.end());
-  return {t[t.size() / 2], t.back()};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,28 +79,77 @@ int main(int argc, char** argv) {
 
   const QString lastMember = "010" + QString::number(40000000 + nMembers - 3);
   const QString nowhere = "0319999999";
-  const int runs = small ? 30 : 20;
+  const int runs = small ? 30 : 50;
   TCallerData data;
-  lookup.LookupCaller(lastMember, "", data);
+  auto first = Clock::now();
+  lookup.LookupCaller(lastMember, "", data);  // the texts are read the first time
+  const double firstMs = std::chrono::duration<double, std::milli>(Clock::now() - first).count();
   if (data.Mode != "P") { std::printf("lookup failed: %s\n", qPrintable(data.Mode)); return 1; }
-  Figures found = timeIt(runs, [&] { lookup.LookupCaller(lastMember, "", data); });
-  Figures none = timeIt(runs, [&] { lookup.LookupCaller(nowhere, "", data); });
 
-  // Reference: memmem over every search text held in memory, once per query the
-  // lookup runs (the full and the stripped number for each of the three tables).
+  // Reference: memmem over every search text held in memory for each number the
+  // lookup looks for (the number, and the number without its area code when that
+  // differs).
   volatile std::size_t hits = 0;
-  auto scan = [&](const std::string& needle) {
-    for (const std::string& t : texts)
-      if (memmem(t.data(), t.size(), needle.data(), needle.size())) hits = hits + 1;
+  auto scan = [&](const QString& number) {
+    std::vector<std::string> needles{number.toStdString()};
+    const std::string stripped = CallerLookup::StripAreaCode(number).toStdString();
+    if (stripped != needles[0]) needles.push_back(stripped);
+    for (const std::string& needle : needles)
+      for (const std::string& t : texts)
+        if (memmem(t.data(), t.size(), needle.data(), needle.size())) hits = hits + 1;
   };
-  const std::string n1 = nowhere.toStdString(), n2 = CallerLookup::StripAreaCode(nowhere).toStdString();
-  Figures ref = timeIt(runs, [&] { scan(n1); scan(n2); });
+  Figures found{}, none{}, refFound{}, refNone{};
+  // In turns, so that both meet the same load of the machine.
+  std::vector<double> f, n, rf, rn;
+  for (int i = 0; i < runs; ++i) {
+    auto a = Clock::now();
+    lookup.LookupCaller(lastMember, "", data);
+    f.push_back(std::chrono::duration<double, std::milli>(Clock::now() - a).count());
+    a = Clock::now();
+    scan(lastMember);
+    rf.push_back(std::chrono::duration<double, std::milli>(Clock::now() - a).count());
+    a = Clock::now();
+    lookup.LookupCaller(nowhere, "", data);
+    n.push_back(std::chrono::duration<double, std::milli>(Clock::now() - a).count());
+    a = Clock::now();
+    scan(nowhere);
+    rn.push_back(std::chrono::duration<double, std::milli>(Clock::now() - a).count());
+  }
+  auto figures = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return Figures{v[v.size() / 2], v.back()};
+  };
+  found = figures(f);
+  none = figures(n);
+  refFound = figures(rf);
+  refNone = figures(rn);
+
+  // Another workstation (another open of the file) changes 100 members; the next
+  // lookup reads those records only.
+  {
+    auto other = xbase::Table::open(members.path().toStdString(), xbase::OpenMode::Shared);
+    xbase::Cursor c(other);
+    const xbase::Field text = c.field("KVM55");
+    for (int i = 0; i < 100; ++i) {
+      c.go(std::uint32_t(i * 997 % nMembers + 1));
+      c.lockRecord();
+      c.setString(text, memberText(nMembers + 1 + i));
+      c.unlockRecord();
+    }
+  }
+  auto a = Clock::now();
+  lookup.LookupCaller("010" + QString::number(40000000 + nMembers + 50), "", data);
+  const double afterChanges = std::chrono::duration<double, std::milli>(Clock::now() - a).count();
+  if (data.Mode != "P") { std::printf("changed member not found\n"); return 1; }
 
   std::printf("records: %d sites, %d teams, %d members\n", nSites, nTeams, nMembers);
-  std::printf("found among the last members: median %.2f ms, worst %.2f ms\n", found.median, found.worst);
-  std::printf("found nowhere:                median %.2f ms, worst %.2f ms\n", none.median, none.worst);
-  std::printf("memmem over the search texts in memory: median %.2f ms\n", ref.median);
-  std::printf("ratio lookup/memmem (nowhere): %.2f (aim: median under 10 ms, within 5x)\n",
-              ref.median > 0 ? none.median / ref.median : 0.0);
+  std::printf("first lookup (search texts read into memory): %.2f ms\n", firstMs);
+  std::printf("found among the last members: median %.2f ms, worst %.2f ms; memmem over the texts in memory: median "
+              "%.2f ms; ratio %.2f (aim: within 1.5x, median under 5 ms, worst under 10 ms)\n",
+              found.median, found.worst, refFound.median, refFound.median > 0 ? found.median / refFound.median : 0.0);
+  std::printf("found nowhere:                median %.2f ms, worst %.2f ms; memmem over the texts in memory: median "
+              "%.2f ms; ratio %.2f (aim: within 1.5x, median under 5 ms, worst under 10 ms)\n",
+              none.median, none.worst, refNone.median, refNone.median > 0 ? none.median / refNone.median : 0.0);
+  std::printf("first lookup after another workstation changed 100 members: %.2f ms\n", afterChanges);
   return 0;
 }

@@ -19,6 +19,7 @@
 #include "sms/RecipientListModel.h"
 #include "sms/SmsRules.h"
 #include "sms/TxSMS.h"
+#include "bench/SocketReplay.h"
 #include "tools/smsfake/SmsFakeServer.h"
 
 #include <QApplication>
@@ -26,11 +27,6 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -70,32 +66,6 @@ double plainScan(const QString& folder, int* mobiles) {
   for (c.first(); !c.eof(); c.next())
     if (c.getString("PJP05").rfind("010", 0) == 0) ++count;
   *mobiles = count;
-  return seconds(t);
-}
-
-// Posts each raw request on a fresh connection and reads the answer to its end.
-double bareSocketLoop(quint16 port, const std::vector<QByteArray>& requests) {
-  const auto t = Clock::now();
-  for (const QByteArray& raw : requests) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-      ::close(fd);
-      continue;
-    }
-    for (qsizetype at = 0; at < raw.size();) {
-      const ssize_t n = ::send(fd, raw.constData() + at, size_t(raw.size() - at), MSG_NOSIGNAL);
-      if (n <= 0) break;
-      at += n;
-    }
-    char buffer[4096];
-    while (::recv(fd, buffer, sizeof buffer, 0) > 0) {
-    }
-    ::close(fd);
-  }
   return seconds(t);
 }
 

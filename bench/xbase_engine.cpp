@@ -89,6 +89,25 @@ double plainReadLoop(const std::string& path) {
   return s;
 }
 
+// A scan that reads two fields of every record through handles (views: nothing
+// allocated per record).
+double engineScanTwoFields(const std::string& path, std::uint32_t* counted, std::size_t* bytes) {
+  auto t = Table::open(path, OpenMode::Shared);
+  Cursor c(t);
+  const Field tele = c.field("CIDTELE"), snum = c.field("CIDSNUM");
+  auto start = Clock::now();
+  std::uint32_t n = 0;
+  std::size_t sum = 0;
+  for (c.first(); !c.eof(); c.next()) {
+    sum += std::size_t(c.view(tele)[4]) + std::size_t(c.view(snum)[1]);
+    ++n;
+  }
+  double s = seconds(start);
+  *counted = n;
+  *bytes = sum;
+  return s;
+}
+
 double engineScan(const std::string& path, std::uint32_t* counted) {
   auto t = Table::open(path, OpenMode::Shared);
   Cursor c(t);
@@ -146,6 +165,14 @@ int main(int argc, char** argv) {
     }
     std::printf("full scan: %u records in %.3f s; read() loop %.3f s; engine speed = %.2f x read() (target >= 0.5)\n",
                 counted, eng, ref, ref / eng);
+    double two = 1e9, ref2 = 1e9;
+    std::size_t bytes = 0;
+    for (int i = 0; i < 3; ++i) {
+      ref2 = std::min(ref2, plainReadLoop(log));
+      two = std::min(two, engineScanTwoFields(log, &counted, &bytes));
+    }
+    std::printf("scan reading two fields per record: %u records in %.3f s; read() loop %.3f s; ratio %.2f (aim: within 2x)%s\n",
+                counted, two, ref2, two / ref2, bytes == 1 ? " " : "");
 
     // $ filter count against the full scan.
     auto t = Table::open(log, OpenMode::Shared);
@@ -166,6 +193,46 @@ int main(int argc, char** argv) {
     double ref = plainReadLoop(log);
     std::printf("build one tag over %u records: %.3f s (target < 2 s at 1,000,000); reading the file: %.3f s; ratio %.1f\n",
                 big, s, ref, s / ref);
+  }
+  // 10,000 random seeks on 1,000,000 records (a tag over CIDSNUM) against 10,000
+  // random pread()s of one record of the same file.
+  {
+    {
+      auto t = Table::open(log, OpenMode::Exclusive);
+      t->buildTags({{"CIDSNUM", "CIDSNUM", false}});
+    }
+    auto t = Table::open(log, OpenMode::Shared);
+    Cursor c(t);
+    std::mt19937 rng(7);
+    const int n = 10000;
+    std::vector<std::uint32_t> picks;
+    std::vector<std::string> keys;
+    for (int i = 0; i < n; ++i) {
+      picks.push_back(std::uint32_t(rng() % big + 1));
+      c.go(picks.back());
+      keys.push_back(c.getString("CIDSNUM"));
+    }
+    c.setOrder(1);
+    const int recLen = t->recordLength();
+    const off_t header = off_t(std::filesystem::file_size(log)) - off_t(big) * recLen - 1;
+    int fd = ::open(log.c_str(), O_RDONLY);
+    std::vector<char> rec(static_cast<std::size_t>(recLen));
+    double eng = 1e9, ref = 1e9;
+    int found = 0;
+    for (int round = 0; round < 3; ++round) {
+      auto start = Clock::now();
+      found = 0;
+      for (const auto& k : keys) found += c.seek(k);
+      eng = std::min(eng, seconds(start));
+      start = Clock::now();
+      for (std::uint32_t r : picks)
+        if (pread(fd, rec.data(), rec.size(), header + off_t(r - 1) * recLen) != ssize_t(rec.size())) std::perror("pread");
+      ref = std::min(ref, seconds(start));
+    }
+    ::close(fd);
+    std::printf("10,000 random seeks on %u records: %.3f s (%.2f us each), %d found; 10,000 random pread()s of a record: "
+                "%.3f s; ratio %.2f (aim: within 4x)\n",
+                big, eng, eng * 1e6 / n, found, ref, eng / ref);
   }
   // Seek on 100,000 records.
   {
@@ -220,30 +287,37 @@ int main(int argc, char** argv) {
     auto t = Table::open(path, OpenMode::Shared);
     t->setCommitLevel(CommitLevel::Full);
     Cursor c(t);
-    auto start = Clock::now();
-    for (int i = 0; i < n; ++i) {
-      char b[32];
-      std::snprintf(b, sizeof b, "c%09d", i);
-      c.append();
-      c.setString("CIDDATE", "2024.05.01");
-      c.setString("CIDTIME", "12:00");
-      c.setString("CIDSNUM", b);
-      c.commit();
-      c.unlockRecord();
-    }
-    double eng = seconds(start);
+    const Field date = c.field("CIDDATE"), time = c.field("CIDTIME"), snum = c.field("CIDSNUM");
     const std::string plain = dir + "/PLAIN.BIN";
     int fd = ::open(plain.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
     std::vector<char> rec(std::size_t(recLen), 'x');
-    start = Clock::now();
-    for (int i = 0; i < n; ++i) {
-      if (::write(fd, rec.data(), rec.size()) != ssize_t(rec.size())) std::perror("write");
-      fdatasync(fd);
+    // In turns, so that both meet the same load of a shared disk.
+    double eng = 0, ref = 0;
+    const int turns = 10;
+    for (int turn = 0; turn < turns; ++turn) {
+      auto start = Clock::now();
+      for (int i = turn * n / turns; i < (turn + 1) * n / turns; ++i) {
+        char b[32];
+        std::snprintf(b, sizeof b, "c%09d", i);
+        c.append();
+        c.setString(date, "2024.05.01");
+        c.setString(time, "12:00");
+        c.setString(snum, b);
+        c.commit();
+        c.unlockRecord();
+      }
+      eng += seconds(start);
+      start = Clock::now();
+      for (int i = turn * n / turns; i < (turn + 1) * n / turns; ++i) {
+        if (::write(fd, rec.data(), rec.size()) != ssize_t(rec.size())) std::perror("write");
+        fdatasync(fd);
+      }
+      ref += seconds(start);
     }
-    double ref = seconds(start);
     ::close(fd);
-    std::printf("appends with full commit and 3 tags: %d in %.2f s = %.0f/s; write+fsync loop %.0f/s; ratio %.2f\n", n,
-                eng, n / eng, n / ref, (n / eng) / (n / ref));
+    std::printf("appends with full commit and 3 tags: %d in %.2f s = %.0f/s; write+fsync loop %.0f/s; ratio %.2f "
+                "(aim: at least 0.8)\n",
+                n, eng, n / eng, n / ref, (n / eng) / (n / ref));
   }
   std::filesystem::remove_all(dir);
   return 0;

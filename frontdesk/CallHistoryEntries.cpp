@@ -10,13 +10,12 @@
 
 namespace {
 
-// Runs a command with the re-read stopped, and starts it again when it was running.
+// Runs a command with the window's re-read held (counted, as every command of the
+// window holds it; given back however the command ends).
 template <class F>
 void withRefreshStopped(TFormKVCallerMain& window, F command) {
-  const bool running = window.TimerNetwork->isActive();
-  window.TimerNetwork->stop();
+  const RefreshHold hold = window.holdRefresh();
   command();
-  if (running) window.TimerNetwork->start();
 }
 
 // The data folder the window's call log was opened in (the data folder when it is closed).
@@ -50,8 +49,12 @@ void ConnectCallHistoryEntries(TFormKVCallerMain& window) {
       TFormKVCallerComp comp(w);
       comp.TableChoice = QStringLiteral("T");
       comp.DataFolder = folderOf(*w);
-      comp.exec();
-      w->LoadCallLog();
+      {
+        // The bulk delete writes the log: calls wait until its window is closed.
+        const RefreshHold walk = w->holdRefresh(true);
+        comp.exec();
+      }
+      w->catchUpAndReload();
     });
   });
   for (QAction* entry : {window.PopUpAll, window.PopUpSum, window.PopUpCmp}) entry->setEnabled(true);

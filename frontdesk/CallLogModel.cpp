@@ -177,18 +177,17 @@ CallLogModel::RowText CallLogModel::readRecord(quint32 recno) const {
     if (c.eof()) return t;
     // Deleted elsewhere since it was listed: its texts stay readable, greyed.
     t.deleted = c.deleted();
+    static const char* const kFields[] = {"CIDDATE", "CIDTIME", "CIDTELE", "CIDLINE", "CIDNAME", "CIDADDR",
+                                          "CIDSERI", "CIDSNUM", "CIDDATA", "CIDMODE", "CIDBUFF", "CIDSTAT"};
+    if (fields_.empty() || !c.table().owns(fields_.front())) {
+      fields_.clear();
+      for (const char* f : kFields) fields_.push_back(table_->field(f));
+    }
+    auto text = [&](int i) { return table_->text(fields_[std::size_t(i)]); };
     const QString dateTime = dateTimes_.value(recno);
-    t.cells[1] = dateTime.isEmpty() ? table_->text("CIDDATE") + QStringLiteral(" ") + table_->text("CIDTIME") : dateTime;
-    t.cells[2] = TrimText(table_->text("CIDTELE"));
-    t.cells[3] = TrimText(table_->text("CIDLINE"));
-    t.cells[4] = TrimText(table_->text("CIDNAME"));
-    t.cells[5] = TrimText(table_->text("CIDADDR"));
-    t.cells[6] = TrimText(table_->text("CIDSERI"));
-    t.cells[7] = TrimText(table_->text("CIDSNUM"));
-    t.cells[8] = TrimText(table_->text("CIDDATA"));
-    t.cells[9] = table_->text("CIDMODE");
-    t.cells[10] = table_->text("CIDBUFF");
-    t.cells[11] = table_->text("CIDSTAT");
+    t.cells[1] = dateTime.isEmpty() ? text(0) + QStringLiteral(" ") + text(1) : dateTime;
+    for (int i = 2; i <= 8; ++i) t.cells[i] = TrimText(text(i));
+    for (int i = 9; i <= 11; ++i) t.cells[i] = text(i);
     t.cells[12] = CallMemoText(*table_);
   } catch (const xbase::Error&) {
     // An unreadable record shows its number only.

@@ -88,4 +88,5 @@ class CallLogModel : public GridColumnsModel {
   bool oldestReached_ = true;
   QHash<quint32, QString> dateTimes_;
   mutable QHash<quint32, RowText> cache_;
+  mutable std::vector<xbase::Field> fields_;  // of the open table, resolved once
 };

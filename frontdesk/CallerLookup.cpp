@@ -14,9 +14,6 @@ std::string bytes(const QString& text) {
   return std::string(b.constData(), static_cast<std::size_t>(b.size()));
 }
 
-// The query of one number: the records whose search text holds it.
-std::string searchFilter(const QString& number) { return xbase::literal(bytes(number)) + " $ KVM55"; }
-
 QString joinLines(const QStringList& lines) { return lines.join(QStringLiteral("\r\n")); }
 
 const QString kIndent(12, QLatin1Char(' '));
@@ -33,42 +30,53 @@ QString CallerLookup::StripAreaCode(const QString& number) {
   return number;
 }
 
-bool CallerLookup::query(DataSet& table, const QString& full, const QString& stripped) {
-  if (!table.isOpen()) return false;
-  xbase::Cursor& c = table.cursor();
-  const bool second = stripped != full && !stripped.isEmpty();
-  // One pass over the table finds the records of both numbers; a record of the full
-  // number wins over one found only by the stripped number, as if the stripped
-  // query ran only when the full one found nothing.
-  const std::string fullQuery = searchFilter(full);
-  // The stripped number is the full number less its area code, so every record of
-  // the full number holds it too: one search for it finds both kinds of record.
-  const std::string both = full.endsWith(stripped) ? searchFilter(stripped)
-                                                   : "(" + fullQuery + ") .OR. (" + searchFilter(stripped) + ")";
-  c.setFilter(second ? both : fullQuery);
-  const xbase::Expression fullOnly = xbase::Expression::compile(fullQuery, c.table().fields());
-  // Walk from the end (last-added match wanted) or from the start; stop at the first
-  // record of the full number, remembering the first one found by the stripped
-  // number alone in case the full number has none.
+std::uint32_t CallerLookup::match(const SearchTexts& texts, const std::string& full, const std::string& stripped) const {
+  const bool second = stripped != full && !stripped.empty();
+  // A record of the full number wins over one found only by the stripped number,
+  // as if the stripped query ran only when the full one found nothing; among each
+  // kind the last added (or the first, by CurGo) is taken.
   std::uint32_t fullMatch = 0, strippedMatch = 0;
-  if (options_.takeLast) c.last(); else c.first();
-  for (; !c.eof() && !c.bof(); options_.takeLast ? c.prior() : c.next()) {
-    const std::uint32_t at = c.recno();
-    if (second) {
-      const std::string record = c.recordBytes();
-      const xbase::RecordRef ref{reinterpret_cast<const unsigned char*>(record.data()), record.size(), at};
-      if (!fullOnly.test(ref)) {
-        if (!strippedMatch) strippedMatch = at;
-        continue;
-      }
-    }
-    fullMatch = at;
-    break;
+  auto better = [&](std::uint32_t have, std::uint32_t r) {
+    return have == 0 || (options_.takeLast ? r > have : r < have);
+  };
+  auto note = [&](std::uint32_t r, std::string_view text) {
+    const bool isFull = !second || xbase::containsText(text, full);
+    std::uint32_t& best = isFull ? fullMatch : strippedMatch;
+    if (better(best, r)) best = r;
+  };
+  const bool suffix = full.size() >= stripped.size() && full.compare(full.size() - stripped.size(), std::string::npos, stripped) == 0;
+  if (!second) {
+    texts.find(full, note);
+  } else if (suffix) {
+    // Every text holding the full number holds the stripped one (its tail): one
+    // search for it finds both kinds.
+    texts.find(stripped, note);
+  } else {
+    texts.find(full, note);
+    texts.find(stripped, note);
   }
-  const std::uint32_t chosen = fullMatch ? fullMatch : strippedMatch;
-  if (!chosen) return false;
-  c.go(chosen);
-  return true;
+  return fullMatch ? fullMatch : strippedMatch;
+}
+
+bool CallerLookup::query(DataSet& table, SearchTexts& texts, const QString& full, const QString& stripped) {
+  if (!table.isOpen()) return false;
+  const std::string fullBytes = bytes(full), strippedBytes = bytes(stripped);
+  const xbase::Field field = table.field("KVM55");
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    texts.update(table.sharedTable());
+    const std::uint32_t chosen = match(texts, fullBytes, strippedBytes);
+    if (!chosen) return false;
+    // The record as stored now must still be the caller's; held texts that have
+    // fallen behind the file are read again (the whole table, once).
+    xbase::Cursor& c = table.cursor();
+    c.go(chosen);
+    const std::string_view now = c.view(field);
+    if (!c.eof() && !c.deleted() &&
+        (xbase::containsText(now, fullBytes) || (!strippedBytes.empty() && xbase::containsText(now, strippedBytes))))
+      return true;
+    texts.clear();
+  }
+  return false;
 }
 
 void CallerLookup::LookupCaller(const QString& number, const QString&, TCallerData& caller) {
@@ -80,7 +88,7 @@ void CallerLookup::LookupCaller(const QString& number, const QString&, TCallerDa
   if (t.isEmpty()) return;
   const QString s = options_.stripAreaCode ? StripAreaCode(t) : t;
 
-  if (query(sites_, t, s)) {
+  if (query(sites_, siteTexts_, t, s)) {
     DataSet& d = sites_;
     caller.Mode = QStringLiteral("S");
     caller.CustomerNo = d.text("KVM05");
@@ -99,7 +107,7 @@ void CallerLookup::LookupCaller(const QString& number, const QString&, TCallerDa
     });
     return;
   }
-  if (query(teams_, t, s)) {
+  if (query(teams_, teamTexts_, t, s)) {
     DataSet& d = teams_;
     caller.Mode = QStringLiteral("T");
     caller.CustomerNo = d.text("PJT01");
@@ -117,7 +125,7 @@ void CallerLookup::LookupCaller(const QString& number, const QString&, TCallerDa
     });
     return;
   }
-  if (query(members_, t, s)) {
+  if (query(members_, memberTexts_, t, s)) {
     DataSet& d = members_;
     caller.Mode = QStringLiteral("P");
     caller.CustomerNo = d.text("PJP01");

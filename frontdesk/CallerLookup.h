@@ -3,12 +3,16 @@
 // members, through the telephone search texts (KVM55) of their tables, and answers
 // whether a customer record exists.
 //
-// The tables are the main bar's, opened by ConnectCallerWindow in record-number
-// order. Each lookup leaves its query in force on the three tables until the next
-// one; CustomerExists seeks with cursors of its own, so a query never hides a
-// record from it.
+// The tables are the main bar's, opened by ConnectCallerWindow. The search texts of
+// the three tables are held in memory (SearchTexts) and brought up to date from
+// what changed before each lookup, so a call never waits for a scan of the files;
+// the first and last matches are the first and last added (record-number order).
+// A lookup moves each table's cursor only onto the record it found (and checks it
+// there, as stored now); it sets no filter. CustomerExists seeks with cursors of its
+// own.
 
 #include "frontdesk/CallerLib.h"
+#include "frontdesk/SearchTexts.h"
 
 #include <QString>
 
@@ -37,10 +41,13 @@ class CallerLookup {
   bool CustomerExists(const QString& customerNo, const QString& mode);
 
  private:
-  bool query(DataSet& table, const QString& full, const QString& stripped);
+  bool query(DataSet& table, SearchTexts& texts, const QString& full, const QString& stripped);
+  // The record of the number in the texts held: 0 when there is none.
+  std::uint32_t match(const SearchTexts& texts, const std::string& full, const std::string& stripped) const;
 
   DataSet& sites_;
   DataSet& teams_;
   DataSet& members_;
+  SearchTexts siteTexts_, teamTexts_, memberTexts_;
   CallerLookupOptions options_;
 };

@@ -256,7 +256,8 @@ void TFormKVCallerBig::applySettings(const BigSettings& s) {
     box->setChecked(on);
   QFont top(s.FNameTop, s.FSizeTop);
   top.setBold(true);
-  PanelTime->setFont(top);
+  clockFont_ = top;
+  fitClockText();
   QFont centre(s.FNameCenter, s.FSizeCenter);
   centre.setBold(true);
   centreFont_ = centre;
@@ -276,8 +277,8 @@ BigSettings TFormKVCallerBig::currentSettings() const {
   s.ADR = CheckBox_ADR->isChecked();
   s.TIM = CheckBox_TIM->isChecked();
   s.PIC = CheckBox_PIC->isChecked();
-  s.FNameTop = PanelTime->font().family();
-  s.FSizeTop = PanelTime->font().pointSize();
+  s.FNameTop = clockFont_.family();
+  s.FSizeTop = clockFont_.pointSize();
   s.FNameCenter = centreFont_.family();
   s.FSizeCenter = centreFont_.pointSize();
   s.FormTop = y();
@@ -293,7 +294,10 @@ void TFormKVCallerBig::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
 }
 
-void TFormKVCallerBig::showClock() { PanelTime->setText(clockText()); }
+void TFormKVCallerBig::showClock() {
+  PanelTime->setText(clockText());
+  fitClockText();
+}
 
 void TFormKVCallerBig::ApplyClockOption() {
   if (CheckBox_TIM->isChecked()) {
@@ -481,7 +485,7 @@ void TFormKVCallerBig::SpeedButtonMemoCancelClick() {
 
 void TFormKVCallerBig::ChooseFont(bool top) {
   TFormFontChange chooser(this);
-  QFont font = top ? PanelTime->font() : centreFont_;
+  QFont font = top ? clockFont_ : centreFont_;
   chooser.SampleText = top ? appclock::get().today().toString(QStringLiteral("yyyy.MM.dd")) : kCenterSample;
   chooser.FontName = font.family();
   chooser.FontSizeText = QString::number(font.pointSize());
@@ -490,31 +494,55 @@ void TFormKVCallerBig::ChooseFont(bool top) {
   if (!chooser.chosenFontName().trimmed().isEmpty()) font.setFamily(chooser.chosenFontName().trimmed());
   if (size >= kBigFontMin && size <= kBigFontMax) font.setPointSize(size);
   if (top) {
-    PanelTime->setFont(font);
+    clockFont_ = font;
+    fitClockText();
   } else {
     centreFont_ = font;
     fitCentreText();
   }
 }
 
+namespace {
+
+// The font for a text in room pixels: the chosen one, made smaller when the text
+// would not fit (never below kMinShownFontSize).
+QFont fittedFont(const QFont& chosen, const QString& text, int room) {
+  QFont font = chosen;
+  const int width = QFontMetrics(chosen).horizontalAdvance(text);
+  if (room > 0 && width > room)
+    font.setPointSize(std::max(kMinShownFontSize, std::min(chosen.pointSize(), int(chosen.pointSizeF() * room / width))));
+  return font;
+}
+
+}  // namespace
+
 void TFormKVCallerBig::fitCentreText() {
-  // The chosen size, made smaller for as long as the longest line would not fit the
-  // pane: the caller's number and name are always seen whole.
-  QFont font = centreFont_;
+  // Each line in the chosen font, a line that would not fit the pane made smaller:
+  // the caller's number and name stay big, a long address is still seen whole.
+  if (MemoCID->font() != centreFont_) MemoCID->setFont(centreFont_);
   const int room = MemoCID->viewport()->width() - 2 * int(MemoCID->document()->documentMargin()) - 4;
-  const QStringList lines = MemoCID->toPlainText().split(QLatin1Char('\n'));
-  int widest = 0;
-  for (const QString& line : lines) widest = std::max(widest, QFontMetrics(font).horizontalAdvance(line));
-  if (room > 0 && widest > room) {
-    const int fitted = std::max(kMinShownFontSize, int(font.pointSizeF() * room / widest));
-    font.setPointSize(std::min(font.pointSize(), fitted));
+  for (QTextBlock block = MemoCID->document()->firstBlock(); block.isValid(); block = block.next()) {
+    const QFont font = fittedFont(centreFont_, block.text(), room);
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    QTextCharFormat size;
+    size.setFontPointSize(font.pointSize());
+    cursor.mergeCharFormat(size);
+    cursor.mergeBlockCharFormat(size);
   }
-  if (MemoCID->font() != font) MemoCID->setFont(font);
+}
+
+void TFormKVCallerBig::fitClockText() {
+  PanelTime->setFont(fittedFont(clockFont_, PanelTime->text(), PanelTime->width() - 8));
 }
 
 void TFormKVCallerBig::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  fitCentreText();
+  // After the layout has given the panes their new sizes.
+  QTimer::singleShot(0, this, [this] {
+    fitCentreText();
+    fitClockText();
+  });
 }
 
 // ---- the picture -----------------------------------------------------------------

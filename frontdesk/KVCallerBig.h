@@ -119,6 +119,8 @@ class TFormKVCallerBig : public QWidget {
   void showClock();
   // The centre text in its chosen font, smaller when a line would not fit the pane.
   void fitCentreText();
+  // The clock in its chosen font, smaller when it would not fit its panel.
+  void fitClockText();
   // The right pane's width and the picture pane's height by their check boxes; true
   // when the picture pane is shown.
   bool applyPaneSizes();
@@ -132,6 +134,7 @@ class TFormKVCallerBig : public QWidget {
 
   QImage picture_;
   QFont centreFont_;  // the centre text's font as chosen (and stored)
+  QFont clockFont_;   // the clock's
   bool settingsLoaded_ = false;  // a pop-up never shown writes nothing over the shared settings
   BigGeometry placed_;
   QString pictureProblem_;

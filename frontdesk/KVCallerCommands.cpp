@@ -255,6 +255,11 @@ void TFormKVCallerMain::AdvSmoothButton1DupClick() {
       const RefreshHold walk = holdRefresh(true);
       DataSet own;
       AttachCommandCursor(*CallLogTable, own);
+      CallSummary still;
+      if (!ReadCallSummary(own, {model_->recordAt(row), cell(row, 7).trimmed()}, &still)) {
+        MessageOk(kCallGone);  // a call deleted elsewhere is not brought back as a copy
+        return;
+      }
       const quint32 recno = AppendCopiedCall(own, copy);
       AddRecordedCall(recno, copy.date + QStringLiteral(" ") + copy.time);
     }

@@ -125,8 +125,8 @@ TFormKVCallerMain::TFormKVCallerMain(QWidget* parent, SerialLinkFactory ports, T
   TimerNetwork->setObjectName(QStringLiteral("TimerNetwork"));
   TimerNetwork->setInterval(kRefreshMs);
   connect(TimerNetwork, &QTimer::timeout, this, [this] { TimerNetworkTimer(); });
-  ConnectCallHistoryEntries(*this);
   connectCommands();
+  ConnectCallHistoryEntries(*this);
 }
 
 TFormKVCallerMain::~TFormKVCallerMain() = default;

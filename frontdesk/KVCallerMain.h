@@ -140,6 +140,9 @@ class TFormKVCallerMain : public QWidget, public CallerDeviceHost, public Teleph
   // walksLog, calls that arrive meanwhile are queued and recorded at the end.
   [[nodiscard]] RefreshHold holdRefresh(bool walksLog = false);
   int refreshHolds() const { return refreshHolds_; }
+  // A command's end that changed the log: calls of other workstations not seen yet
+  // are taken first (so they still show as live calls), then the grid is reloaded.
+  void catchUpAndReload();
 
   // CallerDeviceHost and TelephoneServiceHost: records one call (see CallRecorder.h
   // for the rules).
@@ -284,9 +287,6 @@ class TFormKVCallerMain : public QWidget, public CallerDeviceHost, public Teleph
   void releaseRefresh(bool walksLog);
   // The re-read itself (TimerNetworkTimer when no command holds it).
   void rereadLog();
-  // A command's end that changed the log: calls of other workstations not seen yet
-  // are taken first (so they still show as live calls), then the grid is reloaded.
-  void catchUpAndReload();
   enum class Hold { None, Timer, TimerAndLog };
   // Runs a command: the row it needs, its hold, and a failure told to the user.
   void runCommand(bool needsRow, Hold hold, const std::function<void(int row)>& body);

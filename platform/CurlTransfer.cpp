@@ -90,6 +90,7 @@ TransferResult CurlTransfer::perform() {
     return r;
   }
   const CURLcode rc = curl_easy_perform(curl_);
+  r.curlCode = int(rc);
   long status = 0;
   curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
   r.status = status;

@@ -36,6 +36,7 @@ struct TransferResult {
   QByteArray body;          // the answer (for NoAnswer: what came before it stopped)
   bool oversize = false;    // the answer was longer than allowed and was not read to its end
   QString error;            // what went wrong, for logs and messages (empty when answered)
+  int curlCode = 0;         // libcurl's result code (0: the transfer itself went through)
 
   bool answered() const { return outcome == Outcome::Answered; }
   // True when the other side may have carried the request out although no usable

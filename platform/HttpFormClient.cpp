@@ -1,18 +1,12 @@
 #include "platform/HttpFormClient.h"
 
 #include "core/lib/Cp949.h"
+#include "platform/OffThread.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
-#include <QThread>
 
 #include <curl/curl.h>
-
-#include <functional>
-#include <thread>
 
 QString HttpAnswerText(const HttpResult& result) { return cp949::decode(result.body); }
 
@@ -68,32 +62,13 @@ HttpResult CurlHttpFormClient::postMultipart(const QString& url, const HttpFileP
   return r;
 }
 
-namespace {
-
-HttpResult waitOffThread(const std::function<HttpResult()>& request) {
-  QCoreApplication* app = QCoreApplication::instance();
-  if (!app || QThread::currentThread() != app->thread()) return request();
-  HttpResult result;
-  QEventLoop loop;
-  QObject signaller;  // lives on this thread: the worker's call is queued to it
-  std::thread worker([&] {
-    result = request();
-    QMetaObject::invokeMethod(&signaller, [&loop] { loop.quit(); }, Qt::QueuedConnection);
-  });
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
-  worker.join();
-  return result;
-}
-
-}  // namespace
-
 HttpResult BackgroundHttpFormClient::post(const QString& url, const QByteArray& body, const QByteArray& contentType,
                                           const QList<QByteArray>& headers) {
   auto inner = inner_;
-  return waitOffThread([=] { return inner->post(url, body, contentType, headers); });
+  return WaitOffThread<HttpResult>([=] { return inner->post(url, body, contentType, headers); });
 }
 
 HttpResult BackgroundHttpFormClient::postMultipart(const QString& url, const HttpFilePart& file) {
   auto inner = inner_;
-  return waitOffThread([=] { return inner->postMultipart(url, file); });
+  return WaitOffThread<HttpResult>([=] { return inner->postMultipart(url, file); });
 }

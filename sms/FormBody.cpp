@@ -31,9 +31,13 @@ bool IsFormSafe(const QByteArray& bytes) {
   return true;
 }
 
+QByteArray PlainFormValue(const QString& text) {
+  const QByteArray bytes = cp949::encode(text);
+  return IsFormSafe(bytes) ? bytes : EncodeFormValue(text);
+}
+
 FormBody& FormBody::plain(const char* key, const QString& value) {
-  const QByteArray bytes = cp949::encode(value);
-  add(key, IsFormSafe(bytes) ? bytes : EncodeFormValue(value));
+  add(key, PlainFormValue(value));
   return *this;
 }
 

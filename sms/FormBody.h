@@ -22,6 +22,10 @@ QByteArray EncodeFormValue(const QString& text);
 // "=", "%", "+", no blank or control byte and nothing outside ASCII.
 bool IsFormSafe(const QByteArray& bytes);
 
+// A value as the services take their unencoded values: its CP949 bytes as they stand,
+// or EncodeFormValue when a byte could change the form (IsFormSafe).
+QByteArray PlainFormValue(const QString& text);
+
 class FormBody {
  public:
   // The value's CP949 bytes unencoded, as the services expect of most keys; a value

@@ -47,7 +47,7 @@ void MunjaneExchange::setAddress(QString address) {
   if (!address_.endsWith(QLatin1Char('/'))) address_ += QLatin1Char('/');
 }
 
-MunjaneReply MunjaneExchange::settle(HttpResult http, const QString& fixedAnswer) {
+SmsReply SettleSmsReply(HttpResult http, const QString& fixedAnswer) {
   MunjaneReply r;
   if (http.answered() && !http.oversize) {
     r.text = TrimText(HttpAnswerText(http));
@@ -61,7 +61,7 @@ MunjaneReply MunjaneExchange::settle(HttpResult http, const QString& fixedAnswer
 }
 
 MunjaneReply MunjaneExchange::post(const char* path, const QByteArray& body, const QString& fixedAnswer) {
-  return settle(client_.post(address_ + QLatin1String(path), body, kForm), fixedAnswer);
+  return SettleSmsReply(client_.post(address_ + QLatin1String(path), body, kForm), fixedAnswer);
 }
 
 MunjaneReply MunjaneExchange::login(const QString& id, const QString& password) {
@@ -124,7 +124,7 @@ MunjaneReply MunjaneExchange::upload(const QString& path) {
   part.fieldName = "FILE";
   part.path = path;
   part.contentType = "application/unknown";
-  return settle(client_.postMultipart(address_ + QLatin1String("csmember/csUpload.asp"), part),
+  return SettleSmsReply(client_.postMultipart(address_ + QLatin1String("csmember/csUpload.asp"), part),
                 QStringLiteral("2|접속오류"));
 }
 

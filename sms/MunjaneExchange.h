@@ -18,12 +18,17 @@
 enum class SmsKind { SMS, LMS, MMS };
 QString SmsKindName(SmsKind kind);  // "SMS", "LMS", "MMS"
 
-struct MunjaneReply {
+// The answer of an SMS service's request (services 4 and 5).
+struct SmsReply {
   QString text;             // the answer, or the fixed answer
   bool fixed = false;       // the fixed answer stands in for a failed request
   bool uncertain = false;   // fixed, yet the request may have been carried out
   HttpResult http;
 };
+using MunjaneReply = SmsReply;
+// A complete answer (trimmed CP949 text) or, for a request without a usable answer,
+// the fixed answer, telling whether the request may have been carried out.
+SmsReply SettleSmsReply(HttpResult http, const QString& fixedAnswer);
 
 // One send: single (one number) or group (numbers joined by "|").
 struct MunjaneMessage {
@@ -41,8 +46,8 @@ class MunjaneExchange {
   static constexpr const char* kUserAgent =
       "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0; .NET CLR 2.0.50727; .NET CLR 1.1.4322)";
   static constexpr const char* kPlaceholderHost = "http://sms5.invalid/";
-  // The transfer options of the service: user agent, HTTP/1.0, 10 s to connect, 60 s
-  // for an answer, answers up to 64 KB.
+  // The transfer options of the service (also service 4's): user agent, HTTP/1.0,
+  // 10 s to connect, 60 s for an answer, answers up to 64 KB.
   static net::TransferOptions transferOptions();
   // [SMS] Server5 of the program folder's LOG\KVUSER.INI ("http://" added when it
   // names no scheme, a "/" at the end), or the placeholder that reaches nothing.
@@ -62,7 +67,6 @@ class MunjaneExchange {
 
  private:
   MunjaneReply post(const char* path, const QByteArray& body, const QString& fixedAnswer);
-  MunjaneReply settle(HttpResult http, const QString& fixedAnswer);
   HttpFormClient& client_;
   QString address_;
 };

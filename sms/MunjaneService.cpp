@@ -78,11 +78,7 @@ QString MunjaneService::SendFailureText(int code, const QString& detail) {
   }
 }
 
-QString MunjaneService::UncertainSendText() {
-  return QStringLiteral("******** 전송확인불가 : 서버의 응답을 받지 못했습니다 ****************") + CR + CR +
-         QStringLiteral("문자메시지가 이미 전송되었을 수도 있습니다.") + CR +
-         QStringLiteral("[전송결과조회]에서 확인하신 후에 다시 보내십시오.");
-}
+QString MunjaneService::UncertainSendText() { return ::UncertainSendText(); }
 
 SmsServiceLogic::LoginOutcome MunjaneService::loginRequest() {
   if (followSettings_) exchange_.setAddress(MunjaneExchange::configuredAddress());

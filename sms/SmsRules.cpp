@@ -5,6 +5,7 @@
 #include "core/lib/TextHelpers.h"
 
 #include <QDate>
+#include <cmath>
 #include <QSet>
 #include <QTime>
 
@@ -82,4 +83,36 @@ bool IsPhoneNumberText(const QString& text, int minDigits, int maxDigits) {
     else if (c != QLatin1Char('-') && c != QLatin1Char(' ')) return false;
   }
   return digits >= minDigits && digits <= maxDigits;
+}
+
+QString PersonalizeMessage(const QString& message, const SmsEntry& entry) {
+  if (!message.contains(QLatin1String(".NAME")) && !message.contains(QLatin1String(".DATE"))) return message;
+  QString text = ReplaceAll(message, QStringLiteral(".NAME"), TrimText(entry.Name));
+  return ReplaceAll(text, QStringLiteral(".DATE"), TrimText(entry.Date));
+}
+
+QString UnsendableCharactersText(const QString& text, const QString& what) {
+  const QString foreign = cp949::unencodable(text, QStringLiteral(" "));
+  if (foreign.isEmpty()) return {};
+  if (what.isEmpty())
+    return QStringLiteral("오류 : 문자메시지로 보낼 수 없는 글자가 있습니다 : ") + foreign + QStringLiteral("\r\r") +
+           QStringLiteral("이 글자를 지우거나 바꾼 후에 다시 전송하십시오");
+  return QStringLiteral("오류 : ") + what + QStringLiteral(" 문자메시지로 보낼 수 없는 글자가 있습니다 : ") + foreign;
+}
+
+qint64 MessagesBought(double balance, double price) {
+  if (!(price > 0)) return -1;
+  const double n = std::floor(balance / price + 1e-9);
+  return n < 0 ? 0 : qint64(n);
+}
+
+QString UnknownPriceText(const QString& kindName) {
+  return kindName + QStringLiteral(" 단가를 알 수 없어 단체발송을 할 수 없습니다.") + QStringLiteral("\r\r") +
+         QStringLiteral("[잔액조회]로 단가를 확인한 후에 다시 시도하십시오.");
+}
+
+QString UncertainSendText() {
+  return QStringLiteral("******** 전송확인불가 : 서버의 응답을 받지 못했습니다 ****************") + QStringLiteral("\r\r") +
+         QStringLiteral("문자메시지가 이미 전송되었을 수도 있습니다.") + QStringLiteral("\r") +
+         QStringLiteral("[전송결과조회]에서 확인하신 후에 다시 보내십시오.");
 }

@@ -39,3 +39,23 @@ int CountToSend(const SmsRecipients& recipients, bool skipDuplicates);
 // A telephone number as typed: digits, with "-" and blanks allowed between them, and
 // from minDigits to maxDigits digits.
 bool IsPhoneNumberText(const QString& text, int minDigits, int maxDigits);
+
+// The message for one entry of a group send: when it contains ".NAME" or ".DATE" (in
+// capitals), every ".NAME" and ".DATE", found without regard to case, replaced by the
+// entry's Name and Date, trimmed; otherwise the message unchanged.
+QString PersonalizeMessage(const QString& message, const SmsEntry& entry);
+
+// The refusal of a text holding characters without a CP949 form (they are named);
+// empty when every character can be sent. what: "" for the message, or a word such
+// as "오른쪽 메시지에".
+QString UnsendableCharactersText(const QString& text, const QString& what = {});
+
+// How many messages a balance buys at a price: the whole number of the quotient; -1
+// when the price is not above 0 (unknown).
+qint64 MessagesBought(double balance, double price);
+// The refusal of a group send whose unit price is unknown (0 or less).
+QString UnknownPriceText(const QString& kindName);
+
+// The report of a send whose request went out and got no usable answer: it may have
+// gone, so it is not to be sent again blindly.
+QString UncertainSendText();

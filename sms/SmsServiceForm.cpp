@@ -10,7 +10,12 @@
 #include "core/ui/ProgressTerm.h"
 #include "core/ui/xEdit.h"
 #include "engine/xbase/Error.h"
+#include "sms/ExcelRecipients.h"
+#include "sms/KVSMSExcel.h"
+#include "sms/KVSMSMessage.h"
+#include "sms/KeptMessage.h"
 #include "sms/RecipientListModel.h"
+#include "sms/SavedMessages.h"
 #include "sms/SmsRules.h"
 
 #include <QAction>
@@ -40,9 +45,7 @@ namespace {
 
 const char* const kSymbols[24] = {"→", "☎", "▲", "★", "◀", "●", "▶", "◆", "♣", "※", "☏", "△",
                                   "☆", "◁", "○", "▷", "◇", "♧", "♡", "♥", "◎", "◈", "♪", "♬"};
-constexpr int kDesignWidth = 566;
 constexpr int kDesignHeight = 600;
-constexpr int kWideWidth = 968;
 
 QPushButton* button(QWidget* parent, const char* name, const char* caption) {
   auto* b = new QPushButton(QString::fromUtf8(caption), parent);
@@ -83,19 +86,21 @@ SmsServiceForm::Busy::~Busy() {
     QTimer::singleShot(0, &f_, [f = &f_] { f->takeWaitingJobs(); });
 }
 
-SmsServiceForm::SmsServiceForm(QWidget* parent) : QWidget(parent, Qt::Tool) {
+SmsServiceForm::SmsServiceForm(QWidget* parent, const SmsFormDesign& design)
+    : QWidget(parent, Qt::Tool), design_(design) {
   setObjectName(QStringLiteral("SmsServiceForm"));
-  resize(kDesignWidth, kDesignHeight);
+  resize(design_.width, kDesignHeight);
   auto* outer = new QHBoxLayout(this);
-  outer->setContentsMargins(6, 6, 6, 6);
+  outer->setContentsMargins(4, 4, 4, 4);
   content_ = new QWidget(this);
   outer->addWidget(content_);
   auto* top = new QHBoxLayout(content_);
   top->setContentsMargins(0, 0, 0, 0);
+  top->setSpacing(5);
 
   // Left column: the message.
   auto* left = new QWidget(content_);
-  left->setFixedWidth(268);
+  left->setFixedWidth(256);
   auto* lv = new QVBoxLayout(left);
   lv->setContentsMargins(0, 0, 0, 0);
   GroupBox1 = new QGroupBox(QStringLiteral("문자제목"), left);
@@ -113,7 +118,10 @@ SmsServiceForm::SmsServiceForm(QWidget* parent) : QWidget(parent, Qt::Tool) {
   LabelMessage = new QLabel(QStringLiteral("0"), left);
   LabelMessage->setObjectName(QStringLiteral("LabelMessage"));
   LabelMessage->setAlignment(Qt::AlignRight);
-  lv->addWidget(LabelMessage);
+  counterRow_ = new QHBoxLayout;
+  counterRow_->addStretch(1);
+  counterRow_->addWidget(LabelMessage);
+  lv->addLayout(counterRow_);
   auto* symbols = new QWidget(left);
   auto* sg = new QGridLayout(symbols);
   sg->setContentsMargins(0, 0, 0, 0);
@@ -122,7 +130,7 @@ SmsServiceForm::SmsServiceForm(QWidget* parent) : QWidget(parent, Qt::Tool) {
     auto* s = new QToolButton(symbols);
     s->setObjectName(QStringLiteral("xEditS%1").arg(i + 1, 2, 10, QLatin1Char('0')));
     s->setText(QString::fromUtf8(kSymbols[i]));
-    s->setFixedSize(21, 21);
+    s->setFixedSize(20, 21);
     s->setFocusPolicy(Qt::NoFocus);
     connect(s, &QToolButton::clicked, this, [this, s] { xEditS02Click(s); });
     sg->addWidget(s, i / 12, i % 12);
@@ -182,8 +190,8 @@ SmsServiceForm::SmsServiceForm(QWidget* parent) : QWidget(parent, Qt::Tool) {
   mv->setContentsMargins(0, 0, 0, 0);
   GroupBoxBase = new QGroupBox(QStringLiteral(" 전송정보 "), mid);
   GroupBoxBase->setObjectName(QStringLiteral("GroupBoxBase"));
-  auto* bg = new QGridLayout(GroupBoxBase);
-  bg->setContentsMargins(6, 4, 6, 4);
+  auto* bg = baseGrid_ = new QGridLayout(GroupBoxBase);
+  bg->setContentsMargins(4, 2, 4, 2);
   bg->setVerticalSpacing(2);
   LabelCost = new QLabel(QStringLiteral("0"), GroupBoxBase);
   LabelCost->setObjectName(QStringLiteral("LabelCost"));
@@ -241,7 +249,7 @@ SmsServiceForm::SmsServiceForm(QWidget* parent) : QWidget(parent, Qt::Tool) {
           [this](const QPoint& at) { PopupMenuList->popup(ListBoxNames->viewport()->mapToGlobal(at)); });
   connect(PopUpDele, &QAction::triggered, this, &SmsServiceForm::PopUpDeleClick);
 
-  auto* buttons = new QGridLayout;
+  auto* buttons = buttonGrid_ = new QGridLayout;
   buttons->setSpacing(2);
   SpeedButtonLogin = button(mid, "SpeedButtonLogin", "로 그 인");
   SpeedButtonHelp = button(mid, "SpeedButtonHelp", "도 움 말");
@@ -271,8 +279,8 @@ SmsServiceForm::SmsServiceForm(QWidget* parent) : QWidget(parent, Qt::Tool) {
   // Right-hand pane: the second message of a job.
   PanelRight = new QWidget(content_);
   PanelRight->setObjectName(QStringLiteral("PanelRight"));
-  PanelRight->setFixedWidth(kWideWidth - kDesignWidth - 12);
-  auto* rv = new QVBoxLayout(PanelRight);
+  PanelRight->setFixedWidth(design_.wideWidth - design_.width - 12);
+  auto* rv = rightColumn_ = new QVBoxLayout(PanelRight);
   rv->setContentsMargins(6, 0, 0, 0);
   rv->addWidget(label(PanelRight, "왼쪽의 문자를 전송시에"));
   MemoMessageR = new QPlainTextEdit(PanelRight);
@@ -282,7 +290,10 @@ SmsServiceForm::SmsServiceForm(QWidget* parent) : QWidget(parent, Qt::Tool) {
   LabelMessageR = new QLabel(QStringLiteral("0"), PanelRight);
   LabelMessageR->setObjectName(QStringLiteral("LabelMessageR"));
   LabelMessageR->setAlignment(Qt::AlignRight);
-  rv->addWidget(LabelMessageR);
+  counterRowR_ = new QHBoxLayout;
+  counterRowR_->addStretch(1);
+  counterRowR_->addWidget(LabelMessageR);
+  rv->addLayout(counterRowR_);
   auto* rn = new QGridLayout;
   rn->addWidget(label(PanelRight, "  받을사람"), 0, 0);
   xEditToR = edit(PanelRight, "xEditToR");
@@ -303,9 +314,8 @@ SmsServiceForm::SmsServiceForm(QWidget* parent) : QWidget(parent, Qt::Tool) {
   connect(SpeedButtonLogin, &QPushButton::clicked, this, &SmsServiceForm::SpeedButtonLoginClick);
   connect(SpeedButtonSave, &QPushButton::clicked, this, &SmsServiceForm::SpeedButtonSaveClick);
   connect(StaticTextPic, &QPushButton::clicked, this, &SmsServiceForm::StaticTextPicClick);
-  // Saved messages and Excel lists come with their own windows.
-  SpeedButtonLoad->setEnabled(false);
-  SpeedButtonExcel->setEnabled(false);
+  connect(SpeedButtonLoad, &QPushButton::clicked, this, &SmsServiceForm::SpeedButtonLoadClick);
+  connect(SpeedButtonExcel, &QPushButton::clicked, this, &SmsServiceForm::SpeedButtonExcelClick);
   setServiceButtonsEnabled(false);
 }
 
@@ -322,7 +332,12 @@ void SmsServiceForm::stage(std::function<void()> step) {
 }
 
 void SmsServiceForm::setJobWidth(int width) {
-  stage([this, width] { resize(std::max(width, this->width()), height()); });
+  stage([this, width] {
+    const int w = design_.jobNarrows ? width : std::max(width, this->width());
+    // The right-hand pane goes first, or the layout would keep the window wide.
+    if (w < design_.wideWidth) PanelRight->setVisible(false);
+    resize(w, height());
+  });
 }
 void SmsServiceForm::clearRecipientList() {
   stage([this] { list_->setLines({}); });
@@ -418,6 +433,7 @@ void SmsServiceForm::present() {
 
 void SmsServiceForm::FormShow() {
   Busy busy(*this);
+  beforeFormShow();
   const quint32 c = ReadFormColor();
   setStyleSheet(QStringLiteral("SmsServiceForm, #%1 { background-color: rgb(%2,%3,%4); }")
                     .arg(objectName())
@@ -473,7 +489,7 @@ bool SmsServiceForm::eventFilter(QObject* watched, QEvent* event) {
 
 void SmsServiceForm::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  PanelRight->setVisible(width() >= kWideWidth);
+  PanelRight->setVisible(width() >= design_.wideWidth);
 }
 
 void SmsServiceForm::SpeedButtonCloseClick() {
@@ -494,6 +510,7 @@ void SmsServiceForm::SpeedButtonLoginClick() {
 
 void SmsServiceForm::SpeedButtonSendOKClick() {
   if (sending_) return;  // a click held back while a send ran
+  if (!logic_->ConfirmSend()) return;
   Busy busy(*this);
   sending_ = true;
   SpeedButtonSendOK->setEnabled(false);
@@ -506,7 +523,7 @@ void SmsServiceForm::SpeedButtonSendOKClick() {
       // Input held back during the send reaches the still disabled window and is dropped.
       QCoreApplication::processEvents();
       f->content_->setEnabled(true);
-      f->SpeedButtonSendOK->setEnabled(true);
+      f->SpeedButtonSendOK->setEnabled(f->sendPossible());
       f->sending_ = false;
     }
   } restore{this};
@@ -557,6 +574,35 @@ void SmsServiceForm::xEditS02Click(QToolButton* symbol) {
   MemoMessage->moveCursor(QTextCursor::End);
 }
 
+void SmsServiceForm::addPackLabels() {
+  auto pack = [this](QWidget* parent, const char* name) {
+    auto* b = new QPushButton(QStringLiteral("PACK"), parent);
+    b->setObjectName(QLatin1String(name));
+    b->setFlat(true);
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setToolTip(QStringLiteral("메시지를 한 줄에 16바이트씩 다시 정렬합니다"));
+    b->setStyleSheet(QStringLiteral("color: #1848a8; text-decoration: underline;"));
+    return b;
+  };
+  StaticTextPack = pack(MemoMessage->parentWidget(), "StaticTextPack");
+  counterRow_->insertWidget(0, StaticTextPack);
+  StaticTextPackR = pack(PanelRight, "StaticTextPackR");
+  counterRowR_->insertWidget(0, StaticTextPackR);
+  connect(StaticTextPack, &QPushButton::clicked, this, &SmsServiceForm::StaticTextPackClick);
+  connect(StaticTextPackR, &QPushButton::clicked, this, &SmsServiceForm::StaticTextPackRClick);
+}
+
+void SmsServiceForm::StaticTextPackClick() {
+  MemoMessage->setPlainText(
+      RewrapMemo(SmsMemoText(MemoMessage->toPlainText()), 16).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+}
+
+void SmsServiceForm::StaticTextPackRClick() {
+  MemoMessageR->setPlainText(
+      RewrapMemo(SmsMemoText(MemoMessageR->toPlainText()), 16).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+}
+
 void SmsServiceForm::StaticTextPicClick() {
   const QString file = prompter::get().openFileName(QStringLiteral("사진첨부"), QString(),
                                                     QStringLiteral("이미지파일 (*.[jJ][pP][gG])"));
@@ -566,13 +612,13 @@ void SmsServiceForm::StaticTextPicClick() {
     Image1->setPixmap(picture);
     PageControl1->setCurrentWidget(TabSheet2);
     StaticTextPic->setText(QStringLiteral("사진첨부(1)"));
-    RadioButtonMMS->setChecked(true);
+    if (photoSwitchesKind()) RadioButtonMMS->setChecked(true);
   } else {
     PhotoFile.clear();
     Image1->clear();
     PageControl1->setCurrentWidget(TabSheet1);
     StaticTextPic->setText(QStringLiteral("사진첨부"));
-    RadioButtonSMS->setChecked(true);
+    if (photoSwitchesKind()) RadioButtonSMS->setChecked(true);
   }
 }
 
@@ -584,23 +630,73 @@ void SmsServiceForm::PopUpDeleClick() {
 
 void SmsServiceForm::SpeedButtonSaveClick() {
   const QString memo = SmsMemoText(MemoMessage->toPlainText());
+  SaveMessage(memo, savedOneLine(memo));
+}
+
+QString SmsServiceForm::savedOneLine(const QString& memo) const { return savedmessages::OneLine(memo); }
+
+bool SmsServiceForm::SaveMessage(const QString& memo, const QString& oneLine) {
   if (IsBlank(memo)) {
     logic_->Notify(QStringLiteral("메시지창에 내용이 비워있으므로 저장이 안됩니다."));
-    return;
+    return false;
+  }
+  if (const QString refusal = savedmessages::CheckMessage(QString(), memo); !refusal.isEmpty()) {
+    logic_->Notify(refusal);
+    return false;
   }
   try {
-    DataSet table;
-    OpenSmsTemplateTable(DataFolder.isEmpty() ? GetDataFolder() : DataFolder, table, true);
-    xbase::Cursor& c = table.cursor();
-    c.append();
-    table.setText("SMSGRP", QString());
-    table.setText("SMSMSG", FlattenMemo(memo, 0));
-    table.setText("SMSMEM", memo);
-    c.post();
-    c.commit();
+    savedmessages::AppendToFolder(DataFolder.isEmpty() ? GetDataFolder() : DataFolder, oneLine, memo);
   } catch (const std::exception& e) {
     MessageOk(QString::fromUtf8(e.what()));
+    return false;
   }
+  return true;
+}
+
+QString SmsServiceForm::PickSavedMessage(QWidget* owner) {
+  TFormKVSMSMessage list(owner);
+  if (list.exec() != QDialog::Accepted) return {};
+  return list.SelectedText;
+}
+
+void SmsServiceForm::SpeedButtonLoadClick() {
+  if (busy_ > 0) return;
+  const QString text = PickSavedMessage(this);
+  if (!text.isEmpty()) takeSavedMessage(text);
+}
+
+void SmsServiceForm::takeSavedMessage(const QString& text) {
+  MemoMessage->setPlainText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+}
+
+void SmsServiceForm::SpeedButtonExcelClick() {
+  if (busy_ > 0) return;
+  TFormKVSMSExcel excel(this);
+  excel.exec();
+  if (!excel.Loaded) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  // Entries of their own: no key or date of an earlier list goes with them.
+  logic_->Recipients = RecipientsFromSlots(excel.Slots);
+  list_->viewBlock(&logic_->Recipients);
+  xEditTo->SetText(GroupMarkerText(logic_->Recipients.Count));
+  if (list_->rowCount() > 0) ListBoxNames->setCurrentIndex(list_->index(0));
+  QApplication::restoreOverrideCursor();
+}
+
+void SmsServiceForm::loadNumberedKeptMessage(const QString& section, const QString& endMarker) {
+  const KeptOptions options = LoadKeptOptions(section);
+  CheckBoxSave->setChecked(options.save);
+  CheckBoxDown->setChecked(options.close);
+  if (!CheckBoxSave->isChecked() || !IsBlank(SmsMemoText(MemoMessage->toPlainText()))) return;
+  const NumberedKeptMessage kept = LoadNumberedKeptMessage(endMarker);
+  MemoMessage->setPlainText(QString(kept.memo).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+  xEditHead->SetText(kept.title);
+}
+
+void SmsServiceForm::storeNumberedKeptMessage(const QString& section, const QString& endMarker) {
+  bool ok = StoreKeptOptions(section, {CheckBoxSave->isChecked(), CheckBoxDown->isChecked()});
+  ok = StoreNumberedKeptMessage(endMarker, SmsMemoText(MemoMessage->toPlainText()), xEditHead->Text()) && ok;
+  if (!ok) logic_->Notify(QStringLiteral("남겨둘 문자메시지를 저장하지 못했습니다.\r") + LastSettingsWriteError());
 }
 
 // ---- SmsWindowHost ----------------------------------------------------------------
@@ -635,3 +731,7 @@ void SmsServiceForm::closeWindow() {
 }
 
 void SmsServiceForm::openPage(const QString& address) { QDesktopServices::openUrl(QUrl(address)); }
+
+void SmsServiceForm::focusTitle() { xEditHead->setFocus(); }
+
+void SmsServiceForm::setCaption(const QString& caption) { setWindowTitle(caption); }

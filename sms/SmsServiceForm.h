@@ -20,7 +20,10 @@
 #include <vector>
 
 class QCheckBox;
+class QGridLayout;
 class QGroupBox;
+class QHBoxLayout;
+class QVBoxLayout;
 class QLabel;
 class QListView;
 class QMenu;
@@ -33,10 +36,18 @@ class QToolButton;
 class RecipientListModel;
 class TxEdit;
 
+// The sizes of a service's window: its width, the width with the right-hand pane of a
+// second recipient, and whether a job's width may narrow it.
+struct SmsFormDesign {
+  int width = 566;
+  int wideWidth = 968;
+  bool jobNarrows = false;
+};
+
 class SmsServiceForm : public QWidget, public SmsServiceWindow, public SmsWindowHost {
   Q_OBJECT
  public:
-  explicit SmsServiceForm(QWidget* parent = nullptr);
+  explicit SmsServiceForm(QWidget* parent = nullptr, const SmsFormDesign& design = {});
   ~SmsServiceForm() override;
 
   // Controls.
@@ -63,6 +74,8 @@ class SmsServiceForm : public QWidget, public SmsServiceWindow, public SmsWindow
   QPlainTextEdit* MemoMessageR = nullptr;
   QLabel* LabelMessageR = nullptr;
   TxEdit *xEditToR = nullptr, *xEditFromR = nullptr;
+  // "PACK" under the two message panes (services 1 to 3; nullptr elsewhere).
+  QPushButton *StaticTextPack = nullptr, *StaticTextPackR = nullptr;
   QPushButton *SpeedButtonLogin = nullptr, *SpeedButtonHelp = nullptr, *SpeedButtonCashRefer = nullptr,
               *SpeedButtonPayMent = nullptr, *SpeedButtonResult = nullptr, *SpeedButtonManage = nullptr,
               *SpeedButtonLoad = nullptr, *SpeedButtonSave = nullptr, *SpeedButtonExcel = nullptr,
@@ -79,18 +92,22 @@ class SmsServiceForm : public QWidget, public SmsServiceWindow, public SmsWindow
   int waitingJobs() const { return int(jobs_.size()); }
 
   // Event handlers.
-  void FormShow();
-  void FormClose();
+  virtual void FormShow();
+  virtual void FormClose();
   void SpeedButtonSendOKClick();
   void SpeedButtonSaveNoClick();
   void SpeedButtonCloseClick();
   void SpeedButtonLoginClick();
   void SpeedButtonSaveClick();
+  void SpeedButtonLoadClick();
+  void SpeedButtonExcelClick();
   void StaticTextPicClick();
   void PopUpDeleClick();
   void MemoMessageChange();
   void MemoMessageRChange();
   void xEditS02Click(QToolButton* symbol);
+  void StaticTextPackClick();   // the left pane's text rewrapped into lines of 16 bytes
+  void StaticTextPackRClick();  // the right pane's
   void SendAutomatically();
   // The controls as a send reads them.
   SmsFormSnapshot snapshot() const;
@@ -123,15 +140,46 @@ class SmsServiceForm : public QWidget, public SmsServiceWindow, public SmsWindow
   std::unique_ptr<SmsProgress> openProgress(const QString& title, int total) override;
   void closeWindow() override;
   void openPage(const QString& address) override;
+  void focusTitle() override;
+  void setCaption(const QString& caption) override;
+
+  // The saved-message list (TFormKVSMSMessage), modal; the chosen text, empty when
+  // the user chose none.
+  static QString PickSavedMessage(QWidget* owner);
+  // Appends the memo's text to the saved messages in DataFolder ("문장저장하기"), with
+  // oneLine as its list text; a blank memo is refused. True when it was saved.
+  bool SaveMessage(const QString& memo, const QString& oneLine);
 
  protected:
   // The service's logic, set once by the derived window's constructor.
   void setLogic(SmsServiceLogic* logic) { logic_ = logic; }
+  // The kept message of services 1 to 4: the options UserSave and UserDown of
+  // KVSTRING.INI [section] and the numbered lines of KVSMSMSG.INI ending in endMarker.
+  void loadNumberedKeptMessage(const QString& section, const QString& endMarker);
+  void storeNumberedKeptMessage(const QString& section, const QString& endMarker);
+  // Adds the "PACK" labels under the two panes.
+  void addPackLabels();
+  // A step of the job being told (a service's own field), taken with the job.
+  void stageJobStep(std::function<void()> step) { stage(std::move(step)); }
   // Service hooks (the defaults are service 5's).
   virtual bool loginBeforeSend() const { return true; }  // log in again at every send
   virtual int smsByteLimit() const;                      // the counter turns red and MMS is chosen above it
   virtual void loadKeptMessage() {}
   virtual void storeKeptMessage() {}
+  // Run first by FormShow (services 1/2: the check of the COM servers).
+  virtual void beforeFormShow() {}
+  // A saved message was chosen with "문장가져오기".
+  virtual void takeSavedMessage(const QString& text);
+  // SMSMSG of a message saved with "문장저장하기" (service 5: the one-line form).
+  virtual QString savedOneLine(const QString& memo) const;
+  // False when the service cannot be reached from this system at all: the send
+  // button then stays disabled after a send.
+  virtual bool sendPossible() const { return true; }
+  // Choosing a photo selects MMS (and cancelling it SMS).
+  virtual bool photoSwitchesKind() const { return true; }
+  // The byte counter of a message pane and, for the left one, the kind.
+  virtual void updateCounter(QPlainTextEdit* memo, QLabel* label, bool switchKind);
+  const SmsFormDesign& design() const { return design_; }
 
   // Marks a stretch of work that talks to the service; jobs wait meanwhile.
   class Busy {
@@ -148,6 +196,12 @@ class SmsServiceForm : public QWidget, public SmsServiceWindow, public SmsWindow
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   QWidget* content_ = nullptr;  // everything a send must not see changed
+  // Layouts a service's window adds its own controls to.
+  QGridLayout* buttonGrid_ = nullptr;      // the buttons under the list (4 rows of 3)
+  QGridLayout* baseGrid_ = nullptr;        // inside GroupBoxBase
+  QHBoxLayout* counterRow_ = nullptr;      // under MemoMessage, LabelMessage at its end
+  QHBoxLayout* counterRowR_ = nullptr;     // under MemoMessageR
+  QVBoxLayout* rightColumn_ = nullptr;     // PanelRight's
 
  private:
   struct Job {
@@ -157,8 +211,8 @@ class SmsServiceForm : public QWidget, public SmsServiceWindow, public SmsWindow
   void stage(std::function<void()> step);
   void present();
   void takeWaitingJobs();
-  void updateCounter(QPlainTextEdit* memo, QLabel* label, bool switchKind);
 
+  SmsFormDesign design_;
   SmsServiceLogic* logic_ = nullptr;
   RecipientListModel* list_ = nullptr;
   int busy_ = 0;

@@ -44,6 +44,25 @@ bool SmsServiceLogic::LoginService(bool showSuccess) {
   return outcome.ok;
 }
 
+QString SmsServiceLogic::reserveTimeText(const QString& date, const QString& time) const {
+  return ReserveTimeDigits(date, time);
+}
+
+bool SmsServiceLogic::takeTitle(const SmsFormSnapshot& form, SmsSendRequest& r) {
+  if (!form.smsSelected && IsBlank(form.title)) {
+    r.title = TitleFromMemo(form.memo);
+    host_.setTitleText(r.title);
+  }
+  return true;
+}
+
+QString SmsServiceLogic::senderRefusal(const QString& sender) const {
+  if (sender.size() < 4) return QStringLiteral("오류 : 보내는 사람 전화번호를 4자리 이상 입력하세요");
+  if (!IsPhoneNumberText(sender, 4, 12))
+    return QStringLiteral("오류 : 보내는 사람 전화번호는 숫자로 입력하세요 ( ") + sender + QStringLiteral(" )");
+  return {};
+}
+
 bool SmsServiceLogic::ToggleExclusion(int entry) {
   if (entry < 1 || entry > Recipients.Count) return false;
   QString& mark = Recipients.entry(entry).Mark;
@@ -68,7 +87,7 @@ void SmsServiceLogic::SendFromForm(const SmsFormSnapshot& form) {
              form.time + QStringLiteral(" )"));
       return;
     }
-    r.reserveTime = ReserveTimeDigits(form.date, form.time);
+    r.reserveTime = reserveTimeText(form.date, form.time);
   }
   // 2. Sender and message.
   r.sender = form.from.trimmed();
@@ -77,10 +96,8 @@ void SmsServiceLogic::SendFromForm(const SmsFormSnapshot& form) {
   r.photo = form.photo;
   r.title = form.title.trimmed();
   r.closeAfterSend = form.closeAfterSend;
-  const QString foreign = cp949::unencodable(r.message + form.title, QStringLiteral(" "));
-  if (!foreign.isEmpty()) {
-    Notify(QStringLiteral("오류 : 문자메시지로 보낼 수 없는 글자가 있습니다 : ") + foreign + CR + CR +
-           QStringLiteral("이 글자를 지우거나 바꾼 후에 다시 전송하십시오"));
+  if (const QString refusal = UnsendableCharactersText(r.message + form.title); !refusal.isEmpty()) {
+    Notify(refusal);
     return;
   }
   // 3. An SMS over the limit.
@@ -100,7 +117,7 @@ void SmsServiceLogic::SendFromForm(const SmsFormSnapshot& form) {
              form.time + QStringLiteral(" )"));
       return;
     }
-    r.reserveTime = ReserveTimeDigits(form.date, form.time);
+    r.reserveTime = reserveTimeText(form.date, form.time);
   }
   // 5. A photo with SMS.
   if (form.smsSelected && !r.photo.isEmpty()) {
@@ -108,10 +125,7 @@ void SmsServiceLogic::SendFromForm(const SmsFormSnapshot& form) {
     r.photo.clear();
   }
   // 6. The title of an LMS or MMS.
-  if (!form.smsSelected && IsBlank(form.title)) {
-    r.title = TitleFromMemo(form.memo);
-    host_.setTitleText(r.title);
-  }
+  if (!takeTitle(form, r)) return;
   // 7. Questions.
   if (!form.smsSelected && r.photo.isEmpty() && r.messageBytes <= kSmsByteLimit) {
     if (!host_.askYesNo(QString::number(kSmsByteLimit) +
@@ -125,12 +139,8 @@ void SmsServiceLogic::SendFromForm(const SmsFormSnapshot& form) {
 
   // 8-10. The left message.
   [&] {
-    if (r.sender.size() < 4) {
-      Notify(QStringLiteral("오류 : 보내는 사람 전화번호를 4자리 이상 입력하세요"));
-      return;
-    }
-    if (!IsPhoneNumberText(r.sender, 4, 12)) {
-      Notify(QStringLiteral("오류 : 보내는 사람 전화번호는 숫자로 입력하세요 ( ") + r.sender + QStringLiteral(" )"));
+    if (const QString refusal = senderRefusal(r.sender); !refusal.isEmpty()) {
+      Notify(refusal);
       return;
     }
     if (IsBlank(r.message)) {
@@ -173,9 +183,9 @@ void SmsServiceLogic::SendFromForm(const SmsFormSnapshot& form) {
     Notify(QStringLiteral("오류 : 오른쪽의 받을사람 전화번호가 올바르지 않습니다"));
     return;
   }
-  const QString foreignR = cp949::unencodable(right.message, QStringLiteral(" "));
-  if (!foreignR.isEmpty()) {
-    Notify(QStringLiteral("오류 : 오른쪽 메시지에 문자메시지로 보낼 수 없는 글자가 있습니다 : ") + foreignR);
+  if (const QString refusal = UnsendableCharactersText(right.message, QStringLiteral("오른쪽 메시지에"));
+      !refusal.isEmpty()) {
+    Notify(refusal);
     return;
   }
   SendOne(right, 2);

@@ -57,6 +57,8 @@ class SmsWindowHost {
   virtual std::unique_ptr<SmsProgress> openProgress(const QString& title, int total) = 0;
   virtual void closeWindow() = 0;                     // as SpeedButtonClose
   virtual void openPage(const QString& address) = 0;  // in the web browser
+  virtual void focusTitle() {}                        // xEditHead takes the focus
+  virtual void setCaption(const QString&) {}          // the window's caption
 };
 
 // What a send of one message carries once the checks have passed.
@@ -90,6 +92,9 @@ class SmsServiceLogic {
   // the service buttons on success. ShowSuccess: tell a successful log-in too.
   virtual bool LoginService(bool showSuccess);
   virtual void ReadBalance() = 0;
+  // Asked by the send button before anything else (services 1/2: AskBeforeSend);
+  // false: nothing is sent.
+  virtual bool ConfirmSend() { return true; }
   // The checks and questions of a send, then the single or group send (and the
   // right-hand message).
   virtual void SendFromForm(const SmsFormSnapshot& form);
@@ -109,6 +114,13 @@ class SmsServiceLogic {
   virtual LoginOutcome loginRequest() = 0;
   virtual void SendOne(const SmsSendRequest& request, int pane) = 0;
   virtual void SendGroup(const SmsSendRequest& request) = 0;
+  // Parts of SendFromForm that differ by service (the defaults are service 5's).
+  // ReserveTime of a reserved send from the date and time fields.
+  virtual QString reserveTimeText(const QString& date, const QString& time) const;
+  // The title of an LMS or MMS (step 6); false stops the send, the service told why.
+  virtual bool takeTitle(const SmsFormSnapshot& form, SmsSendRequest& request);
+  // The refusal of a sender (step 8); empty when it passes.
+  virtual QString senderRefusal(const QString& sender) const;
 
   SmsWindowHost& host_;
 };

@@ -14,6 +14,12 @@
 //
 // Text passes through text()/setText() as QString and is stored as CP949, cut to
 // the field's width without splitting a character.
+//
+// Loops over records resolve their fields once and read through the handles:
+//   const xbase::Field name = sites.field("KVM01");
+//   for (c.first(); !c.eof(); c.next()) list << sites.trimmed(name);
+// A handle belongs to the table as it is open now: after the DataSet is closed or
+// opened again, make it again (table().owns(handle) tells).
 
 #include "engine/xbase/Cursor.h"
 #include "engine/xbase/Table.h"
@@ -51,6 +57,13 @@ class DataSet {
   QString trimmed(const char* field) const;  // trailing and leading blanks removed
   // Writes text as CP949, cut to the field's width on a character boundary.
   void setText(const char* field, const QString& value);
+
+  // Handles (see above). field() throws xbase::Error(Kind::NotFound) for a name the
+  // table does not have, and when the DataSet is closed.
+  xbase::Field field(const char* name) const;
+  QString text(const xbase::Field& field) const;
+  QString trimmed(const xbase::Field& field) const;
+  void setText(const xbase::Field& field, const QString& value);
 
   // Used by the openers: takes over an open table, positioned on order 0.
   void attach(const QString& folder, const QString& tableName, std::shared_ptr<xbase::Table> table);

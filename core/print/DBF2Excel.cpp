@@ -121,22 +121,21 @@ namespace {
 QString noRecordsMessage() { return QStringLiteral("엑셀로 전환할 자료가 존재하지 않아서 더 이상의 진행이 불가능합니다."); }
 QString noCellsMessage() { return QStringLiteral("셀이 존재하지 않아서 엑셀로의 전환이 불가능합니다."); }
 
-// The text of a field of the current record as a cell.
-QString fieldCell(xbase::Cursor& c, const std::string& field) {
-  const int i = c.table().fieldIndex(field);
-  if (i < 0) throw xbase::Error(xbase::Error::Kind::NotFound, "필드가 없습니다: " + field);
-  const xbase::FieldDef& def = c.table().fields()[static_cast<std::size_t>(i)];
-  auto decode = [](const std::string& bytes) {
-    return cp949::decode(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))).trimmed();
+// The text of a field of the current record as a cell (the field resolved once).
+QString fieldCell(xbase::Cursor& c, const xbase::Field& field) {
+  auto decode = [](std::string_view bytes) {
+    return cp949::decode(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()))).trimmed();
   };
-  switch (def.type) {
+  switch (field.type()) {
     case xbase::FieldType::Date: {
-      const std::string d = c.getDate(field);
-      if (d.size() == 8 && d.find_first_not_of("0123456789") == std::string::npos) return QString::fromLatin1(d.substr(0, 4) + "-" + d.substr(4, 2) + "-" + d.substr(6, 2));
-      return decode(c.getString(field));
+      const std::string_view d = c.view(field);
+      if (d.size() == 8 && d.find_first_not_of("0123456789") == std::string_view::npos)
+        return QString::fromLatin1(std::string(d.substr(0, 4)) + "-" + std::string(d.substr(4, 2)) + "-" +
+                                   std::string(d.substr(6, 2)));
+      return decode(d);
     }
     case xbase::FieldType::Memo: return decode(c.getMemo(field));
-    default: return decode(c.getString(field));
+    default: return decode(c.view(field));
   }
 }
 
@@ -314,8 +313,6 @@ bool TFormDBF2Excel::fillFromTable(const QVector<int>& columns, QVector<QStringL
     MessageOk(noRecordsMessage());
     return false;
   }
-  std::vector<std::string> fields;
-  for (int c : columns) fields.push_back(ColumnList[c].field.trimmed().toStdString());
   xbase::Cursor& cursor = SourceTable->cursor();
   const std::uint32_t position = cursor.recno();
   bool completed = false;
@@ -326,6 +323,8 @@ bool TFormDBF2Excel::fillFromTable(const QVector<int>& columns, QVector<QStringL
       rows = RowLimit;
       MessageOk(cutMessage(RowLimit));
     }
+    std::vector<xbase::Field> fields;
+    for (int c : columns) fields.push_back(cursor.field(ColumnList[c].field.trimmed().toStdString()));
     progress.SetTitle(QStringLiteral("셀(Cell)전환작업 진행중"));
     progress.SetTotal(static_cast<int>(rows));
     progress.show();
@@ -339,7 +338,7 @@ bool TFormDBF2Excel::fillFromTable(const QVector<int>& columns, QVector<QStringL
       if (progress.Cancelled) break;
       QStringList cells;
       cells.reserve(static_cast<int>(fields.size()));
-      for (const std::string& f : fields) cells << fieldCell(cursor, f);
+      for (const xbase::Field& f : fields) cells << fieldCell(cursor, f);
       grid->push_back(std::move(cells));
       cursor.next();
     }

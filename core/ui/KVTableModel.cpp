@@ -40,8 +40,8 @@ QString KVTableModel::storedText(int row) const {
   if (!r || !table_.isOpen()) return {};
   xbase::Cursor& c = table_.cursor();
   c.go(r);
-  const std::string raw = c.getString(column_.toStdString());
-  return cp949::decode(QByteArray(raw.data(), qsizetype(raw.size())));
+  if (!c.table().owns(field_)) field_ = c.field(column_.toStdString());
+  return table_.text(field_);
 }
 
 int KVTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(recnos_.size()); }

@@ -35,6 +35,7 @@ class KVTableModel : public QAbstractTableModel {
  private:
   DataSet& table_;
   QString column_;
+  mutable xbase::Field field_;  // the column, resolved once per open of the table
   std::vector<std::uint32_t> recnos_;
 };
 

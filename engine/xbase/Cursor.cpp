@@ -1,6 +1,7 @@
 #include "engine/xbase/Cursor.h"
 
 #include "engine/xbase/FieldCodec.h"
+#include "engine/xbase/FileIo.h"
 #include "engine/xbase/OfdLock.h"
 #include "engine/xbase/TableImpl.h"
 
@@ -58,6 +59,7 @@ class CursorImpl {
   bool dirty = false;
   std::map<int, std::string> memos;
   std::set<std::uint32_t> locks;
+  std::set<std::uint32_t> appended;  // appended by this cursor, not posted yet
   std::unique_ptr<Expression> filterExpr;
   std::string filterText;
   std::string scopeTop, scopeBottom;
@@ -274,15 +276,16 @@ class CursorImpl {
       t.syncIndex(fd, timeout);
       const std::uint64_t g = ix.generation();
       try {
-        auto result = f();
-        if (ix.readGeneration() == g) return result;
+        // Pages kept from earlier walks belong to this generation; a page read now
+        // that a writer has changed since fails its checks (IndexFile::page).
+        return f();
       } catch (const Error& e) {
         if (e.kind() != Error::Kind::Corrupt) throw;
-        if (ix.readGeneration() == g) {
-          if (attempt > 2) throw;
-          FileLockGuard lock(fd, timeout);
-          t.repairLocked();
-        }
+        if (ix.readGeneration() != g) continue;  // a writer was at work: again when it is done
+        // Nobody writes: the index is damaged. Repaired by whoever may write it.
+        if (!t.writable || attempt > 2) throw;
+        FileLockGuard lock(fd, timeout);
+        t.repairLocked();
       }
     }
   }
@@ -309,7 +312,7 @@ class CursorImpl {
     postIfDirty();
     atBof = false;
     dropReadAhead();
-    t.refreshCount();
+    if (order == 0) t.refreshCount();  // an index walk reads it with the generation
     bool ok = order == 0 ? scanRecords(1, +1) : withIndex([&] { return forwardFrom(topPos(), nullptr); });
     if (!ok) { setEof(); atBof = true; }
   }
@@ -317,7 +320,7 @@ class CursorImpl {
     postIfDirty();
     atBof = false;
     dropReadAhead();
-    t.refreshCount();
+    if (order == 0) t.refreshCount();
     bool ok = order == 0 ? scanRecords(t.count, -1) : withIndex([&] { return backwardFrom(bottomPos(), nullptr); });
     if (!ok) { setEof(); atBof = true; }
   }
@@ -457,8 +460,20 @@ class CursorImpl {
     return true;
   }
   void unlockAll() {
+    releaseAppends();
     for (std::uint32_t r : locks) ofd::unlock(fd, kRecordLockBase + r, 1);
     locks.clear();
+  }
+  // Records this cursor appended and let go of without posting stay as they are
+  // (blank): they are taken off the pending list while their lock is still held, so
+  // that nobody takes them for the leftovers of a dead appender.
+  void releaseAppends() {
+    if (appended.empty()) return;
+    std::vector<std::uint32_t> held;
+    for (std::uint32_t r : appended)
+      if (locks.count(r)) held.push_back(r);
+    appended.clear();
+    t.clearPending(fd, timeout, held);
   }
 
   void post() {
@@ -487,6 +502,8 @@ class CursorImpl {
         if (block == 0) std::memset(out, ' ', std::size_t(f.width));
         else formatNumber(double(block), f.width, 0, out);
       }
+      // A committed record never points at a memo that could be lost.
+      if (!memos.empty() && t.commit == CommitLevel::Full) t.memo.sync();
       if (t.index) {
         IndexFile& ix = *t.index;
         std::vector<std::vector<unsigned char>> olds, news;
@@ -498,20 +515,24 @@ class CursorImpl {
           olds.push_back(std::move(a));
           news.push_back(std::move(b));
         }
-        ix.beginWrite();
+        t.beginIndexWrite();
         for (std::size_t k = 0; k < olds.size(); ++k) {
           if (olds[k] == news[k]) continue;
           ix.erase(int(k), olds[k].data());
           ix.insert(int(k), news[k].data());
         }
         t.writeRecord(r, updated.data(), false);
+        ix.noteRecord(r, updated.data(), updated.size());
+        ix.removePending(r);  // an append is complete once posted
+        ix.journal(r);
         ix.endWrite(ix.indexedCount());
       } else {
         t.writeRecord(r, updated.data(), false);
       }
       ++t.localGen;
     }
-    if (t.commit == CommitLevel::Full) t.sync();
+    appended.erase(r);
+    if (t.commit == CommitLevel::Full) t.syncCommitted();
     rec = updated;
     cur = rec.data();
     dirty = false;
@@ -535,17 +556,20 @@ class CursorImpl {
       t.count = n;
       if (t.index) {
         IndexFile& ix = *t.index;
-        ix.beginWrite();
+        t.beginIndexWrite();
         std::vector<unsigned char> e(kMaxKeyWidth + 4);
         for (std::size_t k = 0; k < t.keys.size(); ++k) {
           t.makeEntry(int(k), blank.data(), n, e.data());
           ix.insert(int(k), e.data());
         }
+        ix.noteAppended(n, blank.data(), blank.size());
+        ix.addPending(n);
         ix.endWrite(n);
       }
       ++t.localGen;
       gotLock = ofd::tryLock(fd, kRecordLockBase + n, 1, ofd::LockType::Write);
     }
+    appended.insert(n);
     atBof = false;
     dropReadAhead();
     setAt(n, blank.data());
@@ -558,6 +582,16 @@ class CursorImpl {
     return reinterpret_cast<char*>(rec.data() + t.layout.offsets[std::size_t(fi)]);
   }
   const unsigned char* fieldAt(int fi) const { return cur + t.layout.offsets[std::size_t(fi)]; }
+  int fieldOf(const Field& f) const;  // the handle's field, refused when made for another table
+  std::string_view viewAt(int fi) const;
+  std::string_view trimmedAt(int fi) const;
+  std::string dateAt(int fi) const;
+  std::string memoAt(int fi) const;
+  void setStringAt(int fi, std::string_view value);
+  void setNumberAt(int fi, double value);
+  void setDateAt(int fi, std::string_view yyyymmdd);
+  void setLogicalAt(int fi, bool value);
+  void setMemoAt(int fi, std::string_view text);
   void beginChange() {
     requireRecord();
     t.requireWritable();
@@ -575,6 +609,10 @@ Cursor::Cursor(std::shared_ptr<Table> table) : impl_(std::make_unique<CursorImpl
 Cursor::~Cursor() {
   try {
     impl_->postIfDirty();
+  } catch (...) {
+  }
+  try {
+    impl_->releaseAppends();
   } catch (...) {
   }
 }
@@ -684,40 +722,65 @@ void Cursor::clearFilter() {
 const std::string& Cursor::filter() const { return impl_->filterText; }
 std::uint32_t Cursor::filteredCount() { return impl_->filteredCount(); }
 
-std::string Cursor::getString(std::string_view field) const {
-  int fi = impl_->t.field(field);
-  return std::string(reinterpret_cast<const char*>(impl_->fieldAt(fi)), std::size_t(impl_->t.layout.fields[std::size_t(fi)].width));
+// ---- fields ---------------------------------------------------------------------
+
+Field Cursor::field(std::string_view name) const { return impl_->table->field(name); }
+
+int CursorImpl::fieldOf(const Field& f) const {
+  if (!f.valid() || f.table_ != t.id)
+    throw Error(Error::Kind::General, "이 테이블(" + fileio::baseName(t.path) + ")의 필드가 아닌 필드 핸들입니다.");
+  return f.index_;
 }
-std::string Cursor::getTrimmed(std::string_view field) const {
-  std::string s = getString(field);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
-  return s;
+
+std::string_view CursorImpl::viewAt(int fi) const {
+  return {reinterpret_cast<const char*>(fieldAt(fi)), std::size_t(t.layout.fields[std::size_t(fi)].width)};
 }
+
+std::string_view CursorImpl::trimmedAt(int fi) const {
+  std::string_view v = viewAt(fi);
+  while (!v.empty() && (v.back() == ' ' || v.back() == '\0')) v.remove_suffix(1);
+  return v;
+}
+
+std::string CursorImpl::dateAt(int fi) const {
+  std::string_view v = viewAt(fi);
+  if (v.find_first_not_of(' ') == std::string_view::npos) return std::string(v.size(), ' ');
+  return std::string(v);
+}
+
+std::string CursorImpl::memoAt(int fi) const {
+  auto pending = memos.find(fi);
+  if (pending != memos.end()) return pending->second;
+  const FieldDef& f = t.layout.fields[std::size_t(fi)];
+  if (f.type != FieldType::Memo) throw Error("메모 필드가 아닙니다: " + f.name);
+  std::uint32_t block = 0;
+  if (!parseMemoPointer(fieldAt(fi), f.width, block))
+    throw Error(Error::Kind::Corrupt, "메모 필드 " + f.name + "의 메모 번호가 숫자가 아니어서 메모를 읽을 수 없습니다 (손상된 자료).");
+  if (block == 0) return {};
+  if (!t.memoProblem.empty()) throw Error(Error::Kind::Corrupt, t.memoProblem);
+  return t.memo.read(block);
+}
+
+std::string Cursor::getString(std::string_view field) const { return std::string(impl_->viewAt(impl_->t.field(field))); }
+std::string Cursor::getTrimmed(std::string_view field) const { return std::string(impl_->trimmedAt(impl_->t.field(field))); }
 double Cursor::getNumber(std::string_view field) const {
-  int fi = impl_->t.field(field);
+  const int fi = impl_->t.field(field);
   return parseNumber(impl_->fieldAt(fi), impl_->t.layout.fields[std::size_t(fi)].width);
 }
-std::string Cursor::getDate(std::string_view field) const {
-  std::string s = getString(field);
-  if (s.find_first_not_of(' ') == std::string::npos) return std::string(s.size(), ' ');
-  return s;
-}
-bool Cursor::getLogical(std::string_view field) const {
-  int fi = impl_->t.field(field);
-  return parseLogical(*impl_->fieldAt(fi));
-}
-std::string Cursor::getMemo(std::string_view field) const {
-  CursorImpl& c = *impl_;
-  int fi = c.t.field(field);
-  auto pending = c.memos.find(fi);
-  if (pending != c.memos.end()) return pending->second;
-  const FieldDef& f = c.t.layout.fields[std::size_t(fi)];
-  if (f.type != FieldType::Memo) throw Error("메모 필드가 아닙니다: " + f.name);
-  std::uint32_t block = parseMemoBlock(c.fieldAt(fi), f.width);
-  if (block == 0) return {};
-  if (!c.t.memoProblem.empty()) throw Error(Error::Kind::Corrupt, c.t.memoProblem);
-  return c.t.memo.read(block);
-}
+std::string Cursor::getDate(std::string_view field) const { return impl_->dateAt(impl_->t.field(field)); }
+bool Cursor::getLogical(std::string_view field) const { return parseLogical(*impl_->fieldAt(impl_->t.field(field))); }
+std::string Cursor::getMemo(std::string_view field) const { return impl_->memoAt(impl_->t.field(field)); }
+std::string_view Cursor::view(std::string_view field) const { return impl_->viewAt(impl_->t.field(field)); }
+
+std::string_view Cursor::view(const Field& f) const { return impl_->viewAt(impl_->fieldOf(f)); }
+std::string_view Cursor::viewTrimmed(const Field& f) const { return impl_->trimmedAt(impl_->fieldOf(f)); }
+std::string Cursor::getString(const Field& f) const { return std::string(view(f)); }
+std::string Cursor::getTrimmed(const Field& f) const { return std::string(viewTrimmed(f)); }
+double Cursor::getNumber(const Field& f) const { return parseNumber(impl_->fieldAt(impl_->fieldOf(f)), f.width()); }
+std::string Cursor::getDate(const Field& f) const { return impl_->dateAt(impl_->fieldOf(f)); }
+bool Cursor::getLogical(const Field& f) const { return parseLogical(*impl_->fieldAt(impl_->fieldOf(f))); }
+std::string Cursor::getMemo(const Field& f) const { return impl_->memoAt(impl_->fieldOf(f)); }
+
 std::string Cursor::recordBytes() const {
   return std::string(reinterpret_cast<const char*>(impl_->cur), impl_->rec.size());
 }
@@ -730,49 +793,63 @@ void Cursor::unlockRecord() {
 }
 bool Cursor::locked() const { return !impl_->atEof && impl_->locks.count(impl_->recno) > 0; }
 
-void Cursor::setString(std::string_view field, std::string_view value) {
-  CursorImpl& c = *impl_;
-  c.beginChange();
-  int fi = c.t.field(field);
-  const FieldDef& f = c.t.layout.fields[std::size_t(fi)];
-  if (f.type == FieldType::Memo) return setMemo(field, value);
-  putText(value, f.width, c.fieldPtr(fi));
-  c.dirty = true;
+void CursorImpl::setStringAt(int fi, std::string_view value) {
+  beginChange();
+  const FieldDef& f = t.layout.fields[std::size_t(fi)];
+  if (f.type == FieldType::Memo) return setMemoAt(fi, value);
+  // Typed fields take only their type (a blank fits every type): one wrong value
+  // would make other programs refuse the whole table.
+  if (std::string problem = typedValueProblem(char(f.type), f.name, f.width, value); !problem.empty())
+    throw Error(Error::Kind::General, problem);
+  putText(value, f.width, fieldPtr(fi));
+  dirty = true;
 }
-void Cursor::setNumber(std::string_view field, double value) {
-  CursorImpl& c = *impl_;
-  c.beginChange();
-  int fi = c.t.field(field);
-  const FieldDef& f = c.t.layout.fields[std::size_t(fi)];
-  std::vector<char> tmp(std::size_t(f.width));
-  if (!formatNumber(value, f.width, f.type == FieldType::Numeric ? f.decimals : 0, tmp.data()))
+void CursorImpl::setNumberAt(int fi, double value) {
+  beginChange();
+  const FieldDef& f = t.layout.fields[std::size_t(fi)];
+  char tmp[256];
+  if (f.width > int(sizeof tmp) ||
+      !formatNumber(value, f.width, f.type == FieldType::Numeric ? f.decimals : 0, tmp))
     throw Error("숫자가 필드 " + f.name + "의 너비(" + std::to_string(f.width) + ")에 들어가지 않습니다.");
-  std::memcpy(c.fieldPtr(fi), tmp.data(), tmp.size());
-  c.dirty = true;
+  std::memcpy(fieldPtr(fi), tmp, std::size_t(f.width));
+  dirty = true;
 }
+void CursorImpl::setDateAt(int fi, std::string_view yyyymmdd) {
+  beginChange();
+  const FieldDef& f = t.layout.fields[std::size_t(fi)];
+  if (f.type == FieldType::Date)
+    if (std::string problem = typedValueProblem('D', f.name, f.width, yyyymmdd); !problem.empty())
+      throw Error(Error::Kind::General, problem);
+  putText(yyyymmdd, f.width, fieldPtr(fi));
+  dirty = true;
+}
+void CursorImpl::setLogicalAt(int fi, bool value) {
+  beginChange();
+  *fieldPtr(fi) = value ? 'T' : 'F';
+  dirty = true;
+}
+void CursorImpl::setMemoAt(int fi, std::string_view text) {
+  beginChange();
+  const FieldDef& f = t.layout.fields[std::size_t(fi)];
+  if (f.type != FieldType::Memo) throw Error("메모 필드가 아닙니다: " + f.name);
+  if (!t.memoProblem.empty()) throw Error(Error::Kind::General, t.memoProblem);
+  memos[fi] = std::string(text);
+}
+
+void Cursor::setString(std::string_view field, std::string_view value) {
+  impl_->setStringAt(impl_->t.field(field), value);
+}
+void Cursor::setNumber(std::string_view field, double value) { impl_->setNumberAt(impl_->t.field(field), value); }
 void Cursor::setDate(std::string_view field, std::string_view yyyymmdd) {
-  CursorImpl& c = *impl_;
-  c.beginChange();
-  int fi = c.t.field(field);
-  putText(yyyymmdd, c.t.layout.fields[std::size_t(fi)].width, c.fieldPtr(fi));
-  c.dirty = true;
+  impl_->setDateAt(impl_->t.field(field), yyyymmdd);
 }
-void Cursor::setLogical(std::string_view field, bool value) {
-  CursorImpl& c = *impl_;
-  c.beginChange();
-  int fi = c.t.field(field);
-  *c.fieldPtr(fi) = value ? 'T' : 'F';
-  c.dirty = true;
-}
-void Cursor::setMemo(std::string_view field, std::string_view text) {
-  CursorImpl& c = *impl_;
-  c.beginChange();
-  int fi = c.t.field(field);
-  if (c.t.layout.fields[std::size_t(fi)].type != FieldType::Memo)
-    throw Error("메모 필드가 아닙니다: " + std::string(field));
-  if (!c.t.memoProblem.empty()) throw Error(Error::Kind::General, c.t.memoProblem);
-  c.memos[fi] = std::string(text);
-}
+void Cursor::setLogical(std::string_view field, bool value) { impl_->setLogicalAt(impl_->t.field(field), value); }
+void Cursor::setMemo(std::string_view field, std::string_view text) { impl_->setMemoAt(impl_->t.field(field), text); }
+void Cursor::setString(const Field& f, std::string_view value) { impl_->setStringAt(impl_->fieldOf(f), value); }
+void Cursor::setNumber(const Field& f, double value) { impl_->setNumberAt(impl_->fieldOf(f), value); }
+void Cursor::setDate(const Field& f, std::string_view yyyymmdd) { impl_->setDateAt(impl_->fieldOf(f), yyyymmdd); }
+void Cursor::setLogical(const Field& f, bool value) { impl_->setLogicalAt(impl_->fieldOf(f), value); }
+void Cursor::setMemo(const Field& f, std::string_view text) { impl_->setMemoAt(impl_->fieldOf(f), text); }
 bool Cursor::modified() const { return impl_->dirty || !impl_->memos.empty(); }
 void Cursor::cancel() {
   CursorImpl& c = *impl_;
@@ -786,7 +863,7 @@ void Cursor::post() { impl_->post(); }
 void Cursor::commit() {
   const bool pending = modified();
   impl_->post();  // syncs under CommitLevel::Full
-  if (!pending && impl_->t.commit == CommitLevel::Full) impl_->t.sync();
+  if (!pending && impl_->t.commit == CommitLevel::Full) impl_->t.syncCommitted();
 }
 void Cursor::remove() {
   CursorImpl& c = *impl_;

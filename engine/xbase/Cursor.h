@@ -29,7 +29,9 @@
 // first. Navigating with pending changes posts them first. A failed post leaves the
 // record and its keys as they were. Text is CP949 bytes, cut to the field width.
 // Numbers are written right-aligned with the field's decimals; a number that does
-// not fit the field throws Error(Kind::General) and changes nothing.
+// not fit the field throws Error(Kind::General) and changes nothing. Text for a
+// typed field must be of its type (N a number that fits, D a real YYYYMMDD date, L
+// one of T F Y N ?; a blank always fits), else Error(Kind::General) and no change.
 
 #include "engine/xbase/Error.h"
 #include "engine/xbase/Table.h"
@@ -100,13 +102,35 @@ class Cursor {
   std::uint32_t filteredCount();
 
   // Field access. Names are case-insensitive; an unknown name throws
-  // Error(Kind::NotFound). At EOF every field reads as blank.
+  // Error(Kind::NotFound). At EOF every field reads as blank. Loops read through
+  // handles (field(), see Table.h): resolved once, no name lookup per read, and
+  // view() allocates nothing.
+  Field field(std::string_view name) const;  // Error(Kind::NotFound) when absent
+  // The stored bytes of the current record (blanks kept; viewTrimmed without
+  // trailing blanks), valid until the cursor moves or the record changes.
+  std::string_view view(const Field& field) const;
+  std::string_view viewTrimmed(const Field& field) const;
+  std::string_view view(std::string_view field) const;
+  std::string getString(const Field& field) const;
+  std::string getTrimmed(const Field& field) const;
+  double getNumber(const Field& field) const;
+  std::string getDate(const Field& field) const;
+  bool getLogical(const Field& field) const;
+  std::string getMemo(const Field& field) const;
+  void setString(const Field& field, std::string_view value);
+  void setNumber(const Field& field, double value);
+  void setDate(const Field& field, std::string_view yyyymmdd);
+  void setLogical(const Field& field, bool value);
+  void setMemo(const Field& field, std::string_view text);
+
   std::string getString(std::string_view field) const;      // raw bytes, blanks kept
   std::string getTrimmed(std::string_view field) const;     // trailing blanks removed
   double getNumber(std::string_view field) const;           // blank reads as 0
   std::string getDate(std::string_view field) const;        // "YYYYMMDD" or blank
   bool getLogical(std::string_view field) const;            // T/t/Y/y
-  std::string getMemo(std::string_view field) const;        // Error(Corrupt) if unreadable
+  // Error(Kind::Corrupt) when the memo cannot be read: its pointer lies past the end
+  // of the memo file or is not a number.
+  std::string getMemo(std::string_view field) const;
   // The whole record as stored (delete flag first).
   std::string recordBytes() const;
 
@@ -123,7 +147,8 @@ class Cursor {
   bool modified() const;
   void cancel();  // drops pending changes
   // Appends a blank record and positions on it, holding its lock. The record counts
-  // at once (other processes see a blank record until it is posted).
+  // at once (other processes see a blank, locked record until it is posted; see
+  // Table.h for an appender that dies first).
   void append();
   void post();
   void commit();  // post(), then flush to disk under CommitLevel::Full

@@ -83,6 +83,25 @@ DbfLayout parseDbfHeader(const unsigned char* data, std::size_t size) {
   }
   if (!terminated) l.warnings.push_back("필드 목록의 끝 표시(0x0D)가 없습니다.");
   if (l.fields.empty()) throw Error(Error::Kind::Corrupt, "DBF 파일에 필드가 없습니다.");
+  // The records begin where the header length says; that must be where the field
+  // list ends (after its 0x0D), or the records would be read and written shifted.
+  // Zero bytes of padding are allowed, and Visual FoxPro tables carry 263 bytes of
+  // their own after the list.
+  if (size >= l.headerLength) {
+    const std::size_t end = terminated ? at + 1 : at;
+    bool agrees = l.headerLength >= end;
+    if (agrees) {
+      std::size_t from = end;
+      const bool foxPro = l.version == 0x30 || l.version == 0x31 || l.version == 0x32;
+      if (foxPro && l.headerLength - end >= 263) from += 263;
+      for (std::size_t i = from; i < l.headerLength && agrees; ++i) agrees = data[i] == 0;
+    }
+    // No end mark inside the header, but one right after it: the list is longer.
+    if (!terminated && at < size && data[at] == 0x0D) agrees = false;
+    if (!agrees)
+      l.problems.push_back("헤더 길이(" + std::to_string(l.headerLength) + ")가 필드 목록의 길이(" +
+                           std::to_string(end) + ")와 맞지 않습니다.");
+  }
 
   // Widths: character fields wider than 255 keep the high byte in the decimals.
   long plain = 1, wide = 1;

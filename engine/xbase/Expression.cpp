@@ -2,6 +2,7 @@
 
 #include "engine/xbase/Error.h"
 #include "engine/xbase/ExpressionNodes.h"
+#include "engine/xbase/ExpressionText.h"
 
 #include <memory>
 
@@ -68,6 +69,10 @@ bool Expression::test(const RecordRef& record) const {
   if (program_ && kind_ != Value::Kind::Logical)
     throw Error(Error::Kind::Syntax, "The filter does not give a logical (true/false) result.");
   return withContext(program_ ? &program_->layout : nullptr, record, [&](expr::Ctx& ctx) { return program_->root->logical(ctx); });
+}
+
+bool containsText(std::string_view haystack, std::string_view needle) {
+  return exprtext::find(haystack, needle) != std::string_view::npos;
 }
 
 std::string literal(std::string_view text) {

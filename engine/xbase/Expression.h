@@ -118,4 +118,9 @@ class Expression {
 // so user text cannot inject operators or field names.
 std::string literal(std::string_view text);
 
+// The test of "needle $ haystack" on two texts (CP949 bytes): needle occurs in
+// haystack starting on a character boundary; an empty needle always does. For
+// callers that hold texts of records in memory and must answer as a filter would.
+bool containsText(std::string_view haystack, std::string_view needle);
+
 }  // namespace xbase

@@ -69,6 +69,79 @@ std::uint32_t parseMemoBlock(const unsigned char* p, int width) {
   return std::uint32_t(v);
 }
 
+bool parseMemoPointer(const unsigned char* p, int width, std::uint32_t& block) {
+  block = 0;
+  int i = 0;
+  while (i < width && (p[i] == ' ' || p[i] == 0)) ++i;
+  std::uint64_t v = 0;
+  while (i < width && p[i] >= '0' && p[i] <= '9') {
+    v = v * 10 + std::uint64_t(p[i] - '0');
+    if (v > 0xFFFFFFFFULL) return false;
+    ++i;
+  }
+  while (i < width && (p[i] == ' ' || p[i] == 0)) ++i;
+  if (i < width) return false;  // something else than blanks after the number
+  block = std::uint32_t(v);
+  return true;
+}
+
+namespace {
+bool isBlankText(std::string_view t) {
+  for (char c : t)
+    if (c != ' ') return false;
+  return true;
+}
+std::string_view trimBlanks(std::string_view t) {
+  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+  return t;
+}
+bool isDecimalNumber(std::string_view t) {
+  std::size_t i = 0;
+  if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
+  int digits = 0, points = 0;
+  for (; i < t.size(); ++i) {
+    if (t[i] >= '0' && t[i] <= '9') ++digits;
+    else if (t[i] == '.' && ++points == 1) continue;
+    else return false;
+  }
+  return digits > 0;
+}
+bool isDate(std::string_view t) {
+  if (t.size() != 8) return false;
+  for (char c : t)
+    if (c < '0' || c > '9') return false;
+  const int y = std::stoi(std::string(t.substr(0, 4))), m = std::stoi(std::string(t.substr(4, 2))),
+            d = std::stoi(std::string(t.substr(6, 2)));
+  if (y < 1 || m < 1 || m > 12 || d < 1) return false;
+  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  return d <= days[m - 1] + (m == 2 && leap ? 1 : 0);
+}
+}  // namespace
+
+std::string typedValueProblem(char type, const std::string& fieldName, int width, std::string_view text) {
+  if (isBlankText(text)) return {};
+  switch (type) {
+    case 'N': {
+      const std::string_view t = trimBlanks(text);
+      if (!isDecimalNumber(t)) return "숫자 필드 " + fieldName + "에는 숫자만 넣을 수 있습니다.";
+      if (t.size() > std::size_t(width))
+        return "숫자가 필드 " + fieldName + "의 너비(" + std::to_string(width) + ")에 들어가지 않습니다.";
+      return {};
+    }
+    case 'D':
+      if (!isDate(text)) return "날짜 필드 " + fieldName + "에는 올바른 날짜(YYYYMMDD)만 넣을 수 있습니다.";
+      return {};
+    case 'L':
+      if (text.size() != 1 || std::string_view("TtFfYyNn?").find(text[0]) == std::string_view::npos)
+        return "논리 필드 " + fieldName + "에는 T, F, Y, N 또는 ?만 넣을 수 있습니다.";
+      return {};
+    default:
+      return {};
+  }
+}
+
 void putText(std::string_view text, int width, char* out) {
   std::memset(out, ' ', width);
   std::size_t n = std::min<std::size_t>(text.size(), std::size_t(width));

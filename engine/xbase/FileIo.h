@@ -12,6 +12,12 @@ namespace xbase::fileio {
 // `subject` names the file kind the user sees ("테이블 파일", "인덱스 파일", ...).
 void writeAll(int fd, const void* data, std::size_t size, off_t at, const char* subject);
 
+// Counting (see IoCounters.h).
+enum class FileKind { Table, Index, Memo };
+void countRead(FileKind kind);
+// fdatasync, counted.
+void syncData(int fd, FileKind kind);
+
 // The last component of a '/'-separated path (the whole path when it has no '/').
 std::string baseName(const std::string& path);
 

@@ -13,10 +13,20 @@ namespace xbase {
 
 namespace {
 constexpr char kSignature[8] = {'Q', 'V', 'N', 'S', 'X', 0x1A, 0, 0};
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kVersion = 2;
+constexpr std::size_t kPendingAt = 3904;  // count, then up to kMaxPending record numbers
+constexpr std::size_t kFlagsAt = 52;
+constexpr std::uint32_t kUnsynced = 1;
+constexpr std::size_t kJournalAt = 4032;  // start (8), from (8), count (4)
+constexpr std::size_t kJournalEntry = 12;  // generation (8), record number (4)
+constexpr std::size_t kJournalHead = 16;   // of page 1
+constexpr unsigned char kJournalPage = 3;
 constexpr std::size_t kDirStart = 64;
 constexpr std::size_t kDirEntry = 240;
-constexpr std::size_t kNodeHead = 16;
+// Tag pages: type, 0, count (2), next leaf (4), previous leaf (4), tag (4), the
+// generation the page was written at (8), a checksum of the page (8); entries follow.
+constexpr std::size_t kNodeHead = 32;
+constexpr std::size_t kStampAt = 16, kSumAt = 24;
 constexpr unsigned char kLeaf = 1, kInner = 2;
 
 std::uint16_t get16(const unsigned char* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
@@ -32,6 +42,22 @@ void put64(unsigned char* p, std::uint64_t v) { put32(p, std::uint32_t(v)); put3
 
 Error corrupt() { return Error(Error::Kind::Corrupt, "인덱스 파일이 손상되었습니다."); }
 
+// A checksum of a tag page (its own field left out): four lanes of a multiplying
+// hash over the page's 64-bit words.
+std::uint64_t pageSum(const unsigned char* p) {
+  std::uint64_t h[4] = {0x243F6A8885A308D3ULL, 0x13198A2E03707344ULL, 0xA4093822299F31D0ULL, 0x082EFA98EC4E6C89ULL};
+  for (std::size_t i = 0; i < IndexFile::kPage; i += 32)
+    for (std::size_t l = 0; l < 4; ++l) {
+      const std::size_t at = i + 8 * l;
+      if (at == kSumAt) continue;
+      std::uint64_t w;
+      std::memcpy(&w, p + at, 8);
+      h[l] = (h[l] ^ w) * 0x9E3779B97F4A7C15ULL;
+      h[l] ^= h[l] >> 29;
+    }
+  return h[0] ^ (h[1] * 3) ^ (h[2] * 5) ^ (h[3] * 7);
+}
+
 void pwriteAll(int fd, const void* data, std::size_t size, off_t at) {
   fileio::writeAll(fd, data, size, at, "인덱스 파일");
 }
@@ -39,6 +65,7 @@ bool preadAll(int fd, void* data, std::size_t size, off_t at) {
   char* p = static_cast<char*>(data);
   while (size > 0) {
     ssize_t n = pread(fd, p, size, at);
+    fileio::countRead(fileio::FileKind::Index);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -62,8 +89,20 @@ std::uint32_t dirChecksum(const std::vector<TagInfo>& tags, std::uint32_t layout
   return h;
 }
 
+struct JournalState {
+  std::uint64_t start = 0, from = 0;
+  std::uint32_t count = 0;
+};
+
+// Stamps a tag page with the generation it is written at and its checksum.
+void sealPage(unsigned char* p, std::uint64_t gen) {
+  put64(p + kStampAt, gen);
+  put64(p + kSumAt, pageSum(p));
+}
+
 void encodeHeader(unsigned char* p, std::uint64_t gen, std::uint32_t indexed, std::uint32_t pages,
-                  std::uint32_t layoutHash, const std::vector<TagInfo>& tags) {
+                  std::uint32_t layoutHash, const std::vector<TagInfo>& tags, const IndexFile::State& state,
+                  std::uint32_t flags, const JournalState& journal) {
   std::memset(p, 0, IndexFile::kPage);
   std::memcpy(p, kSignature, 8);
   put32(p + 8, kVersion);
@@ -74,6 +113,15 @@ void encodeHeader(unsigned char* p, std::uint64_t gen, std::uint32_t indexed, st
   put32(p + 32, layoutHash);
   put32(p + 36, std::uint32_t(tags.size()));
   put32(p + 40, dirChecksum(tags, layoutHash));
+  put32(p + 44, state.firstCheck);
+  put32(p + 48, state.lastCheck);
+  put32(p + kFlagsAt, flags);
+  put64(p + kJournalAt, journal.start);
+  put64(p + kJournalAt + 8, journal.from);
+  put32(p + kJournalAt + 16, journal.count);
+  const std::size_t np = std::min(state.pending.size(), IndexFile::kMaxPending);
+  put32(p + kPendingAt, std::uint32_t(np));
+  for (std::size_t i = 0; i < np; ++i) put32(p + kPendingAt + 4 + 4 * i, state.pending[i]);
   for (std::size_t i = 0; i < tags.size(); ++i) {
     unsigned char* d = p + kDirStart + i * kDirEntry;
     std::memcpy(d, tags[i].name.data(), std::min(tags[i].name.size(), IndexFile::kMaxTagName));
@@ -110,7 +158,9 @@ IndexFile::Probe IndexFile::open(const std::string& path, bool writable, std::ui
   if (fd_ < 0) return errno == ENOENT ? Probe::Missing : Probe::Foreign;
   unsigned char head[64];
   if (!preadAll(fd_, head, sizeof head, 0) || std::memcmp(head, kSignature, 8) != 0) return Probe::Foreign;
-  if (get32(head + 8) != kVersion || get32(head + 12) != kPage) return Probe::Foreign;
+  if (get32(head + 12) != kPage) return Probe::Foreign;
+  if (get32(head + 8) < kVersion) return Probe::Outdated;
+  if (get32(head + 8) != kVersion) return Probe::Foreign;
   if (get32(head + 32) != layoutHash) return Probe::Mismatch;
   try {
     loadHeader();
@@ -130,6 +180,7 @@ std::uint64_t IndexFile::readGeneration() const { return generationOf(fd_); }
 
 void IndexFile::loadHeader() {
   cache_.clear();
+  lastNo_ = 0;
   std::vector<unsigned char> p(kPage);
   if (!preadAll(fd_, p.data(), kPage, 0)) throw corrupt();
   if (std::memcmp(p.data(), kSignature, 8) != 0) throw corrupt();
@@ -139,7 +190,8 @@ void IndexFile::loadHeader() {
   std::uint32_t n = get32(&p[36]);
   if (n > kMaxTags) throw corrupt();
   struct stat st {};
-  if (fstat(fd_, &st) != 0 || std::uint64_t(pageCount_) * kPage > std::uint64_t(st.st_size) || pageCount_ < 1)
+  if (fstat(fd_, &st) != 0 || std::uint64_t(pageCount_) * kPage > std::uint64_t(st.st_size) ||
+      pageCount_ < kFirstTagPage)
     throw corrupt();
   std::vector<TagInfo> tags;
   for (std::uint32_t i = 0; i < n; ++i) {
@@ -157,11 +209,23 @@ void IndexFile::loadHeader() {
     std::uint16_t el = get16(d + 28);
     if (el > kMaxExpression) throw corrupt();
     t.expression.assign(reinterpret_cast<const char*>(d + 30), el);
-    if (t.keyWidth == 0 || t.keyWidth > 240 || t.root == 0 || t.root >= pageCount_ || t.height > 32) throw corrupt();
+    if (t.keyWidth == 0 || t.keyWidth > 240 || t.root < kFirstTagPage || t.root >= pageCount_ || t.height > 32)
+      throw corrupt();
     tags.push_back(std::move(t));
   }
   if (get32(&p[40]) != dirChecksum(tags, layoutHash_)) throw corrupt();
+  State state;
+  state.firstCheck = get32(&p[44]);
+  state.lastCheck = get32(&p[48]);
+  const std::uint32_t np = get32(&p[kPendingAt]);
+  if (np > kMaxPending) throw corrupt();
+  for (std::uint32_t i = 0; i < np; ++i) state.pending.push_back(get32(&p[kPendingAt + 4 + 4 * i]));
   tags_ = std::move(tags);
+  state_ = std::move(state);
+  unsynced_ = get32(&p[kFlagsAt]) & kUnsynced;
+  journalStart_ = get64(&p[kJournalAt]);
+  journalFrom_ = get64(&p[kJournalAt + 8]);
+  journalCount_ = get32(&p[kJournalAt + 16]);
 }
 
 int IndexFile::leafCapacity(int tag) const { return int((kPage - kNodeHead) / std::size_t(entryWidth(tag))); }
@@ -183,17 +247,53 @@ void IndexFile::checkPage(const unsigned char* p, std::uint32_t no) const {
 }
 
 const unsigned char* IndexFile::page(std::uint32_t no) {
-  if (no == 0 || no >= pageCount_) throw corrupt();
+  if (no == lastNo_ && no != 0) return lastPage_;  // a walk asks for one page many times
+  if (no < kFirstTagPage || no >= pageCount_) throw corrupt();
   auto it = cache_.find(no);
-  if (it != cache_.end()) return it->second.bytes.data();
-  if (cache_.size() > 4096) cache_.clear();
+  if (it != cache_.end()) {
+    recent_[recentAt_++ % recent_.size()] = no;
+    lastNo_ = no;
+    lastPage_ = it->second.bytes.data();
+    return lastPage_;
+  }
+  // Pages changed by a write stay until it ends; the pages a walk is on stay too.
+  if (!writing_ && cache_.size() >= kKeptPages) evict();
   Page pg;
+  if (!spare_.empty()) {  // the memory of a page given up
+    pg.bytes = std::move(spare_.back());
+    spare_.pop_back();
+  }
   pg.bytes.resize(kPage);
   if (!preadAll(fd_, pg.bytes.data(), kPage, off_t(std::uint64_t(no) * kPage))) throw corrupt();
+  // A page caught while a writer changes it fails its checksum, and one written
+  // since the generation this walk started at carries a later stamp: either way the
+  // walk starts again (or the index is repaired when nobody writes).
+  if (get64(&pg.bytes[kSumAt]) != pageSum(pg.bytes.data()) || get64(&pg.bytes[kStampAt]) > gen_) throw corrupt();
   checkPage(pg.bytes.data(), no);
   auto& slot = cache_[no];
   slot = std::move(pg);
-  return slot.bytes.data();
+  recent_[recentAt_++ % recent_.size()] = no;
+  lastNo_ = no;
+  lastPage_ = slot.bytes.data();
+  return lastPage_;
+}
+
+void IndexFile::evict() {
+  lastNo_ = 0;
+  // An eighth of the pages go, leaves first (inner pages are few and every seek
+  // passes them), in the map's own order: as good as any for keys sought at random.
+  const bool any = cache_.size() >= 2 * kKeptPages;
+  std::size_t toGo = kKeptPages / 8;
+  for (auto it = cache_.begin(); it != cache_.end() && toGo > 0;) {
+    const bool recent = std::find(recent_.begin(), recent_.end(), it->first) != recent_.end();
+    if (!recent && (any || it->second.bytes[0] == kLeaf)) {
+      spare_.push_back(std::move(it->second.bytes));
+      it = cache_.erase(it);
+      --toGo;
+    } else {
+      ++it;
+    }
+  }
 }
 
 unsigned char* IndexFile::writablePage(std::uint32_t no) {
@@ -202,7 +302,9 @@ unsigned char* IndexFile::writablePage(std::uint32_t no) {
 }
 
 void IndexFile::putPage(std::uint32_t no) {
-  pwriteAll(fd_, cache_[no].bytes.data(), kPage, off_t(std::uint64_t(no) * kPage));
+  unsigned char* p = cache_[no].bytes.data();
+  sealPage(p, gen_);
+  pwriteAll(fd_, p, kPage, off_t(std::uint64_t(no) * kPage));
 }
 
 std::uint32_t IndexFile::newPage(int tag, unsigned char type) {
@@ -326,7 +428,7 @@ const unsigned char* IndexFile::entry(int tag, Pos pos) {
   return p + kNodeHead + std::size_t(pos.slot) * std::size_t(entryWidth(tag));
 }
 
-void IndexFile::beginWrite() {
+void IndexFile::beginWrite(bool durable) {
   if (!writable_) throw Error(Error::Kind::Io, "인덱스 파일에 쓸 수 없습니다 (읽기 전용).");
   if (readGeneration() != gen_) loadHeader();
   gen_ |= 1;
@@ -334,23 +436,106 @@ void IndexFile::beginWrite() {
   put64(b, gen_);
   pwriteAll(fd_, b, 8, 16);
   writing_ = true;
+  journalPending_.clear();
+  if (durable && !unsynced_) {
+    // Before the first page changes that will not be synced: a crash from now on
+    // leaves a mark that says so.
+    unsynced_ = true;
+    unsigned char f[4];
+    put32(f, kUnsynced);
+    pwriteAll(fd_, f, 4, kFlagsAt);
+    sync();
+  }
 }
 
 void IndexFile::writeHeader() {
   std::vector<unsigned char> p(kPage);
-  encodeHeader(p.data(), gen_, indexed_, pageCount_, layoutHash_, tags_);
+  encodeHeader(p.data(), gen_, indexed_, pageCount_, layoutHash_, tags_, state_, unsynced_ ? kUnsynced : 0,
+               JournalState{journalStart_, journalFrom_, journalCount_});
   pwriteAll(fd_, p.data(), kPage, 0);
+}
+
+void IndexFile::journal(std::uint32_t recno) {
+  if (std::find(journalPending_.begin(), journalPending_.end(), recno) == journalPending_.end())
+    journalPending_.push_back(recno);
+}
+
+void IndexFile::writeJournal(std::uint64_t gen) {
+  for (std::uint32_t r : journalPending_) {
+    const std::size_t slot = journalCount_ % kJournalSize;
+    const off_t at = off_t(kPage + kJournalHead + slot * kJournalEntry);
+    if (journalCount_ >= kJournalSize) {
+      // The entry given up: changes up to its generation may be missing from now on.
+      unsigned char old[8];
+      if (preadAll(fd_, old, 8, at)) journalFrom_ = std::max(journalFrom_, get64(old));
+      else journalFrom_ = gen;
+    }
+    unsigned char e[kJournalEntry];
+    put64(e, gen);
+    put32(e + 8, r);
+    pwriteAll(fd_, e, sizeof e, at);
+    ++journalCount_;
+  }
+  journalPending_.clear();
 }
 
 void IndexFile::endWrite(std::uint32_t indexedCount) {
   indexed_ = indexedCount;
   gen_ = (gen_ | 1) + 1;
+  writeJournal(gen_);
   writeHeader();
   writing_ = false;
 }
 
+void IndexFile::markSynced() {
+  if (!unsynced_) return;
+  sync();
+  beginWrite(false);
+  unsynced_ = false;
+  endWrite(indexed_);
+  sync();
+}
+
+bool IndexFile::changesSince(std::uint64_t since, std::vector<std::uint32_t>& out) {
+  if (since < journalFrom_ || since < journalStart_) return false;
+  if (since > gen_) return false;  // a file that went back: not the one the caller knew
+  if (since == gen_) return true;
+  std::vector<unsigned char> p(kPage);
+  if (!preadAll(fd_, p.data(), kPage, off_t(kPage)) || p[0] != kJournalPage) return false;
+  const std::size_t n = std::min<std::size_t>(journalCount_, kJournalSize);
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char* e = &p[kJournalHead + i * kJournalEntry];
+    if (get64(e) > since) {
+      const std::uint32_t r = get32(e + 8);
+      if (std::find(out.begin(), out.end(), r) == out.end()) out.push_back(r);
+    }
+  }
+  return true;
+}
+
+void IndexFile::noteRecord(std::uint32_t recno, const unsigned char* rec, std::size_t size) {
+  if (recno == 1) state_.firstCheck = recordCheck(rec, size);
+  if (recno == indexed_) state_.lastCheck = recordCheck(rec, size);
+}
+
+void IndexFile::noteAppended(std::uint32_t recno, const unsigned char* rec, std::size_t size) {
+  indexed_ = recno;
+  noteRecord(recno, rec, size);
+}
+
+void IndexFile::addPending(std::uint32_t recno) {
+  if (state_.pending.size() < kMaxPending) state_.pending.push_back(recno);
+}
+
+bool IndexFile::removePending(std::uint32_t recno) {
+  auto it = std::find(state_.pending.begin(), state_.pending.end(), recno);
+  if (it == state_.pending.end()) return false;
+  state_.pending.erase(it);
+  return true;
+}
+
 void IndexFile::sync() {
-  if (fd_ >= 0) fdatasync(fd_);
+  if (fd_ >= 0) fileio::syncData(fd_, fileio::FileKind::Index);
 }
 
 bool IndexFile::insert(int tag, const unsigned char* e) {
@@ -478,7 +663,7 @@ bool IndexFile::erase(int tag, const unsigned char* e) {
 
 void IndexFile::rewrite(int fd, std::uint32_t layoutHash, std::vector<TagInfo> tags,
                         const std::vector<const unsigned char*>& entries, const std::vector<std::size_t>& counts,
-                        std::uint32_t indexedCount, std::uint64_t previousGeneration) {
+                        std::uint32_t indexedCount, std::uint64_t previousGeneration, const State& state) {
   // Mark the file as being written (when it is ours), so that readers wait.
   std::uint64_t gen = (previousGeneration | 1);
   {
@@ -487,6 +672,9 @@ void IndexFile::rewrite(int fd, std::uint32_t layoutHash, std::vector<TagInfo> t
       unsigned char b[8];
       put64(b, gen);
       pwriteAll(fd, b, 8, 16);
+      // Kept even if the machine stops half-way: the old header must not come back
+      // as a complete one over pages that are already the new ones.
+      fileio::syncData(fd, fileio::FileKind::Index);
     }
   }
   std::uint32_t pageNo = 1;
@@ -497,12 +685,15 @@ void IndexFile::rewrite(int fd, std::uint32_t layoutHash, std::vector<TagInfo> t
     chunkAt += off_t(chunk.size());
     chunk.clear();
   };
-  auto emit = [&](const unsigned char* page) {
+  auto emit = [&](unsigned char* page) {
+    if (pageNo >= kFirstTagPage) sealPage(page, gen + 1);
     chunk.insert(chunk.end(), page, page + kPage);
     if (chunk.size() >= 256 * kPage) flush();
     return pageNo++;
   };
   std::vector<unsigned char> pg(kPage);
+  pg[0] = kJournalPage;  // page 1: an empty journal
+  emit(pg.data());
   for (std::size_t t = 0; t < tags.size(); ++t) {
     const std::size_t ew = std::size_t(tags[t].keyWidth) + 4;
     const std::size_t leafCap = (kPage - kNodeHead) / ew;
@@ -551,9 +742,12 @@ void IndexFile::rewrite(int fd, std::uint32_t layoutHash, std::vector<TagInfo> t
   flush();
   if (ftruncate(fd, off_t(std::uint64_t(pageNo) * kPage)) != 0)
     throw Error(Error::Kind::Io, "인덱스 파일의 크기를 바꿀 수 없습니다.");
+  fileio::syncData(fd, fileio::FileKind::Index);
   std::vector<unsigned char> head(kPage);
-  encodeHeader(head.data(), gen + 1, indexedCount, pageNo, layoutHash, tags);
+  encodeHeader(head.data(), gen + 1, indexedCount, pageNo, layoutHash, tags, state, 0,
+               JournalState{gen + 1, gen + 1, 0});
   pwriteAll(fd, head.data(), kPage, 0);
+  fileio::syncData(fd, fileio::FileKind::Index);
 }
 
 }  // namespace xbase

@@ -12,14 +12,34 @@
 // Every record has an entry in every tag (deleted ones too); readers check the
 // record behind an entry, so an entry that no longer matches its record is skipped.
 //
+// The header also ties the index to its table's records: a check of record 1 and
+// of the last record it covers (an index copied from another table of the same
+// layout fails them), and the appends not yet posted (record numbers whose
+// appender still holds the record lock; one that died leaves its blank record,
+// which the next writer marks deleted).
+//
 // Concurrency: writers hold the table's file lock. A writer makes the generation odd
-// before it changes any page and even (one higher) when done; readers read the
-// generation before and after a walk and walk again when it changed. An odd
-// generation that no lock holder is working on means a writer died half-way: the
-// index is then rebuilt (see TableImpl).
+// before it changes any page and even (one higher) when done, and stamps every page
+// it writes with the generation and a checksum. Readers read the generation before a
+// walk; pages kept from earlier walks belong to it, and a page read from the file
+// that a writer has changed since (a later stamp) or is changing (a checksum that
+// fails) makes the walk start again once the writer is done. An odd generation that
+// no lock holder is working on means a writer died half-way: the index is then
+// rebuilt (see TableImpl).
+//
+// Journal: page 1 keeps the last kJournalSize records changed (posted, deleted or
+// marked) with the generation of each change, so that a reader can learn what
+// changed since a generation it knows without reading the table.
+//
+// Syncing: index pages are never synced one change at a time. A writer under full
+// commit first marks the header "unsynced" and syncs that mark; the pages are synced
+// and the mark taken away when its table closes (see TableImpl). A mark found with
+// no writer holding it means changes may have been lost in a crash: the index is
+// rebuilt. A rebuilt file is synced before its header says it is complete.
 
 #include "engine/xbase/Error.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -43,7 +63,17 @@ class IndexFile {
   static constexpr std::size_t kMaxTags = 16;
   static constexpr std::size_t kMaxExpression = 200;
   static constexpr std::size_t kMaxTagName = 15;
-  enum class Probe { Missing, Ours, Foreign, Mismatch, Damaged };
+  static constexpr std::size_t kMaxPending = 31;
+  static constexpr std::size_t kJournalSize = 340;
+  static constexpr std::uint32_t kFirstTagPage = 2;  // page 1 is the journal
+  enum class Probe { Missing, Ours, Foreign, Outdated, Mismatch, Damaged };
+
+  // What the header holds besides the tags.
+  struct State {
+    std::uint32_t firstCheck = 0;  // recordCheck() of record 1
+    std::uint32_t lastCheck = 0;   // recordCheck() of the last record covered
+    std::vector<std::uint32_t> pending;  // appended, not yet posted
+  };
 
   struct Pos {
     std::uint32_t page = 0;
@@ -66,6 +96,15 @@ class IndexFile {
   // Re-reads the header page and drops cached pages. Throws Error(Corrupt).
   void loadHeader();
   std::uint32_t indexedCount() const { return indexed_; }
+  const State& state() const { return state_; }
+  bool unsynced() const { return unsynced_; }
+  // The journal: the generation it starts at (a rebuild starts a new one), and the
+  // generation up to which changes may be missing from it.
+  std::uint64_t journalStart() const { return journalStart_; }
+  std::uint64_t journalFrom() const { return journalFrom_; }
+  // Records changed after generation `since` (the loaded header's state); false when
+  // the journal no longer reaches back that far.
+  bool changesSince(std::uint64_t since, std::vector<std::uint32_t>& out);
   const std::vector<TagInfo>& tags() const { return tags_; }
   int entryWidth(int tag) const { return tags_[tag].keyWidth + 4; }
 
@@ -77,19 +116,30 @@ class IndexFile {
   Pos prev(int tag, Pos p);
   const unsigned char* entry(int tag, Pos p);
 
-  // Writing, under the table's file lock, between beginWrite and endWrite.
-  void beginWrite();
+  // Writing, under the table's file lock, between beginWrite and endWrite. With
+  // durable, the header's "unsynced" mark is set and synced first (when it is not
+  // set yet).
+  void beginWrite(bool durable = false);
   bool insert(int tag, const unsigned char* entry);  // false when it was there
   bool erase(int tag, const unsigned char* entry);   // false when it was not there
   void endWrite(std::uint32_t indexedCount);
+  // Header bookkeeping between beginWrite and endWrite.
+  void noteRecord(std::uint32_t recno, const unsigned char* rec, std::size_t size);    // written
+  void noteAppended(std::uint32_t recno, const unsigned char* rec, std::size_t size);  // now covered
+  void addPending(std::uint32_t recno);     // nothing when the list is full
+  bool removePending(std::uint32_t recno);  // false when it was not listed
+  void journal(std::uint32_t recno);        // a change of this record (kept at endWrite)
+  // Syncs the pages, then takes the "unsynced" mark away and syncs the header.
+  void markSynced();
   void sync();
 
   // Writes the whole file anew (in place: the file keeps its identity) with these
   // tags; entries[i] holds counts[i] sorted entries of tag i. The generation moves
-  // past previous. Returns nothing; throws Error(Io).
+  // past previous. The pages are synced before the header that makes them valid,
+  // and the header after. Returns nothing; throws Error(Io).
   static void rewrite(int fd, std::uint32_t layoutHash, std::vector<TagInfo> tags,
                       const std::vector<const unsigned char*>& entries, const std::vector<std::size_t>& counts,
-                      std::uint32_t indexedCount, std::uint64_t previousGeneration);
+                      std::uint32_t indexedCount, std::uint64_t previousGeneration, const State& state);
   // Reads just the generation of an open descriptor (0 when not ours).
   static std::uint64_t generationOf(int fd);
 
@@ -97,7 +147,9 @@ class IndexFile {
   struct Page {
     std::vector<unsigned char> bytes;
   };
+  static constexpr std::size_t kKeptPages = 4096;  // pages kept in memory (16 MB)
   const unsigned char* page(std::uint32_t no);
+  void evict();
   unsigned char* writablePage(std::uint32_t no);  // cached copy to change, then putPage
   void putPage(std::uint32_t no);
   std::uint32_t newPage(int tag, unsigned char type);
@@ -110,17 +162,31 @@ class IndexFile {
                    const unsigned char* sep, std::uint32_t child);
   void writeHeader();
 
+  void writeJournal(std::uint64_t gen);
+
   int fd_ = -1;
   bool writable_ = false;
+  bool unsynced_ = false;
+  std::uint64_t journalStart_ = 0, journalFrom_ = 0;
+  std::uint32_t journalCount_ = 0;
+  std::vector<std::uint32_t> journalPending_;
   std::uint64_t gen_ = 0;
   std::uint32_t indexed_ = 0;
   std::uint32_t pageCount_ = 0;
   std::uint32_t layoutHash_ = 0;
   std::vector<TagInfo> tags_;
+  State state_;
   std::unordered_map<std::uint32_t, Page> cache_;
+  std::array<std::uint32_t, 8> recent_{};  // the pages last handed out: never evicted
+  std::size_t recentAt_ = 0;
+  std::vector<std::vector<unsigned char>> spare_;  // memory of pages given up
+  std::uint32_t lastNo_ = 0;  // the page last handed out, and where it is
+  const unsigned char* lastPage_ = nullptr;
   bool writing_ = false;
 };
 
 std::uint32_t fnv1a(const void* data, std::size_t size, std::uint32_t seed = 2166136261u);
+// The check of a record kept in the index header.
+inline std::uint32_t recordCheck(const unsigned char* rec, std::size_t size) { return fnv1a(rec, size) | 1u; }
 
 }  // namespace xbase

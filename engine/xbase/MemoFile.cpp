@@ -4,6 +4,7 @@
 #include "engine/xbase/FileIo.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -59,6 +60,7 @@ std::string MemoFile::read(std::uint32_t block) const {
   std::uint64_t at = start;
   while (at < std::uint64_t(st.st_size)) {
     ssize_t n = pread(fd_, buf, sizeof buf, off_t(at));
+    fileio::countRead(fileio::FileKind::Memo);
     if (n < 0) {
       if (errno == EINTR) continue;
       throw Error(Error::Kind::Io, "메모 파일을 읽을 수 없습니다.");
@@ -75,30 +77,55 @@ std::string MemoFile::read(std::uint32_t block) const {
   return out;  // no end mark: everything up to the end of the file
 }
 
+namespace {
+std::uint32_t nextFreeWord(const unsigned char* h) {
+  return std::uint32_t(h[0]) | (std::uint32_t(h[1]) << 8) | (std::uint32_t(h[2]) << 16) | (std::uint32_t(h[3]) << 24);
+}
+}  // namespace
+
+std::string MemoFile::headerProblem() const {
+  if (fd_ < 0) return {};
+  unsigned char head[4];
+  struct stat st {};
+  if (pread(fd_, head, 4, 0) != 4 || fstat(fd_, &st) != 0)
+    return "메모 파일(" + baseName(path_) + ")의 헤더가 잘렸습니다.";
+  const std::uint32_t next = nextFreeWord(head);
+  const std::uint64_t endBlocks = (std::uint64_t(st.st_size) + kMemoBlock - 1) / kMemoBlock;
+  if (next > endBlocks)
+    return "메모 파일(" + baseName(path_) + ")의 다음 빈 블록 번호(" + std::to_string(next) + ")가 파일 끝(" +
+           std::to_string(endBlocks) + " 블록)을 넘습니다.";
+  return {};
+}
+
 std::uint32_t MemoFile::write(std::string_view text) {
   if (text.empty()) return 0;
   if (fd_ < 0) throw Error(Error::Kind::Io, "메모 파일이 열려 있지 않습니다.");
   unsigned char head[4];
   ssize_t n = pread(fd_, head, 4, 0);
+  fileio::countRead(fileio::FileKind::Memo);
   if (n != 4) throw Error(Error::Kind::Io, "메모 파일의 헤더를 읽을 수 없습니다.");
-  std::uint32_t next = std::uint32_t(head[0]) | (std::uint32_t(head[1]) << 8) | (std::uint32_t(head[2]) << 16) |
-                       (std::uint32_t(head[3]) << 24);
+  std::uint64_t next = nextFreeWord(head);
   struct stat st {};
-  fstat(fd_, &st);
-  // Never write over blocks past what the header says (a damaged header): start
-  // after the end of the file instead.
-  std::uint64_t endBlocks = (std::uint64_t(st.st_size) + kMemoBlock - 1) / kMemoBlock;
-  if (next == 0 || next < endBlocks) next = std::uint32_t(std::max<std::uint64_t>(endBlocks, 1));
+  if (fstat(fd_, &st) != 0) throw Error(Error::Kind::Io, "메모 파일을 읽을 수 없습니다.");
+  const std::uint64_t endBlocks = (std::uint64_t(st.st_size) + kMemoBlock - 1) / kMemoBlock;
+  if (next > endBlocks)
+    throw Error(Error::Kind::Corrupt, "메모 파일(" + baseName(path_) + ")의 다음 빈 블록 번호(" +
+                                          std::to_string(next) + ")가 파일 끝을 넘어 메모를 쓸 수 없습니다.");
+  // Never write over blocks past what the header says (a damaged header) or over
+  // the header itself: start after the end of the file instead.
+  if (next < endBlocks || next == 0) next = std::max<std::uint64_t>(endBlocks, 1);
   std::string data(text);
   data += "\x1A\x1A";
-  std::size_t blocks = (data.size() + kMemoBlock - 1) / kMemoBlock;
-  data.resize(blocks * kMemoBlock, '\0');
-  writeAll(fd_, data.data(), data.size(), off_t(std::uint64_t(next) * kMemoBlock));
-  std::uint32_t after = next + std::uint32_t(blocks);
+  const std::uint64_t blocks = (data.size() + kMemoBlock - 1) / kMemoBlock;
+  const std::uint64_t after = next + blocks;
+  if (after > 0xFFFFFFFFULL)
+    throw Error(Error::Kind::Corrupt, "메모 파일(" + baseName(path_) + ")이 가득 차서 메모를 더 쓸 수 없습니다.");
+  data.resize(std::size_t(blocks) * kMemoBlock, '\0');
+  writeAll(fd_, data.data(), data.size(), off_t(next * kMemoBlock));
   unsigned char nh[4] = {static_cast<unsigned char>(after & 0xFF), static_cast<unsigned char>((after >> 8) & 0xFF),
                          static_cast<unsigned char>((after >> 16) & 0xFF), static_cast<unsigned char>(after >> 24)};
   writeAll(fd_, nh, 4, 0);
-  return next;
+  return std::uint32_t(next);
 }
 
 void MemoFile::zap() {
@@ -110,7 +137,7 @@ void MemoFile::zap() {
 }
 
 void MemoFile::sync() {
-  if (fd_ >= 0) fdatasync(fd_);
+  if (fd_ >= 0) fileio::syncData(fd_, fileio::FileKind::Memo);
 }
 
 }  // namespace xbase

@@ -25,9 +25,17 @@ class MemoFile {
   bool isOpen() const { return fd_ >= 0; }
   int fd() const { return fd_; }
 
+  // What is wrong with the header's next free block word (Korean), empty when it
+  // can be trusted: a word past the end of the file (a memo written there would
+  // leave a hole of up to 2 TiB and the word would wrap) is damage.
+  std::string headerProblem() const;
+
   // Throws Error(Kind::Corrupt) when the block lies past the end of the file.
   std::string read(std::uint32_t block) const;
   // The caller holds the table's file lock. Returns the first block (0 for empty text).
+  // A new memo goes at the next free block, or at the end of the file when the word
+  // points before it; never at block 0. Throws Error(Kind::Corrupt) and writes
+  // nothing when the word is damaged or the file would grow past 2^32 blocks.
   std::uint32_t write(std::string_view text);
   void zap();
   void sync();

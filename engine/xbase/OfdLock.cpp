@@ -5,12 +5,25 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <fcntl.h>
 #include <thread>
 
 namespace xbase::ofd {
 
 namespace {
+// Why a lock could not be taken for a reason other than another holder, in Korean.
+std::string reasonOf(int err) {
+  switch (err) {
+    case EBADF: return "파일을 쓰기용으로 열 수 없어(쓸 권한이 없거나 읽기 전용) 잠글 수 없습니다";
+    case ENOLCK: return "시스템의 잠금 자원이 모자랍니다";
+    case EINVAL: return "이 파일 시스템은 레코드 잠금을 지원하지 않습니다";
+    case EDEADLK: return "잠금이 서로 기다리는 상태가 되었습니다";
+    case EIO: return "파일을 읽고 쓰는 중에 입출력 오류가 났습니다";
+    default: return std::string("시스템 오류 ") + std::to_string(err) + " (" + std::strerror(err) + ")";
+  }
+}
+
 bool request(int fd, std::int64_t offset, std::int64_t length, short type) {
   struct flock fl;
   std::memset(&fl, 0, sizeof fl);
@@ -22,8 +35,10 @@ bool request(int fd, std::int64_t offset, std::int64_t length, short type) {
   for (;;) {
     if (fcntl(fd, F_OFD_SETLK, &fl) == 0) return true;
     if (errno == EINTR) continue;
-    if (errno == EAGAIN || errno == EACCES || errno == EBADF) return false;  // EBADF: opened read-only
-    throw Error(Error::Kind::Io, std::string("잠금을 걸 수 없습니다: ") + std::strerror(errno));
+    if (errno == EAGAIN || errno == EACCES) return false;  // held by someone else
+    // Anything else (a descriptor opened read-only gives EBADF for a write lock)
+    // will not go away by waiting: said at once.
+    throw Error(Error::Kind::Io, "잠금을 걸 수 없습니다: " + reasonOf(errno) + ".");
   }
 }
 }  // namespace
@@ -43,6 +58,21 @@ void lock(int fd, std::int64_t offset, std::int64_t length, LockType type, int t
     if (sleepUs < 20000) sleepUs *= 2;
   }
   throw Error(Error::Kind::Locked, kLockFailureMessage);
+}
+
+bool wouldLock(int fd, std::int64_t offset, std::int64_t length, LockType type) {
+  struct flock fl;
+  std::memset(&fl, 0, sizeof fl);
+  fl.l_type = type == LockType::Write ? F_WRLCK : F_RDLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = offset;
+  fl.l_len = length;
+  fl.l_pid = 0;
+  while (fcntl(fd, F_OFD_GETLK, &fl) != 0) {
+    if (errno == EINTR) continue;
+    throw Error(Error::Kind::Io, "잠금을 확인할 수 없습니다: " + reasonOf(errno) + ".");
+  }
+  return fl.l_type == F_UNLCK;
 }
 
 void unlock(int fd, std::int64_t offset, std::int64_t length) {

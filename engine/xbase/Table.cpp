@@ -5,6 +5,7 @@
 #include "engine/xbase/TableImpl.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -33,6 +34,7 @@ std::size_t preadSome(int fd, void* data, std::size_t size, off_t at) {
   std::size_t done = 0;
   while (done < size) {
     ssize_t n = pread(fd, p + done, size - done, at + off_t(done));
+    fileio::countRead(fileio::FileKind::Table);
     if (n < 0) {
       if (errno == EINTR) continue;
       throw Error(Error::Kind::Io, std::string("테이블 파일을 읽을 수 없습니다: ") + std::strerror(errno));
@@ -51,6 +53,11 @@ std::uint32_t layoutHashOf(const DbfLayout& l) {
     h = fnv1a(b, 4, h);
   }
   return h;
+}
+std::uint64_t identity(int fd) {
+  struct stat st {};
+  if (fd < 0 || fstat(fd, &st) != 0) return 0;
+  return (std::uint64_t(st.st_dev) * 0x9E3779B97F4A7C15ULL) ^ std::uint64_t(st.st_ino);
 }
 bool exists(const std::string& p) {
   struct stat st {};
@@ -99,7 +106,51 @@ void TableMemoReader::readMemo(std::uint32_t block, std::string& out) const {
   }
 }
 
+namespace {
+std::atomic<std::uint64_t> nextTableId{1};
+inline char upperAscii(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+}  // namespace
+
+TableImpl::TableImpl() : id(nextTableId.fetch_add(1)) {}
+
+std::uint32_t FieldNames::hash(std::string_view name) {
+  std::uint32_t h = 2166136261u;
+  for (char c : name) { h ^= static_cast<unsigned char>(upperAscii(c)); h *= 16777619u; }
+  return h;
+}
+
+bool FieldNames::same(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (upperAscii(a[i]) != upperAscii(b[i])) return false;
+  return true;
+}
+
+void FieldNames::build(const std::vector<FieldDef>& fields) {
+  fields_ = &fields;
+  std::size_t size = 8;
+  while (size < fields.size() * 2) size *= 2;
+  slots_.assign(size, -1);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (find(fields[i].name) >= 0) continue;
+    std::size_t at = hash(fields[i].name) & (size - 1);
+    while (slots_[at] >= 0) at = (at + 1) & (size - 1);
+    slots_[at] = int(i);
+  }
+}
+
+int FieldNames::find(std::string_view name) const {
+  if (slots_.empty()) return -1;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = hash(name) & mask;; at = (at + 1) & mask) {
+    const int i = slots_[at];
+    if (i < 0) return -1;
+    if (same((*fields_)[std::size_t(i)].name, name)) return i;
+  }
+}
+
 TableImpl::~TableImpl() {
+  releaseIndexHold();
   if (fd >= 0) ::close(fd);
 }
 
@@ -116,25 +167,54 @@ void TableImpl::openFiles(const std::string& p, OpenMode m) {
   if (!writable) readOnlyReason = "테이블 파일에 쓸 권한이 없습니다: " + baseName(p);
 
   const bool exclusive = m == OpenMode::Exclusive;
+  // Holding a table alone is for changing it: a file we may not write cannot be.
+  if (exclusive && !writable)
+    throw Error(Error::Kind::Io, "테이블 파일에 쓸 권한이 없어 단독으로 열 수 없습니다: " + baseName(p));
   if (!ofd::tryLock(fd, kOpenLockByte, 1, exclusive ? ofd::LockType::Write : ofd::LockType::Read))
     throw Error(Error::Kind::Exclusive,
                 exclusive ? "다른 사용자나 작업이 사용 중이어서 테이블을 단독으로 열 수 없습니다: " + baseName(p)
                           : "다른 사용자나 작업이 테이블을 단독으로 사용 중입니다: " + baseName(p));
 
-  struct stat st {};
-  fstat(fd, &st);
-  std::vector<unsigned char> head(std::size_t(std::min<off_t>(st.st_size, 65536 + 32)));
-  std::size_t got = preadSome(fd, head.data(), head.size(), 0);
-  layout = parseDbfHeader(head.data(), got);
+  // The header, then the size: an appender writes its record before the count, so a
+  // count read first never exceeds the records of the file measured after it.
+  std::vector<unsigned char> head(65536 + 32);
+  std::uint64_t size = 0;
+  auto measure = [&] {
+    std::size_t got = preadSome(fd, head.data(), head.size(), 0);
+    layout = parseDbfHeader(head.data(), got);
+    struct stat st {};
+    if (fstat(fd, &st) != 0) throw Error(Error::Kind::Io, "테이블 파일을 읽을 수 없습니다: " + baseName(p));
+    size = std::uint64_t(st.st_size);
+    fileRecords = size > layout.headerLength ? (size - layout.headerLength) / std::uint64_t(layout.recordLength) : 0;
+  };
+  auto agrees = [&] {
+    return size >= layout.headerLength && layout.headerCount <= fileRecords &&
+           fileRecords <= std::uint64_t(layout.headerCount) + 1;
+  };
+  measure();
+  if (!agrees()) {
+    // Writers change the count and the records under the file lock: measured again
+    // while no writer is at work, what still disagrees is damage.
+    try {
+      ofd::lock(fd, kFileLockByte, 1, ofd::LockType::Read, lockTimeout);
+      try {
+        measure();
+      } catch (...) {
+        ofd::unlock(fd, kFileLockByte, 1);
+        throw;
+      }
+      ofd::unlock(fd, kFileLockByte, 1);
+    } catch (const Error& e) {
+      if (e.kind() != Error::Kind::Locked) throw;  // judged on the first measure
+    }
+  }
   recLen = layout.recordLength;
   hdrLen = layout.headerLength;
-  for (std::size_t i = 0; i < layout.fields.size(); ++i) fieldByName.emplace(upper(layout.fields[i].name), int(i));
+  fieldNames.build(layout.fields);
   warnings = layout.warnings;
   std::vector<std::string> problems = layout.problems;
 
-  std::uint64_t size = std::uint64_t(st.st_size);
   if (size < hdrLen) problems.push_back("테이블 파일의 헤더가 잘렸습니다.");
-  fileRecords = size > hdrLen ? (size - hdrLen) / std::uint64_t(recLen) : 0;
   if (layout.headerCount > fileRecords) {
     problems.push_back("헤더의 레코드 수(" + std::to_string(layout.headerCount) + ")보다 파일에 든 온전한 레코드(" +
                        std::to_string(fileRecords) + ")가 적습니다. 온전한 레코드만 읽습니다.");
@@ -152,6 +232,10 @@ void TableImpl::openFiles(const std::string& p, OpenMode m) {
         if (exists(siblingPath(p, "FPT"))) other = " (.FPT 메모 파일은 읽을 수 없는 형식입니다)";
         else if (exists(siblingPath(p, "SMT"))) other = " (.SMT 메모 파일은 읽을 수 없는 형식입니다)";
         memoProblem = "메모 파일(" + baseName(memoPath) + ")이 없습니다" + other + ".";
+      } else if (std::string damage = memo.headerProblem(); !damage.empty()) {
+        // Memos stay readable; nothing is written to a memo file that could land
+        // over other memos.
+        problems.push_back(damage);
       }
     } else {
       memoProblem = "이 테이블의 메모 파일 형식(.FPT, .SMT 또는 dBASE IV)은 읽을 수 없습니다.";
@@ -161,9 +245,10 @@ void TableImpl::openFiles(const std::string& p, OpenMode m) {
   for (const std::string& s : problems) warnings.push_back(s);
   if (readOnlyReason.empty() && !problems.empty())
     readOnlyReason = "테이블을 온전히 읽을 수 없어 읽기 전용으로 열었습니다: " + problems.front();
-  if (!readOnlyReason.empty()) writable = writable && false;
+  if (!readOnlyReason.empty()) writable = false;
   layoutHash = layoutHashOf(layout);
   indexPath = siblingPath(p, "NSX");
+  tableFile = identity(fd);
 }
 
 std::uint32_t TableImpl::refreshCount() {
@@ -221,16 +306,61 @@ void TableImpl::requireWritable() const {
 }
 
 int TableImpl::field(std::string_view name) const {
-  auto it = fieldByName.find(upper(name));
-  if (it == fieldByName.end())
-    throw Error(Error::Kind::NotFound, "필드가 없습니다: " + std::string(name) + " (" + baseName(path) + ")");
-  return it->second;
+  const int fi = fieldNames.find(name);
+  if (fi < 0) throw Error(Error::Kind::NotFound, "필드가 없습니다: " + std::string(name) + " (" + baseName(path) + ")");
+  return fi;
 }
 
 void TableImpl::sync() {
-  fdatasync(fd);
+  fileio::syncData(fd, fileio::FileKind::Table);
   memo.sync();
   if (index) index->sync();
+}
+
+void TableImpl::syncCommitted() { fileio::syncData(fd, fileio::FileKind::Table); }
+
+void TableImpl::beginIndexWrite() {
+  const bool full = commit == CommitLevel::Full && writable;
+  if (full && !holdingIndex) {
+    // Writers take this under the file lock, which a closing holder also holds while
+    // it looks for other holders: the read lock is free to take.
+    ofd::lock(fd, kIndexHolderByte, 1, ofd::LockType::Read, lockTimeout);
+    holdingIndex = true;
+  }
+  index->beginWrite(full);
+}
+
+bool TableImpl::unsyncedAndAbandoned() {
+  return index && index->unsynced() && !holdingIndex &&
+         ofd::wouldLock(fd, kIndexHolderByte, 1, ofd::LockType::Write);
+}
+
+void TableImpl::releaseIndexHold() {
+  if (!holdingIndex) return;
+  holdingIndex = false;
+  try {
+    // The last holder syncs the index and takes the mark away; the others leave it.
+    ofd::lock(fd, kFileLockByte, 1, ofd::LockType::Write, std::min(lockTimeout, 5000));
+    try {
+      if (index && ofd::tryLock(fd, kIndexHolderByte, 1, ofd::LockType::Write)) {
+        const std::uint64_t g = index->readGeneration();
+        if (!(g & 1)) {  // an odd one is a dead writer's: the next writer repairs it
+          if (g != index->generation()) index->loadHeader();
+          index->markSynced();
+        }
+      }
+    } catch (...) {
+    }
+    ofd::unlock(fd, kIndexHolderByte, 1);
+    ofd::unlock(fd, kFileLockByte, 1);
+  } catch (...) {
+    // The file lock stayed taken: the mark stays, and the next process that finds it
+    // with nobody holding it rebuilds the index.
+    try {
+      ofd::unlock(fd, kIndexHolderByte, 1);
+    } catch (...) {
+    }
+  }
 }
 
 void TableImpl::makeEntry(int tag, const unsigned char* rec, std::uint32_t recno, unsigned char* out) const {
@@ -246,13 +376,16 @@ void TableImpl::openIndex() {
   index.reset();
   keys.clear();
   auto idx = std::make_unique<IndexFile>();
-  IndexFile::Probe probe = idx->open(indexPath, true, layoutHash);
+  IndexFile::Probe probe = idx->open(indexPath, writable, layoutHash);
   const std::string name = baseName(indexPath);
   switch (probe) {
     case IndexFile::Probe::Missing:
       return;
     case IndexFile::Probe::Foreign:
       warnings.push_back("인덱스 파일(" + name + ")이 이 프로그램의 형식이 아니어서 쓰지 않습니다. 다시 만들어야 합니다.");
+      return;
+    case IndexFile::Probe::Outdated:
+      warnings.push_back("인덱스 파일(" + name + ")이 이전 형식이어서 쓰지 않습니다. 다시 만들어야 합니다.");
       return;
     case IndexFile::Probe::Mismatch:
       warnings.push_back("인덱스 파일(" + name + ")이 이 테이블의 필드 구성과 맞지 않아 쓰지 않습니다. 다시 만들어야 합니다.");
@@ -275,18 +408,105 @@ void TableImpl::openIndex() {
     return;
   }
   index = std::move(idx);
-  syncIndex(fd, lockTimeout);
+  indexFile = identity(index->fd());
+  auto distrust = [&](const std::string& why) {
+    warnings.push_back("인덱스 파일(" + name + ")" + why + " 쓰지 않습니다. 다시 만들어야 합니다.");
+    index.reset();
+    keys.clear();
+  };
+  // Marked unsynced by a writer under full commit that holds it no more: its last
+  // changes may not have reached the disk before a crash.
+  if (index->unsynced()) {
+    bool stale = false;
+    try {
+      ofd::lock(fd, kFileLockByte, 1, writable ? ofd::LockType::Write : ofd::LockType::Read, lockTimeout);
+      try {
+        const std::uint64_t g = index->readGeneration();
+        if (!(g & 1) && g != index->generation()) index->loadHeader();
+        stale = unsyncedAndAbandoned();
+        if (stale && writable) {
+          repairLocked();
+          stale = false;
+        }
+      } catch (...) {
+        ofd::unlock(fd, kFileLockByte, 1);
+        throw;
+      }
+      ofd::unlock(fd, kFileLockByte, 1);
+    } catch (const Error& e) {
+      if (e.kind() != Error::Kind::Locked) throw;  // writers at work all along: they hold it
+    }
+    if (stale) return distrust("이 쓰던 중에 멈춘 뒤 디스크에 온전히 남았는지 알 수 없어");
+  }
+  // An index of the same layout made for another table fails its checks of record 1
+  // and of the last record it covers. Compared while no writer is at work (the
+  // generation even and the same before and after), before anything is added to it.
+  for (int attempt = 0;; ++attempt) {
+    const std::uint64_t g = index->readGeneration();
+    if (g & 1) {
+      try {
+        syncIndex(fd, lockTimeout);  // waits for the writer, or repairs what a dead one left
+      } catch (const Error& e) {
+        if (writable || e.kind() != Error::Kind::Corrupt) throw;
+        return distrust("을 쓰던 작업이 끝나지 않은 채 남아 있어");  // nobody may repair it here
+      }
+      continue;
+    }
+    if (g != index->generation()) index->loadHeader();
+    refreshCount();
+    const bool agree = checksAgree();
+    if (index->readGeneration() != g && attempt < 1000) continue;
+    if (!agree) return distrust("이 이 테이블의 자료와 맞지 않아");
+    break;
+  }
+  syncIndex(fd, lockTimeout, true);
 }
 
-void TableImpl::syncIndex(int lockFd, int timeoutMs) {
+bool TableImpl::checksAgree() {
+  const std::uint32_t k = index->indexedCount();
+  if (k == 0 || k > count) return true;  // nothing to compare; an index ahead is repaired
+  std::vector<unsigned char> rec(static_cast<std::size_t>(recLen));
+  readRecord(1, rec.data());
+  if (recordCheck(rec.data(), rec.size()) != index->state().firstCheck) return false;
+  readRecord(k, rec.data());
+  return recordCheck(rec.data(), rec.size()) == index->state().lastCheck;
+}
+
+bool TableImpl::appendAbandoned(std::uint32_t recno) {
+  // The appender holds the record's lock until it posts; a lock that could be taken
+  // means nobody is writing the record. Probed through the table's own descriptor,
+  // which never holds record locks of its cursors.
+  return ofd::wouldLock(fd, kRecordLockBase + recno, 1, ofd::LockType::Write);
+}
+
+bool TableImpl::isBlank(const unsigned char* rec) const {
+  for (int i = 0; i < recLen; ++i)
+    if (rec[i] != ' ') return false;
+  return true;
+}
+
+void TableImpl::markDeleted(std::uint32_t recno, unsigned char* rec) {
+  rec[0] = '*';
+  pwriteAll(fd, rec, 1, off_t(hdrLen) + off_t(recno - 1) * recLen);
+  if (index) index->journal(recno);
+  ++localGen;
+}
+
+void TableImpl::syncIndex(int lockFd, int timeoutMs, bool opening) {
   if (!index) return;
   using clock = std::chrono::steady_clock;
   const auto deadline = clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+  // A table we may not write only probes the file lock (a read lock works on a
+  // descriptor opened read-only) and never repairs.
+  const ofd::LockType probe = writable ? ofd::LockType::Write : ofd::LockType::Read;
   for (;;) {
     std::uint64_t g = index->readGeneration();
     if (g & 1) {
-      if (ofd::tryLock(lockFd, kFileLockByte, 1, ofd::LockType::Write)) {
+      if (ofd::tryLock(lockFd, kFileLockByte, 1, probe)) {
+        // Nobody is writing: the writer died half-way.
         try {
+          if (!writable)
+            throw Error(Error::Kind::Corrupt, "인덱스 파일을 쓰던 작업이 끝나지 않았습니다. 인덱스를 다시 만들어야 합니다.");
           if (index->readGeneration() & 1) repairLocked();
         } catch (...) {
           ofd::unlock(lockFd, kFileLockByte, 1);
@@ -308,8 +528,15 @@ void TableImpl::syncIndex(int lockFd, int timeoutMs) {
       }
       if (index->generation() != g) continue;
     }
-    refreshCount();
-    if (index->indexedCount() != count && ofd::tryLock(lockFd, kFileLockByte, 1, ofd::LockType::Write)) {
+    // Records reach the index with a new generation: while it stays, the count read
+    // with it still holds for every entry of the index.
+    if (countGeneration != g || opening) {
+      refreshCount();
+      countGeneration = g;
+    }
+    const bool behind = index->indexedCount() != count;
+    const bool unsettled = opening && !index->state().pending.empty();
+    if (writable && (behind || unsettled) && ofd::tryLock(lockFd, kFileLockByte, 1, ofd::LockType::Write)) {
       try {
         syncIndexLocked();
       } catch (...) {
@@ -324,7 +551,7 @@ void TableImpl::syncIndex(int lockFd, int timeoutMs) {
 
 void TableImpl::syncIndexLocked() {
   refreshCount();
-  if (!index) return;
+  if (!index || !writable) return;
   std::uint64_t g = index->readGeneration();
   if (g & 1) {  // a writer died half-way
     repairLocked();
@@ -342,24 +569,67 @@ void TableImpl::syncIndexLocked() {
     repairLocked();
     return;
   }
-  if (index->indexedCount() < count && writable) {
-    // Records appended by a writer that stopped before writing their keys.
+  if (index->indexedCount() < count) {
+    // Records appended by a writer that stopped before writing their keys - unless
+    // the index was made for another table after all.
+    if (!checksAgree()) {
+      repairLocked();
+      return;
+    }
     const std::uint32_t from = index->indexedCount() + 1;
     std::vector<unsigned char> rec(static_cast<std::size_t>(recLen));
-    std::vector<unsigned char> e(256 + 4);
-    index->beginWrite();
+    std::vector<unsigned char> e(kMaxKeyWidth + 4);
+    beginIndexWrite();
     for (std::uint32_t r = from; r <= count; ++r) {
       readRecord(r, rec.data());
+      // Appends happen under the file lock we hold: a blank record nobody holds was
+      // left by an appender that died; it is marked deleted, not shown as a record.
+      if (isBlank(rec.data()) && appendAbandoned(r)) markDeleted(r, rec.data());
       for (std::size_t t = 0; t < keys.size(); ++t) {
         makeEntry(int(t), rec.data(), r, e.data());
         index->insert(int(t), e.data());
       }
+      index->noteAppended(r, rec.data(), rec.size());
     }
     index->endWrite(count);
   }
+  settlePending();
 }
 
-void TableImpl::buildIndex(const std::vector<TagDef>& defs) {
+void TableImpl::settlePending() {
+  if (!index || !writable || index->state().pending.empty()) return;
+  std::vector<std::uint32_t> done;
+  for (std::uint32_t r : index->state().pending)
+    if (r > count || appendAbandoned(r)) done.push_back(r);
+  if (done.empty()) return;
+  std::vector<unsigned char> rec(static_cast<std::size_t>(recLen));
+  beginIndexWrite();
+  for (std::uint32_t r : done) {
+    index->removePending(r);
+    if (r > count) continue;
+    readRecord(r, rec.data());
+    if (!isBlank(rec.data())) continue;  // posted after all
+    markDeleted(r, rec.data());
+    index->noteRecord(r, rec.data(), rec.size());
+  }
+  index->endWrite(index->indexedCount());
+}
+
+void TableImpl::clearPending(int lockFd, int timeoutMs, const std::vector<std::uint32_t>& recnos) {
+  if (!index || !writable || recnos.empty()) return;
+  FileLockGuard lock(lockFd, timeoutMs);
+  syncIndexLocked();
+  if (!index) return;
+  bool listed = false;
+  for (std::uint32_t r : recnos)
+    for (std::uint32_t p : index->state().pending) listed = listed || p == r;
+  if (!listed) return;
+  beginIndexWrite();
+  for (std::uint32_t r : recnos) index->removePending(r);
+  index->endWrite(index->indexedCount());
+}
+
+void TableImpl::buildIndex(const std::vector<TagDef>& defs, const std::vector<std::uint32_t>& pending) {
   if (defs.size() > IndexFile::kMaxTags) throw Error("태그가 너무 많습니다.");
   std::vector<TagInfo> infos;
   std::vector<std::unique_ptr<KeyMaker>> makers;
@@ -379,6 +649,8 @@ void TableImpl::buildIndex(const std::vector<TagDef>& defs) {
   refreshCount();
   const std::uint32_t n = count;
   keys = std::move(makers);
+  IndexFile::State state;
+  state.pending = pending;
   std::vector<std::vector<unsigned char>> sorted(infos.size());
   {
     std::vector<std::vector<unsigned char>> raw(infos.size());
@@ -389,6 +661,11 @@ void TableImpl::buildIndex(const std::vector<TagDef>& defs) {
       std::uint32_t want = std::min(chunk, n - r + 1);
       std::uint32_t got = readRecords(r, want, buf.data());
       if (got == 0) throw Error(Error::Kind::Io, "테이블을 끝까지 읽을 수 없습니다.");
+      for (std::uint32_t i = 0; i < got; ++i) {
+        const unsigned char* rp = buf.data() + std::size_t(i) * std::size_t(recLen);
+        if (r + i == 1) state.firstCheck = recordCheck(rp, std::size_t(recLen));
+        if (r + i == n) state.lastCheck = recordCheck(rp, std::size_t(recLen));
+      }
       for (std::uint32_t i = 0; i < got; ++i)
         for (std::size_t t = 0; t < infos.size(); ++t) {
           const std::size_t ew = infos[t].keyWidth + 4u;
@@ -427,7 +704,7 @@ void TableImpl::buildIndex(const std::vector<TagDef>& defs) {
   if (ifd < 0) throw Error(Error::Kind::Io, "인덱스 파일을 만들 수 없습니다: " + baseName(indexPath));
   std::uint64_t previous = IndexFile::generationOf(ifd);
   try {
-    IndexFile::rewrite(ifd, layoutHash, infos, ptrs, counts, n, previous);
+    IndexFile::rewrite(ifd, layoutHash, infos, ptrs, counts, n, previous, state);
   } catch (...) {
     if (!index) ::close(ifd);
     throw;
@@ -440,13 +717,40 @@ void TableImpl::buildIndex(const std::vector<TagDef>& defs) {
     if (idx->open(indexPath, true, layoutHash) != IndexFile::Probe::Ours)
       throw Error(Error::Kind::Io, "만든 인덱스 파일을 열 수 없습니다: " + baseName(indexPath));
     index = std::move(idx);
+    indexFile = identity(index->fd());
   }
 }
 
 void TableImpl::repairLocked() {
   std::vector<TagDef> defs;
   for (const TagInfo& t : index->tags()) defs.push_back(TagDef{t.name, t.expression, t.unique});
-  buildIndex(defs);
+  // What the last complete write left in the header, when it can still be read: the
+  // appends not yet posted and the records covered. A blank record beyond those, or
+  // a pending one, that nobody holds was left by an appender that died.
+  std::vector<std::uint32_t> suspects, still;
+  try {
+    index->loadHeader();
+    suspects = index->state().pending;
+    refreshCount();
+    // (Each dead appender leaves one; a few dozen cover every workstation.)
+    for (std::uint32_t r = index->indexedCount() + 1; r <= count && r != 0 && suspects.size() < 64; ++r)
+      suspects.push_back(r);
+  } catch (const Error&) {
+  }
+  refreshCount();
+  if (writable) {
+    std::vector<unsigned char> rec(static_cast<std::size_t>(recLen));
+    for (std::uint32_t r : suspects) {
+      if (r > count) continue;
+      if (!appendAbandoned(r)) {
+        still.push_back(r);
+        continue;
+      }
+      readRecord(r, rec.data());
+      if (isBlank(rec.data())) markDeleted(r, rec.data());
+    }
+  }
+  buildIndex(defs, still);
 }
 
 // ---------------------------------------------------------------------------------
@@ -489,10 +793,19 @@ std::shared_ptr<Table> Table::create(const std::string& path, const std::vector<
 const std::string& Table::path() const { return impl_->path; }
 OpenMode Table::mode() const { return impl_->mode; }
 const std::vector<FieldDef>& Table::fields() const { return impl_->layout.fields; }
-int Table::fieldIndex(const std::string& name) const {
-  auto it = impl_->fieldByName.find(upper(name));
-  return it == impl_->fieldByName.end() ? -1 : it->second;
+int Table::fieldIndex(std::string_view name) const { return impl_->fieldNames.find(name); }
+
+Field Table::field(std::string_view name) const {
+  Field f;
+  f.index_ = impl_->field(name);
+  f.table_ = impl_->id;
+  const FieldDef& d = impl_->layout.fields[std::size_t(f.index_)];
+  f.width_ = d.width;
+  f.type_ = d.type;
+  return f;
 }
+
+bool Table::owns(const Field& field) const { return field.valid() && field.table_ == impl_->id; }
 int Table::recordLength() const { return impl_->recLen; }
 std::uint32_t Table::recordCount() { return impl_->refreshCount(); }
 void Table::setCommitLevel(CommitLevel level) { impl_->commit = level; }
@@ -519,6 +832,8 @@ std::vector<TagDef> Table::tags() const {
 void Table::buildTags(const std::vector<TagDef>& tags) {
   if (impl_->mode != OpenMode::Exclusive)
     throw Error(Error::Kind::Exclusive, "인덱스는 테이블을 단독으로 열었을 때만 만들 수 있습니다.");
+  // A table opened read-only writes nothing at all, its index file included.
+  impl_->requireWritable();
   FileLockGuard lock(impl_->fd, impl_->lockTimeout);
   auto old = std::move(impl_->index);
   try {
@@ -546,6 +861,38 @@ void Table::zap() {
   if (impl_->index) impl_->repairLocked();
   ++impl_->localGen;
   if (impl_->commit == CommitLevel::Full) impl_->sync();
+}
+
+bool Table::changesSince(const ChangeMark& since, std::vector<std::uint32_t>& changed, ChangeMark& now) {
+  TableImpl& t = *impl_;
+  changed.clear();
+  now = ChangeMark{};
+  now.tableFile = t.tableFile;
+  if (!t.index) {
+    now.count = t.refreshCount();
+    return false;
+  }
+  now.indexFile = t.indexFile;
+  for (int attempt = 0;; ++attempt) {
+    t.syncIndex(t.fd, t.lockTimeout);
+    const std::uint64_t g = t.index->generation();
+    now.generation = g;
+    now.journal = t.index->journalStart();
+    now.count = t.count;
+    changed.clear();
+    const bool known = since.valid() && since.tableFile == now.tableFile && since.indexFile == now.indexFile &&
+                       since.journal == now.journal && since.count <= now.count &&
+                       t.index->changesSince(since.generation, changed);
+    // The journal read belongs to the generation read before it.
+    if (t.index->readGeneration() == g || attempt > 100) {
+      if (!known) changed.clear();
+      // Records after since.count are new to the caller, whatever happened to them.
+      changed.erase(std::remove_if(changed.begin(), changed.end(), [&](std::uint32_t r) { return r > since.count; }),
+                    changed.end());
+      std::sort(changed.begin(), changed.end());
+      return known;
+    }
+  }
 }
 
 bool Table::readOnly() const { return !impl_->writable; }

@@ -19,6 +19,8 @@
 //   kOpenLockByte     read lock while open shared, write lock while open exclusive
 //   kFileLockByte     write lock while appending, changing the header or the index
 //   kRecordLockBase+n write lock of record n
+//   kIndexHolderByte  (kFileLockByte+0x01) read lock while a writer under full
+//                     commit has index changes not yet synced (see IndexFile.h)
 //   kNumberLockByte   (kFileLockByte+0x0F) the number lock: taken by whoever checks
 //                     that a new management number is free and writes the record
 //                     that takes it (orders in PJDS.DBF, members, sites, teams, tax
@@ -30,21 +32,41 @@
 //
 // Visibility. Every navigation that leaves the records already read (first, last,
 // go, seek, skip/next past the records read ahead, refresh) re-reads the record count
-// of the header and the index generation, so appends and changes of other processes
-// are seen without reopening, in index order too. Records read ahead by a record-order
-// scan are used for at most 50 ms.
+// of the header and the index generation (once each), so appends and changes of other
+// processes are seen without reopening, in index order too. Records read ahead by a
+// record-order scan are used for at most 50 ms. Index pages are kept while the
+// generation stays the same: a seek reads each tree level at most once, then the
+// record. ioCounts() (IoCounters.h) counts what is read and synced.
 //
 // Bad input. A table whose header or records cannot be fully understood (record
-// count larger than the file, a truncated record, unknown field types, a memo file
-// of another kind) opens read-only: what can be read is readable, writes throw
-// Error(Kind::General, readOnlyReason()). warnings() lists what was found, in Korean.
+// count larger than the file, a truncated record, unknown field types, a header
+// length that does not end the field list, a memo file of another kind or whose
+// next free block lies past its end) opens read-only: what can be read is readable,
+// writes throw Error(Kind::General, readOnlyReason()). warnings() lists what was
+// found, in Korean. A table opened read-only writes nothing at all: not its index
+// file either (an index of ours is used as it stands; one that needs repair is not
+// used), and buildTags() refuses. The size is measured after the header, and
+// measured again under the file lock when the two disagree, so that an append of
+// another process never makes a sound table look truncated.
+//
+// A lock that fails for another reason than another holder (a write lock through a
+// file we may not write) fails at once with Error(Kind::Io) and its reason; an
+// exclusive open of a file we may not write says so (Kind::Io).
 //
 // Index file. Our own format (see IndexFile.h). An index file that is not ours, was
-// written for another layout, or does not match the table is never trusted:
+// written for another layout or an older format, or was made for another table
+// (its checks of record 1 and of the last record it covers fail) is never trusted:
 // hasIndexFile() is false until buildTags() replaces it. An index of ours left behind
 // by a process killed half-way, or behind the table's records, is repaired (every
 // tag rebuilt or the missing records added) by the next process that takes the
 // file lock; no other process reads it meanwhile.
+//
+// Appends. append() gives the next record number at once and writes a blank record
+// that other processes see, locked, until it is posted. An appender that dies
+// before its post leaves that record blank; the next process that writes (or opens
+// the table) marks it deleted, so that it is hidden like any deleted record (it
+// still counts in recordCount()). A record appended and let go without a post stays
+// as it is. Tables without an index file keep such records blank.
 
 #include "engine/xbase/Error.h"
 #include "engine/xbase/Schema.h"
@@ -52,6 +74,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace xbase {
@@ -60,16 +83,50 @@ enum class OpenMode { Shared, Exclusive };
 enum class CommitLevel {
   Normal,  // writes reach the operating system before a call returns
   Full     // a record written by post()/commit()/unlockRecord() reaches the disk (fsync)
-           // before the call returns (a blank append() is synced with its post)
+           // before the call returns (a blank append() is synced with its post). Only
+           // what cannot be rebuilt is synced at each write: the table file, and the
+           // memo file before a record points into it. The index is synced when the
+           // table closes; a crash before leaves a mark that has it rebuilt.
 };
 
 inline constexpr std::int64_t kOpenLockByte = 0x7FFF0000LL;
 inline constexpr std::int64_t kFileLockByte = 0x7FFF0001LL;
 inline constexpr std::int64_t kRecordLockBase = 0x80000000LL;  // + record number
+inline constexpr std::int64_t kIndexHolderByte = kFileLockByte + 0x01;
 inline constexpr std::int64_t kNumberLockByte = kFileLockByte + 0x0F;
 static_assert(kNumberLockByte < kRecordLockBase);
 
 class TableImpl;
+
+// What a reader knew of a table's records at one moment (see Table::changesSince).
+struct ChangeMark {
+  std::uint64_t generation = 0;  // of the index file
+  std::uint64_t journal = 0;     // the index's journal (a rebuilt index starts another)
+  std::uint32_t count = 0;       // records then
+  std::uint64_t tableFile = 0, indexFile = 0;  // which files (device and inode)
+  bool valid() const { return journal != 0; }
+};
+
+// A field of one open table, resolved once (Table::field, Cursor::field) and read or
+// written through any cursor of that table without looking its name up again. A
+// handle used with another table (another Table object, even of the same file) is
+// refused with Error(Kind::General); a default handle is refused too.
+class Field {
+ public:
+  Field() = default;
+  bool valid() const { return table_ != 0; }
+  int index() const { return index_; }  // in Table::fields()
+  FieldType type() const { return type_; }
+  int width() const { return width_; }
+
+ private:
+  friend class Table;
+  friend class CursorImpl;
+  std::uint64_t table_ = 0;  // TableImpl::id of the table it was made for
+  int index_ = -1;
+  int width_ = 0;
+  FieldType type_ = FieldType::Character;
+};
 
 class Table {
  public:
@@ -90,7 +147,10 @@ class Table {
   const std::string& path() const;
   OpenMode mode() const;
   const std::vector<FieldDef>& fields() const;
-  int fieldIndex(const std::string& name) const;  // -1 when absent; case ignored
+  int fieldIndex(std::string_view name) const;  // -1 when absent; case ignored
+  // A handle of the field; Error(Kind::NotFound) when the table has no such field.
+  Field field(std::string_view name) const;
+  bool owns(const Field& field) const;  // made for this table
   int recordLength() const;
 
   // The physical record count (deleted records included), re-read from the header.
@@ -110,6 +170,15 @@ class Table {
   // Builds the index file anew with these tags (exclusive open only; replaces any
   // existing file). Throws Error(Kind::Syntax) on a bad key expression.
   void buildTags(const std::vector<TagDef>& tags);
+
+  // What other processes (and this one) changed since `since`: `changed` lists the
+  // records among its first since.count that were posted, deleted or marked deleted
+  // meanwhile (records after since.count are new), and `now` becomes the mark of the
+  // table as it is. False when that cannot be told (no index file, a default mark,
+  // the index rebuilt or another file in its place, more changes than the index
+  // keeps note of): the caller then reads every record again; `now` is set all the
+  // same. Costs two small reads when nothing changed.
+  bool changesSince(const ChangeMark& since, std::vector<std::uint32_t>& changed, ChangeMark& now);
 
   // Removes every record (exclusive open only); the memo file and index are emptied.
   void zap();

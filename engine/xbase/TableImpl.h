@@ -25,8 +25,22 @@ class TableMemoReader : public MemoReader {
   const MemoFile& memo_;
 };
 
+// Field names, looked up without regard to case and without allocating.
+class FieldNames {
+ public:
+  void build(const std::vector<FieldDef>& fields);  // the first of two equal names wins
+  int find(std::string_view name) const;            // -1 when absent
+
+ private:
+  static std::uint32_t hash(std::string_view name);
+  static bool same(std::string_view a, std::string_view b);
+  std::vector<int> slots_;  // a power of two long; -1 empty
+  const std::vector<FieldDef>* fields_ = nullptr;
+};
+
 class TableImpl {
  public:
+  TableImpl();
   ~TableImpl();
 
   std::string path, memoPath, indexPath;
@@ -45,11 +59,14 @@ class TableImpl {
   std::string memoProblem;          // why memos cannot be read (empty when they can)
   std::unique_ptr<IndexFile> index; // null without a usable index
   std::vector<std::unique_ptr<KeyMaker>> keys;
-  std::unordered_map<std::string, int> fieldByName;  // upper-case names
+  FieldNames fieldNames;
+  const std::uint64_t id;           // tells the handles of this open table from others
   CommitLevel commit = CommitLevel::Normal;
   int lockTimeout = 60000;
   std::uint64_t localGen = 0;       // changes made through this process
   std::uint32_t layoutHash = 0;
+  std::uint64_t tableFile = 0, indexFile = 0;  // identities of the open files
+  std::uint64_t countGeneration = ~0ULL;       // index generation the count was read at
 
   void openFiles(const std::string& path, OpenMode mode);
   std::uint32_t refreshCount();
@@ -60,17 +77,41 @@ class TableImpl {
   void writeCount(std::uint32_t n);
   void requireWritable() const;
   int field(std::string_view name) const;  // throws NotFound
-  void sync();
+  void sync();           // everything: table, memo and index files
+  void syncCommitted();  // what a full commit must keep: the table file
 
-  // Index upkeep. lockFd is the caller's own descriptor for the file lock.
+  // Index writes (file lock held): under full commit the index is marked unsynced
+  // first (once; synced) and this table holds kIndexHolderByte until it closes,
+  // when the last holder syncs the index and takes the mark away.
+  void beginIndexWrite();
+  void releaseIndexHold();
+  bool holdingIndex = false;
+  // An unsynced mark that no writer holds: changes may have been lost in a crash
+  // (file lock held by the caller).
+  bool unsyncedAndAbandoned();
+
+  // Index upkeep. lockFd is the caller's own descriptor for the file lock. A table
+  // opened read-only never writes its index: it waits for writers and uses what
+  // they leave.
   void openIndex();
   // Before reading the index: waits for a writer, repairs what a dead writer left,
-  // adds records appended without keys when the file lock is free.
-  void syncIndex(int lockFd, int timeoutMs);
+  // adds records appended without keys when the file lock is free (and, opening,
+  // settles appends whose appender died).
+  void syncIndex(int lockFd, int timeoutMs, bool opening = false);
   // The same with the file lock held by the caller.
   void syncIndexLocked();
   void repairLocked();  // rebuilds every tag from the file's own definitions
-  void buildIndex(const std::vector<TagDef>& defs);
+  void buildIndex(const std::vector<TagDef>& defs, const std::vector<std::uint32_t>& pending = {});
+  // The index's checks of record 1 and of its last record hold for this table.
+  bool checksAgree();
+  // Appends: a pending append whose record lock is free was abandoned; its record,
+  // still blank, is marked deleted (file lock held).
+  bool appendAbandoned(std::uint32_t recno);
+  bool isBlank(const unsigned char* rec) const;
+  void markDeleted(std::uint32_t recno, unsigned char* rec);
+  void settlePending();
+  // Takes these records off the pending list (their appender is done with them).
+  void clearPending(int lockFd, int timeoutMs, const std::vector<std::uint32_t>& recnos);
   void makeEntry(int tag, const unsigned char* rec, std::uint32_t recno, unsigned char* out) const;
 };
 

@@ -2,6 +2,8 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
+#include <QDir>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -79,4 +81,29 @@ TEST(Program, SecondStartHandsOverAndTheFirstEndsCleanly) {
   ::kill(static_cast<pid_t>(third.processId()), SIGTERM);
   EXPECT_TRUE(third.waitForFinished(10000));
   EXPECT_EQ(third.exitCode(), 0);
+}
+
+TEST(Program, ATerminationSignalDuringStartUpEndsItCleanly) {
+  TempDir home;
+  QDir().mkpath(home.file("LOG"));
+  // Signals sent once the program runs its own code (its single-instance lock file
+  // exists), while its windows are still being created or just after.
+  for (int delayMs : {0, 30, 120}) {
+    const QString run = home.file(QStringLiteral("run%1").arg(delayMs));
+    QDir().mkpath(run);
+    QProcessEnvironment env = programEnvironment(home.path());
+    env.insert("XDG_RUNTIME_DIR", run);
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QV_QUORVELA_BINARY, {});
+    ASSERT_TRUE(p.waitForStarted());
+    QElapsedTimer t;
+    t.start();
+    while (QDir(run).entryList(QDir::Files).isEmpty() && t.elapsed() < 20000) QThread::msleep(1);
+    QThread::msleep(static_cast<unsigned long>(delayMs));
+    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(20000)) << "delay " << delayMs;
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "delay " << delayMs;
+    EXPECT_EQ(p.exitCode(), 0) << "delay " << delayMs;
+  }
 }

@@ -9,6 +9,7 @@
 #include "frontdesk/KVCallerBig.h"
 #include "frontdesk/KVCallerMain.h"
 #include "frontdesk/KVCallerYN.h"
+#include "frontdesk/KVFront.h"
 #include "frontdesk/KVQuickPrt.h"
 #include "tests/TestEnvironment.h"
 #include "tools/datafolder/DataFolderCreator.h"
@@ -133,7 +134,41 @@ TEST_F(DoorsTest, TheLogWindowReachesTheDoorsThroughTheStartUpWindows) {
                                                  {"ShowConsultation", QString(10, QLatin1Char(' ')), "", tele},
                                                  {"NewSiteWithPhone", tele, serial},
                                                  {"NewSiteWithPhone", tele, serial}}));
+  // A memo saved in the pop-up is copied into the log window's memo pane.
+  BigCallerRequest known;
+  known.CallCustomerNumber = "7";
+  known.CallMode = "S";
+  known.Number = "02-777-5861";
+  big->ShowRequest(known);
+  QTest::keyClicks(big->MemoCall, "memo");
+  QTest::keyClick(big, Qt::Key_F11);
+  EXPECT_EQ(caller->MemoCall->toPlainText(), big->MemoCall->toPlainText());
+  EXPECT_TRUE(caller->MemoCall->toPlainText().contains("memo"));
   big->close();
+  bar->close();
+}
+
+TEST_F(DoorsTest, TheConsultationDoorShowsTheRegisterPrefilledWithTheCaller) {
+  const QString data = home.file("data");
+  home.write("LOG/KVUSER.INI", "[SERVER]\r\nServerName=" + data.toUtf8() + "\r\n");
+  home.write("LOG/KVCALLER.INI", "[SET]\r\nCIDP1=N\r\nSCRON=N\r\n");
+  CreateDataFolder(data);
+  StartupWindows windows;
+  TFormMainQuorvela* bar = windows.mainBar();
+  ASSERT_TRUE(bar->doors.ShowConsultation);  // filled beside its window
+  bar->show();
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  auto* caller = windows.find<TFormKVCallerMain>();
+  auto* front = windows.find<TFormKVFront>();
+  ASSERT_NE(front, nullptr);
+  caller->RecordCall(1, 1, {}, "2026.03.05 10:20", "01055502468", {}, {});
+  caller->AdvSmoothButton1FroClick();  // 상담 [F4]
+  EXPECT_TRUE(front->isVisible());
+  EXPECT_EQ(front->CallerNumber, QString(10, QLatin1Char(' ')));
+  EXPECT_EQ(front->CallerName, "");
+  EXPECT_EQ(front->CallerTele, FormatPhoneNumber("01055502468"));
+  EXPECT_TRUE(prompts->texts("ok").isEmpty()) << prompts->lastText().toStdString();
+  front->close();
   bar->close();
 }
 

@@ -1,5 +1,6 @@
 #include "core/data/DataSet.h"
 #include "core/data/SearchText.h"
+#include "core/lib/Cp949.h"
 #include "core/data/StaffingOpeners.h"
 #include "core/lib/Paths.h"
 #include "frontdesk/CallerLookup.h"
@@ -7,6 +8,9 @@
 #include "tools/datafolder/DataFolderCreator.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -54,16 +58,34 @@ class CallerLookupTest : public ::testing::Test {
   }
 };
 
+struct Case {
+  const char* number;
+  bool strip, last;
+  const char* mode;
+  const char* no;
+  const char* name;
+};
+
+void runCases(CallerLookup& lookup, const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    lookup.setOptions({c.strip, c.last});
+    TCallerData data;
+    lookup.LookupCaller(QString::fromUtf8(c.number), "N", data);
+    EXPECT_EQ(data.Mode, c.mode) << c.number;
+    EXPECT_EQ(data.CustomerNo, QString::fromUtf8(c.no)) << c.number;
+    EXPECT_EQ(data.CustomerName, QString::fromUtf8(c.name)) << c.number;
+    EXPECT_EQ(data.InfoText.isEmpty(), QString(c.mode) == "N") << c.number;
+  }
+}
+
+std::string bytes(const QString& s) {
+  const QByteArray b = cp949::encode(s);
+  return std::string(b.constData(), std::size_t(b.size()));
+}
+
 TEST_F(CallerLookupTest, FindsSitesThenTeamsThenMembers) {
   CallerLookup lookup(sites, teams, members);
-  struct Case {
-    const char* number;
-    bool strip, last;
-    const char* mode;
-    const char* no;
-    const char* name;
-  };
-  const Case cases[] = {
+  const std::vector<Case> cases = {
       {"0227775861", true, true, "S", "       101", "한빛건설"},   // found with the full number
       {"27775861", true, true, "S", "       101", "한빛건설"},
       {"0318886042", true, true, "S", "       102", "대한공영"},   // search text holds 0318886042
@@ -76,15 +98,74 @@ TEST_F(CallerLookupTest, FindsSitesThenTeamsThenMembers) {
       {"\"$.OR..T.", true, true, "N", "", ""},                      // hostile text stays text
       {"' $ KVM55 .OR. '", true, true, "N", "", ""},
   };
-  for (const Case& c : cases) {
-    lookup.setOptions({c.strip, c.last});
-    TCallerData data;
-    lookup.LookupCaller(QString::fromUtf8(c.number), "N", data);
-    EXPECT_EQ(data.Mode, c.mode) << c.number;
-    EXPECT_EQ(data.CustomerNo, QString::fromUtf8(c.no)) << c.number;
-    EXPECT_EQ(data.CustomerName, QString::fromUtf8(c.name)) << c.number;
-    EXPECT_EQ(data.InfoText.isEmpty(), QString(c.mode) == "N") << c.number;
+  runCases(lookup, cases);
+}
+
+// Another workstation adds, changes and deletes records between two calls: the
+// next call answers from the tables as they are now.
+TEST_F(CallerLookupTest, ChangesOfAnotherWorkstationBetweenCallsAreNeverMissed) {
+  CallerLookup lookup(sites, teams, members);
+  const std::vector<Case> before = {
+      {"01077778888", true, true, "P", "        13", "이영희"},
+      {"01055502468", true, true, "S", "       103", "새터종합"},
+      {"01099990000", true, true, "P", "       123", "박민수"},
+      {"01033334444", true, true, "N", "", ""},
+      {"0227775861", true, true, "S", "       101", "한빛건설"},
+  };
+  runCases(lookup, before);
+
+  // Prepared here, written there with the engine alone.
+  const std::string newText = bytes(MemberSearchText("", QString::fromUtf8("최신입"), "", "", "010-3333-4444", ""));
+  const std::string movedText = bytes(MemberSearchText("", QString::fromUtf8("이영희"), "", "", "010-1212-3434", ""));
+  const std::string newName = bytes(QString::fromUtf8("최신입"));
+  const std::string folder = home.path().toStdString();
+  pid_t pid = fork();
+  if (pid == 0) {
+    int rc = 0;
+    try {
+      auto pjp = xbase::Table::open(folder + "/PJP.DBF", xbase::OpenMode::Shared);
+      xbase::Cursor m(pjp);
+      m.append();  // a new member with a number nobody had
+      m.setString("PJP01", "       124");
+      m.setString("PJP04", newName);
+      m.setString("KVM55", newText);
+      m.unlockRecord();
+      for (m.first(); !m.eof(); m.next()) {
+        const std::string no = m.getString("PJP01");
+        if (no == "        13") {  // a member's number changed
+          m.lockRecord();
+          m.setString("KVM55", movedText);
+          m.unlockRecord();
+        } else if (no == "       123") {  // a member deleted
+          m.remove();
+          m.unlockRecord();
+        }
+      }
+      auto pjs = xbase::Table::open(folder + "/PJS.DBF", xbase::OpenMode::Shared);
+      xbase::Cursor s(pjs);
+      for (s.first(); !s.eof(); s.next())
+        if (s.getString("KVM05") == "       103") {  // the site goes: the member shows
+          s.remove();
+          s.unlockRecord();
+        }
+    } catch (...) {
+      rc = 1;
+    }
+    _exit(rc);
   }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  const std::vector<Case> after = {
+      {"01077778888", true, true, "N", "", ""},
+      {"01012123434", true, true, "P", "        13", "이영희"},
+      {"01055502468", true, true, "P", "        12", "김철수"},
+      {"01099990000", true, true, "N", "", ""},
+      {"01033334444", true, true, "P", "       124", "최신입"},
+      {"0227775861", true, true, "S", "       101", "한빛건설"},
+  };
+  runCases(lookup, after);
 }
 
 TEST_F(CallerLookupTest, AreaCodeStripping) {

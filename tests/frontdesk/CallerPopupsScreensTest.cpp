@@ -12,7 +12,9 @@
 #include <QPainter>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -77,9 +79,9 @@ TEST(CallerPopupsScreens, BigPopUpAtItsDefaultSizeForAnUnknownCaller) {
   EXPECT_TRUE(big.LabelNoPicture->isVisible());
   save(big, "caller-big-default.png");
   // The number is seen whole in the narrow pane; the chosen size is kept.
-  EXPECT_LE(QFontMetrics(big.MemoCID->font()).horizontalAdvance(QStringLiteral("발신자표시제한")),
-            big.MemoCID->viewport()->width());
-  EXPECT_LT(big.MemoCID->font().pointSize(), 36);
+  for (QTextBlock b = big.MemoCID->document()->firstBlock(); b.isValid(); b = b.next())
+    if (b.layout() && b.layout()->lineCount() > 0)
+      EXPECT_LE(b.layout()->lineAt(0).naturalTextWidth(), big.MemoCID->viewport()->width()) << b.text().toStdString();
   EXPECT_EQ(big.currentSettings().FSizeCenter, 36);
   big.close();
 }

@@ -152,6 +152,21 @@ TEST_F(CommandsTest, CopyOfADeletedCustomerIsRefused) {
   EXPECT_TRUE(hooks.empty());
 }
 
+TEST_F(CommandsTest, CopyOfACallDeletedElsewhereWritesNothing) {
+  makeTwoCalls();
+  select(0);
+  DataSet other;  // another workstation deletes the row's call
+  OpenCallLogTable(home.path(), other, false);
+  other.cursor().go(1);
+  other.cursor().remove();
+  other.cursor().commit();
+  hooks.clear();
+  window->AdvSmoothButton1DupClick();
+  EXPECT_EQ(records(), 2u);
+  EXPECT_EQ(prompts->texts("ok").size(), 1);
+  EXPECT_EQ(hooks, (std::vector<QStringList>{{"CustomerExists", "    S-0001", "S"}}));  // no record opened
+}
+
 TEST_F(CommandsTest, CopyAddsItsOwnRecordAndOpensTheCustomer) {
   makeTwoCalls("TIMON=Y\r\nDAYON=Y\r\n");
   clock->set(QDateTime(QDate(2026, 3, 6), QTime(8, 5, 0)));
@@ -389,6 +404,38 @@ TEST_F(CommandsTest, ReReadIsHeldWhileTheExportWindowIsOpenAndCallsWait) {
   EXPECT_EQ(records(), 3u);  // recorded once the export window closed
   EXPECT_EQ(rows(), 3);
   EXPECT_TRUE(window->TimerNetwork->isActive());
+}
+
+TEST_F(CommandsTest, CallHistoryEntriesHoldTheReReadAndTheBulkDeleteHoldsCalls) {
+  makeTwoCalls();
+  window->show();
+  struct Entry {
+    QAction* action;
+    bool callsWait;
+  } entries[] = {{window->PopUpAll, false}, {window->PopUpSum, false}, {window->PopUpCmp, true}};
+  int n = 0;
+  for (const Entry& e : entries) {
+    SCOPED_TRACE(e.action->objectName().toStdString());
+    ASSERT_TRUE(e.action->isEnabled());
+    const quint32 before = records();
+    bool inside = false;
+    QTimer::singleShot(0, window.get(), [&] {
+      auto* dialog = window->findChild<QDialog*>();
+      ASSERT_NE(dialog, nullptr);
+      inside = true;
+      EXPECT_FALSE(window->TimerNetwork->isActive());
+      EXPECT_EQ(window->refreshHolds(), e.callsWait ? 2 : 1);
+      call("0318886042", QStringLiteral("2026.03.05 11:0%1:00").arg(n++));
+      EXPECT_EQ(records(), e.callsWait ? before : before + 1);
+      dialog->reject();
+    });
+    e.action->trigger();
+    EXPECT_TRUE(inside);
+    EXPECT_EQ(records(), before + 1);
+    EXPECT_EQ(rows(), int(records()));
+    EXPECT_TRUE(window->TimerNetwork->isActive());
+    EXPECT_EQ(window->refreshHolds(), 0);
+  }
 }
 
 TEST_F(CommandsTest, MemoPaneStartsEditingOnAKeyAndSavesThroughItsHook) {

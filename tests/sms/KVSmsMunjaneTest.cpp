@@ -64,8 +64,8 @@ class KVSmsMunjaneTest : public SmsServiceTest {
 TEST_F(KVSmsMunjaneTest, IsTheServiceFiveWindowAndTakesAJob) {
   EXPECT_EQ(smsservices::window("J"), window.get());
   EXPECT_EQ(window->windowTitle(), QStringLiteral(" 문자메시지 ( 문자네2012 )"));
-  EXPECT_FALSE(window->SpeedButtonLoad->isEnabled());
-  EXPECT_FALSE(window->SpeedButtonExcel->isEnabled());
+  EXPECT_TRUE(window->SpeedButtonLoad->isEnabled());  // saved messages and Excel lists
+  EXPECT_TRUE(window->SpeedButtonExcel->isEnabled());
   noticeJob();
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->xEditTo->Text(), "010-2000-0001");

@@ -56,6 +56,10 @@ struct RecordingHost : SmsWindowHost {
   }
   void closeWindow() override { closed = true; }
   void openPage(const QString& address) override { page = address; }
+  bool titleFocused = false;
+  QString windowCaption;
+  void focusTitle() override { titleFocused = true; }
+  void setCaption(const QString& c) override { windowCaption = c; }
 };
 
 class SmsServiceTest : public ::testing::Test, protected TestEnvironment {

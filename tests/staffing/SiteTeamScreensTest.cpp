@@ -12,6 +12,7 @@
 #include "tools/datafolder/DataFolderCreator.h"
 #include "tools/datafolder/DemoOffice.h"
 #include "tools/datafolder/DemoSiteHistory.h"
+#include "tools/datafolder/DemoSiteTeamRecords.h"
 
 #include <QDir>
 #include <QTest>
@@ -29,6 +30,7 @@ TEST_F(SiteTeamScreens, DISABLED_SiteAndTeamRegisters) {
   const DataFolderReport made = CreateDataFolder(home.path());
   DemoReport demo = AddDemoOffice(home.path(), made.created);
   AddDemoSiteHistory(home.path(), made.created, demo);
+  demo.failed << AddDemoSiteTeamRecords(home.path(), demo);
   ASSERT_TRUE(demo.failed.isEmpty()) << demo.failed.join("\n").toStdString();
 
   TFormPJSite site;

@@ -1,9 +1,11 @@
+#include "core/data/RecordFiles.h"
 #include "core/data/StaffingOpeners.h"
 #include "core/data/TableCatalog.h"
 #include "core/lib/Cp949.h"
 #include "core/lib/Paths.h"
 #include "core/lib/PhoneNumbers.h"
 #include "engine/xbase/Expression.h"
+#include "staffing/RecordPicture.h"
 #include "tests/TempDir.h"
 
 #include <QCryptographicHash>
@@ -205,5 +207,54 @@ TEST_F(DataFolderTool, DemoDataIsTheSameEveryTime) {
     ASSERT_GT(a->recordCount(), 0u) << name;
     for (a->first(), b->first(); !a->eof(); a->next(), b->next())
       for (const auto& f : def->def.fields) EXPECT_EQ(a->getString(f.name), b->getString(f.name)) << name << f.name;
+  }
+}
+
+// The site and team registers show the demo's first records with a picture, a memo and
+// (sites) an order history; each file lies where the registers look for it.
+TEST_F(DataFolderTool, DemoSitesAndTeamsCarryPicturesMemosAndHistory) {
+  const QString folder = root.file("data");
+  const ToolRun r = runTool({folder, "--demo"});
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  struct Case {
+    Opener open;
+    const char* numberField;
+    QChar kind;
+    const char* memoPrefix;
+    int pictures;
+  };
+  for (const Case& c : {Case{OpenSiteTable, "KVM05", QLatin1Char('S'), "PJS", 3},
+                        Case{OpenTeamTable, "PJT01", QLatin1Char('T'), "PJT", 2}}) {
+    DataSet t;
+    c.open(folder, t, false, false);
+    QStringList numbers;
+    for (t.cursor().first(); !t.cursor().eof(); t.cursor().next()) numbers << t.text(c.numberField);
+    ASSERT_GT(numbers.size(), c.pictures);
+    for (int i = 0; i <= c.pictures; ++i) {
+      SCOPED_TRACE((QString(c.kind) + numbers[i]).toStdString());
+      const QString picture = FindRecordPicture(folder, RecordPictureKey(c.kind, numbers[i]));
+      if (i == c.pictures) {
+        EXPECT_TRUE(picture.isEmpty());
+        continue;
+      }
+      ASSERT_FALSE(picture.isEmpty());
+      QString error;
+      EXPECT_FALSE(ReadPictureFile(picture, &error).isNull()) << error.toStdString();
+    }
+    QString memo;
+    const QString memoPath =
+        paths::resolvePath(folder, QStringLiteral("MEMO\\%1-%2.TXT").arg(QLatin1String(c.memoPrefix), numbers[0].trimmed()));
+    ASSERT_TRUE(LoadMemoFile(memoPath, memo));
+    EXPECT_FALSE(memo.trimmed().isEmpty());
+  }
+  DataSet history;
+  OpenSiteHistoryTable(folder, history, false);
+  DataSet sites;
+  OpenSiteTable(folder, sites, false, false);
+  for (sites.cursor().first(); !sites.cursor().eof(); sites.cursor().next()) {
+    const QByteArray number = cp949::encode(sites.text("KVM05"));
+    history.cursor().setFilter("PJSS02 = " + xbase::literal(std::string_view(number.constData(), number.size())));
+    history.cursor().first();
+    EXPECT_FALSE(history.cursor().eof()) << sites.trimmed("KVM05").toStdString();
   }
 }

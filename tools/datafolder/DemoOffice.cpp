@@ -1,8 +1,8 @@
 #include "tools/datafolder/DemoOffice.h"
 
 #include "tools/datafolder/DemoCallHistory.h"
-#include "tools/datafolder/DemoCallerPictures.h"
 #include "tools/datafolder/DemoMembers.h"
+#include "tools/datafolder/DemoCallerPictures.h"
 
 #include "core/data/DataSet.h"
 #include "core/data/SearchText.h"
@@ -280,7 +280,7 @@ DemoReport AddDemoOffice(const QString& folder, const QStringList& tables) {
     }
   });
   AddDemoCallHistory(folder, tables, report);
-  report.failed << AddDemoCallerPictures(folder, report.people);
   AddDemoMemberRecords(folder, tables, report);
+  report.failed << AddDemoCallerPictures(folder, report.people);
   return report;
 }

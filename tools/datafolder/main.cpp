@@ -8,6 +8,8 @@
 #include "tools/datafolder/DemoOffice.h"
 #include "tools/datafolder/DemoSiteHistory.h"
 #include "tools/datafolder/DemoSiteLedger.h"
+#include "tools/datafolder/DemoSiteTeamRecords.h"
+#include "tools/datafolder/DemoSmsTemplates.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -46,6 +48,8 @@ int main(int argc, char** argv) {
     DemoReport d = AddDemoOffice(folder, report.created);
     AddDemoSiteHistory(folder, report.created, d);
     AddDemoSiteLedger(folder, report.created, d);
+    d.failed << AddDemoSiteTeamRecords(folder, d);
+    ok = AddDemoSmsTemplates(folder, report.created, err) && ok;
     out << "demo     " << d.sites << " sites, " << d.teams << " teams, " << d.members << " members\n";
     if (!report.skipped.isEmpty())
       out << "demo     tables that existed before were not filled\n";

@@ -203,18 +203,14 @@ void SmsFakeServer::serve() {
     const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
     // Each connection on a thread of its own: a delayed answer holds up no other.
-    std::lock_guard lock(workersMutex_);
-    workers_.emplace_back([this, fd] {
+    ++liveWorkers_;
+    std::thread([this, fd] {
       handleConnection(fd);
       ::close(fd);
-    });
+      --liveWorkers_;
+    }).detach();
   }
-  std::vector<std::thread> workers;
-  {
-    std::lock_guard lock(workersMutex_);
-    workers.swap(workers_);
-  }
-  for (std::thread& w : workers) w.join();
+  while (liveWorkers_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
 void SmsFakeServer::handleConnection(int fd) {
@@ -315,6 +311,11 @@ QByteArray SmsFakeServer::ordinaryAnswer(const SmsFakeRequest& r) {
     if (path == "csmember/sendmsg_proc.asp") return send(r, false);
     if (path == "csmember/sendgroupmsg_proc.asp") return send(r, true);
     if (path == "csmember/csupload.asp") return upload(r);
+    if (path == "member/login_proc.asp") return login4(r);
+    if (path == "member/cashcheck_proc.asp") return balance4(r);
+    if (path == "member/price_proc.asp") return prices4(r);
+    if (path == "sendmsg/sendmsg_proc.asp") return send4(r, false);
+    if (path == "sendmsg/sendmms_proc.asp") return send4(r, true);
     return QByteArray();
   }
   if (path.isEmpty() || path == "mypage/m_sendlist.asp") return sentListPage();
@@ -426,6 +427,73 @@ QByteArray SmsFakeServer::upload(const SmsFakeRequest& r) {
     at = next;
   }
   return cp949::encode(QStringLiteral("2|파일없음"));
+}
+
+// Service 4: answers are numbers ("|"-joined for the prices); a send answers 1 or
+// a negative code of the service.
+QByteArray SmsFakeServer::login4(const SmsFakeRequest& r) {
+  const QString id = text(r.formValue("sid"));
+  const QString pw = text(r.formValue("spw"));
+  std::lock_guard lock(mutex_);
+  auto it = accounts_.find(id);
+  if (it == accounts_.end() || it->password != pw || it->suspended) return "2";
+  return "1";
+}
+
+QByteArray SmsFakeServer::balance4(const SmsFakeRequest& r) {
+  const QString id = text(r.formValue("sid"));
+  const QString pw = text(r.formValue("spw"));
+  std::lock_guard lock(mutex_);
+  auto it = accounts_.find(id);
+  if (it == accounts_.end() || it->password != pw) return "-1";
+  return QByteArray::number(qint64(it->balance));
+}
+
+QByteArray SmsFakeServer::prices4(const SmsFakeRequest& r) {
+  const QString id = text(r.formValue("sid"));
+  const QString pw = text(r.formValue("spw"));
+  std::lock_guard lock(mutex_);
+  auto it = accounts_.find(id);
+  if (it == accounts_.end() || it->password != pw) return "0|0|0";
+  return QByteArray::number(qRound(it->priceSms)) + "|" + QByteArray::number(qRound(it->priceLms)) + "|" +
+         QByteArray::number(qRound(it->priceMms));
+}
+
+QByteArray SmsFakeServer::send4(const SmsFakeRequest& r, bool mms) {
+  const QString id = text(r.formValue("sid"));
+  const QString pw = text(r.formValue("spw"));
+  const QByteArray kind = mms ? QByteArray("MMS") : r.formValue("sKind");
+  const QByteArray date = r.formValue("dSendDate");
+  const QByteArray recv = r.formValue("sRecv");
+  const QByteArray content = r.formValue("sContent");
+  QByteArray title = r.formValue("sTitle");
+  if (title.endsWith('\n')) title.chop(1);
+  std::lock_guard lock(mutex_);
+  auto it = accounts_.find(id);
+  if (it == accounts_.end() || it->password != pw) return "-2";
+  if (kind != "SMS" && kind != "LMS" && kind != "MMS") return "0";
+  if (!date.isEmpty() && (date.size() != 16 || date[4] != '-' || date[7] != '-' || date[10] != ' ' || date[13] != ':'))
+    return "-4";
+  if (kind != "SMS" && title.size() > 36) return "-1";
+  if ((kind == "SMS" && content.size() > 90) || content.size() > 2000) return "-5";
+  if (!isNumber(recv)) return "0";
+  const QByteArray file = r.formValue("sFile");
+  if (mms && file.isEmpty()) return "-6";
+  const double price = kind == "SMS" ? qRound(it->priceSms) : kind == "LMS" ? qRound(it->priceLms) : qRound(it->priceMms);
+  if (price > it->balance + 1e-9) return "-3";
+  it->balance -= price;
+  SmsFakeMessage m;
+  m.at = QDateTime::currentDateTime();
+  m.account = id;
+  m.kind = QString::fromLatin1(kind);
+  m.from = text(r.formValue("sSend"));
+  m.to = QString::fromLatin1(recv);
+  m.title = text(title);
+  m.content = text(content);
+  m.file = text(file);
+  m.reserve = text(date);
+  messages_.push_back(m);
+  return "1";
 }
 
 QByteArray SmsFakeServer::sentListPage() const {

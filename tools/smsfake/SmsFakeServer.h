@@ -1,5 +1,7 @@
 #pragma once
-// A stand-in for SMS service 5's web server, for tests, benchmarks and the demo.
+// A stand-in for the web servers of SMS services 5 and 4, for tests, benchmarks and
+// the demo. Service 5's requests are under csmember/, service 4's under member/ and
+// sendmsg/; both use the same accounts.
 //
 // It speaks plain HTTP on 127.0.0.1 (an ephemeral port unless told otherwise) on a
 // thread of its own, so a client may block on it from any other thread. It keeps
@@ -118,6 +120,11 @@ class SmsFakeServer {
   QByteArray balance(const SmsFakeRequest& r);
   QByteArray send(const SmsFakeRequest& r, bool group);
   QByteArray upload(const SmsFakeRequest& r);
+  // Service 4.
+  QByteArray login4(const SmsFakeRequest& r);
+  QByteArray balance4(const SmsFakeRequest& r);
+  QByteArray prices4(const SmsFakeRequest& r);
+  QByteArray send4(const SmsFakeRequest& r, bool mms);
 
   mutable std::mutex mutex_;
   QMap<QString, SmsFakeAccount> accounts_;
@@ -131,6 +138,7 @@ class SmsFakeServer {
   quint16 port_ = 0;
   std::atomic<bool> stopping_{false};
   std::thread thread_;
-  std::mutex workersMutex_;
-  std::vector<std::thread> workers_;
+  // Connections being served (each on a detached thread of its own, so that a long
+  // run of requests leaves no finished threads behind).
+  std::atomic<int> liveWorkers_{0};
 };

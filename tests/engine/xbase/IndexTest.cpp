@@ -224,6 +224,11 @@ TEST(Index, MissingForeignAndMismatchedIndexesAreNotTrusted) {
          b[64 + 30] ^= 0x55;  // a byte of the first tag's expression
          test::writeFile(nsx, b);
        }},
+      {"an older format of ours", [&] {
+         std::string b = test::readFile(nsx);
+         b[8] = 1;  // the version
+         test::writeFile(nsx, b);
+       }},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);

@@ -216,21 +216,26 @@ TEST(Sharing, ProcessKilledWhileAppendingLeavesEveryCompleteRecordFindable) {
     ASSERT_GT(n, 30u);
     c.setOrder("CIDSNUM");
     // Every record whose post completed is found through its tag; the last one may
-    // be the blank record of an append that was cut short.
+    // be the record of an append that was cut short, which the open marked deleted.
+    std::uint32_t abandoned = 0;
     for (std::uint32_t r = 11; r <= n; ++r) {
       Cursor byNumber(t);
       byNumber.go(r);
       std::string key = byNumber.getString("CIDSNUM");
-      if (key.find_first_not_of(' ') == std::string::npos) {
-        EXPECT_GE(r + 1, n) << "blank record in the middle";
+      if (byNumber.deleted()) {
+        EXPECT_EQ(byNumber.recordBytes().substr(1), std::string(std::size_t(t->recordLength() - 1), ' '));
+        EXPECT_GE(r + 1, n) << "deleted record in the middle";
+        ++abandoned;
         continue;
       }
+      EXPECT_NE(key.find_first_not_of(' '), std::string::npos) << "a blank record left visible at " << r;
       ASSERT_TRUE(c.seek(key)) << key;
       EXPECT_EQ(c.recno(), r);
     }
+    EXPECT_LE(abandoned, 1u);
     std::uint32_t walked = 0;
     for (c.first(); !c.eof(); c.next()) ++walked;
-    EXPECT_EQ(walked, n);
+    EXPECT_EQ(walked, n - abandoned);
     // The table takes appends again.
     c.append();
     c.setString("CIDSNUM", "after");

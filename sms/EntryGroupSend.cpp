@@ -1,0 +1,86 @@
+#include "sms/EntryGroupSend.h"
+
+#include "core/lib/NumberText.h"
+#include "sms/SmsRules.h"
+
+namespace {
+const QChar CR(QLatin1Char('\r'));
+}
+
+EntryGroupRun RunEntryGroup(SmsServiceLogic& logic, const QString& message, bool skipDuplicates,
+                            const std::function<EntrySendResult(int, const SmsEntry&, const QString&, int)>& send,
+                            const std::function<QString(const SmsEntry&)>& textOf) {
+  EntryGroupRun run;
+  SmsRecipients& list = logic.Recipients;
+  std::unique_ptr<SmsProgress> progress = logic.host().openProgress(QStringLiteral("단체발송 처리중입니다."), list.Count);
+  for (int i = 1; i <= list.Count; ++i) {
+    if (progress) {
+      progress->setProgress(i);
+      if (progress->stopRequested()) {
+        run.stop = EntryGroupRun::Stop::User;
+        break;
+      }
+    }
+    const SmsEntry& entry = list.entry(i);
+    if (!IsEntrySent(entry, skipDuplicates)) continue;
+    ++run.attempts;
+    const QString text = PersonalizeMessage(textOf ? textOf(entry) : message, entry);
+    const EntrySendResult r = send(i, entry, text, run.attempts);
+    if (r.outcome == EntrySendOutcome::Accepted) {
+      ++run.accepted;
+      run.acceptedEntries.push_back(i);
+    } else if (r.outcome == EntrySendOutcome::Refused) {
+      ++run.errors;
+    } else {
+      run.stop = r.outcome == EntrySendOutcome::NotSent ? EntryGroupRun::Stop::NotSent : EntryGroupRun::Stop::Unanswered;
+      run.stopFailure = r.failure;
+      if (r.outcome == EntrySendOutcome::Unanswered) run.unansweredEntry = i;
+      else --run.attempts;  // nothing went for this entry
+      break;
+    }
+  }
+  progress.reset();
+  if (run.stop != EntryGroupRun::Stop::None) {
+    std::vector<int> marked = run.acceptedEntries;
+    if (run.unansweredEntry) marked.push_back(run.unansweredEntry);
+    for (int e : marked) list.entry(e).Mark = QStringLiteral("x");
+    list.Excluded += int(marked.size());
+    if (!marked.empty()) logic.host().recipientsChanged();
+  }
+  return run;
+}
+
+QString EntryGroupReport(const QString& firstLine, const EntryGroupRun& run, const SmsRecipients& recipients,
+                         bool skipDuplicates) {
+  const QString dup = skipDuplicates && recipients.Duplicates > 0
+                          ? QString::number(recipients.Duplicates) + QStringLiteral("개의 자료가 중복되어 발송에서 제외되었습니다")
+                          : QString();
+  const QString err =
+      run.errors > 0 ? QString::number(run.errors) + QStringLiteral("개의 자료가 전송시에 오류가 발생하였습니다") : QString();
+  if (run.stop == EntryGroupRun::Stop::None)
+    return firstLine + QStringLiteral(" ( ") + QString::number(run.attempts) + QStringLiteral(" )") + CR + dup + CR + err +
+           CR + QStringLiteral("성공여부는 [전송결과조회]에서 확인이 가능합니다");
+  QString reason;
+  switch (run.stop) {
+    case EntryGroupRun::Stop::User: reason = QStringLiteral("사용자가 작업을 중단시켰습니다."); break;
+    case EntryGroupRun::Stop::NotSent:
+      reason = QStringLiteral("서버에 접속할 수 없어 나머지 번호는 보내지 못했습니다.") + CR + run.stopFailure;
+      break;
+    case EntryGroupRun::Stop::Unanswered:
+      reason = QStringLiteral("목록 ") + QString::number(run.unansweredEntry) +
+               QStringLiteral("번은 서버의 응답이 없어 전송여부를 알 수 없습니다. [전송결과조회]에서 확인하십시오.");
+      break;
+    case EntryGroupRun::Stop::None: break;
+  }
+  return QStringLiteral("단체발송을 중단하였습니다 ( ") + QString::number(run.attempts) + QStringLiteral(" )") + CR + dup +
+         CR + QString::number(run.accepted) + QStringLiteral("개의 자료가 전송되었습니다") +
+         (err.isEmpty() ? QString() : CR + err) + CR + reason + CR + CR +
+         QStringLiteral("보낸 번호는 목록에 x로 표시되었으므로 다시 [전송]하면 나머지 번호에만 보냅니다.") + CR +
+         QStringLiteral("성공여부는 [전송결과조회]에서 확인이 가능합니다");
+}
+
+QString ShortBalanceText(int m, const QString& kindLine, qint64 bought) {
+  QString text = QStringLiteral("단체발송 ") + QString::number(m) + QStringLiteral("건을 보내기에 잔액이 부족합니다") + CR + CR;
+  if (!kindLine.isEmpty()) text += kindLine + FormatByMask(QString::number(bought), QStringLiteral("9,999,999")) + CR + CR;
+  return text + QStringLiteral("잔액충전후 다시 보내거나 보낼 인원을 줄이셔야 합니다");
+}

@@ -1,0 +1,130 @@
+// What changed since a mark, told by the index's journal, across processes.
+
+#include "tests/engine/xbase/XbaseTestSupport.h"
+
+namespace xbase {
+namespace {
+
+using test::inChild;
+using test::TempFolder;
+
+std::string fill(const TempFolder& dir, int rows) {
+  const std::string path = dir.file("J.DBF");
+  {
+    auto t = Table::create(path, {{"CODE", FieldType::Character, 8, 0}, {"NAME", FieldType::Character, 8, 0}});
+    t->buildTags({{"CODE", "CODE", false}});
+    Cursor c(t);
+    for (int i = 1; i <= rows; ++i) {
+      c.append();
+      c.setString("CODE", "c" + std::to_string(i));
+      c.post();
+    }
+    c.unlockRecord();
+  }
+  return path;
+}
+
+TEST(Changes, ChangesOfAnotherProcessAreListedNewRecordsCounted) {
+  TempFolder dir;
+  const std::string path = fill(dir, 10);
+  auto t = Table::open(path, OpenMode::Shared);
+  std::vector<std::uint32_t> changed{99};
+  ChangeMark m0, m1, m2;
+  EXPECT_FALSE(t->changesSince(ChangeMark{}, changed, m0));  // nothing known yet
+  EXPECT_TRUE(changed.empty());
+  ASSERT_TRUE(m0.valid());
+  EXPECT_EQ(m0.count, 10u);
+  EXPECT_TRUE(t->changesSince(m0, changed, m1));
+  EXPECT_TRUE(changed.empty());
+  EXPECT_EQ(m1.count, 10u);
+
+  ASSERT_EQ(inChild([&] {
+              auto w = Table::open(path, OpenMode::Shared);
+              Cursor c(w);
+              c.go(3);
+              c.lockRecord();
+              c.setString("NAME", "changed");
+              c.unlockRecord();
+              c.go(5);
+              c.remove();
+              c.unlockRecord();
+              c.go(3);  // changed twice: listed once
+              c.lockRecord();
+              c.setString("NAME", "again");
+              c.unlockRecord();
+              for (int i = 0; i < 2; ++i) {
+                c.append();
+                c.setString("CODE", "new" + std::to_string(i));
+                c.unlockRecord();
+              }
+              return 0;
+            }),
+            0);
+  EXPECT_TRUE(t->changesSince(m1, changed, m2));
+  EXPECT_EQ(changed, (std::vector<std::uint32_t>{3, 5}));
+  EXPECT_EQ(m2.count, 12u);
+
+  // This process's own changes are told too.
+  Cursor c(t);
+  c.go(12);
+  c.lockRecord();
+  c.setString("NAME", "mine");
+  c.unlockRecord();
+  ChangeMark m3;
+  EXPECT_TRUE(t->changesSince(m2, changed, m3));
+  EXPECT_EQ(changed, (std::vector<std::uint32_t>{12}));
+}
+
+TEST(Changes, UnknownAfterARebuildTooManyChangesOrAnotherFile) {
+  TempFolder dir;
+  const std::string path = fill(dir, 5);
+  ChangeMark mark, now;
+  std::vector<std::uint32_t> changed;
+  {
+    auto t = Table::open(path, OpenMode::Shared);
+    t->changesSince(ChangeMark{}, changed, mark);
+  }
+  // Rebuilt: a journal of its own.
+  Table::open(path, OpenMode::Exclusive)->buildTags({{"CODE", "CODE", false}});
+  auto t = Table::open(path, OpenMode::Shared);
+  EXPECT_FALSE(t->changesSince(mark, changed, now));
+  mark = now;
+  // More changes than the journal keeps.
+  {
+    Cursor c(t);
+    for (int i = 0; i < 400; ++i) {  // the journal keeps 340
+      c.go(std::uint32_t(i % 5 + 1));
+      c.lockRecord();
+      c.setString("NAME", std::to_string(i));
+      c.unlockRecord();
+    }
+  }
+  EXPECT_FALSE(t->changesSince(mark, changed, now));
+  EXPECT_TRUE(changed.empty());
+  // A few changes after that are known again.
+  mark = now;
+  {
+    Cursor c(t);
+    c.go(2);
+    c.lockRecord();
+    c.setString("NAME", "x");
+    c.unlockRecord();
+  }
+  EXPECT_TRUE(t->changesSince(mark, changed, now));
+  EXPECT_EQ(changed, (std::vector<std::uint32_t>{2}));
+  // A copy of the table is another table.
+  t.reset();
+  std::filesystem::copy_file(path, dir.file("K.DBF"));
+  std::filesystem::copy_file(dir.file("J.NSX"), dir.file("K.NSX"));
+  auto copy = Table::open(dir.file("K.DBF"), OpenMode::Shared);
+  EXPECT_FALSE(copy->changesSince(now, changed, mark));
+  // No index file: never known.
+  std::filesystem::remove(dir.file("K.NSX"));
+  copy = Table::open(dir.file("K.DBF"), OpenMode::Shared);
+  ChangeMark none;
+  EXPECT_FALSE(copy->changesSince(mark, changed, none));
+  EXPECT_EQ(none.count, 5u);
+}
+
+}  // namespace
+}  // namespace xbase
