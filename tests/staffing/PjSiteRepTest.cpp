@@ -15,6 +15,7 @@
 #include "core/ui/DataSetGridModel.h"
 #include "core/ui/KoreanFonts.h"
 #include "engine/xbase/Cursor.h"
+#include "sms/SmsServiceWindow.h"
 #include "tests/TestEnvironment.h"
 #include "tests/staffing/SiteTeamFixture.h"
 #include "tools/datafolder/DataFolderCreator.h"
@@ -44,7 +45,9 @@ class SiteLedgerTest : public ::testing::Test {
       sitetest::AddRecord(sites, {{"KVM05", S(QString::number(i + 1))},
                                   {"KVM01", QString::fromUtf8(names[i])},
                                   {"KVM99", i == 1 ? QStringLiteral("0005") : QString()},
-                                  {"KVM49", QStringLiteral("1")}});
+                                  {"PJS02", QStringLiteral("010-1000-000%1").arg(i + 1)},
+                                  {"PJS04", QStringLiteral("010-2000-000%1").arg(i + 1)},
+                                  {"KVM49", i == 2 ? QStringLiteral("0") : QStringLiteral("1")}});
     sites.cursor().setOrder(0);
     sites.cursor().setLockTimeout(300);
   }
@@ -194,6 +197,61 @@ TEST_F(SiteLedgerTest, WindowMarksRefusesAndDeletes) {
   w.close();
   EXPECT_FALSE(w.sites().isOpen());
   EXPECT_EQ(IniFile(settings::programLogFile(QStringLiteral("KVSTRING.INI"))).readString("PJSiteRep", "SORT"), "1");
+}
+
+namespace {
+
+// An SMS service window that keeps what the job handed it.
+struct KeptSms : SmsServiceWindow {
+  int shown = 0;
+  SmsRecipients block;
+  void setJobWidth(int) override {}
+  void clearRecipientList() override {}
+  void addRecipientLine(const QString&) override {}
+  void setRecipientLines(const QStringList&) override {}
+  void setMessage(const QString&) override {}
+  void setRecipientBox(const QString&) override {}
+  void setSenderBox(const QString&) override {}
+  void setRecipients(const SmsRecipients& b) override { block = b; }
+  void setSecondMessage(const QString&, const QString&, const QString&) override {}
+  void showWindow() override { ++shown; }
+  void sendAutomatically() override {}
+  QStringList phones() const {
+    QStringList out;
+    for (int i = 1; i <= block.Count; ++i) out << block.entry(i).Phone.trimmed();
+    return out;
+  }
+};
+
+}  // namespace
+
+// The group SMS takes the marked sites (those that take no SMS left out), to the
+// contact persons or the representatives, and puts the view back.
+TEST_F(SiteLedgerTest, GroupSmsGoesToTheMarkedSitesOnly) {
+  sites.close();
+  IniFile(settings::programLogFile(QStringLiteral("KVUSER.INI"))).writeString("SMS", "SMS", "5");
+  KeptSms sms;
+  smsservices::registerWindow("J", &sms);
+  TFormPjSiteRep w;
+  w.show();
+  for (int row : {0, 2, 3}) {
+    w.GoToRow(row);
+    QTest::keyClick(w.DBGrid1, Qt::Key_Space);
+  }
+  w.GoToRow(5);
+  w.SmsClick(false);
+  EXPECT_EQ(sms.phones(), QStringList({"010-1000-0001", "010-1000-0004"}));  // site 3 takes no SMS
+  EXPECT_EQ(sms.shown, 2);
+  EXPECT_TRUE(w.sites().cursor().filter().empty());
+  EXPECT_EQ(w.sites().cursor().recno(), 6u);
+  w.SmsClick(true);
+  EXPECT_EQ(sms.phones(), QStringList({"010-2000-0001", "010-2000-0004"}));
+  // With no mark every site in view is a recipient.
+  w.ScopeClearClick();
+  w.SmsClick(false);
+  EXPECT_EQ(sms.block.Count, 5);
+  smsservices::registerWindow("J", nullptr);
+  w.close();
 }
 
 // The detail command refuses while the site register is being worked in, and the
