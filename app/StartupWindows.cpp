@@ -15,9 +15,16 @@
 #include "sms/KVSmsNamooCall.h"
 #include "sms/KVSmsSuremCall.h"
 #include "staffing/PJPart.h"
+#include "staffing/PJOrder.h"
 #include "staffing/PjSiteRep.h"
 #include "staffing/PJSite.h"
+#include "staffing/PJSiteAll.h"
+#include "staffing/PJSiteOrder.h"
+#include "staffing/PJSiteSort.h"
 #include "staffing/PJTeam.h"
+#include "staffing/PJOrderData.h"
+#include "staffing/PJOrderPart.h"
+#include "staffing/PJOrderSite.h"
 
 #include <QPushButton>
 #include <memory>
@@ -40,7 +47,15 @@ StartupWindows::StartupWindows() {
   team->showCalls = ShowCallHistory;
   team->showMember = [part](auto& tele, auto& no) { part->OpenFromCall(tele, no); };
   mainBar_->doors.ShowTeam = [team](auto& tele, auto& no) { team->OpenFromCall(tele, no); };
-  // TFormPJOrder                             order board
+  site->sortRecords = [](QWidget* owner, DataSet& sites) { TFormPJSiteSort(&sites, owner).exec(); };
+  site->listRecords = [](QWidget* owner, DataSet& sites) { TFormPJSiteAll list(owner); list.SetTable(&sites); list.exec(); };
+  team->sortRecords = [](QWidget* owner, DataSet& teams) { TFormPJTeamSort(&teams, owner).exec(); };
+  team->listRecords = [](QWidget* owner, DataSet& teams) { TFormPJTeamAll list(owner); list.SetTable(&teams); list.exec(); };
+  auto* board = add(new TFormPJOrder);     // order board
+  board->openOrderEntry = [this](auto& mode, auto& no, auto& day, auto& siteNo) -> QWidget* { return openOrderEntry(mode, no, day, siteNo); };
+  orderEntryHooks_.OrderBoardShown = [board] { return board->isVisible(); };
+  orderEntryHooks_.RefreshOrders = [board] { board->raise(); board->activateWindow(); board->LoadOrders(); };
+  site->newOrderForSite = [board](auto& no) { board->show(); board->raise(); board->NewOrderForSite(no); };
   auto* front = add(new TFormKVFront);     // consultation register
   mainBar_->doors.ShowConsultation = [front](const QString& no, const QString& name, const QString& tele) {
     front->show(); front->raise(); front->PrefillCaller(no, name, tele); };
@@ -54,7 +69,8 @@ StartupWindows::StartupWindows() {
   add(new TFormKVCallerYN);                // auto-close confirmation
   add(new TFormKVQuickPrt);                // quick print
   // TFormKVTaxPri                            tax-invoice issue history
-  // TFormPJSiteOrder                         a site's orders
+  auto* siteOrders = add(new TFormPJSiteOrder);  // a site's orders
+  site->showSiteOrders = [siteOrders](auto& no) { siteOrders->show(); siteOrders->raise(); siteOrders->LoadOrderMembers(no); };
   add(new TFormKVSmsMunjane);              // SMS service 5
   // TFormKVECash                             cash-receipt register
   // TFormKVECashPri                          cash-receipt issue history
@@ -62,13 +78,16 @@ StartupWindows::StartupWindows() {
   site->sitesChanged = [ledger] { ledger->Refresh(); };
   ledger->siteRegisterInUse = [site] { return site->isVisible() && !site->OpenedByJump; };
   ledger->showSite = [site](auto& no) { site->OpenFromCall(QString(), no); };
-  // ledger->newOrderForSite and ledger->sortSites join with the order board and the
-  // site sort dialog.
-  // TFormPJOrderData                         order entry
-  // TFormPJOrderSite                         site search of order entry
-  // TFormPJOrderPart                         dispatch roster
+  ledger->newOrderForSite = [board](auto& no) { board->show(); board->raise(); board->NewOrderForSite(no); };
+  ledger->sortSites = [](QWidget* owner, DataSet& sites) { TFormPJSiteSort(&sites, owner).exec(); };
+  add(new TFormPJOrderData);               // order entry (hidden, never shown: OpenOrderEntry opens one)
+  add(new TFormPJOrderSite);               // site search of order entry (hidden, never shown)
+  add(new TFormPJOrderPart);               // dispatch roster (hidden, never shown)
   // TFormKVTaxBaro                           electronic tax-invoice window
   wireMainBar();
+  // Order entry's dispatch roster shows the member register at a member (멤버관리).
+  if (auto* members = find<TFormPJPart>())
+    orderEntryHooks_.ShowMember = [members](const QString& no) { members->OpenFromCall(QString(), no); };
   addRegisterEntries();
 }
 
@@ -97,6 +116,11 @@ void StartupWindows::wireMainBar() {
   auto* autoClose = find<TFormKVCallerYN>();
   auto* quickPrint = find<TFormKVQuickPrt>();
   if (big && autoClose && quickPrint) ConnectCallerPopups(*caller, *big, *autoClose, *quickPrint);
+}
+
+TFormPJOrderData* StartupWindows::openOrderEntry(const QString& entryMode, const QString& orderNo,
+                                                 const QString& businessDay, const QString& siteNo) {
+  return OpenOrderEntry(orderEntryHooks_, entryMode, orderNo, businessDay, siteNo);
 }
 
 StartupWindows::~StartupWindows() {

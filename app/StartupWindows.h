@@ -4,6 +4,7 @@
 // program ends. Hiding and showing them never destroys them.
 
 #include "app/MainQuorvela.h"
+#include "staffing/PJOrderData.h"
 
 #include <QString>
 #include <QWidget>
@@ -25,6 +26,13 @@ class StartupWindows {
   CallerWiring* callerWiring() const { return callerWiring_.get(); }
   // In creation order.
   const std::vector<QWidget*>& all() const { return windows_; }
+  // Order entry, as the order board, the site register and the site ledger open it:
+  // a new window with the hooks below, shown modelessly, freeing itself on close.
+  TFormPJOrderData* openOrderEntry(const QString& entryMode, const QString& orderNo, const QString& businessDay,
+                                   const QString& siteNo);
+  // Its links to the order board and the member register (empty until they are on
+  // the list).
+  OrderEntryHooks& orderEntryHooks() { return orderEntryHooks_; }
   // The window of a class on the list; nullptr when it is not there.
   template <class W>
   W* find() const {
@@ -60,4 +68,5 @@ class StartupWindows {
   TFormMainQuorvela* mainBar_ = nullptr;
   std::vector<QWidget*> windows_;
   std::unique_ptr<CallerWiring> callerWiring_;
+  OrderEntryHooks orderEntryHooks_;
 };

@@ -41,9 +41,6 @@ double fieldMaximum(const xbase::TableDef& def, const char* name) {
   return (std::pow(10.0, whole) * scale - 1) / scale;
 }
 
-// Blank: no digit at all (an empty masked field shows only its separators).
-bool isBlankValue(const QString& text) { return text.trimmed().isEmpty(); }
-
 QString countName(int group, int index) {
   if (group == 0) return index < 5 ? QStringLiteral("인원(%1)").arg(index + 1) : QStringLiteral("인원");
   return index < 5 ? QStringLiteral("파견(%1)").arg(index + 1) : QStringLiteral("특기파견");
@@ -157,6 +154,26 @@ QString failureText(const QString& orderNo, const QString& table, const QString&
 
 }  // namespace
 
+bool IsBlankOrderText(const QString& text) {
+  for (QChar ch : text)
+    if (ch != QLatin1Char(' ') && ch != QLatin1Char('.') && ch != QLatin1Char(':')) return false;
+  return true;
+}
+
+bool IsOrderDate(const QString& text) {
+  static const QRegularExpression form(QStringLiteral("^(\\d{4})\\.(\\d{2})\\.(\\d{2})$"));
+  const auto m = form.match(text.trimmed());
+  return m.hasMatch() && QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()).isValid();
+}
+
+bool IsOrderTime(const QString& text) {
+  static const QRegularExpression form(QStringLiteral("^(\\d{2}):(\\d{2})$"));
+  const auto m = form.match(text.trimmed());
+  if (!m.hasMatch()) return false;
+  const int h = m.captured(1).toInt(), mi = m.captured(2).toInt();
+  return mi < 60 && (h < 24 || (h == 24 && mi == 0));
+}
+
 QString CheckOrderInput(const OrderInput& order) {
   if (order.orderNo.trimmed().isEmpty()) return QStringLiteral("접수번호가 없는 오더는 저장할 수 없습니다.");
   if (order.entryMode != QLatin1String("ADD") && order.entryMode != QLatin1String("REP"))
@@ -169,6 +186,20 @@ QString CheckOrderInput(const OrderInput& order) {
   if (!day.match(order.businessDay).hasMatch() ||
       !QDate::fromString(order.businessDay, QStringLiteral("yyyy.MM.dd")).isValid())
     return QStringLiteral("영업일자(%1)가 올바르지 않습니다.").arg(order.businessDay);
+
+  const struct {
+    const QString* value;
+    const char* caption;
+    bool date;
+  } header[] = {{&order.D02, "접수날짜", true}, {&order.D03, "접수시간", false}, {&order.D05, "시작날짜", true},
+                {&order.D06, "시작시간", false}, {&order.D07, "종료날짜", true}, {&order.D08, "종료시간", false}};
+  for (const auto& h : header) {
+    if (IsBlankOrderText(*h.value)) continue;
+    if (h.date ? !IsOrderDate(*h.value) : !IsOrderTime(*h.value))
+      return QStringLiteral("%1(%2)가 올바르지 않습니다. %3 형식으로 입력하세요.")
+          .arg(QString::fromUtf8(h.caption), h.value->trimmed(),
+               h.date ? QStringLiteral("\"YYYY.MM.DD\"") : QStringLiteral("\"HH:MM\""));
+  }
 
   const xbase::TableDef& pjd = catalog::orderTable();
   static const char* const kHeadFields[6] = {"PJD31", "PJD32", "PJD33", "PJD34", "PJD35", "PJD36"};
@@ -195,14 +226,27 @@ QString CheckOrderInput(const OrderInput& order) {
     if (!points || *points > maxPoints)
       return QStringLiteral("%1의 포인트(%2)가 올바르지 않습니다. 0부터 %3까지의 숫자여야 합니다.")
           .arg(lineName(pos, line), line.points.trimmed(), QString::number(maxPoints, 'f', 1));
-    if (!isBlankValue(line.start) && !validDateTime(line.start))
+    if (!IsBlankOrderText(line.start) && !validDateTime(line.start))
       return QStringLiteral("%1의 시작일시(%2)가 올바르지 않습니다. \"YYYY.MM.DD HH:MM\"으로 입력하세요.")
           .arg(lineName(pos, line), line.start.trimmed());
-    if (!isBlankValue(line.end) && !validDateTime(line.end))
+    if (!IsBlankOrderText(line.end) && !validDateTime(line.end))
       return QStringLiteral("%1의 종료일시(%2)가 올바르지 않습니다. \"YYYY.MM.DD HH:MM\"으로 입력하세요.")
           .arg(lineName(pos, line), line.end.trimmed());
   }
   return {};
+}
+
+StoredOrderState ReadStoredOrderState(DataSet& orders, DataSet& lines, const QString& orderNo) {
+  StoredOrderState state;
+  state.known = true;
+  if (seekExact(orders, "PJD01", fieldKey(orders, "PJD01", orderNo))) state.order = orders.cursor().recordBytes();
+  const QByteArray key = fieldKey(lines, "PJH01", orderNo);
+  xbase::Cursor& c = lines.cursor();
+  for (bool on = seekExact(lines, "PJH01", key); on && !c.eof(); c.next()) {
+    if (c.getString("PJH01") != std::string(key.constData(), std::size_t(key.size()))) break;
+    state.lines[lines.trimmed("PJH21")] = c.recordBytes();
+  }
+  return state;
 }
 
 OrderSaveResult SaveOrder(const QString& folder, OrderInput& order, DataSet& orders, DataSet& dayOrders,
@@ -214,9 +258,11 @@ OrderSaveResult SaveOrder(const QString& folder, OrderInput& order, DataSet& ord
     return result;
   }
 
-  // 1. Status; 2. marks and skill flags of the active lines.
-  if (!order.checkedStatus.trimmed().isEmpty()) order.orderStatus = order.checkedStatus;
-  const QString status = order.orderStatus.trimmed();
+  // 1. Status (taken into order.orderStatus once writing begins); 2. marks and skill
+  // flags of the active lines.
+  const QString newStatus = order.checkedStatus.trimmed().isEmpty() ? order.orderStatus : order.checkedStatus;
+  const QString status = newStatus.trimmed();
+  const bool open = status == kReceived || status == kInProgress;
   std::vector<LineWork> work;
   for (std::size_t k = 0; k < order.lines.size(); ++k) {
     const OrderLineInput& line = order.lines[k];
@@ -231,6 +277,7 @@ OrderSaveResult SaveOrder(const QString& folder, OrderInput& order, DataSet& ord
   }
 
   QString step = QStringLiteral("테이블 열기");
+  bool writing = false;  // something may have been written
   DataSet memberHistory, siteHistory, roster, lines;
   std::vector<LineWork*> credited;  // roster rows changed by this save, for taking back
   try {
@@ -243,6 +290,82 @@ OrderSaveResult SaveOrder(const QString& folder, OrderInput& order, DataSet& ord
         ds->cursor().setLockTimeout(options.lockTimeoutMs);
     }
 
+    // The whole save holds the order-number lock: no other save of any order runs
+    // between the checks below and the last write.
+    step = QStringLiteral("오더 저장 잠금");
+    std::optional<OrderNumberLock> numberLock;
+    try {
+      numberLock.emplace(dayOrders.path(), dayOrders.cursor().lockTimeout());
+    } catch (const xbase::Error& e) {
+      result.outcome = OrderSaveOutcome::Failed;
+      result.message = QStringLiteral("다른 곳에서 오더를 저장하고 있어 접수번호(%1)의 오더를 저장하지 못했습니다.\r"
+                                      "아무것도 저장되지 않았습니다. 잠시 후 다시 저장하세요.\r\r%2")
+                           .arg(order.orderNo.trimmed(), QString::fromUtf8(e.what()));
+      return result;
+    }
+
+    const QByteArray orderKey = fieldKey(orders, "PJD01", order.orderNo);
+    const QByteArray dayKey = fieldKey(dayOrders, "PJDS01", order.orderNo);
+    const bool claiming = order.entryMode == QLatin1String("ADD") && !order.numberClaimed;
+
+    // The number of a new order is free; a changed order still exists and is as this
+    // window knows it.
+    step = QStringLiteral("오더 확인");
+    if (claiming) {
+      if (seekExact(dayOrders, "PJDS01", dayKey) || seekExact(orders, "PJD01", orderKey)) {
+        result.outcome = OrderSaveOutcome::NumberTaken;
+        result.message = QStringLiteral("접수번호(%1)는 이미 다른 오더에서 사용하고 있습니다.").arg(order.orderNo.trimmed());
+        return result;
+      }
+      order.stored = StoredOrderState{};
+      order.stored.known = true;
+    } else {
+      if (!seekExact(orders, "PJD01", orderKey)) {
+        result.outcome = OrderSaveOutcome::NotFound;
+        result.message = QStringLiteral("접수번호(%1)의 오더를 찾을 수 없어 저장하지 않았습니다.\r"
+                                        "다른 곳에서 삭제되었는지 확인하세요.")
+                             .arg(order.orderNo.trimmed());
+        return result;
+      }
+      const StoredOrderState now = ReadStoredOrderState(orders, lines, order.orderNo);
+      if (!order.stored.known) {
+        order.stored = now;
+      } else if (!(now == order.stored)) {
+        result.outcome = OrderSaveOutcome::Changed;
+        result.message = QStringLiteral("접수번호(%1)의 오더는 이 창에서 불러온 뒤에 다른 곳에서 변경되었습니다.\r"
+                                        "이 창의 내용은 저장하지 않았습니다.\r\r"
+                                        "창을 닫고 오더를 다시 열어 변경된 내용을 확인한 후 입력하세요.")
+                             .arg(order.orderNo.trimmed());
+        return result;
+      }
+    }
+
+    // A member put on this open order must not be on another open order that day.
+    step = QStringLiteral("출근부(PJG) 확인");
+    if (open) {
+      for (const LineWork& w : work) {
+        if (!w.mark.isEmpty()) continue;
+        const OrderLineInput& l = *w.line;
+        if (!seekExact(roster, "PJG00",
+                       fieldKey(roster, "PJG00", order.businessDay) + fieldKey(roster, "PJG01", l.memberNo)))
+          continue;
+        const QString other = roster.trimmed("PJG07");
+        const QString otherStatus = roster.trimmed("PJG18");
+        if (other.isEmpty() || other == order.orderNo.trimmed()) continue;
+        if (otherStatus != kReceived && otherStatus != kInProgress) continue;
+        result.outcome = OrderSaveOutcome::MemberBusy;
+        result.message = QStringLiteral("%1(%2) 멤버는 다른 오더(접수번호 %3, %4)에 %5 상태로 배정되어 있어\r"
+                                        "이 오더에 배정할 수 없습니다. 아무것도 저장되지 않았습니다.\r\r"
+                                        "이 멤버의 줄을 교체나 취소로 표시하거나, 다른 오더를 먼저 정리한 후 저장하세요.")
+                             .arg(l.memberName.trimmed(), l.memberNo.trimmed(), other, roster.trimmed("PJG13"),
+                                  otherStatus);
+        return result;
+      }
+    }
+
+    order.orderStatus = newStatus;
+    writing = true;
+
     // What each stored line has credited so far.
     for (LineWork& w : work) {
       if (seekExact(lines, "PJH21",
@@ -251,7 +374,7 @@ OrderSaveResult SaveOrder(const QString& folder, OrderInput& order, DataSet& ord
       }
     }
 
-    // 3. PJD.DBF and 4. PJDS.DBF. A new order claims its number under the lock.
+    // 3. PJD.DBF and 4. PJDS.DBF.
     auto fillOrder = [&] {
       orders.setText("PJD01", order.orderNo);
       orders.setText("PJD02", order.D02);
@@ -288,17 +411,8 @@ OrderSaveResult SaveOrder(const QString& folder, OrderInput& order, DataSet& ord
       dayOrders.setText("PJDS12", orders.text("PJD12"));
       dayOrders.setText("PJDS13", orders.text("PJD13"));
     };
-    const QByteArray orderKey = fieldKey(orders, "PJD01", order.orderNo);
-    const QByteArray dayKey = fieldKey(dayOrders, "PJDS01", order.orderNo);
 
-    if (order.entryMode == QLatin1String("ADD") && !order.numberClaimed) {
-      step = QStringLiteral("접수번호 확인");
-      OrderNumberLock numberLock(dayOrders.path(), dayOrders.cursor().lockTimeout());
-      if (seekExact(dayOrders, "PJDS01", dayKey) || seekExact(orders, "PJD01", orderKey)) {
-        result.outcome = OrderSaveOutcome::NumberTaken;
-        result.message = QStringLiteral("접수번호(%1)는 이미 다른 오더에서 사용하고 있습니다.").arg(order.orderNo.trimmed());
-        return result;
-      }
+    if (claiming) {
       step = QStringLiteral("오더(PJD)");
       putRecord(orders, false, fillOrder);
       step = QStringLiteral("영업일 오더(PJDS)");
@@ -317,16 +431,12 @@ OrderSaveResult SaveOrder(const QString& folder, OrderInput& order, DataSet& ord
         throw;
       }
       order.numberClaimed = true;
+      if (seekExact(orders, "PJD01", orderKey)) order.stored.order = orders.cursor().recordBytes();
     } else {
       step = QStringLiteral("오더(PJD)");
-      if (!seekExact(orders, "PJD01", orderKey)) {
-        result.outcome = OrderSaveOutcome::NotFound;
-        result.message = QStringLiteral("접수번호(%1)의 오더를 찾을 수 없어 저장하지 않았습니다.\r"
-                                        "다른 곳에서 삭제되었는지 확인하세요.")
-                             .arg(order.orderNo.trimmed());
-        return result;
-      }
+      seekExact(orders, "PJD01", orderKey);
       putRecord(orders, true, fillOrder);
+      order.stored.order = orders.cursor().recordBytes();
       step = QStringLiteral("영업일 오더(PJDS)");
       putRecord(dayOrders, seekExact(dayOrders, "PJDS01", dayKey), fillDayOrder);
     }
@@ -364,12 +474,17 @@ OrderSaveResult SaveOrder(const QString& folder, OrderInput& order, DataSet& ord
       siteHistory.setText("PJSS17", order.D17);
     });
 
-    // 7. PJG.DBF, existing rows of the business day only.
+    // 7. PJG.DBF, existing rows of the business day only. A row that shows the member
+    // on another open order keeps that order; only its points change.
     step = QStringLiteral("출근부(PJG)");
     for (LineWork& w : work) {
       const OrderLineInput& l = *w.line;
       if (!seekExact(roster, "PJG00", fieldKey(roster, "PJG00", order.businessDay) + fieldKey(roster, "PJG01", l.memberNo)))
         continue;
+      const QString shownOrder = roster.trimmed("PJG07");
+      const QString shownStatus = roster.trimmed("PJG18");
+      const bool otherOpenOrder = !shownOrder.isEmpty() && shownOrder != order.orderNo.trimmed() &&
+                                  (shownStatus == kReceived || shownStatus == kInProgress);
       const bool off = status == kCancelled || w.mark == kReplaced || w.mark == kCancelled;
       const QString code = off ? QStringLiteral("001")
                                : (status == kReceived || status == kInProgress) ? QStringLiteral("005")
@@ -379,25 +494,28 @@ OrderSaveResult SaveOrder(const QString& folder, OrderInput& order, DataSet& ord
       else rosterStatus = w.mark.isEmpty() ? order.orderStatus : w.mark;
       const double earned = status == kCompleted ? w.points : 0.0;
       const double delta = earned - w.credited;
+      if (otherOpenOrder && delta == 0.0) continue;
       xbase::Cursor& c = roster.cursor();
       putRecord(roster, true, [&] {
-        roster.setText("PJG07", order.orderNo);
-        roster.setText("PJG12", order.D11);
-        roster.setText("PJG13", order.D12);
-        roster.setText("PJG14", l.start.mid(0, 10));
-        roster.setText("PJG15", l.start.mid(11, 5));
-        roster.setText("PJG16", l.end.mid(0, 10));
-        roster.setText("PJG17", l.end.mid(11, 5));
-        roster.setText("PJG18", rosterStatus);
+        if (!otherOpenOrder) {
+          roster.setText("PJG07", order.orderNo);
+          roster.setText("PJG12", order.D11);
+          roster.setText("PJG13", order.D12);
+          roster.setText("PJG14", l.start.mid(0, 10));
+          roster.setText("PJG15", l.start.mid(11, 5));
+          roster.setText("PJG16", l.end.mid(0, 10));
+          roster.setText("PJG17", l.end.mid(11, 5));
+          roster.setText("PJG18", rosterStatus);
+          roster.setText("PJG19", order.D02);
+          roster.setText("PJG20", order.D03);
+          roster.setText("PJG77", code);
+        }
         if (delta != 0.0) {
           const double before = c.getNumber("PJG11");
           const double after = std::max(0.0, std::round((before + delta) * 10.0) / 10.0);
           c.setNumber("PJG11", after);
           w.rosterChange = after - before;
         }
-        roster.setText("PJG19", order.D02);
-        roster.setText("PJG20", order.D03);
-        roster.setText("PJG77", code);
       });
       if (delta != 0.0) {
         w.rosterRecno = c.recno();
@@ -438,6 +556,7 @@ OrderSaveResult SaveOrder(const QString& folder, OrderInput& order, DataSet& ord
         lines.setText("PJH25", l.teamNo);
       });
       w.lineWritten = true;
+      order.stored.lines[l.memberNo.trimmed()] = lines.cursor().recordBytes();
     }
   } catch (const std::exception& e) {
     // Credits whose line was not written are taken back, so that saving again counts
@@ -458,7 +577,10 @@ OrderSaveResult SaveOrder(const QString& folder, OrderInput& order, DataSet& ord
       }
     }
     result.outcome = OrderSaveOutcome::Failed;
-    result.message = failureText(order.orderNo, step, QString::fromUtf8(e.what()));
+    result.message = writing ? failureText(order.orderNo, step, QString::fromUtf8(e.what()))
+                             : QStringLiteral("접수번호(%1)의 오더를 저장하지 못했습니다. 아무것도 저장되지 않았습니다.\r\r"
+                                              "%2 중 문제가 발생하였습니다:\r%3")
+                                   .arg(order.orderNo.trimmed(), step, QString::fromUtf8(e.what()));
     if (!restored)
       result.message += QStringLiteral("\r\r출근부의 포인트 일부를 되돌리지 못했습니다. 출근부의 포인트를 확인하세요.");
   }

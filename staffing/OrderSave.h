@@ -16,15 +16,27 @@
 // (its points when the order is completed, otherwise nothing). Credits whose line
 // could not be written are taken back before the save reports its failure.
 //
-// A new order's number is claimed here: under the order-number lock (OrderNumber.h)
-// the number is checked against PJDS.DBF and PJD.DBF and the order's PJD and PJDS
-// records are written before the lock is released.
+// Two dispatchers at once. The whole save runs under the order-number lock
+// (OrderNumber.h), so saves of orders never interleave:
+//  - a new order's number is checked against PJDS.DBF and PJD.DBF and its records
+//    are written before the lock is released;
+//  - a save is refused, writing nothing, when the stored order or its lines are no
+//    longer what the window loaded (OrderInput::stored): someone else saved the
+//    order meanwhile, and this save would overwrite that. What this window's own
+//    earlier, unfinished save wrote is part of what it knows;
+//  - a member put on this order, while it is open (접수, 진행), by a line without a
+//    mark is refused, writing nothing, when the member's roster row of the business
+//    day shows another order that is open;
+//  - a roster row that shows the member on another open order keeps that order's
+//    fields; only its points change.
 
 #include "core/data/DataSet.h"
 
 #include <QString>
 
 #include <array>
+#include <map>
+#include <string>
 #include <vector>
 
 // One line of order entry's grid.
@@ -44,6 +56,17 @@ struct OrderLineInput {
   QString teamNo;       // 15
 };
 
+// The stored order as a window last read or wrote it: the PJD record and the order's
+// PJH lines, as bytes. A save compares it with what is stored now.
+struct StoredOrderState {
+  bool known = false;  // false: nothing read yet (the save reads it before writing)
+  std::string order;   // the PJD record; empty when there is none
+  std::map<QString, std::string> lines;  // PJH records by member number (trimmed)
+  bool operator==(const StoredOrderState& other) const {
+    return order == other.order && lines == other.lines;
+  }
+};
+
 // Order entry's state as a save reads it.
 struct OrderInput {
   QString entryMode;      // "ADD" new order, "REP" change
@@ -60,6 +83,8 @@ struct OrderInput {
   // Set by SaveOrder once a new order's number is written as this order's; a save
   // repeated after a failure then goes on with the records already written.
   bool numberClaimed = false;
+  // What the window loaded (ReadStoredOrderState), kept up to date by every save.
+  StoredOrderState stored;
 };
 
 enum class OrderSaveOutcome {
@@ -67,7 +92,9 @@ enum class OrderSaveOutcome {
   Invalid,      // the input was refused; nothing written
   NumberTaken,  // a new order's number belongs to another order; nothing written
   NotFound,     // the order to change is missing; nothing written
-  Failed,       // a table could not be opened or written; see message
+  Changed,      // the order or its lines changed since loading; nothing written
+  MemberBusy,   // a member is on another open order that day; nothing written
+  Failed,       // a table could not be opened, locked or written; see message
 };
 
 struct OrderSaveResult {
@@ -84,13 +111,25 @@ struct OrderSaveOptions {
 // dispatched counts (blank counts as 0; otherwise whole numbers from 0 that fit
 // their fields), the lines' points (blank or a number from 0 that fits PJH51),
 // starts and ends (blank or "YYYY.MM.DD HH:MM"), member numbers (each at most once),
-// at most 99 lines, a known status and an order number.
+// at most 99 lines, a known status and an order number, the header's dates (blank or
+// "YYYY.MM.DD") and times (blank or "HH:MM" up to 24:00).
 QString CheckOrderInput(const OrderInput& order);
+
+// The date and time rules of order entry: a date "YYYY.MM.DD" of the calendar, a time
+// "HH:MM" from 00:00 to 24:00, and blank as a masked box shows it (nothing but blanks
+// and the separators: "    .  .  ", "  :  ", "").
+bool IsOrderDate(const QString& text);
+bool IsOrderTime(const QString& text);
+bool IsBlankOrderText(const QString& text);
+
+// The stored state of an order: its record in orders (PJD.DBF) and its lines in lines
+// (PJH.DBF). Moves both cursors.
+StoredOrderState ReadStoredOrderState(DataSet& orders, DataSet& lines, const QString& orderNo);
 
 // Saves the order. orders (PJD.DBF) and dayOrders (PJDS.DBF) are order entry's open
 // tables; the other four are opened in folder and closed again. The caller shows
 // result.message with MessageOk when the save did not succeed; on NumberTaken it asks
 // for a new number (NewOrderNumber) and saves again. order.orderStatus takes the
-// checked status.
+// checked status once writing begins; a refused save leaves it as it was.
 OrderSaveResult SaveOrder(const QString& folder, OrderInput& order, DataSet& orders, DataSet& dayOrders,
                           const OrderSaveOptions& options = {});

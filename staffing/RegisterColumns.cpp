@@ -52,6 +52,29 @@ QVector<GridColumn> TeamSeekColumns() {
   return columns(cols);
 }
 
+QVector<GridColumn> SiteListColumns() {
+  static const Col cols[] = {
+      {"KVM05", "현장번호", 72, 'R'},        {"PJS41", "지역", 56, 'L'},            {"KVM01", "상호", 150, 'L'},
+      {"KVM07", "등록일자", 82, 'C'},        {"KVM18", "E-Mail", 160, 'L'},         {"KVM31", "우편", 66, 'C'},
+      {"KVM32", "주소(행정구역)", 220, 'L'}, {"KVM33", "주소(상세주소)", 240, 'L'}, {"KVM27", "대표전화", 122, 'L'},
+      {"KVM35", "팩스번호", 122, 'L'},       {"PJS01", "담당자", 80, 'L'},          {"PJS02", "담당휴대폰", 122, 'L'},
+      {"PJS03", "대표자", 80, 'L'},          {"PJS04", "대표휴대폰", 122, 'L'},     {"PJS11", "비고사항", 180, 'L'},
+      {"PJS21", "수납구분", 72, 'C'},
+  };
+  return columns(cols);
+}
+
+QVector<GridColumn> TeamListColumns() {
+  static const Col cols[] = {
+      {"PJT01", "소속번호", 72, 'R'},        {"PJT41", "지역", 56, 'L'},            {"PJT02", "팀명", 110, 'L'},
+      {"PJT03", "등록일자", 82, 'C'},        {"PJT04", "관리팀장", 80, 'L'},        {"PJT05", "팀장휴대폰", 122, 'L'},
+      {"PJT10", "차량번호", 110, 'L'},       {"PJT11", "비고사항", 180, 'L'},       {"PJT18", "E-Mail", 160, 'L'},
+      {"PJT19", "주민번호", 126, 'L'},       {"PJT27", "전화번호", 122, 'L'},       {"PJT31", "우편번호", 66, 'C'},
+      {"PJT32", "주소(행정구역)", 220, 'L'}, {"PJT33", "주소(상세주소)", 240, 'L'},
+  };
+  return columns(cols);
+}
+
 QVector<GridColumn> MemberDupeColumns() {
   static const Col cols[] = {
       {"PJP01", "멤버번호", 72, 'R'},   {"PJP02", "등록일자", 82, 'C'},   {"PJP03", "멤버성명", 80, 'L'},

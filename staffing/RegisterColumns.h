@@ -11,5 +11,8 @@ QVector<GridColumn> MemberListColumns();
 // Site and team quick searches.
 QVector<GridColumn> SiteSeekColumns();
 QVector<GridColumn> TeamSeekColumns();
+// Site and team lists: the default columns, in order.
+QVector<GridColumn> SiteListColumns();
+QVector<GridColumn> TeamListColumns();
 // Duplicate-contact list: every field of the member layout in its order.
 QVector<GridColumn> MemberDupeColumns();

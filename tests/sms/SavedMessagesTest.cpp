@@ -17,6 +17,7 @@
 #include "sms/KVSmsSuremCall.h"
 #include "sms/SavedMessages.h"
 #include "tests/sms/SmsServiceFixture.h"
+#include "tests/ByteLockHolder.h"
 #include "tools/datafolder/DataFolderCreator.h"
 
 #include <QApplication>
@@ -77,19 +78,10 @@ class SavedMessagesTest : public ::testing::Test, protected TestEnvironment {
     return n;
   }
   // Another process holding record recno of KVSMS.DBF locked, until it is closed.
-  std::unique_ptr<QProcess> holdRecord(std::uint32_t recno) {
-    const QString script = QString(
-                               "import fcntl,os,struct,sys\n"
-                               "fd=os.open(sys.argv[1],os.O_RDWR)\n"
-                               "fcntl.fcntl(fd,37,struct.pack('hhqqi4x',1,0,%1,1,0))\n"  // F_OFD_SETLK, F_WRLCK
-                               "print('locked',flush=True)\n"
-                               "sys.stdin.read()\n")
-                               .arg(xbase::kRecordLockBase + recno);
-    auto p = std::make_unique<QProcess>();
-    p->start("/usr/bin/python3", {"-c", script, data + "/KVSMS.DBF"});
-    EXPECT_TRUE(p->waitForReadyRead(10000));
-    EXPECT_TRUE(p->readAllStandardOutput().startsWith("locked"));
-    return p;
+  std::unique_ptr<ByteLockHolder> holdRecord(std::uint32_t recno) {
+    auto holder = std::make_unique<ByteLockHolder>(data + "/KVSMS.DBF", xbase::kRecordLockBase + recno);
+    EXPECT_TRUE(holder->locked()) << holder->error();
+    return holder;
   }
 };
 
@@ -171,8 +163,7 @@ TEST_F(SavedMessagesTest, ARecordLockedElsewhereIsLeftAsItWas) {
   t.cursor().go(recnos[0]);
   EXPECT_EQ(savedmessages::Memo(t), QStringLiteral("그대로"));
   EXPECT_FALSE(t.cursor().deleted());
-  holder->closeWriteChannel();
-  holder->waitForFinished(5000);
+  EXPECT_TRUE(holder->release());
 }
 
 class MessageListTest : public SavedMessagesTest {
@@ -311,8 +302,7 @@ TEST_F(MessageListTest, DeletingARecordLockedByAnotherProcessTellsTheLock) {
   EXPECT_EQ(prompts->lastText(), QStringLiteral("Record Lock Failure. May be locked by another user or task."));
   EXPECT_EQ(w.model()->rowCount(), 8);
   EXPECT_EQ(living(), 8);
-  holder->closeWriteChannel();
-  holder->waitForFinished(5000);
+  EXPECT_TRUE(holder->release());
 }
 
 TEST_F(MessageListTest, ServiceWindowsLoadAndSaveMessages) {

@@ -10,6 +10,7 @@
 #include "core/lib/Prompter.h"
 #include "staffing/AnniversaryPlanner.h"
 #include "tests/TempDir.h"
+#include "tests/ByteLockHolder.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -245,16 +246,8 @@ TEST_F(Cascade, StopsHalfwayThroughAnniversariesHeldByAnotherProcess) {
   days.close();
   ASSERT_NE(locked, 0u);
 
-  const QString script = QString(
-      "import fcntl,os,struct,sys\n"
-      "fd=os.open(sys.argv[1],os.O_RDWR)\n"
-      "fcntl.fcntl(fd,37,struct.pack('hhqqi4x',1,0,%1,1,0))\n"  // F_OFD_SETLK, F_WRLCK
-      "print('locked',flush=True)\n"
-      "sys.stdin.read()\n").arg(xbase::kRecordLockBase + locked);
-  QProcess holder;
-  holder.start("python3", {"-c", script, data.file("KVMS.DBF")});
-  ASSERT_TRUE(holder.waitForReadyRead(10000)) << holder.readAllStandardError().toStdString();
-  ASSERT_TRUE(holder.readAllStandardOutput().startsWith("locked"));
+  ByteLockHolder holder(data.file("KVMS.DBF"), xbase::kRecordLockBase + locked);
+  ASSERT_TRUE(holder.locked()) << holder.error();
 
   options.lockTimeoutMs = 150;
   const CascadeResult r = RunCascadeDelete('P', "12", options);
@@ -265,8 +258,7 @@ TEST_F(Cascade, StopsHalfwayThroughAnniversariesHeldByAnotherProcess) {
   EXPECT_EQ(count(OpenAnniversaryTable, "KVMS01", "P" + kTwelve), 1);
   EXPECT_EQ(count(OpenDocumentTable, "KVDOC01", "P" + kTwelve), 0);
 
-  holder.closeWriteChannel();
-  ASSERT_TRUE(holder.waitForFinished(10000));
+  ASSERT_TRUE(holder.release());
   const CascadeResult again = RunCascadeDelete('P', "12", options);
   EXPECT_TRUE(again.ok) << again.error.toStdString();
   EXPECT_EQ(count(OpenAnniversaryTable, "KVMS01", "P" + kTwelve), 0);

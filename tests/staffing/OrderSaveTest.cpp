@@ -3,14 +3,30 @@
 #include "core/lib/Prompter.h"
 #include "staffing/OrderNumber.h"
 #include "staffing/OrderSave.h"
+#include "staffing/OrderSheet.h"
 #include "tests/TempDir.h"
 #include "tests/staffing/OrderTestFixture.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QSet>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
+
+// Waits for the probe's line (start-up on a loaded machine can take seconds): true
+// once it came, false when the probe ended or a minute passed without it.
+bool WaitForLine(QProcess& p, const QByteArray& line) {
+  QDeadlineTimer deadline(60000);
+  for (;;) {
+    while (p.canReadLine())
+      if (p.readLine().trimmed() == line) return true;
+    if (deadline.hasExpired() || p.state() == QProcess::NotRunning) return false;
+    p.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 1000)));
+  }
+}
 
 using Opener = void (*)(const QString&, DataSet&, bool, bool);
 
@@ -251,6 +267,10 @@ TEST_F(OrderSaveTest, BadInputIsRefusedAndNothingStored) {
       {"member twice", [](OrderInput& o) { o.lines[1].memberNo = o.lines[0].memberNo; }, QStringLiteral("두 번")},
       {"unknown status", [](OrderInput& o) { o.checkedStatus = "대기"; }, QStringLiteral("접수상태")},
       {"no number", [](OrderInput& o) { o.orderNo = "  "; }, QStringLiteral("접수번호")},
+      {"order date", [](OrderInput& o) { o.D02 = "2026.13.01"; }, QStringLiteral("접수날짜(2026.13.01)")},
+      {"start time", [](OrderInput& o) { o.D06 = "8:0 "; }, QStringLiteral("시작시간")},
+      {"end date half typed", [](OrderInput& o) { o.D07 = "2026.03.  "; }, QStringLiteral("종료날짜")},
+      {"end time past 24:00", [](OrderInput& o) { o.D08 = "24:30"; }, QStringLiteral("종료시간")},
   };
   for (const Case& c : cases) {
     OrderInput o = ordertest::SampleOrder("260314-073000005");
@@ -264,6 +284,9 @@ TEST_F(OrderSaveTest, BadInputIsRefusedAndNothingStored) {
   OrderInput o = ordertest::SampleOrder("260314-073000005");
   o.headCounts = {};
   o.lines[0].end = "2026.03.14 24:00";
+  o.D05 = "    .  .  ";
+  o.D06 = "  :  ";
+  o.D08 = "24:00";
   EXPECT_EQ(CheckOrderInput(o), "");
 }
 
@@ -273,7 +296,7 @@ class HeldLock {
  public:
   HeldLock(const QString& folder, const char* table, int recno) {
     p.start(QV_ORDER_SAVE_PROBE, {"hold", folder, table, QString::number(recno)});
-    ok = p.waitForStarted(10000) && p.waitForReadyRead(10000) && p.readLine().trimmed() == "locked";
+    ok = WaitForLine(p, "locked");
   }
   ~HeldLock() { release(); }
   void release() {
@@ -369,6 +392,262 @@ TEST(OrderSaveProcesses, SameMillisecondOnTwoWorkstations) {
   EXPECT_EQ(dayNumbers, printed);
   EXPECT_EQ(orderNumbers, printed);
   EXPECT_EQ(Rows(dir.path(), OpenOrderLineTable).size(), size_t(2 * perProcess));
+}
+
+
+// ---- two dispatchers at once ------------------------------------------------------
+
+// Every record of the six order tables, as bytes, to tell that nothing was written.
+std::vector<std::string> AllRecords(const QString& folder) {
+  std::vector<std::string> all;
+  for (Opener open : {OpenOrderTable, OpenDayOrderTable, OpenMemberHistoryTable, OpenSiteHistoryTable,
+                      OpenAttendanceTable, OpenOrderLineTable}) {
+    DataSet ds;
+    open(folder, ds, false, false);
+    xbase::Cursor& c = ds.cursor();
+    c.setOrder(0);
+    for (c.first(); !c.eof(); c.next()) all.push_back(c.recordBytes());
+    all.push_back("|");
+  }
+  return all;
+}
+
+OrderInput Loaded(const QString& folder, DataSet& orders, const QString& orderNo) {
+  OrderInput o;
+  o.orderNo = orderNo;
+  o.businessDay = ordertest::kDay;
+  EXPECT_TRUE(LoadOrder(folder, orders, o)) << orderNo.toStdString();
+  return o;
+}
+
+TEST_F(OrderSaveTest, MemberOnAnotherOpenOrderIsRefused) {
+  OrderInput a = ordertest::SampleOrder(NewOrderNumber(dayOrders));
+  ASSERT_TRUE(save(a).ok());
+  appclock::install(std::make_unique<FixedClock>(QDateTime(QDate(2026, 3, 14), QTime(9, 0))));
+  const auto before = AllRecords(dir.path());
+
+  // Another dispatcher puts member 1 on a second open order: refused, nothing written.
+  for (const QString& status : {QStringLiteral("접수"), QStringLiteral("진행")}) {
+    OrderInput b = ordertest::SampleOrder(NewOrderNumber(dayOrders));
+    b.lines = {ordertest::Line("M000000001", QStringLiteral("홍길동"))};
+    b.checkedStatus = status;
+    const OrderSaveResult r = save(b);
+    EXPECT_EQ(r.outcome, OrderSaveOutcome::MemberBusy) << status.toStdString();
+    EXPECT_TRUE(r.message.contains(QStringLiteral("홍길동(M000000001)"))) << r.message.toStdString();
+    EXPECT_TRUE(r.message.contains(a.orderNo.trimmed())) << r.message.toStdString();
+    EXPECT_TRUE(r.message.contains(QStringLiteral("한빛건설 현장")));
+    EXPECT_EQ(b.orderStatus, QStringLiteral("접수")) << "a refused save leaves the status as it was";
+    EXPECT_FALSE(b.numberClaimed);
+  }
+  EXPECT_EQ(AllRecords(dir.path()), before);
+
+  // Marked, cancelled or completed, the line does not take the member: allowed, and
+  // the roster keeps showing the first order.
+  const struct {
+    const char* name;
+    QString status;
+    bool replaced;
+  } allowed[] = {{"replaced", QStringLiteral("진행"), true},
+                 {"order cancelled", QStringLiteral("취소"), false},
+                 {"order completed", QStringLiteral("완료"), false}};
+  for (const auto& c : allowed) {
+    OrderInput b = ordertest::SampleOrder(NewOrderNumber(dayOrders));
+    b.lines = {ordertest::Line("M000000001", QStringLiteral("홍길동"), "   2.0")};
+    b.lines[0].replaced = c.replaced;
+    b.checkedStatus = c.status;
+    const OrderSaveResult r = save(b);
+    EXPECT_TRUE(r.ok()) << c.name << ": " << r.message.toStdString();
+    auto g = Row(dir.path(), OpenAttendanceTable, "PJG01", "M000000001");
+    EXPECT_EQ(g["PJG07"], a.orderNo.trimmed()) << c.name;
+    EXPECT_EQ(g["PJG18"], QStringLiteral("진행")) << c.name;
+    EXPECT_EQ(g["PJG77"], "005") << c.name;
+  }
+  // Only the completed order's points reached the row.
+  EXPECT_DOUBLE_EQ(RosterPoints(dir.path(), ordertest::kDay, "M000000001"), 3.0);
+}
+
+TEST_F(OrderSaveTest, ResavingAFinishedOrderKeepsTheMembersNextOrder) {
+  // Morning order: completed. Afternoon order: member 1 in progress.
+  OrderInput morning = ordertest::SampleOrder(NewOrderNumber(dayOrders));
+  morning.checkedStatus = QStringLiteral("완료");
+  ASSERT_TRUE(save(morning).ok());
+  appclock::install(std::make_unique<FixedClock>(QDateTime(QDate(2026, 3, 14), QTime(13, 0))));
+  OrderInput afternoon = ordertest::SampleOrder(NewOrderNumber(dayOrders));
+  afternoon.lines = {ordertest::Line("M000000001", QStringLiteral("홍길동"))};
+  afternoon.lines[0].start = "2026.03.14 13:00";
+  afternoon.D12 = QStringLiteral("오후 현장");
+  ASSERT_TRUE(save(afternoon).ok());
+  EXPECT_DOUBLE_EQ(RosterPoints(dir.path(), ordertest::kDay, "M000000001"), 10.5);
+
+  // The morning order is opened and saved again with a longer day: the roster row
+  // keeps the afternoon order; only its points change.
+  OrderInput again = Loaded(dir.path(), orders, morning.orderNo);
+  again.lines[0].points = "  10.0";
+  ASSERT_TRUE(save(again).ok());
+  auto g = Row(dir.path(), OpenAttendanceTable, "PJG01", "M000000001");
+  EXPECT_EQ(g["PJG07"], afternoon.orderNo.trimmed());
+  EXPECT_EQ(g["PJG13"], QStringLiteral("오후 현장"));
+  EXPECT_EQ(g["PJG14"], "2026.03.14");
+  EXPECT_EQ(g["PJG15"], "13:00");
+  EXPECT_EQ(g["PJG18"], QStringLiteral("진행"));
+  EXPECT_EQ(g["PJG77"], "005");
+  EXPECT_EQ(g["PJG11"], "11.0");
+  // Member 2 was on the morning order only: its row follows the morning order.
+  EXPECT_EQ(Row(dir.path(), OpenAttendanceTable, "PJG01", "M000000002")["PJG18"], QStringLiteral("완료"));
+}
+
+TEST_F(OrderSaveTest, OrderChangedSinceLoadingIsRefused) {
+  OrderInput o = ordertest::SampleOrder(NewOrderNumber(dayOrders));
+  ASSERT_TRUE(save(o).ok());
+  OrderInput mine = Loaded(dir.path(), orders, o.orderNo);
+  OrderInput theirs = Loaded(dir.path(), orders, o.orderNo);
+
+  // The other window adds a line and saves first.
+  ordertest::AddRosterRows(dir.path(), ordertest::kDay, {"M000000003"});
+  theirs.lines.push_back(ordertest::Line("M000000003", QStringLiteral("이영수")));
+  ASSERT_TRUE(save(theirs).ok());
+  const auto stored = AllRecords(dir.path());
+
+  mine.checkedStatus = QStringLiteral("완료");
+  const OrderSaveResult r = save(mine);
+  EXPECT_EQ(r.outcome, OrderSaveOutcome::Changed);
+  EXPECT_TRUE(r.message.contains(o.orderNo.trimmed()));
+  EXPECT_EQ(mine.orderStatus, QStringLiteral("진행"));
+  EXPECT_EQ(AllRecords(dir.path()), stored) << "nothing written";
+  EXPECT_EQ(save(mine).outcome, OrderSaveOutcome::Changed) << "still refused";
+
+  // A header change alone is a change too.
+  OrderInput third = Loaded(dir.path(), orders, o.orderNo);
+  OrderInput fourth = Loaded(dir.path(), orders, o.orderNo);
+  third.headCounts[0] = "5";
+  ASSERT_TRUE(save(third).ok());
+  EXPECT_EQ(save(fourth).outcome, OrderSaveOutcome::Changed);
+  // The window that saved goes on saving.
+  third.headCounts[0] = "6";
+  EXPECT_TRUE(save(third).ok());
+  EXPECT_EQ(Row(dir.path(), OpenOrderTable, "PJD01", o.orderNo.trimmed())["PJD31"], "6");
+}
+
+TEST_F(OrderSaveTest, OwnUnfinishedSaveIsNoChangeFromElsewhere) {
+  OrderInput o = ordertest::SampleOrder(NewOrderNumber(dayOrders));
+  ASSERT_TRUE(save(o).ok());
+  OrderInput done = Loaded(dir.path(), orders, o.orderNo);
+  done.checkedStatus = QStringLiteral("완료");
+  {
+    HeldLock lock(dir.path(), "PJH", 2);
+    ASSERT_TRUE(lock.ok);
+    EXPECT_EQ(save(done, 300).outcome, OrderSaveOutcome::Failed);  // PJD and line 1 written
+  }
+  const OrderSaveResult r = save(done);
+  EXPECT_TRUE(r.ok()) << r.message.toStdString();
+  EXPECT_DOUBLE_EQ(RosterPoints(dir.path(), ordertest::kDay, "M000000001"), 10.5);
+  EXPECT_DOUBLE_EQ(RosterPoints(dir.path(), ordertest::kDay, "M000000002"), 3.0);
+}
+
+// The order-number lock held by another workstation: the save writes nothing and
+// says so; repeated once the lock is gone, it saves.
+TEST_F(OrderSaveTest, SaveWaitingForTheOrderLockFailsCleanlyThenSaves) {
+  OrderInput o = ordertest::SampleOrder(NewOrderNumber(dayOrders));
+  {
+    QProcess holder;
+    holder.start(QV_ORDER_SAVE_PROBE, {"holdnumber", dir.path()});
+    ASSERT_TRUE(WaitForLine(holder, "locked"));
+    const OrderSaveResult r = save(o, 300);
+    EXPECT_EQ(r.outcome, OrderSaveOutcome::Failed);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("아무것도 저장되지 않았습니다"))) << r.message.toStdString();
+    EXPECT_TRUE(r.message.contains(xbase::kLockFailureMessage));
+    EXPECT_FALSE(o.numberClaimed);
+    expectCounts(0, 0, 0, 0, 0);
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(10000));
+  }
+  ASSERT_TRUE(save(o).ok());
+  expectCounts(1, 1, 2, 1, 2);
+}
+
+// ---- the same with two processes ----------------------------------------------------
+
+class Dispatcher {
+ public:
+  explicit Dispatcher(const QStringList& args) {
+    p.start(QV_ORDER_SAVE_PROBE, args);
+    ready = WaitForLine(p, "ready");
+  }
+  void go() { p.write("go\n"); p.closeWriteChannel(); }
+  QString outcome() {
+    if (!p.waitForFinished(60000)) return "timeout";
+    return QString::fromUtf8(p.readAllStandardOutput().trimmed());
+  }
+  QString errors() { return QString::fromUtf8(p.readAllStandardError()); }
+  QProcess p;
+  bool ready = false;
+};
+
+class OrderDispatchProcesses : public OrderSaveTest {
+ protected:
+  void SetUp() override {
+    OrderSaveTest::SetUp();
+    // Index files built once, before the processes start.
+    DataSet a, b, c, d;
+    OpenMemberHistoryTable(dir.path(), a, false);
+    OpenSiteHistoryTable(dir.path(), b, false);
+    OpenAttendanceTable(dir.path(), c, false);
+    OpenOrderLineTable(dir.path(), d, false);
+  }
+};
+
+TEST_F(OrderDispatchProcesses, TwoDispatchersPutOneMemberOnTwoOrders) {
+  const QString at = QString::number(QDateTime(QDate(2026, 3, 14), QTime(9, 0)).toMSecsSinceEpoch());
+  const QString later = QString::number(QDateTime(QDate(2026, 3, 14), QTime(9, 5)).toMSecsSinceEpoch());
+  Dispatcher one({"new", dir.path(), at, "M000000001"});
+  Dispatcher two({"new", dir.path(), later, "M000000001"});
+  ASSERT_TRUE(one.ready && two.ready) << one.errors().toStdString() << two.errors().toStdString();
+  one.go();
+  two.go();
+  QStringList outcomes{one.outcome(), two.outcome()};
+  outcomes.sort();
+  EXPECT_EQ(outcomes, (QStringList{"MemberBusy", "Saved"})) << one.errors().toStdString() << two.errors().toStdString();
+  // One order holds the member; the roster shows that order.
+  const auto lines = Rows(dir.path(), OpenOrderLineTable);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(Rows(dir.path(), OpenOrderTable).size(), 1u);
+  auto g = Row(dir.path(), OpenAttendanceTable, "PJG01", "M000000001");
+  EXPECT_EQ(g["PJG07"], lines[0].at("PJH01"));
+  EXPECT_EQ(g["PJG18"], QStringLiteral("진행"));
+}
+
+TEST_F(OrderDispatchProcesses, TwoWindowsCompleteOneOrderPointsOnce) {
+  OrderInput o = ordertest::SampleOrder(NewOrderNumber(dayOrders));
+  ASSERT_TRUE(save(o).ok());
+  Dispatcher one({"edit", dir.path(), o.orderNo, QStringLiteral("완료"), "2"});
+  Dispatcher two({"edit", dir.path(), o.orderNo, QStringLiteral("완료"), "3"});
+  ASSERT_TRUE(one.ready && two.ready) << one.errors().toStdString() << two.errors().toStdString();
+  one.go();
+  two.go();
+  QStringList outcomes{one.outcome(), two.outcome()};
+  outcomes.sort();
+  EXPECT_EQ(outcomes, (QStringList{"Changed", "Saved"}));
+  EXPECT_DOUBLE_EQ(RosterPoints(dir.path(), ordertest::kDay, "M000000001"), 10.5);
+  EXPECT_DOUBLE_EQ(RosterPoints(dir.path(), ordertest::kDay, "M000000002"), 3.0);
+  EXPECT_EQ(Row(dir.path(), OpenOrderTable, "PJD01", o.orderNo.trimmed())["PJD04"], QStringLiteral("완료"));
+}
+
+TEST_F(OrderDispatchProcesses, OrderChangedByAnotherProcessIsRefused) {
+  OrderInput o = ordertest::SampleOrder(NewOrderNumber(dayOrders));
+  ASSERT_TRUE(save(o).ok());
+  OrderInput mine = Loaded(dir.path(), orders, o.orderNo);
+  Dispatcher other({"edit", dir.path(), o.orderNo, QStringLiteral("진행"), "7"});
+  ASSERT_TRUE(other.ready) << other.errors().toStdString();
+  other.go();
+  ASSERT_EQ(other.outcome(), "Saved") << other.errors().toStdString();
+  const auto stored = AllRecords(dir.path());
+  mine.checkedStatus = QStringLiteral("완료");
+  EXPECT_EQ(save(mine).outcome, OrderSaveOutcome::Changed);
+  EXPECT_EQ(AllRecords(dir.path()), stored);
+  auto d = Row(dir.path(), OpenOrderTable, "PJD01", o.orderNo.trimmed());
+  EXPECT_EQ(d["PJD31"], "7");
+  EXPECT_EQ(d["PJD04"], QStringLiteral("진행"));
+  EXPECT_DOUBLE_EQ(RosterPoints(dir.path(), ordertest::kDay, "M000000001"), 1.0);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "staffing/MasterDelete.h"
 #include "staffing/RecordSort.h"
 #include "tests/staffing/StaffingFixture.h"
+#include "tests/ByteLockHolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -137,15 +138,8 @@ TEST_F(MemberList, DeleteStoppedByALockElsewhereKeepsRecordAndMemoThenFinishesWh
   members.cursor().go(recnoOf("12"));
   auto list = open();
 
-  const QString script = QString(
-      "import fcntl,os,struct,sys\n"
-      "fd=os.open(sys.argv[1],os.O_RDWR)\n"
-      "fcntl.fcntl(fd,37,struct.pack('hhqqi4x',1,0,%1,1,0))\n"  // F_OFD_SETLK, F_WRLCK
-      "print('locked',flush=True)\n"
-      "sys.stdin.read()\n").arg(xbase::kRecordLockBase + historyRow);
-  QProcess holder;
-  holder.start("python3", {"-c", script, env.home.file("PJPS.DBF")});
-  ASSERT_TRUE(holder.waitForReadyRead(10000)) << holder.readAllStandardError().toStdString();
+  ByteLockHolder holder(env.home.file("PJPS.DBF"), xbase::kRecordLockBase + historyRow);
+  ASSERT_TRUE(holder.locked()) << holder.error();
 
   env.prompts->yesNoAnswers = {true};
   list->BitBtnDel->click();
@@ -160,8 +154,7 @@ TEST_F(MemberList, DeleteStoppedByALockElsewhereKeepsRecordAndMemoThenFinishesWh
   EXPECT_EQ(list->model()->rowCount(), 6);
   EXPECT_EQ(currentNumber(), QStringLiteral("12"));
 
-  holder.closeWriteChannel();
-  ASSERT_TRUE(holder.waitForFinished(10000));
+  ASSERT_TRUE(holder.release());
   env.prompts->asked.clear();
   env.prompts->yesNoAnswers = {true};
   QTest::keyClick(list->DBGrid1, Qt::Key_F4);

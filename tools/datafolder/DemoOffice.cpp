@@ -1,7 +1,9 @@
 #include "tools/datafolder/DemoOffice.h"
 
+#include "tools/datafolder/DemoAttendance.h"
 #include "tools/datafolder/DemoCallHistory.h"
 #include "tools/datafolder/DemoMembers.h"
+#include "tools/datafolder/DemoOrders.h"
 #include "tools/datafolder/DemoCallerPictures.h"
 
 #include "core/data/DataSet.h"
@@ -281,6 +283,8 @@ DemoReport AddDemoOffice(const QString& folder, const QStringList& tables) {
   });
   AddDemoCallHistory(folder, tables, report);
   AddDemoMemberRecords(folder, tables, report);
+  AddDemoAttendance(folder, tables, report);
+  AddDemoOrders(folder, tables, report);
   report.failed << AddDemoCallerPictures(folder, report.people);
   return report;
 }

@@ -1,11 +1,18 @@
 // quorvela-datafolder DIR [--demo]
 // Makes a data folder with every table the system opens (empty) and its folders;
 // --demo adds a small sample office. Existing tables are reported and left alone.
+// quorvela-datafolder DIR --clock-in [YYYY.MM.DD]
+// Clocks in the members of the data folder DIR for the day given, or for the order
+// desk's business day as the program in the program folder ($QUORVELA_HOME) sees
+// it: one attendance row each, for those who have none that day.
 // Exit status: 0 done, 1 something could not be made, 2 wrong arguments.
 
+#include "core/lib/BusinessDay.h"
 #include "tools/datafolder/DataFolderCreator.h"
+#include "tools/datafolder/DemoAttendance.h"
 #include "tools/datafolder/DemoConsultations.h"
 #include "tools/datafolder/DemoOffice.h"
+#include "tools/datafolder/DemoOrderHistory.h"
 #include "tools/datafolder/DemoSiteHistory.h"
 #include "tools/datafolder/DemoSiteLedger.h"
 #include "tools/datafolder/DemoSiteTeamRecords.h"
@@ -23,20 +30,36 @@ int main(int argc, char** argv) {
 
   QString folder;
   bool demo = false;
+  bool clockIn = false;
+  QString day;
   bool usage = false;
   for (const QString& a : app.arguments().mid(1)) {
     if (a == QLatin1String("--demo"))
       demo = true;
+    else if (a == QLatin1String("--clock-in"))
+      clockIn = true;
+    else if (clockIn && day.isEmpty() && !folder.isEmpty() && !a.startsWith(QLatin1Char('-')))
+      day = a;
     else if (a.startsWith(QLatin1Char('-')) || !folder.isEmpty())
       usage = true;
     else
       folder = a;
   }
-  if (usage || folder.isEmpty()) {
-    err << "usage: quorvela-datafolder DIR [--demo]\n";
+  if (usage || folder.isEmpty() || (demo && clockIn) || (!day.isEmpty() && !IsBusinessDayText(day))) {
+    err << "usage: quorvela-datafolder DIR [--demo]\n"
+        << "       quorvela-datafolder DIR --clock-in [YYYY.MM.DD]\n";
     return 2;
   }
   folder = QDir(folder).absolutePath();
+
+  if (clockIn) {
+    if (day.isEmpty()) day = ReadBusinessDay();
+    const ClockInReport r = ClockInMembers(folder, day);
+    out << "clock-in " << day << ": " << r.added << " members clocked in, " << r.present
+        << " had clocked in already\n";
+    for (const QString& line : r.failed) err << "failed   " << line << "\n";
+    return r.failed.isEmpty() ? 0 : 1;
+  }
 
   const DataFolderReport report = CreateDataFolder(folder);
   for (const QString& name : report.created) out << "created  " << name << "\n";
@@ -47,6 +70,7 @@ int main(int argc, char** argv) {
   if (demo) {
     DemoReport d = AddDemoOffice(folder, report.created);
     AddDemoSiteHistory(folder, report.created, d);
+    AddDemoOrderHistory(folder, report.created, d);
     AddDemoSiteLedger(folder, report.created, d);
     d.failed << AddDemoSiteTeamRecords(folder, d);
     ok = AddDemoSmsTemplates(folder, report.created, err) && ok;

@@ -11,6 +11,7 @@
 #include "core/data/TableOpeners.h"
 #include "engine/xbase/Cursor.h"
 #include "engine/xbase/Table.h"
+#include "tests/ByteLockHolder.h"
 #include "tests/TempDir.h"
 
 #include <QProcess>
@@ -144,31 +145,7 @@ class CarryOver {
   int timeout_;
 };
 
-// Holds a write lock on one byte of a file from another process (python3) until stopped.
-class LockHolder {
- public:
-  LockHolder(const QString& file, qint64 byte) {
-    const QString script = QString(
-                               "import fcntl,os,struct,sys\n"
-                               "fd=os.open(sys.argv[1],os.O_RDWR)\n"
-                               "fcntl.fcntl(fd,37,struct.pack('hhqqi4x',1,0,%1,1,0))\n"  // F_OFD_SETLK, F_WRLCK
-                               "print('locked',flush=True)\n"
-                               "sys.stdin.read()\n")
-                               .arg(byte);
-    process_.start("python3", {"-c", script, file});
-    locked_ = process_.waitForReadyRead(10000) && process_.readAllStandardOutput().startsWith("locked");
-  }
-  ~LockHolder() { release(); }
-  bool locked() const { return locked_; }
-  void release() {
-    if (process_.state() == QProcess::NotRunning) return;
-    process_.closeWriteChannel();
-    process_.waitForFinished(10000);
-  }
-
- private:
-  QProcess process_;
-  bool locked_ = false;
-};
+// Holds a write lock on one byte of a file from another process until stopped.
+using LockHolder = ByteLockHolder;
 
 }  // namespace sitefixture

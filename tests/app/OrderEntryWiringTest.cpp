@@ -1,0 +1,140 @@
+// Order entry on the start-up list and its links: the roster's 멤버관리 shows the
+// member register at the line's member.
+
+#include "app/StartOrderEntry.h"
+#include "app/StartupWindows.h"
+#include "core/data/StaffingOpeners.h"
+#include "core/ui/xEdit.h"
+#include "sms/KVSmsMunjane.h"
+#include "staffing/PJOrderData.h"
+#include "staffing/PJOrderPart.h"
+#include "staffing/PJOrderSite.h"
+#include "staffing/PJPart.h"
+#include "tests/TestEnvironment.h"
+#include "tools/datafolder/DataFolderCreator.h"
+#include "tools/datafolder/DemoAttendance.h"
+#include "tools/datafolder/DemoOffice.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+namespace {
+
+class OrderEntryWiringTest : public ::testing::Test, protected TestEnvironment {
+ protected:
+  void SetUp() override {
+    data = home.file("data");
+    home.write("LOG/KVUSER.INI", "[SERVER]\r\nServerName=" + data.toUtf8() + "\r\n");
+    home.write("LOG/KVCALLER.INI", "[SET]\r\nCIDP1=N\r\n");
+    const DataFolderReport r = CreateDataFolder(data);
+    ASSERT_TRUE(r.ok());
+    ASSERT_TRUE(AddDemoOffice(data, r.created).failed.isEmpty());
+    ASSERT_EQ(ClockInMembers(data, "2026.03.14").added, 50);
+  }
+  QString data;
+};
+
+TEST_F(OrderEntryWiringTest, HiddenInstancesAtTheirPlaces) {
+  StartupWindows windows;
+  const auto& all = windows.all();
+  auto place = [&](QWidget* w) { return std::find(all.begin(), all.end(), w) - all.begin(); };
+  auto* entry = windows.find<TFormPJOrderData>();
+  auto* site = windows.find<TFormPJOrderSite>();
+  auto* roster = windows.find<TFormPJOrderPart>();
+  ASSERT_TRUE(entry && site && roster);
+  EXPECT_LT(place(windows.find<TFormKVSmsMunjane>()), place(entry));
+  EXPECT_EQ(place(site), place(entry) + 1);
+  EXPECT_EQ(place(roster), place(entry) + 2);
+  for (QWidget* w : {static_cast<QWidget*>(entry), static_cast<QWidget*>(site), static_cast<QWidget*>(roster)})
+    EXPECT_FALSE(w->isVisible());
+  EXPECT_TRUE(windows.orderEntryHooks().ShowMember);
+  EXPECT_FALSE(windows.orderEntryHooks().RefreshOrders) << "no order board yet";
+}
+
+TEST_F(OrderEntryWiringTest, RosterShowsTheMemberRegisterAtTheMember) {
+  StartupWindows windows;
+  auto* members = windows.find<TFormPJPart>();
+  ASSERT_NE(members, nullptr);
+  QPointer<TFormPJOrderData> entry = windows.openOrderEntry("ADD", {}, "2026.03.14", "1");
+  ASSERT_TRUE(entry);
+  QString shownMember;
+  entry->ExecDialog = [&](QDialog& d) {
+    d.show();
+    if (auto* roster = qobject_cast<TFormPJOrderPart*>(&d)) {
+      roster->AdvSmoothButtonArea[10]->click();
+      roster->AdvStringGrid1->setCurrentIndex(roster->AdvStringGrid1->model()->index(3, 2));
+      shownMember = roster->rows()[3].memberNo;
+      roster->SpeedButtonPart->click();
+    }
+    d.reject();
+    return d.result();
+  };
+  entry->PickMembers();
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  ASSERT_TRUE(members->isVisible());
+  EXPECT_EQ(members->xEditPJP01->Text(), shownMember);
+  EXPECT_TRUE(prompts->texts("ok").isEmpty()) << prompts->lastText().toStdString();
+  entry->close();
+  members->close();
+}
+
+TEST(OrderEntryRequest, WhatTheVariableAsksFor) {
+  struct Case {
+    const char* text;
+    bool asks;
+    const char* mode;
+    const char* orderNo;
+  } cases[] = {
+      {"", false, "", ""},
+      {"   ", false, "", ""},
+      {"ADD", true, "ADD", ""},
+      {"add", true, "ADD", ""},
+      {" 260314-150000000 ", true, "REP", "260314-150000000"},
+  };
+  for (const Case& c : cases) {
+    QString mode, orderNo;
+    EXPECT_EQ(OrderEntryRequest(QString::fromUtf8(c.text), mode, orderNo), c.asks) << c.text;
+    if (!c.asks) continue;
+    EXPECT_EQ(mode, c.mode) << c.text;
+    EXPECT_EQ(orderNo, c.orderNo) << c.text;
+  }
+}
+
+TEST_F(OrderEntryWiringTest, OpenedAtStartOnTheBoardsBusinessDay) {
+  home.write("LOG/KVSTRING.INI", "[PjOrder]\r\nSetDate=2026.03.14\r\n");
+  StartupWindows windows;
+  qunsetenv("QUORVELA_ORDER");
+  EXPECT_EQ(OpenOrderEntryAtStart(windows), nullptr);
+
+  qputenv("QUORVELA_ORDER", "ADD");
+  QPointer<TFormPJOrderData> added = OpenOrderEntryAtStart(windows);
+  ASSERT_TRUE(added);
+  EXPECT_TRUE(added->isVisible());
+  EXPECT_EQ(added->order().entryMode, "ADD");
+  EXPECT_EQ(added->order().businessDay, "2026.03.14");
+  EXPECT_FALSE(added->order().orderNo.trimmed().isEmpty());
+
+  // A demo order opened for change, by its number.
+  QString orderNo;
+  {
+    DataSet orders;
+    OpenOrderTable(data, orders, false);
+    orders.cursor().first();
+    ASSERT_FALSE(orders.cursor().eof()) << "the demo has orders";
+    orderNo = orders.trimmed("PJD01");
+  }
+  qputenv("QUORVELA_ORDER", orderNo.toUtf8());
+  QPointer<TFormPJOrderData> changed = OpenOrderEntryAtStart(windows);
+  qunsetenv("QUORVELA_ORDER");
+  ASSERT_TRUE(changed);
+  EXPECT_TRUE(changed->orderLoaded());
+  EXPECT_EQ(changed->order().orderNo.trimmed(), orderNo);
+  EXPECT_TRUE(prompts->texts("ok").isEmpty()) << prompts->lastText().toStdString();
+  added->close();
+  changed->close();
+}
+
+}  // namespace
