@@ -21,7 +21,7 @@
 #include "engine/xbase/Table.h"
 #include "staffing/SiteNumberChange.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -73,7 +73,7 @@ class Quiet : public NumberRunProgress {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  QCoreApplication app(argc, argv);
   const bool small = argc > 1 && std::strcmp(argv[1], "--small") == 0;
   QTemporaryDir dir;
   const QString folder = dir.path();

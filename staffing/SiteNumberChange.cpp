@@ -76,6 +76,7 @@ struct SiteNumberCarrier::Source {
 
 SiteNumberCarrier::SiteNumberCarrier(SiteCarryOptions options) : options_(std::move(options)) {
   folder_ = options_.dataFolder.isEmpty() ? GetDataFolder() : options_.dataFolder;
+  sync_ = IsAutoSaveMode();
   struct Def {
     const char* file;
     Opener open;
@@ -261,12 +262,12 @@ CarryOverResult SiteNumberCarrier::Carry(const QString& oldNumber, const QString
     return fail(reason);
   }
 
-  // 3. Flush once per table, then let go.
+  // 3. In auto-save mode, one sync per table written; then let go.
   all([&](Source& s) {
     if (!s.written.empty()) {
       LastCounts.emplace_back(s.name, static_cast<int>(s.written.size()));
       try {
-        s.cursor().table().flush();
+        if (sync_) s.cursor().table().flush();
       } catch (...) {
       }
     }

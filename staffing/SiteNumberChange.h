@@ -18,7 +18,8 @@
 // any written. A lock that fails, a bill file that cannot be opened or written (held
 // exclusively elsewhere, damaged, read-only) writes nothing and is named in the
 // reason. A write that fails puts the records already written back. Records are
-// then flushed once per table and unlocked. A table that does not exist holds no
+// then synced to the disk once per table written (in auto-save mode, as the openers'
+// full commit) and unlocked. A table that does not exist holds no
 // references (nothing to carry). Bill and payment files are opened without index
 // and read whole; index files of other programs beside them are never touched.
 //
@@ -62,6 +63,7 @@ class SiteNumberCarrier {
   struct Source;
   QString folder_;
   SiteCarryOptions options_;
+  bool sync_ = true;  // IsAutoSaveMode(): each table written is synced once per site
   std::vector<std::unique_ptr<Source>> sources_;
 };
 

@@ -5,6 +5,7 @@
 // its own.
 #include "app/StartupWindows.h"
 #include "core/data/StaffingOpeners.h"
+#include "core/ui/DataSetGridModel.h"
 #include "core/ui/xEdit.h"
 #include "staffing/CellGridModel.h"
 #include "staffing/PJOrder.h"
