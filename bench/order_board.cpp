@@ -3,8 +3,9 @@
 //   - LoadOrderBoardRows over 200,000 orders of which 1,000 are open, five member
 //     lines each (aim: a few scans at most; the walk is one pass over PJD.DBF and a
 //     seek into PJH.DBF per open order);
-//   - the site list window over 10,000 sites: opened at its first rows, moved to the
-//     last row, and read again after a change of order (aim: under one scan each).
+//   - the site list window over 10,000 sites: opened at its first rows (the window's
+//     own making dominates at this size), moved to the last row (no walk: the rows
+//     are known), and read again after a change of order.
 // The member list window over 100,000 members is measured by bench_members.
 // Figures are medians of several runs in milliseconds.
 //

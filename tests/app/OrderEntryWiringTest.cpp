@@ -51,7 +51,9 @@ TEST_F(OrderEntryWiringTest, HiddenInstancesAtTheirPlaces) {
   for (QWidget* w : {static_cast<QWidget*>(entry), static_cast<QWidget*>(site), static_cast<QWidget*>(roster)})
     EXPECT_FALSE(w->isVisible());
   EXPECT_TRUE(windows.orderEntryHooks().ShowMember);
-  EXPECT_FALSE(windows.orderEntryHooks().RefreshOrders) << "no order board yet";
+  // The order board reads its list again when order entry closes while it is shown.
+  EXPECT_TRUE(windows.orderEntryHooks().RefreshOrders);
+  EXPECT_TRUE(windows.orderEntryHooks().OrderBoardShown);
 }
 
 TEST_F(OrderEntryWiringTest, RosterShowsTheMemberRegisterAtTheMember) {
