@@ -24,6 +24,7 @@
 #include "sms/KVSmsSuremCall.h"
 #include "staffing/PJPart.h"
 #include "staffing/PJOrder.h"
+#include "staffing/PjSiteRep.h"
 #include "staffing/PJSite.h"
 #include "staffing/PJSiteAll.h"
 #include "staffing/PJSiteOrder.h"
@@ -81,7 +82,12 @@ StartupWindows::StartupWindows() {
   add(new TFormKVSmsMunjane);              // SMS service 5
   add(new TFormKVECash);                   // cash-receipt register
   add(new TFormKVECashPri);                // cash-receipt issue history
-  // TFormPjSiteRep                           site ledger
+  auto* ledger = add(new TFormPjSiteRep);  // site ledger
+  site->sitesChanged = [ledger] { ledger->Refresh(); };
+  ledger->siteRegisterInUse = [site] { return site->isVisible() && !site->OpenedByJump; };
+  ledger->showSite = [site](auto& no) { site->OpenFromCall(QString(), no); };
+  ledger->newOrderForSite = [board](auto& no) { board->show(); board->raise(); board->NewOrderForSite(no); };
+  ledger->sortSites = [](QWidget* owner, DataSet& sites) { TFormPJSiteSort(&sites, owner).exec(); };
   add(new TFormPJOrderData);               // order entry (hidden, never shown: OpenOrderEntry opens one)
   add(new TFormPJOrderSite);               // site search of order entry (hidden, never shown)
   add(new TFormPJOrderPart);               // dispatch roster (hidden, never shown)
@@ -97,6 +103,8 @@ StartupWindows::StartupWindows() {
 void StartupWindows::addRegisterEntries() {
   // The registers that no other window opens: one entry each in the main bar's tray
   // menu, in this order.
+  addRegisterEntry<TFormPJOrder>(QStringLiteral("오더관리"));
+  addRegisterEntry<TFormPjSiteRep>(QStringLiteral("현장관리대장"));
   addRegisterEntry<TFormKVTaxMain>(QStringLiteral("세금계산서/거래명세서 관리"));
   addRegisterEntry<TFormKVECash>(QStringLiteral("현금영수증 관리"));
 }

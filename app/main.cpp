@@ -5,7 +5,6 @@
 
 #include "app/AppIcon.h"
 #include "app/MainQuorvela.h"
-#include "app/StartOrderEntry.h"
 #include "app/StartupWindows.h"
 #include "core/print/KVTableImport.h"
 #include "app/TerminationSignals.h"
@@ -51,7 +50,6 @@ int main(int argc, char** argv) {
     if (!instance.listen())
       qWarning().noquote() << "quorvela: a second start cannot reach this one:" << instance.serverName();
     bar->show();
-    OpenOrderEntryAtStart(windows);
     result = app.exec();
   }
   prompter::install(nullptr);

@@ -1,8 +1,8 @@
 // Order entry on the start-up list and its links: the roster's 멤버관리 shows the
 // member register at the line's member.
 
-#include "app/StartOrderEntry.h"
 #include "app/StartupWindows.h"
+#include "core/lib/BusinessDay.h"
 #include "core/data/StaffingOpeners.h"
 #include "core/ui/xEdit.h"
 #include "sms/KVSmsMunjane.h"
@@ -83,36 +83,10 @@ TEST_F(OrderEntryWiringTest, RosterShowsTheMemberRegisterAtTheMember) {
   members->close();
 }
 
-TEST(OrderEntryRequest, WhatTheVariableAsksFor) {
-  struct Case {
-    const char* text;
-    bool asks;
-    const char* mode;
-    const char* orderNo;
-  } cases[] = {
-      {"", false, "", ""},
-      {"   ", false, "", ""},
-      {"ADD", true, "ADD", ""},
-      {"add", true, "ADD", ""},
-      {" 260314-150000000 ", true, "REP", "260314-150000000"},
-  };
-  for (const Case& c : cases) {
-    QString mode, orderNo;
-    EXPECT_EQ(OrderEntryRequest(QString::fromUtf8(c.text), mode, orderNo), c.asks) << c.text;
-    if (!c.asks) continue;
-    EXPECT_EQ(mode, c.mode) << c.text;
-    EXPECT_EQ(orderNo, c.orderNo) << c.text;
-  }
-}
-
-TEST_F(OrderEntryWiringTest, OpenedAtStartOnTheBoardsBusinessDay) {
+TEST_F(OrderEntryWiringTest, OpenedOnTheBoardsBusinessDay) {
   home.write("LOG/KVSTRING.INI", "[PjOrder]\r\nSetDate=2026.03.14\r\n");
   StartupWindows windows;
-  qunsetenv("QUORVELA_ORDER");
-  EXPECT_EQ(OpenOrderEntryAtStart(windows), nullptr);
-
-  qputenv("QUORVELA_ORDER", "ADD");
-  QPointer<TFormPJOrderData> added = OpenOrderEntryAtStart(windows);
+  QPointer<TFormPJOrderData> added = windows.openOrderEntry("ADD", QString(), ReadBusinessDay(), QString());
   ASSERT_TRUE(added);
   EXPECT_TRUE(added->isVisible());
   EXPECT_EQ(added->order().entryMode, "ADD");
@@ -128,9 +102,7 @@ TEST_F(OrderEntryWiringTest, OpenedAtStartOnTheBoardsBusinessDay) {
     ASSERT_FALSE(orders.cursor().eof()) << "the demo has orders";
     orderNo = orders.trimmed("PJD01");
   }
-  qputenv("QUORVELA_ORDER", orderNo.toUtf8());
-  QPointer<TFormPJOrderData> changed = OpenOrderEntryAtStart(windows);
-  qunsetenv("QUORVELA_ORDER");
+  QPointer<TFormPJOrderData> changed = windows.openOrderEntry("REP", orderNo, ReadBusinessDay(), QString());
   ASSERT_TRUE(changed);
   EXPECT_TRUE(changed->orderLoaded());
   EXPECT_EQ(changed->order().orderNo.trimmed(), orderNo);

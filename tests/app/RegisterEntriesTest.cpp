@@ -5,6 +5,7 @@
 #include "billing/etax/KVTaxBaro.h"
 #include "billing/tax/KVTaxMain.h"
 #include "billing/tax/KVTaxPri.h"
+#include "staffing/PJOrder.h"
 #include "platform/TrayIcon.h"
 #include "tests/TestEnvironment.h"
 #include "tools/datafolder/DataFolderCreator.h"
@@ -37,9 +38,11 @@ TEST(RegisterEntries, TaxRegisterFromTheTrayMenu) {
   EXPECT_FALSE(tax->isVisible());
   EXPECT_EQ(MenuTexts(*windows.mainBar()),
             (QStringList{QStringLiteral("화면 보이기"), QStringLiteral("화면 감추기"), "-",
+                         QStringLiteral("오더관리"), QStringLiteral("현장관리대장"),
                          QStringLiteral("세금계산서/거래명세서 관리"), QStringLiteral("현금영수증 관리"), "-",
                          QStringLiteral("종료")}));
-  QAction* entry = windows.mainBar()->trayIcon()->menu()->actions()[3];
+  QAction* entry = windows.mainBar()->trayIcon()->menu()->actions()[5];
+  ASSERT_EQ(entry->text(), QStringLiteral("세금계산서/거래명세서 관리"));
   entry->trigger();
   EXPECT_TRUE(tax->isVisible());
   EXPECT_TRUE(tax->header().isOpen());
@@ -89,4 +92,18 @@ TEST(RegisterEntries, RightClickOnTheBarOpensTheTrayMenu) {
   emit bar.SpeedButtonCaller->customContextMenuRequested(QPoint(5, 5));
   EXPECT_TRUE(menu->isVisible());
   menu->hide();
+}
+
+TEST(RegisterEntries, OrderBoardFromTheTrayMenu) {
+  TestEnvironment env;
+  ASSERT_TRUE(CreateDataFolder(env.home.path()).ok());
+  StartupWindows windows;
+  auto* board = windows.find<TFormPJOrder>();
+  ASSERT_NE(board, nullptr);
+  EXPECT_FALSE(board->isVisible());
+  QAction* entry = windows.mainBar()->trayIcon()->menu()->actions()[3];
+  ASSERT_EQ(entry->text(), QStringLiteral("오더관리"));
+  entry->trigger();
+  EXPECT_TRUE(board->isVisible());
+  board->close();
 }

@@ -15,6 +15,7 @@
 #include "tools/datafolder/DemoOffice.h"
 #include "tools/datafolder/DemoOrderHistory.h"
 #include "tools/datafolder/DemoSiteHistory.h"
+#include "tools/datafolder/DemoSiteLedger.h"
 #include "tools/datafolder/DemoSiteTeamRecords.h"
 #include "tools/datafolder/DemoSmsTemplates.h"
 #include "tools/datafolder/DemoTaxDocuments.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
     DemoReport d = AddDemoOffice(folder, report.created);
     AddDemoSiteHistory(folder, report.created, d);
     AddDemoOrderHistory(folder, report.created, d);
+    AddDemoSiteLedger(folder, report.created, d);
     d.failed << AddDemoSiteTeamRecords(folder, d);
     ok = AddDemoSmsTemplates(folder, report.created, err) && ok;
     out << "demo     " << d.sites << " sites, " << d.teams << " teams, " << d.members << " members\n";
