@@ -267,6 +267,8 @@ TEST_F(FormPrint, StatementTemplatesPrintEveryLineOnce) {
 TEST_F(FormPrint, TemplateWithoutEndOrMissingPrintsNothing) {
   document("A-1", 2);
   s[TSGSet::SGS_GFORM] = "4";
+  // A new folder has the sample statement form: without it, the form is missing.
+  QFile::remove(t->home.file("sys/KVPRT#T5.TXT"));
   TKVPrt3T missing;
   missing.Header = &t->header;
   missing.Lines = &t->lines;

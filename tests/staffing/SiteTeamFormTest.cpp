@@ -12,6 +12,7 @@
 #include "tests/staffing/MetafileSamples.h"
 #include "tests/staffing/SiteTeamFixture.h"
 
+#include <QRadioButton>
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
