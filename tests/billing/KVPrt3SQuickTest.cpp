@@ -94,6 +94,9 @@ TEST(KVPrt3SQuick, ThreeSelectedDocumentsGiveThreePagesWithTheFieldsInPlace) {
   const QString pdf = t.home.file("a4.pdf");
   QString error;
   ASSERT_TRUE(report.SavePdf(pdf, &error)) << error.toStdString();
+  // Kept for a look when asked for (QV_SCREENSHOT_DIR).
+  if (const QString keep = qEnvironmentVariable("QV_SCREENSHOT_DIR"); !keep.isEmpty())
+    QFile::copy(pdf, keep + QStringLiteral("/tax-invoice-a4.pdf"));
   const QList<Word> w = words(pdf);
   auto at = [&w](int page, const QString& text) -> QList<Word> {
     QList<Word> out;
