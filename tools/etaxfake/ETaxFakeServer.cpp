@@ -1,4 +1,5 @@
 #include "tools/etaxfake/ETaxFakeServer.h"
+#include "tools/LoopbackListener.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -63,22 +64,10 @@ ETaxFakeServer::ETaxFakeServer() = default;
 ETaxFakeServer::~ETaxFakeServer() { stop(); }
 
 bool ETaxFakeServer::start(quint16 port) {
-  listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  std::uint16_t bound = 0;
+  listenFd_ = OpenLoopbackListener(port, bound);
   if (listenFd_ < 0) return false;
-  int on = 1;
-  ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(port);
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listenFd_, 64) != 0) {
-    ::close(listenFd_);
-    listenFd_ = -1;
-    return false;
-  }
-  socklen_t len = sizeof a;
-  ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&a), &len);
-  port_ = ntohs(a.sin_port);
+  port_ = bound;
   stopping_ = false;
   thread_ = std::thread([this] { serve(); });
   return true;
