@@ -11,6 +11,7 @@
 //
 //   bench_members [--small]   (--small: a tenth of the rows)
 
+#include "bench/BenchTiming.h"
 #include "bench/MembersBench.h"
 #include "core/data/DataSet.h"
 #include "core/data/OrderedRecords.h"
@@ -42,24 +43,10 @@
 
 namespace {
 
+using bench::medianMs;
+using bench::cp;
+
 using Clock = std::chrono::steady_clock;
-
-template <typename F>
-double medianMs(int runs, F&& f) {
-  std::vector<double> t;
-  for (int i = 0; i < runs; ++i) {
-    const auto a = Clock::now();
-    f();
-    t.push_back(std::chrono::duration<double, std::milli>(Clock::now() - a).count());
-  }
-  std::sort(t.begin(), t.end());
-  return t[t.size() / 2];
-}
-
-std::string cp(const QString& s) {
-  const QByteArray b = cp949::encode(s);
-  return std::string(b.constData(), std::size_t(b.size()));
-}
 
 const char* const kSurnames[] = {"김", "이", "박", "최", "정", "강", "조", "윤", "장", "임", "한", "오", "서", "신"};
 const char* const kGiven[] = {"민수", "영호", "정훈", "성민", "재현", "동욱", "상철", "광수", "영수", "진우",

@@ -11,6 +11,7 @@
 //
 //   bench_orders [--small]   (--small: a tenth of the rows)
 
+#include "bench/BenchTiming.h"
 #include "core/data/DataSet.h"
 #include "core/data/StaffingOpeners.h"
 #include "core/data/TableCatalog.h"
@@ -34,24 +35,10 @@
 
 namespace {
 
+using bench::medianMs;
+using bench::cp;
+
 using Clock = std::chrono::steady_clock;
-
-template <typename F>
-double medianMs(int runs, F&& f) {
-  std::vector<double> t;
-  for (int i = 0; i < runs; ++i) {
-    const auto a = Clock::now();
-    f();
-    t.push_back(std::chrono::duration<double, std::milli>(Clock::now() - a).count());
-  }
-  std::sort(t.begin(), t.end());
-  return t[t.size() / 2];
-}
-
-std::string cp(const QString& s) {
-  const QByteArray b = cp949::encode(s);
-  return std::string(b.constData(), std::size_t(b.size()));
-}
 
 std::string orderNo(int i) {
   char no[20];

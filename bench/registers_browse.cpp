@@ -8,6 +8,7 @@
 //
 //   bench_registers [--small]   (--small: a tenth of the rows)
 
+#include "bench/BenchTiming.h"
 #include "core/data/DataSet.h"
 #include "core/data/StaffingOpeners.h"
 #include "core/data/TableCatalog.h"
@@ -28,12 +29,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::cp;
 
-std::string cp(const QString& s) {
-  const QByteArray b = cp949::encode(s);
-  return std::string(b.constData(), std::size_t(b.size()));
-}
+using Clock = std::chrono::steady_clock;
 
 std::string number10(int i) {
   char no[16];

@@ -5,6 +5,7 @@
 //
 //   bench_taxlists [--small]   (--small: 5,000 documents)
 
+#include "bench/BenchTiming.h"
 #include "billing/tax/KVPrt5x.h"
 #include "billing/tax/TaxTables.h"
 #include "core/data/DataSet.h"
@@ -30,24 +31,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::medianMs;
+using bench::cp;
 
-template <typename F>
-double medianMs(int runs, F&& f) {
-  std::vector<double> t;
-  for (int i = 0; i < runs; ++i) {
-    const auto a = Clock::now();
-    f();
-    t.push_back(std::chrono::duration<double, std::milli>(Clock::now() - a).count());
-  }
-  std::sort(t.begin(), t.end());
-  return t[t.size() / 2];
-}
-
-std::string cp(const QString& s) {
-  const QByteArray b = cp949::encode(s);
-  return std::string(b.constData(), std::size_t(b.size()));
-}
 
 void fill(const QString& folder, int n) {
   auto header = xbase::Table::create((folder + "/KVTAX.DBF").toStdString(), catalog::taxTable().fields);

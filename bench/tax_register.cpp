@@ -8,6 +8,7 @@
 //
 //   bench_tax [--small]   (--small: 20,000 documents)
 
+#include "bench/BenchTiming.h"
 #include "billing/tax/KVTaxMain.h"
 #include "billing/tax/TaxListModel.h"
 #include "billing/tax/TaxSearch.h"
@@ -33,24 +34,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::medianMs;
+using bench::cp;
 
-template <typename F>
-double medianMs(int runs, F&& f) {
-  std::vector<double> t;
-  for (int i = 0; i < runs; ++i) {
-    const auto a = Clock::now();
-    f();
-    t.push_back(std::chrono::duration<double, std::milli>(Clock::now() - a).count());
-  }
-  std::sort(t.begin(), t.end());
-  return t[t.size() / 2];
-}
-
-std::string cp(const QString& s) {
-  const QByteArray b = cp949::encode(s);
-  return std::string(b.constData(), std::size_t(b.size()));
-}
 
 const char* const kNames[] = {"한빛건설(주)", "대성산업개발", "푸른조경", "미래물류(주)", "서울푸드시스템",
                               "동방설비", "새한인테리어", "청솔빌딩관리", "우리상사", "제일기계"};
