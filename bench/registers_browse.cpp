@@ -20,10 +20,12 @@
 #include "staffing/PJTeam.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -40,6 +42,8 @@ std::string number10(int i) {
 }
 
 void fill(const QString& folder, int sites, int teams, int perRecord) {
+  // The registers log their saves: they open the event log with their tables.
+  xbase::Table::create((folder + "/KVEVENT.DBF").toStdString(), catalog::eventLogTable().fields);
   {
     auto t = xbase::Table::create((folder + "/PJS.DBF").toStdString(), catalog::siteTable().fields);
     xbase::Cursor c(t);
@@ -115,6 +119,13 @@ double browseMs(Window& w, int records) {
   const auto a = Clock::now();
   for (int i = 1; i < records; ++i) w.MoveRecord(1);
   const double ms = std::chrono::duration<double, std::milli>(Clock::now() - a).count();
+  // A register that opened nothing moves in no time: that is no figure.
+  const QString counter = w.StaticTextRec->text();
+  if (!counter.startsWith(QString::number(records) + QStringLiteral(" / "))) {
+    std::fprintf(stderr, "bench_registers: the register did not walk its %d records (counter \"%s\")\n", records,
+                 counter.toUtf8().constData());
+    std::exit(1);
+  }
   w.hide();
   return ms;
 }
