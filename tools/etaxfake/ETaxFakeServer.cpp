@@ -1,10 +1,6 @@
 #include "tools/etaxfake/ETaxFakeServer.h"
-#include "tools/LoopbackListener.h"
+#include "tools/LoopbackHttp.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -16,6 +12,8 @@
 
 namespace {
 
+using loopbackhttp::SendAll;
+
 constexpr qint64 kNotMember = -10001;
 constexpr qint64 kAlreadyMember = -10002;
 constexpr qint64 kIdTaken = -10003;
@@ -24,20 +22,6 @@ constexpr qint64 kKeyTaken = -26001;
 constexpr qint64 kKeyUnknown = -26002;
 constexpr qint64 kIssued = -26003;
 constexpr qint64 kNoAttachment = -26004;
-
-bool waitReadable(int fd, int ms) {
-  pollfd p{fd, POLLIN, 0};
-  return ::poll(&p, 1, ms) > 0;
-}
-
-void sendAll(int fd, const QByteArray& bytes) {
-  qsizetype at = 0;
-  while (at < bytes.size()) {
-    const ssize_t n = ::send(fd, bytes.constData() + at, size_t(bytes.size() - at), MSG_NOSIGNAL);
-    if (n <= 0) return;
-    at += n;
-  }
-}
 
 QByteArray head(int status, qsizetype length, const QByteArray& type) {
   const QByteArray reason = status == 200 ? "OK" : status == 404 ? "Not Found" : "Internal Server Error";
@@ -65,7 +49,7 @@ ETaxFakeServer::~ETaxFakeServer() { stop(); }
 
 bool ETaxFakeServer::start(quint16 port) {
   std::uint16_t bound = 0;
-  listenFd_ = OpenLoopbackListener(port, bound);
+  listenFd_ = loopbackhttp::OpenListener(port, bound);
   if (listenFd_ < 0) return false;
   port_ = bound;
   stopping_ = false;
@@ -176,46 +160,18 @@ QString ETaxFakeServer::ErrorText(qint64 code) {
 }
 
 void ETaxFakeServer::serve() {
-  while (!stopping_) {
-    if (!waitReadable(listenFd_, 50)) continue;
-    const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) continue;
-    ++liveWorkers_;
-    std::thread([this, fd] {
-      handleConnection(fd);
-      ::close(fd);
-      --liveWorkers_;
-    }).detach();
-  }
-  while (liveWorkers_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  loopbackhttp::ServeConnections(listenFd_, stopping_, liveWorkers_, [this](int fd) { handleConnection(fd); });
 }
 
 void ETaxFakeServer::handleConnection(int fd) {
   QByteArray raw;
-  char buffer[16384];
-  qsizetype headEnd = -1;
-  qsizetype length = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  for (;;) {
-    if (headEnd >= 0 && raw.size() >= headEnd + 4 + length) break;
-    if (std::chrono::steady_clock::now() > deadline || stopping_) return;
-    if (!waitReadable(fd, 100)) continue;
-    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-    if (n <= 0) return;
-    raw.append(buffer, n);
-    if (headEnd < 0) {
-      headEnd = raw.indexOf("\r\n\r\n");
-      if (headEnd >= 0) {
-        for (const QByteArray& line : raw.left(headEnd).split('\n'))
-          if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
-      }
-    }
-  }
+  qsizetype headEnd = -1, length = 0;
+  if (!loopbackhttp::ReadRequest(fd, stopping_, raw, headEnd, length)) return;  // the client went away first
   const QList<QByteArray> lines = raw.left(headEnd).split('\n');
   const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
   if (first.value(0) == "GET") {
     const QByteArray body = page(first.value(1));
-    sendAll(fd, head(body.isNull() ? 404 : 200, body.size(), "text/html; charset=utf-8") + body);
+    SendAll(fd, head(body.isNull() ? 404 : 200, body.size(), "text/html; charset=utf-8") + body);
     return;
   }
   ETaxFakeRequest r;
@@ -227,7 +183,7 @@ void ETaxFakeServer::handleConnection(int fd) {
   r.body = raw.mid(headEnd + 4, length);
   if (!ReadSoapBodyElement(r.body, &r.element)) {
     const QByteArray f = faultEnvelope(QStringLiteral("요청을 읽을 수 없습니다"));
-    sendAll(fd, head(500, f.size(), "text/xml; charset=utf-8") + f);
+    SendAll(fd, head(500, f.size(), "text/xml; charset=utf-8") + f);
     return;
   }
   r.operation = r.element.name;
@@ -252,22 +208,22 @@ void ETaxFakeServer::handleConnection(int fd) {
   const QByteArray xml = "text/xml; charset=utf-8";
   if (!s) {
     const QByteArray body = ordinary();
-    sendAll(fd, head(200, body.size(), xml) + body);
+    SendAll(fd, head(200, body.size(), xml) + body);
     return;
   }
   switch (s->kind) {
     case ETaxFakeScript::Result: {
       const QByteArray body = answerEnvelope(r.operation, SoapNode(r.operation + QStringLiteral("Result"), s->text));
-      sendAll(fd, head(200, body.size(), xml) + body);
+      SendAll(fd, head(200, body.size(), xml) + body);
       return;
     }
     case ETaxFakeScript::Fault: {
       const QByteArray body = faultEnvelope(s->text);
-      sendAll(fd, head(500, body.size(), xml) + body);
+      SendAll(fd, head(500, body.size(), xml) + body);
       return;
     }
     case ETaxFakeScript::Status:
-      sendAll(fd, head(s->status, 0, xml));
+      SendAll(fd, head(s->status, 0, xml));
       return;
     case ETaxFakeScript::Drop:
       return;
@@ -276,7 +232,7 @@ void ETaxFakeServer::handleConnection(int fd) {
       return;
     case ETaxFakeScript::Cut: {
       const QByteArray body = ordinary();
-      sendAll(fd, head(200, body.size(), xml) + body.left(body.size() / 2));
+      SendAll(fd, head(200, body.size(), xml) + body.left(body.size() / 2));
       return;
     }
     case ETaxFakeScript::Delay: {
@@ -284,7 +240,7 @@ void ETaxFakeServer::handleConnection(int fd) {
       while (std::chrono::steady_clock::now() < until && !stopping_)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       const QByteArray body = ordinary();
-      sendAll(fd, head(200, body.size(), xml) + body);
+      SendAll(fd, head(200, body.size(), xml) + body);
       return;
     }
   }

@@ -1,12 +1,8 @@
 #include "tools/smsfake/SmsFakeServer.h"
-#include "tools/LoopbackListener.h"
+#include "tools/LoopbackHttp.h"
 
 #include "core/lib/Cp949.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QFileInfo>
@@ -17,6 +13,8 @@
 #include <cstring>
 
 namespace {
+
+using loopbackhttp::SendAll;
 
 QByteArray percentDecode(const QByteArray& in) {
   QByteArray out;
@@ -42,20 +40,6 @@ QByteArray percentDecode(const QByteArray& in) {
 }
 
 QString text(const QByteArray& bytes) { return cp949::decode(bytes); }
-
-bool waitReadable(int fd, int ms) {
-  pollfd p{fd, POLLIN, 0};
-  return ::poll(&p, 1, ms) > 0;
-}
-
-void sendAll(int fd, const QByteArray& bytes) {
-  qsizetype at = 0;
-  while (at < bytes.size()) {
-    const ssize_t n = ::send(fd, bytes.constData() + at, size_t(bytes.size() - at), MSG_NOSIGNAL);
-    if (n <= 0) return;
-    at += n;
-  }
-}
 
 QByteArray reason(int status) {
   switch (status) {
@@ -120,7 +104,7 @@ SmsFakeServer::~SmsFakeServer() { stop(); }
 
 bool SmsFakeServer::start(quint16 port) {
   std::uint16_t bound = 0;
-  listenFd_ = OpenLoopbackListener(port, bound);
+  listenFd_ = loopbackhttp::OpenListener(port, bound);
   if (listenFd_ < 0) return false;
   port_ = bound;
   stopping_ = false;
@@ -187,43 +171,13 @@ void SmsFakeServer::clearRecords() {
 }
 
 void SmsFakeServer::serve() {
-  while (!stopping_) {
-    if (!waitReadable(listenFd_, 50)) continue;
-    const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) continue;
-    // Each connection on a thread of its own: a delayed answer holds up no other.
-    ++liveWorkers_;
-    std::thread([this, fd] {
-      handleConnection(fd);
-      ::close(fd);
-      --liveWorkers_;
-    }).detach();
-  }
-  while (liveWorkers_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  loopbackhttp::ServeConnections(listenFd_, stopping_, liveWorkers_, [this](int fd) { handleConnection(fd); });
 }
 
 void SmsFakeServer::handleConnection(int fd) {
   QByteArray raw;
-  char buffer[16384];
-  qsizetype headEnd = -1;
-  qsizetype length = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  for (;;) {
-    if (headEnd >= 0 && raw.size() >= headEnd + 4 + length) break;
-    if (std::chrono::steady_clock::now() > deadline || stopping_) return;
-    if (!waitReadable(fd, 100)) continue;
-    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-    if (n <= 0) return;  // the client went away before its request was whole
-    raw.append(buffer, n);
-    if (headEnd < 0) {
-      headEnd = raw.indexOf("\r\n\r\n");
-      if (headEnd >= 0) {
-        for (const QByteArray& line : raw.left(headEnd).split('\n')) {
-          if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
-        }
-      }
-    }
-  }
+  qsizetype headEnd = -1, length = 0;
+  if (!loopbackhttp::ReadRequest(fd, stopping_, raw, headEnd, length)) return;  // the client went away first
   SmsFakeRequest r;
   r.raw = raw.left(headEnd + 4 + length);
   const QList<QByteArray> lines = raw.left(headEnd).split('\n');
@@ -260,33 +214,33 @@ void SmsFakeServer::handleConnection(int fd) {
   if (!s) {
     const QByteArray body = ordinaryAnswer(r);
     const bool page = r.method == "GET";
-    sendAll(fd, head(body.isNull() ? 404 : 200, body.size(), page ? "text/html; charset=utf-8" : "text/html; charset=euc-kr") + body);
+    SendAll(fd, head(body.isNull() ? 404 : 200, body.size(), page ? "text/html; charset=utf-8" : "text/html; charset=euc-kr") + body);
     return;
   }
   switch (s->kind) {
     case SmsFakeScript::Answer:
       if (s->handle) ordinaryAnswer(r);
-      sendAll(fd, head(s->status, s->body.size()) + s->body);
+      SendAll(fd, head(s->status, s->body.size()) + s->body);
       return;
     case SmsFakeScript::Drop:
       if (s->handle) ordinaryAnswer(r);
       return;
     case SmsFakeScript::Cut: {
       const QByteArray body = s->handle || s->body.isEmpty() ? ordinaryAnswer(r) : s->body;
-      sendAll(fd, head(200, body.size() + 100) + body.left(body.size() / 2));
+      SendAll(fd, head(200, body.size() + 100) + body.left(body.size() / 2));
       return;
     }
     case SmsFakeScript::Huge: {
-      sendAll(fd, head(200, s->size));
+      SendAll(fd, head(200, s->size));
       const QByteArray chunk(65536, '9');
-      for (qsizetype sent = 0; sent < s->size; sent += chunk.size()) sendAll(fd, chunk.left(std::min<qsizetype>(chunk.size(), s->size - sent)));
+      for (qsizetype sent = 0; sent < s->size; sent += chunk.size()) SendAll(fd, chunk.left(std::min<qsizetype>(chunk.size(), s->size - sent)));
       return;
     }
     case SmsFakeScript::Delay: {
       const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(s->delayMs);
       while (std::chrono::steady_clock::now() < until && !stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
       const QByteArray body = ordinaryAnswer(r);
-      sendAll(fd, head(200, body.size()) + body);
+      SendAll(fd, head(200, body.size()) + body);
       return;
     }
   }
