@@ -15,7 +15,7 @@ using namespace sitefixture;
 
 namespace {
 
-const DMPage kPage{6744, 4676, 285, 198};  // a portrait A4 page at 600 dpi, as the Part's example
+const DMPage kPage{6744, 4676, 285, 198};  // a portrait A4 page at 600 dpi, a printer's usual figures
 
 // Keeps what it is given.
 class RecordingPrinter : public DMSheetPrinter {
