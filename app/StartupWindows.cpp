@@ -47,13 +47,15 @@ StartupWindows::StartupWindows() {
   auto* part = add(new TFormPJPart);       // member register
   part->showCalls = [](QWidget* owner, const QString& no) { ShowCallHistory(owner, no, "P"); };
   mainBar_->doors.ShowMember = [part](auto& tele, auto& no) { part->OpenFromCall(tele, no); };
+  // Order entry's dispatch roster shows the member register at a member (멤버관리).
+  orderEntryHooks_.ShowMember = [part](const QString& no) { part->OpenFromCall(QString(), no); };
   auto* site = add(new TFormPJSite);       // site register
   site->showCalls = ShowCallHistory;
   mainBar_->doors.ShowSite = [site](auto& tele, auto& no, auto& serial) { site->OpenFromCall(tele, no, serial); };
   mainBar_->doors.NewSiteWithPhone = [site](auto& tele, auto& serial) { site->NewFromCall(tele, serial); };
   auto* team = add(new TFormPJTeam);       // team register
   team->showCalls = ShowCallHistory;
-  team->showMember = [part](auto& tele, auto& no) { part->OpenFromCall(tele, no); };
+  team->showMember = mainBar_->doors.ShowMember;
   mainBar_->doors.ShowTeam = [team](auto& tele, auto& no) { team->OpenFromCall(tele, no); };
   site->sortRecords = [](QWidget* owner, DataSet& sites) { TFormPJSiteSort(&sites, owner).exec(); };
   site->listRecords = [](QWidget* owner, DataSet& sites) { TFormPJSiteAll list(owner); list.SetTable(&sites); list.exec(); };
@@ -86,16 +88,13 @@ StartupWindows::StartupWindows() {
   site->sitesChanged = [ledger] { ledger->Refresh(); };
   ledger->siteRegisterInUse = [site] { return site->isVisible() && !site->OpenedByJump; };
   ledger->showSite = [site](auto& no) { site->OpenFromCall(QString(), no); };
-  ledger->newOrderForSite = [board](auto& no) { board->show(); board->raise(); board->NewOrderForSite(no); };
-  ledger->sortSites = [](QWidget* owner, DataSet& sites) { TFormPJSiteSort(&sites, owner).exec(); };
+  ledger->newOrderForSite = site->newOrderForSite;
+  ledger->sortSites = site->sortRecords;
   add(new TFormPJOrderData);               // order entry (hidden, never shown: OpenOrderEntry opens one)
   add(new TFormPJOrderSite);               // site search of order entry (hidden, never shown)
   add(new TFormPJOrderPart);               // dispatch roster (hidden, never shown)
   add(new TFormKVTaxBaro);                 // electronic tax-invoice window
   wireMainBar();
-  // Order entry's dispatch roster shows the member register at a member (멤버관리).
-  if (auto* members = find<TFormPJPart>())
-    orderEntryHooks_.ShowMember = [members](const QString& no) { members->OpenFromCall(QString(), no); };
   wireBilling();
   addRegisterEntries();
 }
