@@ -1,6 +1,7 @@
 // Saving and deleting tax documents through real tables, and the number proposal.
 
 #include "billing/tax/TaxDocument.h"
+#include "tests/ProbesTogether.h"
 #include "tests/billing/TaxFixture.h"
 
 #include <QFile>
@@ -340,25 +341,12 @@ TEST(TaxStore, TwoProcessesSavingNewDocumentsAtOnce) {
   t.header.close();
   t.lines.close();
   const int perProcess = 15;
-  QProcess one, two;
-  one.start(QV_TAX_PROBE, {"save", t.home.path(), QString::number(perProcess)});
-  two.start(QV_TAX_PROBE, {"save", t.home.path(), QString::number(perProcess)});
   // Both have their tables open before either saves; then they save at once.
-  for (QProcess* p : {&one, &two}) {
-    while (!p->canReadLine())
-      ASSERT_TRUE(p->waitForReadyRead(30000)) << p->readAllStandardError().toStdString();
-    ASSERT_EQ(p->readLine().trimmed(), "ready");
-  }
-  one.write("go\n");
-  two.write("go\n");
-  one.closeWriteChannel();
-  two.closeWriteChannel();
+  const QStringList args{"save", t.home.path(), QString::number(perProcess)};
+  const QStringList out = RunProbesTogether(QV_TAX_PROBE, args, args, QProcessEnvironment::systemEnvironment(), 120000);
+  ASSERT_EQ(out.size(), 2);
   QStringList numbers;
-  for (QProcess* p : {&one, &two}) {
-    ASSERT_TRUE(p->waitForFinished(120000));
-    EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
-    numbers += QString::fromUtf8(p->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-  }
+  for (const QString& said : out) numbers += said.split('\n', Qt::SkipEmptyParts);
   EXPECT_EQ(numbers.size(), 2 * perProcess);
   EXPECT_EQ(QSet<QString>(numbers.begin(), numbers.end()).size(), 2 * perProcess);
   OpenTaxTable(t.home.path(), t.header, false);

@@ -9,6 +9,7 @@
 #include "core/data/TableOpeners.h"
 #include "core/lib/Clock.h"
 #include "platform/CashApprovalLibrary.h"
+#include "tests/ProbesTogether.h"
 #include "tests/TestEnvironment.h"
 #include "tools/datafolder/DataFolderCreator.h"
 
@@ -102,23 +103,7 @@ class CashFixture : public ::testing::Test {
   // one line each. Returns what each printed after "ready", trimmed.
   QStringList runProbesTogether(const QStringList& first, const QStringList& second,
                                 const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
-    QProcess one, two;
-    QStringList out;
-    for (auto [p, args] : {std::pair{&one, &first}, std::pair{&two, &second}}) {
-      p->setProcessEnvironment(environment);
-      p->start(QV_CASH_PROBE, *args);
-    }
-    for (QProcess* p : {&one, &two}) {
-      while (!p->canReadLine() && p->state() != QProcess::NotRunning) p->waitForReadyRead(100);
-      EXPECT_EQ(p->readLine().trimmed(), "ready") << p->readAllStandardError().toStdString();
-    }
-    for (QProcess* p : {&one, &two}) p->write("go\n");
-    for (QProcess* p : {&one, &two}) {
-      EXPECT_TRUE(p->waitForFinished(60000));
-      EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
-      out << QString::fromUtf8(p->readAllStandardOutput()).trimmed();
-    }
-    return out;
+    return RunProbesTogether(QV_CASH_PROBE, first, second, environment);
   }
 
   std::unique_ptr<TestEnvironment> env;
