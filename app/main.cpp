@@ -12,6 +12,7 @@
 #include "core/lib/Prompter.h"
 #include "core/ui/DialogPrompter.h"
 #include "core/ui/KoreanFonts.h"
+#include "core/ui/LockWait.h"
 #include "platform/SingleInstance.h"
 
 int main(int argc, char** argv) {
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
   registerKoreanFontSubstitutes();
   prompter::install(std::make_unique<DialogPrompter>());
   InstallKVTableExcel();
+  // A record held by another workstation is awaited without freezing the windows.
+  lockwait::install();
 
   int result = 0;
   {

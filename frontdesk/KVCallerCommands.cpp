@@ -445,16 +445,17 @@ void TFormKVCallerMain::PopUpClsClick() {
                             QStringLiteral("\r\n\r\n"))) {
       // Calls may have been recorded while the question was open: the asked call is
       // found again by number and serial.
+      // The delete works on a cursor of its own: while it waits for a record another
+      // workstation holds, calls are recorded and the log is re-read as always.
       QString failure;
       CallEdit edit = CallEdit::Gone;
-      {
-        const RefreshHold walk = holdRefresh(true);
-        try {
-          edit = DeleteCall(own, call);
-        } catch (const std::exception& e) {
-          failure = QString::fromUtf8(e.what());
-        }
+      letRefreshRun(true);
+      try {
+        edit = DeleteCall(own, call);
+      } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
       }
+      letRefreshRun(false);
       if (!failure.isEmpty()) MessageOk(failure);
       else if (edit == CallEdit::Gone) MessageOk(kCallGone);
     }
@@ -509,6 +510,8 @@ void TFormKVCallerMain::PopUpExcelClick() {
     TFormDBF2Excel form(this);
     form.SourceKind = QStringLiteral("ADV");
     form.ExportName = QStringLiteral("KVCID");
+    form.ProposedFileName =
+        QStringLiteral("BRIVOK-발신자") + appclock::get().today().toString(QStringLiteral("-yy-MM-dd")) + QStringLiteral(".xlsx");
     form.SourceGrid = model_;
     form.exec();
   });

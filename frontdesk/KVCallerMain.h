@@ -285,6 +285,9 @@ class TFormKVCallerMain : public QWidget, public CallerDeviceHost, public Teleph
  private:
   friend class RefreshHold;
   void releaseRefresh(bool walksLog);
+  // Lets the re-read run again for a while under a command's hold (a lock wait of the
+  // command: calls and the log go on meanwhile); letRefreshRun(false) ends it.
+  void letRefreshRun(bool on);
   // The re-read itself (TimerNetworkTimer when no command holds it).
   void rereadLog();
   enum class Hold { None, Timer, TimerAndLog };
@@ -337,6 +340,7 @@ class TFormKVCallerMain : public QWidget, public CallerDeviceHost, public Teleph
   bool commandBusy_ = false;  // a command moves the grid's selection itself
   int refreshHolds_ = 0;      // commands running that hold the re-read
   int logWalks_ = 0;          // of those, the ones that walk or write the log
+  int refreshLetRun_ = 0;     // letRefreshRun(true) not yet ended
   bool resumeRefresh_ = false;  // the re-read starts again when the last hold ends
   bool revealLastCall_ = false;    // the grid was loaded and is to open at the last call
   quint32 deletedNoted_ = 0;       // the record whose deletion elsewhere the pane told

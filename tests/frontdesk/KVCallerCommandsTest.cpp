@@ -2,7 +2,11 @@
 // double-click and menu entry hands to the hooks (one table of cases), the writes of
 // 자료삭제, 복사, 고객정보 재확인 and 자료점검 with calls arriving meanwhile, and the
 // hold of the 3-second re-read across nested commands and failures.
+#include "core/print/DBF2Excel.h"
+#include "core/ui/LockWait.h"
+#include "engine/xbase/Table.h"
 #include "frontdesk/KVCallerMain.h"
+#include "tests/ByteLockHolder.h"
 #include "frontdesk/RunningWork.h"
 #include "tests/frontdesk/KVCallerCommandsFixture.h"
 
@@ -11,6 +15,8 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QDir>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTableView>
@@ -540,3 +546,75 @@ TEST_F(CommandsTest, CopyWhileAnotherProcessAppendsHidesNoneOfItsCalls) {
 }
 
 }  // namespace
+
+TEST_F(CommandsTest, DeleteWaitingForACallAnotherWorkstationHoldsKeepsRecordingAndReReading) {
+  makeTwoCalls();
+  lockwait::install();
+  struct Uninstall {
+    ~Uninstall() { lockwait::uninstall(); }
+  } uninstall;
+  window->TimerNetwork->setInterval(100);
+  window->TimerNetwork->start();
+  select(1);
+  const QString asked = cell(1, 7);
+  ByteLockHolder other(home.file("KVCIDT.DBF"), xbase::kRecordLockBase + 2);
+  ASSERT_TRUE(other.locked()) << other.error();
+
+  bool recordedDuringWait = false, reReadDuringWait = false, noticeShown = false;
+  asking->yesNoAnswers = {true};
+  asking->whileAsked = [&] {
+    // A call rings while the delete waits: recorded and shown at once.
+    QTimer::singleShot(250, [&] {
+      call("0318886042", "2026.03.05 10:25:00");
+      recordedDuringWait = lockwait::waiting() && records() == 3u && cell(rows() - 1, 8) == "0318886042";
+    });
+    // The other workstation records a call: the 3-second re-read (here faster) shows it.
+    QTimer::singleShot(350, [&] {
+      DataSet ws2;
+      OpenCallLogTable(home.path(), ws2, false);
+      ws2.cursor().append();
+      ws2.setText("CIDDATE", "2026.03.05");
+      ws2.setText("CIDTIME", "10:26");
+      ws2.setText("CIDDATA", "0319990000");
+      ws2.setText("CIDSNUM", "ws2-0001");
+      ws2.cursor().commit();
+      ws2.cursor().unlockRecord();
+    });
+    QTimer::singleShot(900, [&] {
+      reReadDuringWait = lockwait::waiting() && rows() == 4 && cell(3, 8) == "0319990000";
+      noticeShown = lockwait::notice() != nullptr;
+      other.release();
+    });
+  };
+  window->PopUpCls->trigger();
+
+  EXPECT_TRUE(recordedDuringWait);
+  EXPECT_TRUE(reReadDuringWait);
+  EXPECT_TRUE(noticeShown);
+  EXPECT_FALSE(lockwait::waiting());
+  EXPECT_TRUE(deleted(2));  // the asked call, once its holder let go
+  EXPECT_EQ(field(2, "CIDSNUM"), asked);
+  EXPECT_FALSE(deleted(3));
+  EXPECT_FALSE(deleted(4));
+  EXPECT_EQ(rows(), 3);
+  EXPECT_TRUE(prompts->texts("ok").isEmpty()) << prompts->lastText().toStdString();
+  EXPECT_EQ(window->refreshHolds(), 0);
+}
+
+TEST_F(CommandsTest, ExcelExportProposesTheCallerFileOfToday) {
+  makeTwoCalls();
+  bool saved = true;
+  QTimer::singleShot(0, window.get(), [&] {
+    auto* w = window->findChild<TFormDBF2Excel*>();
+    ASSERT_NE(w, nullptr);
+    saved = w->SaveClick();  // the save dialog is cancelled by the prompter
+    w->reject();
+  });
+  window->PopUpExcel->trigger();
+  EXPECT_FALSE(saved);
+  ASSERT_FALSE(prompts->asked.empty());
+  const ScriptedPrompter::Asked& asked = prompts->asked.back();
+  EXPECT_EQ(asked.kind, "save");
+  EXPECT_EQ(QFileInfo(asked.where).fileName(), QStringLiteral("BRIVOK-발신자-26-03-05.xlsx"));
+  EXPECT_EQ(QFileInfo(asked.where).dir().dirName().toUpper(), QStringLiteral("DOC"));
+}

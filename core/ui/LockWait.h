@@ -1,0 +1,40 @@
+#pragma once
+// Waiting for a record or file that another workstation holds, without freezing.
+//
+// install() gives the data engine a lock-wait hook (once, at program start). While a
+// lock waits (up to its 60-second time-out) the hook keeps the event loop running:
+// calls keep being recorded and shown, timers keep re-reading lists, other windows
+// stay usable. After a short moment the waiting window shows a wait cursor and a
+// line saying that it waits for a record in use elsewhere; its own mouse, keys and
+// close are held back until the wait ends, so it cannot start a second change of
+// what it is changing. Waits inside a wait (a timer's lock) nest.
+//
+// Work run by a timer during a wait must not touch a cursor that is mid-operation:
+// windows keep their own guards (a command counter, a busy flag) and their timers
+// skip while one is set. waiting() tells whether any lock wait is in progress.
+
+#include <QString>
+
+class QWidget;
+
+namespace lockwait {
+
+// The line the waiting window shows.
+inline const QString kNoticeText = QStringLiteral("다른 곳에서 사용 중인 자료를 기다리고 있습니다");
+
+// Installs the hook (again: nothing changes). uninstall() takes it away (tests).
+void install();
+void uninstall();
+bool installed();
+
+// Whether a lock wait of this thread's event loop is in progress, and how deep.
+bool waiting();
+int depth();
+
+// The notice of the innermost wait that shows one (nullptr when none shows): a
+// label on the waiting window, or a small window of its own when no window waits.
+QWidget* notice();
+// The window the innermost wait holds input back from (nullptr when none).
+QWidget* waitingWindow();
+
+}  // namespace lockwait

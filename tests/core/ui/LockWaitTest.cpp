@@ -1,0 +1,179 @@
+// Waiting for a record another process holds: the event loop keeps running (timers
+// fire), the waiting window shows the wait cursor and the notice and takes no input,
+// other windows do; the time-out and its message stay; nested waits unwind.
+
+#include "core/ui/LockWait.h"
+
+#include "engine/xbase/Cursor.h"
+#include "engine/xbase/Table.h"
+#include "tests/ByteLockHolder.h"
+#include "tests/TempDir.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+class KeyCounter : public QWidget {
+ public:
+  int keys = 0;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    ++keys;
+    e->accept();
+  }
+};
+
+class LockWaitTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  std::shared_ptr<xbase::Table> table;
+  void SetUp() override {
+    const std::string path = dir.file("KVWAIT.DBF").toStdString();
+    {
+      auto t = xbase::Table::create(path, {{"NAME", xbase::FieldType::Character, 10, 0}});
+      xbase::Cursor c(t);
+      for (const char* name : {"one", "two", "three"}) {
+        c.append();
+        c.setString("NAME", name);
+        c.post();
+      }
+      c.unlockRecord();
+    }
+    table = xbase::Table::open(path, xbase::OpenMode::Shared);
+    lockwait::install();
+  }
+  void TearDown() override { lockwait::uninstall(); }
+  QString file() const { return dir.file("KVWAIT.DBF"); }
+};
+
+TEST_F(LockWaitTest, EventsRunWhileARecordOfAnotherProcessIsAwaitedAndTheTimeOutStays) {
+  ByteLockHolder other(file(), xbase::kRecordLockBase + 2);
+  ASSERT_TRUE(other.locked()) << other.error();
+
+  KeyCounter waiting, other_window;
+  waiting.resize(400, 200);
+  other_window.resize(200, 100);
+  waiting.show();
+  other_window.show();
+  QApplication::setActiveWindow(&waiting);
+
+  int ticks = 0, keysSentToOther = 0;
+  bool noticeSeen = false, cursorSeen = false, depthSeen = false;
+  QString noticeText;
+  QTimer timer;
+  timer.setInterval(40);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    ++ticks;
+    if (!lockwait::waiting()) return;
+    depthSeen = depthSeen || lockwait::depth() == 1;
+    if (auto* label = qobject_cast<QLabel*>(lockwait::notice())) {
+      noticeSeen = noticeSeen || (label->isVisible() && label->window() == &waiting);
+      noticeText = label->text();
+    }
+    cursorSeen = cursorSeen || waiting.cursor().shape() == Qt::WaitCursor;
+    // Keys reach the other window, not the waiting one.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(&waiting, &press);
+    QKeyEvent press2(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(&other_window, &press2);
+    ++keysSentToOther;
+  });
+  timer.start();
+
+  xbase::Cursor c(table);
+  c.setLockTimeout(1200);
+  c.go(2);
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    c.lockRecord();
+    ADD_FAILURE() << "took a record another process holds";
+  } catch (const xbase::Error& e) {
+    EXPECT_EQ(e.kind(), xbase::Error::Kind::Locked);
+    EXPECT_STREQ(e.what(), "Record Lock Failure. May be locked by another user or task.");
+  }
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1100));
+  timer.stop();
+
+  EXPECT_GE(ticks, 10) << "the event loop stood still during the wait";
+  EXPECT_TRUE(depthSeen);
+  EXPECT_TRUE(noticeSeen);
+  EXPECT_TRUE(noticeText.startsWith(lockwait::kNoticeText)) << noticeText.toStdString();
+  EXPECT_TRUE(cursorSeen);
+  EXPECT_EQ(waiting.keys, 0);
+  EXPECT_EQ(other_window.keys, keysSentToOther);
+  EXPECT_GT(keysSentToOther, 0);
+  // Afterwards: nothing left of the wait, the window takes keys again.
+  EXPECT_FALSE(lockwait::waiting());
+  EXPECT_EQ(lockwait::notice(), nullptr);
+  EXPECT_EQ(waiting.findChildren<QLabel*>().size(), 0);
+  EXPECT_NE(waiting.cursor().shape(), Qt::WaitCursor);
+  QKeyEvent after(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+  QApplication::sendEvent(&waiting, &after);
+  EXPECT_EQ(waiting.keys, 1);
+}
+
+TEST_F(LockWaitTest, TheRecordIsTakenOnceItsHolderLetsGoDuringTheWait) {
+  auto other = std::make_unique<ByteLockHolder>(file(), xbase::kRecordLockBase + 3);
+  ASSERT_TRUE(other->locked()) << other->error();
+  QWidget window;
+  window.show();
+  QApplication::setActiveWindow(&window);
+  bool released = false;
+  QTimer::singleShot(300, [&] {
+    other->release();
+    released = true;
+  });
+  xbase::Cursor c(table);
+  c.setLockTimeout(20000);
+  c.go(3);
+  EXPECT_NO_THROW(c.lockRecord());
+  EXPECT_TRUE(released);
+  EXPECT_TRUE(c.locked());
+  c.setString("NAME", "changed");
+  c.unlockRecord();
+  EXPECT_EQ(c.getTrimmed("NAME"), "changed");
+  EXPECT_FALSE(lockwait::waiting());
+}
+
+TEST_F(LockWaitTest, AWaitStartedByATimerDuringAWaitNestsAndBothEnd) {
+  ByteLockHolder other(file(), xbase::kRecordLockBase + 1);
+  ASSERT_TRUE(other.locked()) << other.error();
+  QWidget window;
+  window.show();
+  QApplication::setActiveWindow(&window);
+  int deepest = 0;
+  bool innerFailed = false;
+  QTimer::singleShot(250, [&] {
+    xbase::Cursor inner(table);
+    inner.setLockTimeout(400);
+    inner.go(1);
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] { deepest = std::max(deepest, lockwait::depth()); });
+    probe.start(30);
+    try {
+      inner.lockRecord();
+    } catch (const xbase::Error& e) {
+      innerFailed = e.kind() == xbase::Error::Kind::Locked;
+    }
+  });
+  xbase::Cursor outer(table);
+  outer.setLockTimeout(1200);
+  outer.go(1);
+  EXPECT_THROW(outer.lockRecord(), xbase::Error);
+  EXPECT_TRUE(innerFailed);
+  EXPECT_EQ(deepest, 2);
+  EXPECT_FALSE(lockwait::waiting());
+  EXPECT_EQ(window.findChildren<QLabel*>().size(), 0);
+}
+
+}  // namespace
