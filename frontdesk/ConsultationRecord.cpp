@@ -2,6 +2,7 @@
 
 #include "core/data/SearchText.h"
 #include "core/lib/Cp949.h"
+#include "core/lib/DateTimeRule.h"
 #include "engine/xbase/Cursor.h"
 #include "engine/xbase/Error.h"
 
@@ -54,11 +55,22 @@ QString unencodableMessage(const Entry& entry) {
          lines.join(QStringLiteral("\r")) + QStringLiteral("\r\r그 글자를 고친 후 다시 저장하십시오.");
 }
 
+QString checkDateBoxes(const Entry& entry) {
+  const auto& f = entry.fields;
+  for (const QString& bad : {datetime::checkDate(caption(1), f[1]), datetime::checkTime(QStringLiteral("상담시간"), f[2]),
+                             datetime::checkDate(caption(7), f[7]), datetime::checkTime(QStringLiteral("처리시간"), f[8])})
+    if (!bad.isEmpty()) return bad;
+  return {};
+}
+
 QString deletedMessage() {
   return QStringLiteral("다른 곳에서 이 상담자료를 삭제하였으므로 저장하거나 삭제할 수 없습니다.\r\r입력한 내용은 화면에 그대로 남아 있습니다.");
 }
 
-quint32 writeRecord(DataSet& table, quint32 recno, const std::function<void(DataSet&)>& write) {
+QString changedMessage() { return changedElsewhereMessage(QStringLiteral("이 상담자료")); }
+
+quint32 writeRecord(DataSet& table, quint32 recno, const std::function<void(DataSet&)>& write,
+                    const RecordSnapshot& loaded) {
   xbase::Cursor& c = table.cursor();
   if (recno == 0) {
     c.append();
@@ -87,6 +99,10 @@ quint32 writeRecord(DataSet& table, quint32 recno, const std::function<void(Data
     c.unlockRecord();
     throw xbase::Error(xbase::Error::Kind::NotFound, deletedMessage().toStdString());
   }
+  if (!loaded.matches(table)) {
+    c.unlockRecord();
+    throw xbase::Error(xbase::Error::Kind::General, changedMessage().toStdString());
+  }
   try {
     write(table);
     c.commit();
@@ -102,7 +118,7 @@ quint32 writeRecord(DataSet& table, quint32 recno, const std::function<void(Data
   return recno;
 }
 
-quint32 save(DataSet& table, quint32 recno, const Entry& entry) {
+quint32 save(DataSet& table, quint32 recno, const Entry& entry, const RecordSnapshot& loaded) {
   const QString bad = unencodableMessage(entry);
   if (!bad.isEmpty()) throw xbase::Error(xbase::Error::Kind::General, bad.toStdString());
   return writeRecord(table, recno, [&entry](DataSet& t) {
@@ -111,7 +127,7 @@ quint32 save(DataSet& table, quint32 recno, const Entry& entry) {
     t.setText("KVFRONT99", QStringLiteral("good"));
     t.setText("KVFRONT65", ConsultationSearchText(entry.fields[4], entry.fields[6], entry.fields[5], entry.fields[12]));
     t.cursor().setMemo("KVFRONT88", cp949::encode(entry.memo).toStdString());
-  });
+  }, loaded);
 }
 
 bool remove(DataSet& table, quint32 recno) {

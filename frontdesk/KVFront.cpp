@@ -502,6 +502,7 @@ bool TFormKVFront::editing() const { return mode() != kView; }
 void TFormKVFront::enterViewMode() {
   GroupBoxItem->setTitle(kView);
   editRecno_ = 0;
+  loaded_.clear();
   for (int i = 1; i <= 16; ++i) {
     xEditKVFront[i]->setReadOnly(true);
     xEditKVFront[i]->SetColor(kGrey);
@@ -764,6 +765,14 @@ void TFormKVFront::EditClick() {
     MessageOk(QStringLiteral("수정할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다."));
     return;
   }
+  // What the save compares with: the entry as it is now, shown as it is.
+  try {
+    front_.cursor().go(recno);
+    loaded_ = RecordSnapshot::take(front_);
+  } catch (const std::exception& e) {
+    tellError(e);
+    return;
+  }
   showRecord();
   enterEditMode(kChange);
   editRecno_ = recno;
@@ -775,12 +784,17 @@ void TFormKVFront::SaveClick() {
   for (int n = 1; n <= 16; ++n) entry.fields[std::size_t(n)] = xEditKVFront[n]->Text();
   entry.finished = CheckBox_KVFront77->isChecked();
   entry.memo = memoForTable(Memo88->toPlainText());
+  if (const QString bad = consultation::checkDateBoxes(entry); !bad.isEmpty()) {
+    MessageOk(bad);  // nothing written; the window keeps its mode and text
+    return;
+  }
   quint32 saved = 0;
   {
     Command busy(*this);
     try {
       // A change goes to its record again by number: the list may have moved meanwhile.
-      saved = consultation::save(front_, mode() == kNew ? 0 : editRecno_, entry);
+      saved = consultation::save(front_, mode() == kNew ? 0 : editRecno_, entry,
+                                 mode() == kNew ? RecordSnapshot() : loaded_);
     } catch (const std::exception& e) {
       // The window stays in its mode with the text as typed.
       tellError(e);

@@ -22,6 +22,7 @@
 // a bulk delete) works on the table.
 
 #include "core/data/DataSet.h"
+#include "core/data/RecordSnapshot.h"
 #include "frontdesk/KVPrt3F.h"
 
 #include <QString>
@@ -187,6 +188,7 @@ class TFormKVFront : public QWidget {
   DataSet front_;
   ConsultationListModel* model_ = nullptr;
   quint32 editRecno_ = 0;  // the entry being changed (0 for a new one)
+  RecordSnapshot loaded_;  // that entry as this window loaded it
   int commandDepth_ = 0;
   bool frozen_ = false;
   bool shown_ = false;

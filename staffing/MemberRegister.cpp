@@ -4,6 +4,7 @@
 #include "core/data/NumberLock.h"
 #include "core/data/RecordFiles.h"
 #include "core/data/SearchText.h"
+#include "core/lib/DateTimeRule.h"
 #include "core/data/StaffingOpeners.h"
 #include "core/data/TableOpeners.h"
 #include "core/lib/Cp949.h"
@@ -126,25 +127,15 @@ QString MemberNumberKey(const QString& typed) {
   return PadLeft(TrimText(typed), kNumberWidth);
 }
 
-bool IsDateOrBlank(const QString& text) {
-  if (IsBlank(text)) return true;
-  static const QRegularExpression date(QStringLiteral("^(\\d{4})\\.(\\d{2})\\.(\\d{2})$"));
-  const QRegularExpressionMatch m = date.match(text.trimmed());
-  if (!m.hasMatch()) return false;
-  const int year = m.captured(1).toInt();
-  return year >= 1 && QDate(year, m.captured(2).toInt(), m.captured(3).toInt()).isValid();
-}
+bool IsDateOrBlank(const QString& text) { return datetime::checkDate(QString(), text).isEmpty(); }
 
 QString CheckMemberEntry(const MemberEntry& e, RegisterMode mode) {
   if (mode == RegisterMode::Add) {
     const QString n = CheckMemberNumber(e.number);
     if (!n.isEmpty()) return n;
   }
-  const QString dateHint = QStringLiteral("\r\r날짜를 \"2024.03.05\"처럼 고치거나 비워 두십시오.");
-  if (!IsDateOrBlank(e.regDate))
-    return QStringLiteral("등록일자가 올바른 날짜가 아닙니다: %1").arg(e.regDate.trimmed()) + dateHint;
-  if (!IsDateOrBlank(e.expiry))
-    return QStringLiteral("만료일자가 올바른 날짜가 아닙니다: %1").arg(e.expiry.trimmed()) + dateHint;
+  if (const QString bad = datetime::checkDate(QStringLiteral("등록일자"), e.regDate); !bad.isEmpty()) return bad;
+  if (const QString bad = datetime::checkDate(QStringLiteral("만료일자"), e.expiry); !bad.isEmpty()) return bad;
   const QString all = QStringList{e.regDate, e.name,   e.title,   e.resident, e.expiry,  e.mobile,
                                   e.telephone, e.postCode, e.line1, e.line2, e.email, e.remarks,
                                   e.team,    e.ageClass, e.skillClass, e.advance}
@@ -263,6 +254,7 @@ MemberShown MemberRegister::current() {
   s.counter = counter_.text(members_);
   s.orderName = MemberOrderName(c.order());
   if (!c.eof()) {
+    s.loaded = RecordSnapshot::take(members_);
     s.recno = c.recno();
     s.storedRoad = members_.trimmed("KVM80");
     s.storedPostCode = members_.text("PJP31");
@@ -377,7 +369,8 @@ MemberRegister::AppendOutcome MemberRegister::appendMember(const QString& number
 
 MemberSaveResult MemberRegister::save(RegisterMode mode, MemberEntry& entry, std::uint32_t editRecno,
                                       const QString& editNumber,
-                                      const std::function<void(const MemberNumberProposal&)>& onNewNumber) {
+                                      const std::function<void(const MemberNumberProposal&)>& onNewNumber,
+                                      const RecordSnapshot& loaded) {
   MemberSaveResult r;
   r.outcome = MemberSaveResult::Outcome::Invalid;
   r.message = CheckMemberEntry(entry, mode);
@@ -444,6 +437,12 @@ MemberSaveResult MemberRegister::save(RegisterMode mode, MemberEntry& entry, std
         c.unlockRecord();
         r.outcome = MemberSaveResult::Outcome::NotFound;
         r.message = gone;
+        return r;
+      }
+      if (!loaded.matches(members_)) {
+        c.unlockRecord();
+        r.outcome = MemberSaveResult::Outcome::Changed;
+        r.message = changedElsewhereMessage(QStringLiteral("멤버(%1)").arg(TrimText(editNumber)));
         return r;
       }
       try {

@@ -27,6 +27,7 @@
 // reported in memoError.
 
 #include "core/data/DataSet.h"
+#include "core/data/RecordSnapshot.h"
 #include "staffing/RecordCounter.h"
 
 #include <QString>
@@ -122,6 +123,7 @@ struct MemberShown {
   ClassEntry age, skill;
   std::vector<std::uint32_t> history;  // PJPS.DBF rows, in order-number order
   QString memoError;         // the memo file could not be read
+  RecordSnapshot loaded;     // the record as read here, for the save's check
 };
 
 struct MemberNumberProposal {
@@ -135,6 +137,7 @@ struct MemberSaveResult {
     Declined,   // the number was taken and the user answered No
     Invalid,    // bad input; message says what
     NotFound,   // the edited member was deleted or renumbered elsewhere
+    Changed,    // the edited member was changed elsewhere since it was loaded
     Failed      // the engine refused (message: its text)
   };
   Outcome outcome = Outcome::Failed;
@@ -191,7 +194,8 @@ class MemberRegister {
   // On success the table is on the saved record.
   MemberSaveResult save(RegisterMode mode, MemberEntry& entry, std::uint32_t editRecno = 0,
                         const QString& editNumber = {},
-                        const std::function<void(const MemberNumberProposal&)>& onNewNumber = {});
+                        const std::function<void(const MemberNumberProposal&)>& onNewNumber = {},
+                        const RecordSnapshot& loaded = {});
 
   // Moves to the member with this number (any form; sought right-aligned in number
   // order, the table's order put back). False, and the record is unchanged, when no

@@ -2,6 +2,7 @@
 
 #include "core/data/StaffingOpeners.h"
 #include "core/data/TableCatalog.h"
+#include "core/lib/DateTimeRule.h"
 #include "core/lib/Cp949.h"
 #include "core/lib/NumberText.h"
 #include "core/lib/TextHelpers.h"
@@ -160,18 +161,12 @@ bool IsBlankOrderText(const QString& text) {
   return true;
 }
 
-bool IsOrderDate(const QString& text) {
-  static const QRegularExpression form(QStringLiteral("^(\\d{4})\\.(\\d{2})\\.(\\d{2})$"));
-  const auto m = form.match(text.trimmed());
-  return m.hasMatch() && QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()).isValid();
-}
+bool IsOrderDate(const QString& text) { return datetime::isDate(text); }
 
 bool IsOrderTime(const QString& text) {
-  static const QRegularExpression form(QStringLiteral("^(\\d{2}):(\\d{2})$"));
-  const auto m = form.match(text.trimmed());
-  if (!m.hasMatch()) return false;
-  const int h = m.captured(1).toInt(), mi = m.captured(2).toInt();
-  return mi < 60 && (h < 24 || (h == 24 && mi == 0));
+  // The shared rule, and "24:00" for a day's end.
+  const QString t = text.trimmed();
+  return t.size() == 5 && (datetime::isTime(t) || t == QLatin1String("24:00"));
 }
 
 QString CheckOrderInput(const OrderInput& order) {

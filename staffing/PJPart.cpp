@@ -1,6 +1,7 @@
 #include "staffing/PJPart.h"
 
 #include "core/data/RecordFiles.h"
+#include "core/lib/FileFilter.h"
 #include "core/lib/Clock.h"
 #include "core/lib/Cp949.h"
 #include "core/lib/DateHelpers.h"
@@ -782,6 +783,7 @@ void TFormPJPart::EditRecord() {
   }
   editRecno_ = shown_.recno;
   editNumber_ = shown_.entry.number;
+  editLoaded_ = shown_.loaded;
   setMode(RegisterMode::Edit);
   xEditPJP02->setFocus();
 }
@@ -795,7 +797,7 @@ bool TFormPJPart::SaveRecord() {
     xEditPJP01->SetText(p.number);
     LabelOrder1->setText(QStringLiteral("LastNo"));
     LabelOrder2->setText(p.last);
-  });
+  }, mode == RegisterMode::Edit ? editLoaded_ : RecordSnapshot());
   if (!r.saved()) {
     if (!r.message.isEmpty()) MessageOk(r.message);
     return false;
@@ -817,6 +819,7 @@ bool TFormPJPart::SaveRecord() {
     editNumber_ = r.number;
     mode_ = RegisterMode::Edit;
     ShowCurrent();
+    editLoaded_ = shown_.loaded;
     setMode(RegisterMode::Edit);
     Memo1->setPlainText(memo);
     return false;
@@ -964,7 +967,9 @@ void TFormPJPart::UploadPhoto() {
   Busy busy(this);
   const QString file = prompter::get().openFileName(
       QStringLiteral("사진올리기"), QString(),
-      QStringLiteral("사진 (*.jpg *.jpeg *.bmp *.ico *.emf *.wmf);;모든 파일 (*)"));
+      FileFilters({FileFilter(QStringLiteral("사진"), {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("bmp"),
+                                                          QStringLiteral("ico"), QStringLiteral("emf"), QStringLiteral("wmf")}),
+                   AllFilesFilter()}));
   if (file.isEmpty()) return;
   if (mode_ == RegisterMode::Add) {
     // The new member's number is settled by the save: the picture is stored then.

@@ -200,6 +200,7 @@ class TFormPJPart : public QWidget {
   RegisterMode mode_ = RegisterMode::View;
   std::uint32_t editRecno_ = 0;
   QString editNumber_;
+  RecordSnapshot editLoaded_;  // the edited member as it was shown
   QString pendingPhoto_;
   DataSetGridModel* historyModel_ = nullptr;
   quint32 formColour_ = 0xEBEBEB;

@@ -2,6 +2,7 @@
 
 #include "core/data/RecordFiles.h"
 #include "core/data/RoadAddress.h"
+#include "core/lib/FileFilter.h"
 #include "core/lib/DateHelpers.h"
 #include "core/lib/Clock.h"
 #include "core/lib/Paths.h"
@@ -496,6 +497,7 @@ void SiteTeamForm::EditClick() {
   }
   editRecno_ = shown_.recno;
   editNumber_ = shown_.number;
+  editLoaded_ = shown_.loaded;
   setMode(RegisterAction::Edit);
   edit(QString::fromLatin1(kind_.dateField))->setFocus();
 }
@@ -515,7 +517,8 @@ bool SiteTeamForm::SaveClick() {
                     edit(QString::fromLatin1(kind_.numberField))->SetText(p.number);
                     StaticTextSORT->setText(QStringLiteral("LastNo"));
                     StaticTextLAST->setText(p.last);
-                  });
+                  },
+                  adding ? RecordSnapshot() : editLoaded_);
   }
   if (!r.saved()) {
     if (r.outcome != RegisterSaveResult::Outcome::Declined) {
@@ -718,7 +721,8 @@ void SiteTeamForm::LoadPicture() {
   {
     Question q(*this);
     file = prompter::get().openFileName(QStringLiteral("사진올리기"), QString(),
-                                        QStringLiteral("그림 파일 (*.jpg *.jpeg *.bmp *.ico *.emf *.wmf)"));
+                                        FileFilter(QStringLiteral("그림 파일"), {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("bmp"),
+                                                                                    QStringLiteral("ico"), QStringLiteral("emf"), QStringLiteral("wmf")}));
   }
   if (file.isEmpty()) return;
   const PictureStoreResult r = StoreRecordPicture(reg_.dataFolder(), key, file);

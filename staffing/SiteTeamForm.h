@@ -230,6 +230,7 @@ class SiteTeamForm : public QWidget {
   std::function<void()> deferred_;
   std::uint32_t editRecno_ = 0;
   QString editNumber_;
+  RecordSnapshot editLoaded_;  // the edited record as it was shown
   std::uint32_t recnoBeforeNew_ = 0;
   // The serial of the call handed over, and its record (0: the new record being typed).
   QString pendingSerial_;

@@ -1,5 +1,7 @@
 #include "staffing/SiteTeamRegister.h"
 
+#include "core/lib/DateTimeRule.h"
+
 #include "core/data/EventLog.h"
 #include "core/data/NumberLock.h"
 #include "core/data/OrderedRecords.h"
@@ -284,6 +286,7 @@ RegisterShown SiteTeamRegister::current() {
   s.entry = readEntry();
   const bool onRecord = !c.eof() && !c.deleted();
   if (onRecord) {
+    s.loaded = RecordSnapshot::take(table_);
     s.recno = c.recno();
     s.number = table_.text(kind_.numberField);
     s.storedRoad = table_.trimmed("KVM80");
@@ -374,10 +377,16 @@ void SiteTeamRegister::writeFields(RegisterEntry& entry, bool adding) {
 
 RegisterSaveResult SiteTeamRegister::save(RegisterAction action, RegisterEntry& entry, std::uint32_t editRecno,
                                           const QString& editNumber, const QString& callSerial,
-                                          const std::function<void(const RegisterNumberProposal&)>& onNewNumber) {
+                                          const std::function<void(const RegisterNumberProposal&)>& onNewNumber,
+                                          const RecordSnapshot& loaded) {
   RegisterSaveResult r;
   if (!table_.isOpen()) {
     r.message = kind_.title + QStringLiteral(" 자료가 열려 있지 않아 저장할 수 없습니다.");
+    return r;
+  }
+  if (const QString date = datetime::checkDate(QStringLiteral("등록일자"), entry.get(kind_.dateField)); !date.isEmpty()) {
+    r.outcome = RegisterSaveResult::Outcome::Invalid;
+    r.message = date;
     return r;
   }
   // Characters code page 949 cannot store would be written as "?".
@@ -474,6 +483,13 @@ RegisterSaveResult SiteTeamRegister::save(RegisterAction action, RegisterEntry& 
           r.outcome = RegisterSaveResult::Outcome::NotFound;
           r.message = kind_.title + QStringLiteral(" 자료(") + editNumber.trimmed() +
                       QStringLiteral(")가 다른 곳에서 삭제되어 저장하지 않았습니다.");
+          return r;
+        }
+        if (!loaded.matches(table_)) {
+          unlockQuietly(c);
+          r.outcome = RegisterSaveResult::Outcome::Changed;
+          r.message = changedElsewhereMessage(kind_.title + QStringLiteral(" 자료(") + editNumber.trimmed() +
+                                              QStringLiteral(")"));
           return r;
         }
         writeFields(entry, false);

@@ -29,6 +29,7 @@
 // leave the record saved and are told in the result.
 
 #include "core/data/DataSet.h"
+#include "core/data/RecordSnapshot.h"
 
 #include <QHash>
 #include <QString>
@@ -117,6 +118,7 @@ struct RegisterShown {
   bool hasDocuments = false;
   std::vector<std::uint32_t> rows;  // history or member rows, in their grid order
   QString memoError;                // the memo file could not be read
+  RecordSnapshot loaded;            // the record as read here, for the save's check
 };
 
 struct RegisterNumberProposal {
@@ -131,6 +133,7 @@ struct RegisterSaveResult {
     Declined,  // the number was taken and the user answered No
     Invalid,   // bad input; message says what
     NotFound,  // the edited record was deleted or renumbered elsewhere
+    Changed,   // the edited record was changed elsewhere since it was loaded
     Failed     // the engine refused (message: its text); nothing was written
   };
   Outcome outcome = Outcome::Failed;
@@ -195,9 +198,12 @@ class SiteTeamRegister {
   // next free number (the entry and onNewNumber tell the window). Edit: writes the
   // record editRecno if it still holds editNumber. callSerial (sites): the call that
   // is linked to the saved record. On success the table is on the saved record.
+  // Edit with a known snapshot (RegisterShown::loaded): nothing is written when the
+  // record no longer matches it. The registration date must be a real date or blank.
   RegisterSaveResult save(RegisterAction action, RegisterEntry& entry, std::uint32_t editRecno = 0,
                           const QString& editNumber = {}, const QString& callSerial = {},
-                          const std::function<void(const RegisterNumberProposal&)>& onNewNumber = {});
+                          const std::function<void(const RegisterNumberProposal&)>& onNewNumber = {},
+                          const RecordSnapshot& loaded = {});
 
   // Moves to the record with this number (sought right-aligned in number order, the
   // table's order put back). False, and the record is unchanged, when none has it.

@@ -85,7 +85,7 @@ QString CheckReceiptInput(const ReceiptInput& in, bool approvalFixed, QString* f
   return {};
 }
 
-SaveResult SaveTransaction(DataSet& table, std::uint32_t recno, const ReceiptInput& in) {
+SaveResult SaveTransaction(DataSet& table, std::uint32_t recno, const ReceiptInput& in, const RecordSnapshot& loaded) {
   SaveResult result;
   xbase::Cursor& c = table.cursor();
   bool appended = false;
@@ -116,6 +116,17 @@ SaveResult SaveTransaction(DataSet& table, std::uint32_t recno, const ReceiptInp
         return result;
       }
       c.lockRecord();  // reads the record again
+      if (c.deleted()) {
+        c.unlockRecord();
+        result.message = QStringLiteral("이 자료는 다른 곳에서 삭제되었습니다. 저장하지 않았습니다.");
+        return result;
+      }
+      if (!loaded.matches(table)) {
+        c.unlockRecord();
+        result.outcome = SaveOutcome::Changed;
+        result.message = changedElsewhereMessage(QStringLiteral("이 현금영수증 자료"));
+        return result;
+      }
       fixed = approvalFixed(table.text("KVEC10"));
     }
     if (QString m = CheckReceiptInput(in, fixed); recno != 0 && !m.isEmpty()) {

@@ -16,6 +16,8 @@
 // approval, and a later cancel, carry; the write reads the record again under its lock
 // and leaves those fields as they are then.
 
+#include "core/data/RecordSnapshot.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -57,7 +59,8 @@ enum class SaveOutcome {
   Saved,
   NumberTaken,  // another record holds the number (a workstation took it meanwhile)
   Refused,      // the input does not pass CheckReceiptInput
-  Failed        // the record is gone, locked elsewhere, or could not be written
+  Failed,       // the record is gone, locked elsewhere, or could not be written
+  Changed       // the record was changed elsewhere since the dialog loaded it
 };
 
 struct SaveResult {
@@ -67,8 +70,10 @@ struct SaveResult {
 };
 
 // Writes a new record (recno 0) or record recno, as described above, and commits.
-// The table is left on the record written.
-SaveResult SaveTransaction(DataSet& table, std::uint32_t recno, const ReceiptInput& in);
+// The table is left on the record written. A change with a known snapshot of the
+// record as loaded is written only while the record still matches it.
+SaveResult SaveTransaction(DataSet& table, std::uint32_t recno, const ReceiptInput& in,
+                           const RecordSnapshot& loaded = {});
 
 // Called between the check that the number is free and the write, under the number
 // lock. Empty in the program; tests widen the gap there.

@@ -173,6 +173,7 @@ void TFormKVECashData::FormShow() {
     xbase::Cursor& c = table_->cursor();
     if (c.eof()) return;
     recno_ = c.recno();
+    loaded_ = RecordSnapshot::take(*table_);  // what the save compares with
     xEditEC02->SetText(table_->text("KVEC02"));
     xEditEC04->SetText(table_->trimmed("KVEC04"));
     ComboBoxEC03->setCurrentText(table_->trimmed("KVEC03"));
@@ -312,7 +313,8 @@ void TFormKVECashData::SaveClick() {
         return;
       }
       BitBtnSaveOk->setEnabled(false);
-      const cash::SaveResult r = cash::SaveTransaction(*table_, isNew ? 0 : recno_, input());
+      const cash::SaveResult r = cash::SaveTransaction(*table_, isNew ? 0 : recno_, input(),
+                                                       isNew ? RecordSnapshot() : loaded_);
       BitBtnSaveOk->setEnabled(true);
       if (r.outcome == cash::SaveOutcome::Saved) {
         saved_ = r.recno;

@@ -13,6 +13,8 @@
 #include <QDialog>
 #include <QString>
 
+#include "core/data/RecordSnapshot.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -77,6 +79,7 @@ class TFormKVECashData : public QDialog {
   DataSet* table_;
   CustomerInfoHook customerInfo_;
   std::uint32_t recno_ = 0;  // the record being changed ("수정")
+  RecordSnapshot loaded_;    // that record as loaded
   std::uint32_t saved_ = 0;
   bool fixed_ = false;
   bool shown_ = false;

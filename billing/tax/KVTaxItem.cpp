@@ -379,6 +379,8 @@ void TFormKVTaxItem::loadDocument() {
     xbase::Cursor& h = HeaderTable->cursor();
     if (h.eof()) return;
     editedRecno_ = h.recno();
+    loaded_ = taxdoc::TakeLoaded(*HeaderTable, *LineTable);  // what the save compares with
+    h.go(editedRecno_);
     const TaxDocument doc = ReadTaxDocument(*HeaderTable, *LineTable, Settings);
     xEditKVTax01->SetText(TrimText(doc.number));
     xEditKVTax05->SetText(TrimText(doc.tradeName));
@@ -493,6 +495,7 @@ TaxDocumentInput TFormKVTaxItem::collectInput() const {
   in.number = xEditKVTax01->Text();
   in.oldNumber = OldNumber;
   in.recno = editedRecno_;
+  in.loaded = loaded_;
   in.issueDate = xEditKVTax02->Text();
   in.partyCode = xEditKVTax03->Text();
   in.managementNumber = managementNumber();
@@ -611,6 +614,7 @@ bool TFormKVTaxItem::SaveClick() {
         ProposeNumber();
         continue;
       case TaxStoreOutcome::NotFound:
+      case TaxStoreOutcome::Changed:
       case TaxStoreOutcome::Failed:
         MessageOk(r.message);
         return false;

@@ -137,5 +137,6 @@ class TFormKVTaxItem : public QDialog {
   taxmath::VatRule vatRule() const;
 
   std::uint32_t editedRecno_ = 0;
+  TaxLoaded loaded_;  // the edited document as loaded
   bool shown_ = false;
 };

@@ -5,6 +5,7 @@
 #include "core/data/NumberLock.h"
 #include "core/lib/Cp949.h"
 #include "core/lib/DateHelpers.h"
+#include "core/lib/DateTimeRule.h"
 #include "core/lib/NumberText.h"
 #include "core/lib/TextHelpers.h"
 #include "engine/xbase/Cursor.h"
@@ -93,11 +94,21 @@ bool outside(qint64 value, qint64 limit) { return value > limit || value < -limi
 }  // namespace
 
 bool taxdoc::IsDayText(const QString& text) {
-  if (text.size() != 10 || text[4] != QLatin1Char('.') || text[7] != QLatin1Char('.')) return false;
-  for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
-    if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9')) return false;
-  const DateTextFields f = ReadDateTextFields(text);
-  return f.year >= 1900 && QDate(f.year, f.month, f.day).isValid();
+  return text.size() == 10 && datetime::isDate(text) && ReadDateTextFields(text).year >= 1900;
+}
+
+TaxLoaded taxdoc::TakeLoaded(DataSet& header, DataSet& lines) {
+  TaxLoaded loaded;
+  xbase::Cursor& h = header.cursor();
+  if (h.eof()) return loaded;
+  loaded.header = RecordSnapshot::take(h);
+  xbase::Cursor lc(lines.sharedTable());
+  lc.setOrder("KVTAXB01");
+  for (std::uint32_t r : linesOf(lc, h.getString("KVTAX01"))) {
+    lc.go(r);
+    loaded.lines.push_back(RecordSnapshot::take(lc));
+  }
+  return loaded;
 }
 
 QString taxdoc::ProposeNumber(DataSet& header) {
@@ -271,6 +282,34 @@ TaxStoreResult taxdoc::SaveDocument(DataSet& header, DataSet& lines, const TaxDo
         if (!lc.deleted() && (key == oldKey || key == newKey)) usable.push_back(r);
       }
       existing.swap(usable);
+      // Nobody changed the document since the editor loaded it: its header and the
+      // lines under its old number are as they were, none added or gone.
+      if (!in.isNew && in.loaded.header.known()) {
+        bool same = true;
+        hc.go(in.recno);
+        same = in.loaded.header.matches(hc);
+        std::vector<std::uint32_t> nowLines;
+        for (std::uint32_t r : existing) {
+          lc.go(r);
+          if (lc.getString("KVTAXB01") == oldKey) nowLines.push_back(r);
+        }
+        same = same && nowLines.size() == in.loaded.lines.size();
+        for (std::size_t k = 0; same && k < nowLines.size(); ++k) {
+          const RecordSnapshot& was = in.loaded.lines[k];
+          if (std::find(nowLines.begin(), nowLines.end(), was.recno()) == nowLines.end()) {
+            same = false;
+            break;
+          }
+          lc.go(was.recno());
+          same = was.matches(lc);
+        }
+        if (!same) {
+          hc.unlockRecord();
+          lc.unlockRecord();
+          return failed(TaxStoreOutcome::Changed,
+                        changedElsewhereMessage(QStringLiteral("문서(문서번호 %1)").arg(numberShown(in.oldNumber))));
+        }
+      }
     } catch (const xbase::Error& e) {
       hc.unlockRecord();
       lc.unlockRecord();

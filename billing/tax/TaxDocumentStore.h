@@ -21,6 +21,7 @@
 // cursors of its own on the same tables; the result names the header record.
 
 #include "core/data/DataSet.h"
+#include "core/data/RecordSnapshot.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -28,6 +29,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 // One of the editor's 20 rows.
 struct TaxRowInput {
@@ -40,6 +42,13 @@ struct TaxRowInput {
   qint64 amount = 0;
   qint64 vat = 0;
   bool includesVat = false;  // "포함"
+};
+
+// What the editor loaded of a document (taxdoc::TakeLoaded), for the save's check that
+// no other workstation changed it since: the header and its lines.
+struct TaxLoaded {
+  RecordSnapshot header;
+  std::vector<RecordSnapshot> lines;  // in KVTAXB01 order
 };
 
 // The editor's document as it is saved.
@@ -56,6 +65,7 @@ struct TaxDocumentInput {
   QString issueKind, payKind, issueState;
   qint64 previousUnpaid = 0, received = 0, balance = 0;
   std::array<TaxRowInput, 20> rows;
+  TaxLoaded loaded;            // "수정": the document as loaded (unknown: not checked)
 };
 
 enum class TaxStoreOutcome {
@@ -63,6 +73,7 @@ enum class TaxStoreOutcome {
   Invalid,      // the input was refused; nothing written
   NumberTaken,  // another document has the number; nothing written
   NotFound,     // the document edited or deleted is no longer there; nothing written
+  Changed,      // the document edited was changed elsewhere since it was loaded; nothing written
   Failed,       // a lock or a write failed; see message
 };
 
@@ -87,8 +98,11 @@ struct TaxStoreOptions {
 
 namespace taxdoc {
 
-// A date text "YYYY.MM.DD" of a real day.
+// A date text "YYYY.MM.DD" of a real day (the shared date rule), from 1900 on.
 bool IsDayText(const QString& text);
+
+// The document the header DataSet stands on, with its lines, as stored now.
+TaxLoaded TakeLoaded(DataSet& header, DataSet& lines);
 
 // The next document number: the highest number in KVTAX01 order (the whole table,
 // whatever the register shows) with its trailing digits incremented; "1000-00001" for

@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QSet>
 
+#include <functional>
+
 using namespace taxtest;
 
 TEST(TaxStore, ProposeNumber) {
@@ -160,6 +162,54 @@ TEST(TaxStore, DeleteRemovesTwentyLinesAndTheHeader) {
   // A new document of the same number inherits nothing.
   t.save(NewDocument("D-20", {Row(QStringLiteral("새"), 1, 1)}));
   EXPECT_EQ(Codes(AllLines(t.lines), "D-20"), "1");
+}
+
+TEST(TaxStore, EditOfADocumentChangedElsewhereSinceItWasLoadedIsRefused) {
+  // What the other workstation saved meanwhile.
+  struct Case {
+    const char* what;
+    std::function<void(TaxDocumentInput&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"a header field", [](TaxDocumentInput& e) { e.tradeName = QStringLiteral("WS2 EDIT"); }},
+      {"a line's item", [](TaxDocumentInput& e) { e.rows[1] = Row(QStringLiteral("WS2 품목"), 200, 2); }},
+      {"a line added", [](TaxDocumentInput& e) { e.rows[2] = Row(QStringLiteral("삼"), 300, 3); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TaxTables t;
+    TaxDocumentInput doc = NewDocument("00012", {Row(QStringLiteral("일"), 100, 1), Row(QStringLiteral("이"), 200, 2)});
+    const std::uint32_t recno = t.save(doc);
+    auto loadedAt = [&] {
+      t.header.cursor().go(recno);
+      return taxdoc::TakeLoaded(t.header, t.lines);
+    };
+    TaxDocumentInput ws1 = doc, ws2 = doc;
+    for (TaxDocumentInput* e : {&ws1, &ws2}) {
+      e->isNew = false;
+      e->oldNumber = "00012     ";
+      e->recno = recno;
+      e->loaded = loadedAt();
+    }
+    ASSERT_TRUE(ws1.loaded.header.known());
+    ASSERT_EQ(ws1.loaded.lines.size(), 2u);
+    c.change(ws2);
+    ASSERT_TRUE(taxdoc::SaveDocument(t.header, t.lines, ws2).ok());
+    const QString headerAfter = t.headerText(recno, "KVTAX05");
+    const std::size_t linesAfter = AllLines(t.lines).size();
+
+    ws1.tradeName = QStringLiteral("WS1 EDIT");
+    const TaxStoreResult r = taxdoc::SaveDocument(t.header, t.lines, ws1);
+    EXPECT_EQ(r.outcome, TaxStoreOutcome::Changed);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("다른 곳에서 변경되었습니다"))) << r.message.toStdString();
+    EXPECT_EQ(t.headerText(recno, "KVTAX05"), headerAfter);
+    EXPECT_EQ(AllLines(t.lines).size(), linesAfter);
+
+    // Loaded again, the same edit is stored.
+    ws1.loaded = loadedAt();
+    EXPECT_TRUE(taxdoc::SaveDocument(t.header, t.lines, ws1).ok());
+    EXPECT_EQ(t.headerText(recno, "KVTAX05").trimmed(), QStringLiteral("WS1 EDIT"));
+  }
 }
 
 TEST(TaxStore, EditedDocumentGoneElsewhere) {

@@ -2,6 +2,7 @@
 #include "core/print/xPrtOn.h"
 #include "core/ui/xEdit.h"
 #include "frontdesk/ConsultationListModel.h"
+#include "frontdesk/ConsultationRecord.h"
 #include "frontdesk/KVFront.h"
 
 #include <QTimer>
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QTest>
 #include <QThread>
@@ -37,6 +39,22 @@ TEST(KVFrontProcess, DISABLED_AppendConsultations) {
   }
 }
 
+// The other workstation changing one entry: writes QV_FRONT_TEXT into the customer
+// information (KVFRONT04) of record QV_FRONT_RECNO.
+TEST(KVFrontProcess, DISABLED_ChangeConsultation) {
+  const QString folder = qEnvironmentVariable("QV_FRONT_FOLDER");
+  ASSERT_FALSE(folder.isEmpty());
+  DataSet t;
+  OpenConsultationTable(folder, t, false);
+  xbase::Cursor& c = t.cursor();
+  c.go(quint32(qEnvironmentVariableIntValue("QV_FRONT_RECNO")));
+  ASSERT_FALSE(c.eof());
+  c.lockRecord();
+  t.setText("KVFRONT04", qEnvironmentVariable("QV_FRONT_TEXT"));
+  c.commit();
+  c.unlockRecord();
+}
+
 class KVFrontProcessTest : public ConsultationTest {
  protected:
   std::unique_ptr<QProcess> other;
@@ -54,6 +72,18 @@ class KVFrontProcessTest : public ConsultationTest {
     other->setProcessEnvironment(env);
     other->start(QCoreApplication::applicationFilePath(),
                  {"--gtest_also_run_disabled_tests", "--gtest_filter=KVFrontProcess.DISABLED_AppendConsultations"});
+    ASSERT_TRUE(other->waitForStarted(10000));
+  }
+  void startChange(quint32 recno, const QString& text) {
+    other = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QV_FRONT_FOLDER", home.path());
+    env.insert("QV_FRONT_RECNO", QString::number(recno));
+    env.insert("QV_FRONT_TEXT", text);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    other->setProcessEnvironment(env);
+    other->start(QCoreApplication::applicationFilePath(),
+                 {"--gtest_also_run_disabled_tests", "--gtest_filter=KVFrontProcess.DISABLED_ChangeConsultation"});
     ASSERT_TRUE(other->waitForStarted(10000));
   }
   void otherDone() {
@@ -156,6 +186,50 @@ TEST_F(KVFrontProcessTest, AReportPrintedWhileAnotherAddsEntriesPrintsEachOnce) 
   w.TimerFrontTimer();
   EXPECT_EQ(w.KnownRecCount, 55u);
   EXPECT_EQ(w.currentRecno(), 55u);
+  w.close();
+}
+
+TEST_F(KVFrontProcessTest, ASaveOfAnEntryChangedElsewhereSinceItWasLoadedIsRefusedAndKeepsTheText) {
+  const auto r = add({entry("2026.03.01", "09:00", "A", "original"), entry("2026.03.02", "09:00", "A", "other")});
+  TFormKVFront w;
+  w.show();
+  QApplication::processEvents();
+  ASSERT_TRUE(w.goToRecord(r[0]));
+  w.EditClick();
+  ASSERT_EQ(w.mode(), QStringLiteral("자료수정"));
+  w.xEditKVFront[4]->SetText(QStringLiteral("WS1 EDIT"));
+  w.Memo88->setPlainText(QStringLiteral("첫째 작업자"));
+
+  startChange(r[0], QStringLiteral("WS2 EDIT"));
+  otherDone();
+  w.SaveClick();
+  EXPECT_EQ(prompts->lastText(), consultation::changedMessage());
+  EXPECT_EQ(field(r[0], 4), QStringLiteral("WS2 EDIT"));
+  EXPECT_EQ(field(r[0], 88), QString());
+  EXPECT_EQ(w.mode(), QStringLiteral("자료수정"));
+  EXPECT_EQ(TrimText(w.xEditKVFront[4]->Text()), QStringLiteral("WS1 EDIT"));
+  EXPECT_EQ(w.Memo88->toPlainText(), QStringLiteral("첫째 작업자"));
+
+  // Loaded again, the change goes through.
+  w.CancelClick();
+  ASSERT_TRUE(w.goToRecord(r[0]));
+  EXPECT_EQ(TrimText(w.xEditKVFront[4]->Text()), QStringLiteral("WS2 EDIT"));
+  w.EditClick();
+  w.xEditKVFront[4]->SetText(QStringLiteral("WS1 EDIT"));
+  const std::size_t told = prompts->asked.size();
+  w.SaveClick();
+  EXPECT_EQ(prompts->asked.size(), told);
+  EXPECT_EQ(field(r[0], 4), QStringLiteral("WS1 EDIT"));
+  EXPECT_EQ(w.mode(), QStringLiteral("자료조회"));
+
+  // A change of another entry meanwhile does not stand in the way.
+  w.EditClick();
+  w.xEditKVFront[4]->SetText(QStringLiteral("again"));
+  startChange(r[1], QStringLiteral("other changed"));
+  otherDone();
+  w.SaveClick();
+  EXPECT_EQ(field(r[0], 4), QStringLiteral("again"));
+  EXPECT_EQ(w.mode(), QStringLiteral("자료조회"));
   w.close();
 }
 

@@ -277,6 +277,38 @@ TEST_F(KVFrontTest, EdgeCasesOfTheRegister) {
          EXPECT_EQ(t.records(), 0u);
          EXPECT_EQ(w.mode(), QStringLiteral("신규입력"));
        }},
+      {"impossible dates and times are refused naming the box; blank processing date allowed",
+       [](KVFrontTest& t) {
+         TFormKVFront& w = t.open();
+         struct Bad {
+           int box;
+           const char* text;
+           const char* named;
+         };
+         const Bad bad[] = {{1, "2026.13.99", "상담일자"}, {2, "99:99", "상담시간"},
+                            {7, "2026.02.30", "처리일자"}, {8, "24:10", "처리시간"}};
+         for (const Bad& b : bad) {
+           w.NewClick();
+           t.setBox(4, QStringLiteral("고객"));
+           t.setBox(b.box, QString::fromUtf8(b.text));
+           w.SaveClick();
+           EXPECT_TRUE(t.prompts->lastText().contains(QString::fromUtf8(b.named))) << b.text;
+           EXPECT_TRUE(t.prompts->lastText().contains(QString::fromUtf8(b.text))) << b.text;
+           EXPECT_EQ(t.records(), 0u) << b.text;
+           EXPECT_EQ(w.mode(), QStringLiteral("신규입력")) << b.text;
+           EXPECT_EQ(t.box(b.box).trimmed(), QString::fromUtf8(b.text)) << b.text;
+           w.CancelClick();
+         }
+         w.NewClick();
+         t.setBox(4, QStringLiteral("고객"));
+         t.setBox(7, QStringLiteral("    .  .  "));
+         t.setBox(8, QStringLiteral("  :  "));
+         const std::size_t told = t.prompts->asked.size();
+         w.SaveClick();
+         EXPECT_EQ(t.prompts->asked.size(), told);
+         EXPECT_EQ(t.records(), 1u);
+         EXPECT_EQ(w.mode(), QStringLiteral("자료조회"));
+       }},
       {"F11 with a selection of 3 of 40",
        [](KVFrontTest& t) {
          std::vector<Consult> entries;

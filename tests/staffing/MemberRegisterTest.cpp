@@ -376,6 +376,29 @@ TEST_F(MemberRegisterTest, EditOfAMemberDeletedByAnotherProcessIsNotWritten) {
   EXPECT_EQ(e.name, QStringLiteral("바뀐이름"));  // the entry is kept
 }
 
+TEST_F(MemberRegisterTest, TwoWorkstationsEditingOneMemberTheSecondSaveIsRefused) {
+  open();
+  const MemberSaveResult s = add(sample("12"));
+  ASSERT_TRUE(s.saved());
+  ASSERT_TRUE(reg.goTo(s.recno));
+  const MemberShown shown = reg.current();  // this workstation opens the member for change
+  MemberEntry e = shown.entry;
+  e.name = QStringLiteral("WS1 EDIT");
+  QProcess other;  // the other one changes it and saves first
+  other.start(QV_MEMBER_SAVE_PROBE, {"rename", folder(), QString::number(s.recno), QStringLiteral("WS2 EDIT")});
+  ASSERT_TRUE(other.waitForFinished(20000));
+  ASSERT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+  const MemberSaveResult r = reg.save(RegisterMode::Edit, e, shown.recno, shown.entry.number, {}, shown.loaded);
+  EXPECT_EQ(r.outcome, MemberSaveResult::Outcome::Changed);
+  EXPECT_TRUE(r.message.contains(QStringLiteral("다른 곳에서 변경되었습니다"))) << r.message.toStdString();
+  EXPECT_EQ(field(s.recno, "PJP03").trimmed(), QStringLiteral("WS2 EDIT"));
+  EXPECT_EQ(e.name, QStringLiteral("WS1 EDIT"));
+  // Without a change elsewhere the same kind of save goes through.
+  const MemberShown again = reg.current();
+  EXPECT_TRUE(reg.save(RegisterMode::Edit, e, again.recno, again.entry.number, {}, again.loaded).saved());
+  EXPECT_EQ(field(s.recno, "PJP03").trimmed(), QStringLiteral("WS1 EDIT"));
+}
+
 TEST_F(MemberRegisterTest, WritesFailingOnLocksAnotherProcessHoldsChangeNothing) {
   open();
   const MemberSaveResult s = add(sample("12"));

@@ -309,6 +309,69 @@ TEST_F(SiteTeamRegisterTest, EditOfARecordDeletedElsewhereWritesNothing) {
   EXPECT_TRUE(reg.table().trimmed("KVM01").isEmpty());
 }
 
+TEST_F(SiteTeamRegisterTest, EditOfARecordChangedElsewhereSinceItWasShownIsRefused) {
+  for (const RegisterKind* kind : {&SiteKind(), &TeamKind()}) {
+    SCOPED_TRACE(kind->title.toStdString());
+    DataSet other;
+    kind->open(folder, other, false, false);
+    AddRecord(other, {{kind->numberField, QStringLiteral("        77")}, {kind->nameField, QStringLiteral("처음")}});
+    SiteTeamRegister reg(*kind);
+    reg.open(folder);
+    ASSERT_TRUE(reg.goToNumber("77"));
+    const RegisterShown shown = reg.current();
+    // The other workstation saves its change first.
+    other.cursor().go(shown.recno);
+    other.cursor().lockRecord();
+    other.setText(kind->nameField, QStringLiteral("WS2 EDIT"));
+    other.cursor().unlockRecord();
+
+    RegisterEntry e = shown.entry;
+    e.set(kind->nameField, QStringLiteral("WS1 EDIT"));
+    const RegisterSaveResult r =
+        reg.save(RegisterAction::Edit, e, shown.recno, shown.number, {}, {}, shown.loaded);
+    EXPECT_EQ(r.outcome, RegisterSaveResult::Outcome::Changed);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("다른 곳에서 변경되었습니다"))) << r.message.toStdString();
+    EXPECT_EQ(e.get(kind->nameField), QStringLiteral("WS1 EDIT"));
+    other.cursor().go(shown.recno);
+    EXPECT_EQ(other.trimmed(kind->nameField), QStringLiteral("WS2 EDIT"));
+
+    // Shown again, the edit goes through.
+    const RegisterShown again = reg.current();
+    EXPECT_TRUE(reg.save(RegisterAction::Edit, e, again.recno, again.number, {}, {}, again.loaded).saved());
+    other.cursor().go(shown.recno);
+    EXPECT_EQ(other.trimmed(kind->nameField), QStringLiteral("WS1 EDIT"));
+  }
+}
+
+TEST_F(SiteTeamRegisterTest, ImpossibleRegistrationDatesAreRefusedBlankIsKept) {
+  struct Case {
+    const char* date;
+    bool saved;
+  };
+  const Case cases[] = {{"2026.13.45", false}, {"2026.02.30", false}, {"2026.1.5", false},
+                        {"2026.02.28", true},  {"    .  .  ", true},  {"", true}};
+  for (const RegisterKind* kind : {&SiteKind(), &TeamKind()}) {
+    SiteTeamRegister reg(*kind);
+    reg.open(folder);
+    int n = 0;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(kind->title.toStdString() + " " + c.date);
+      const quint32 before = reg.table().table().recordCount();
+      RegisterEntry e;
+      e.set(kind->numberField, QString::number(++n + (kind == &TeamKind() ? 100 : 0)));
+      e.set(kind->nameField, QStringLiteral("이름"));
+      e.set(kind->dateField, QString::fromUtf8(c.date));
+      const RegisterSaveResult r = reg.save(RegisterAction::Add, e);
+      EXPECT_EQ(r.saved(), c.saved);
+      if (!c.saved) {
+        EXPECT_EQ(r.outcome, RegisterSaveResult::Outcome::Invalid);
+        EXPECT_TRUE(r.message.contains(QStringLiteral("등록일자"))) << r.message.toStdString();
+        EXPECT_EQ(reg.table().table().recordCount(), before);
+      }
+    }
+  }
+}
+
 TEST_F(SiteTeamRegisterTest, NumberLockHeldElsewhereStopsTheSaveWithNothingWritten) {
   SiteTeamRegister reg(SiteKind());
   reg.setLockTimeout(300);

@@ -202,3 +202,29 @@ TEST_F(CashEntryTest, TwoProcessesEnteringAtOnceNeverKeepOneNumber) {
   for (table.cursor().first(); !table.cursor().eof(); table.cursor().next()) stored << table.trimmed("KVEC18");
   EXPECT_EQ(stored.join(','), "1000-00007,1000-00008,1000-00009");
 }
+
+TEST_F(CashEntryTest, AChangeOfAReceiptChangedElsewhereSinceItWasLoadedIsRefused) {
+  const std::uint32_t recno = add({QStringLiteral("1000-00001")});
+  ASSERT_EQ(cash::SaveTransaction(table, recno, input(QStringLiteral("1000-00001"))).outcome, cash::SaveOutcome::Saved);
+  table.cursor().go(recno);
+  const RecordSnapshot loaded = RecordSnapshot::take(table);  // this workstation opens it
+  {
+    // The other workstation saves its change first, through a table of its own.
+    DataSet other;
+    OpenCashReceiptTable(table.folder(), other, false);
+    cash::ReceiptInput ws2 = input(QStringLiteral("1000-00001"));
+    ws2.name = QStringLiteral("WS2 EDIT");
+    table.cursor().go(recno);
+    ASSERT_EQ(cash::SaveTransaction(other, recno, ws2, RecordSnapshot::take(table)).outcome, cash::SaveOutcome::Saved);
+  }
+  cash::ReceiptInput ws1 = input(QStringLiteral("1000-00001"));
+  ws1.name = QStringLiteral("WS1 EDIT");
+  const cash::SaveResult r = cash::SaveTransaction(table, recno, ws1, loaded);
+  EXPECT_EQ(r.outcome, cash::SaveOutcome::Changed);
+  EXPECT_TRUE(r.message.contains(QStringLiteral("다른 곳에서 변경되었습니다"))) << r.message.toStdString();
+  EXPECT_EQ(field(recno, "KVEC15"), QStringLiteral("WS2 EDIT"));
+  // Loaded again, the change is written.
+  table.cursor().go(recno);
+  EXPECT_EQ(cash::SaveTransaction(table, recno, ws1, RecordSnapshot::take(table)).outcome, cash::SaveOutcome::Saved);
+  EXPECT_EQ(field(recno, "KVEC15"), QStringLiteral("WS1 EDIT"));
+}

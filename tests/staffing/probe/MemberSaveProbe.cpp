@@ -10,6 +10,9 @@
 //   input closes.
 // member_save_probe delete FOLDER RECNO
 //   Deletes member record RECNO and prints "deleted".
+// member_save_probe rename FOLDER RECNO NAME
+//   Shows member record RECNO in the register, gives it the name NAME and saves it as
+//   the member window does (checked against what was shown); prints "saved".
 
 #include "core/data/NumberLock.h"
 #include "core/data/StaffingOpeners.h"
@@ -21,6 +24,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -88,6 +92,22 @@ int remove(const QString& folder, int recno) {
   return 0;
 }
 
+int rename(const QString& folder, int recno, const QString& name) {
+  MemberRegister reg;
+  reg.open(folder);
+  if (!reg.goTo(std::uint32_t(recno))) throw std::runtime_error("no such member");
+  const MemberShown shown = reg.current();
+  MemberEntry e = shown.entry;
+  e.name = name;
+  const MemberSaveResult r = reg.save(RegisterMode::Edit, e, shown.recno, shown.entry.number, {}, shown.loaded);
+  if (!r.saved()) {
+    std::fprintf(stderr, "%s\n", r.message.toUtf8().constData());
+    return 1;
+  }
+  std::printf("saved\n");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -98,10 +118,11 @@ int main(int argc, char** argv) {
     if (args.size() == 4 && args[1] == QLatin1String("hold")) return hold(args[2], args[3].toInt());
     if (args.size() == 3 && args[1] == QLatin1String("holdnumber")) return holdNumber(args[2]);
     if (args.size() == 4 && args[1] == QLatin1String("delete")) return remove(args[2], args[3].toInt());
+    if (args.size() == 5 && args[1] == QLatin1String("rename")) return rename(args[2], args[3].toInt(), args[4]);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
   }
-  std::fprintf(stderr, "usage: member_save_probe add FOLDER COUNT | hold FOLDER RECNO | holdnumber FOLDER | delete FOLDER RECNO\n");
+  std::fprintf(stderr, "usage: member_save_probe add FOLDER COUNT | hold FOLDER RECNO | holdnumber FOLDER | delete FOLDER RECNO | rename FOLDER RECNO NAME\n");
   return 2;
 }
