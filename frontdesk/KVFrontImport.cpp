@@ -4,6 +4,7 @@
 #include "core/data/SearchText.h"
 #include "core/lib/Cp949.h"
 #include "core/lib/DateHelpers.h"
+#include "core/lib/DateTimeRule.h"
 #include "core/lib/PhoneNumbers.h"
 #include "core/lib/TextHelpers.h"
 #include "core/print/Excel2DBF.h"
@@ -40,6 +41,13 @@ std::string stored(const QString& text, int width) {
 bool readableDate(const QString& text) {
   static const QRegularExpression shape(QStringLiteral("^\\d{4}\\.\\d{2}\\.\\d{2}$"));
   return shape.match(text).hasMatch() && ParseDateText(text).has_value();
+}
+
+// A date or time cell that holds only what an empty masked box leaves (the export
+// writes the stored "    .  .  " trimmed, as ".  .") is the empty box again, so that
+// an export read back gives the records it came from.
+QString emptyBoxAgain(const QString& text, const QString& emptyBox) {
+  return !text.isEmpty() && datetime::isBlankBox(text) ? emptyBox : text;
 }
 
 [[noreturn]] void stop(const QString& text) { throw xbase::Error(xbase::Error::Kind::General, text.toStdString()); }
@@ -90,8 +98,8 @@ void TKVFrontImport::ImportRow(const QString& mode, const QStringList& given, QS
 
   QStringList cells = given.mid(0, kColumns);
   while (cells.size() < kColumns) cells << QString();
-  cells[kTime] = timeCell(cells[kTime]);
-  cells[kDoneTime] = timeCell(cells[kDoneTime]);
+  cells[kTime] = emptyBoxAgain(timeCell(cells[kTime]), QStringLiteral("  :  "));
+  cells[kDoneTime] = emptyBoxAgain(timeCell(cells[kDoneTime]), QStringLiteral("  :  "));
 
   if (IsBlank(cells[kDate] + cells[kTime])) {
     result = QStringLiteral("E");
@@ -99,10 +107,12 @@ void TKVFrontImport::ImportRow(const QString& mode, const QStringList& given, QS
   }
 
   // The values as they will be written, checked before anything is.
-  const QString date = NormalizeDateText(TrimText(cells[kDate]));
-  if (!readableDate(date)) stop(cellName(kDate) + QStringLiteral("의 날짜를 읽을 수 없습니다: ") + cells[kDate]);
-  QString doneDate = TrimText(cells[kDoneDate]);
-  if (!IsBlank(doneDate)) {
+  const QString emptyDate = QString::fromLatin1(kEmptyDateText);
+  const QString date = emptyBoxAgain(NormalizeDateText(TrimText(cells[kDate])), emptyDate);
+  if (date != emptyDate && !readableDate(date))
+    stop(cellName(kDate) + QStringLiteral("의 날짜를 읽을 수 없습니다: ") + cells[kDate]);
+  QString doneDate = emptyBoxAgain(TrimText(cells[kDoneDate]), emptyDate);
+  if (!IsBlank(doneDate) && doneDate != emptyDate) {
     doneDate = NormalizeDateText(doneDate);
     if (!readableDate(doneDate))
       stop(cellName(kDoneDate) + QStringLiteral("의 날짜를 읽을 수 없습니다: ") + cells[kDoneDate]);

@@ -1,3 +1,4 @@
+#include "core/lib/DateHelpers.h"
 #include "core/print/DBF2Excel.h"
 #include "core/print/Excel2DBF.h"
 #include "core/print/Excel2Stat.h"
@@ -289,3 +290,36 @@ TEST_F(ExportImportTest, ALockStopsTheImportTellingHowManyWentAndKeepsTheView) {
 }
 
 }  // namespace
+
+TEST_F(ExportImportTest, EntriesWithoutAProcessingDateComeBackAsTheyWereAndTheRowsAfterThemToo) {
+  // Saved by the register without a processing date or time: the boxes' empty masks.
+  Consult blank = entry("2024.03.07", "11:00", QStringLiteral("사원"), QStringLiteral("처리 전"));
+  blank.fields[7] = QString::fromLatin1(kEmptyDateText);
+  blank.fields[8] = QStringLiteral("  :  ");
+  Consult after = entry("2024.03.08", "12:00", QStringLiteral("팀장"), QStringLiteral("그 다음"));
+  after.fields[7] = QStringLiteral("2024.03.09");
+  after.fields[8] = QStringLiteral("13:30");
+  add({blank, after});
+  auto all = [this] {
+    DataSet t;
+    OpenConsultationTable(home.path(), t, false);
+    QStringList out;
+    for (t.cursor().first(); !t.cursor().eof(); t.cursor().next()) {
+      QStringList f;
+      for (int n = 1; n <= 16; ++n) f << t.text(consultation::fieldKey(n).constData());
+      f << t.text("KVFRONT77") << cp949::decode(QByteArray::fromStdString(t.cursor().getMemo("KVFRONT88")));
+      out << f.join("|");
+    }
+    return out;
+  };
+  const QStringList before = all();
+  ASSERT_EQ(before.size(), 4);
+  const QString file = exported();
+
+  DataSet t;
+  OpenConsultationTable(home.path(), t, false);
+  import(t, file, 2);  // into an emptied register
+  EXPECT_EQ(records(), 4u);
+  EXPECT_EQ(all(), before) << all().join("\n").toStdString() << "\n---\n" << before.join("\n").toStdString();
+  EXPECT_FALSE(prompts->lastText().contains(QStringLiteral("읽을 수 없습니다"))) << prompts->lastText().toStdString();
+}
