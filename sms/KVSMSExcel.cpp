@@ -1,5 +1,6 @@
 #include "sms/KVSMSExcel.h"
 
+#include "core/lib/FileFilter.h"
 #include "core/lib/Paths.h"
 #include "core/lib/Prompter.h"
 #include "core/lib/Settings.h"
@@ -71,7 +72,7 @@ void TFormKVSMSExcel::keyPressEvent(QKeyEvent* event) {
 
 void TFormKVSMSExcel::SpeedButtonOpenClick() {
   const QString file = prompter::get().openFileName(QStringLiteral("엑셀불러오기"), paths::resolvePath(paths::programFolder(), "DOC"),
-                                                    QStringLiteral("Excel Files (*.[xX][lL][sS] *.[xX][lL][sS][xX])"));
+                                                    FileFilter(QStringLiteral("Excel Files"), {QStringLiteral("xls"), QStringLiteral("xlsx")}));
   Loaded = false;
   if (file.isEmpty()) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -2,6 +2,7 @@
 
 #include "core/data/DataSet.h"
 #include "core/data/TableOpeners.h"
+#include "core/lib/FileFilter.h"
 #include "core/lib/Clock.h"
 #include "core/lib/MemoText.h"
 #include "core/lib/Prompter.h"
@@ -605,7 +606,7 @@ void SmsServiceForm::StaticTextPackRClick() {
 
 void SmsServiceForm::StaticTextPicClick() {
   const QString file = prompter::get().openFileName(QStringLiteral("사진첨부"), QString(),
-                                                    QStringLiteral("이미지파일 (*.[jJ][pP][gG])"));
+                                                    FileFilter(QStringLiteral("이미지파일"), {QStringLiteral("jpg")}));
   if (!file.isEmpty()) {
     PhotoFile = file;
     QPixmap picture(file);

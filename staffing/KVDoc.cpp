@@ -1,5 +1,6 @@
 #include "staffing/KVDoc.h"
 
+#include "core/lib/FileFilter.h"
 #include "core/lib/Prompter.h"
 #include "core/lib/Settings.h"
 #include "core/lib/TextHelpers.h"
@@ -23,8 +24,11 @@
 namespace {
 
 const char kPositionKey[] = "KVDoc";
-const QString kFilter = QStringLiteral(
-    "모든문서 (*);;엑셀문서 (*.xls);;파워포인트문서 (*.ppt);;한글워드문서 (*.hwp);;MS워드문서 (*.doc);;텍스트문서 (*.txt)");
+const QString kFilter = FileFilters({QStringLiteral("모든문서 (*)"), FileFilter(QStringLiteral("엑셀문서"), {QStringLiteral("xls")}),
+                                     FileFilter(QStringLiteral("파워포인트문서"), {QStringLiteral("ppt")}),
+                                     FileFilter(QStringLiteral("한글워드문서"), {QStringLiteral("hwp")}),
+                                     FileFilter(QStringLiteral("MS워드문서"), {QStringLiteral("doc")}),
+                                     FileFilter(QStringLiteral("텍스트문서"), {QStringLiteral("txt")})});
 
 TFormKVDoc::Opener& opener() {
   static TFormKVDoc::Opener o = [](const QUrl& url) { return QDesktopServices::openUrl(url); };

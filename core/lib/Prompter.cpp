@@ -29,16 +29,16 @@ bool ScriptedPrompter::messageYesNo(const QString& text) {
   return a;
 }
 
-QString ScriptedPrompter::openFileName(const QString& caption, const QString&, const QString&) {
-  asked.push_back({"open", caption});
+QString ScriptedPrompter::openFileName(const QString& caption, const QString& folder, const QString& filter) {
+  asked.push_back({"open", caption, folder, filter});
   if (fileAnswers.empty()) return {};
   QString a = fileAnswers.front();
   fileAnswers.pop_front();
   return a;
 }
 
-QString ScriptedPrompter::saveFileName(const QString& caption, const QString&, const QString&) {
-  asked.push_back({"save", caption});
+QString ScriptedPrompter::saveFileName(const QString& caption, const QString& proposed, const QString& filter) {
+  asked.push_back({"save", caption, proposed, filter});
   if (fileAnswers.empty()) return {};
   QString a = fileAnswers.front();
   fileAnswers.pop_front();

@@ -36,6 +36,8 @@ class ScriptedPrompter : public Prompter {
   struct Asked {
     QString kind;  // "ok", "yesno", "open", "save"
     QString text;
+    QString where;   // file dialogs: the folder or proposed file
+    QString filter;  // file dialogs: the filter
   };
   std::deque<bool> yesNoAnswers;      // answer No when empty
   std::deque<QString> fileAnswers;    // cancel when empty
@@ -43,8 +45,8 @@ class ScriptedPrompter : public Prompter {
 
   void messageOk(const QString& text) override { asked.push_back({"ok", text}); }
   bool messageYesNo(const QString& text) override;
-  QString openFileName(const QString& caption, const QString&, const QString&) override;
-  QString saveFileName(const QString& caption, const QString&, const QString&) override;
+  QString openFileName(const QString& caption, const QString& folder, const QString& filter) override;
+  QString saveFileName(const QString& caption, const QString& proposed, const QString& filter) override;
 
   QStringList texts(const QString& kind = {}) const;
   QString lastText() const { return asked.empty() ? QString() : asked.back().text; }

@@ -1,6 +1,7 @@
 #include "core/print/Excel2DBF.h"
 
 #include "core/data/DataSet.h"
+#include "core/lib/FileFilter.h"
 #include "core/lib/Cp949.h"
 #include "core/lib/Paths.h"
 #include "core/lib/Prompter.h"
@@ -105,7 +106,7 @@ void TFormExcel2DBF::keyPressEvent(QKeyEvent* event) {
 bool TFormExcel2DBF::OpenClick() {
   const QString doc = paths::resolvePath(paths::programFolder(), QStringLiteral("DOC"));
   const QString file = prompter::get().openFileName(QStringLiteral("XLS열기"), doc,
-                                                    QStringLiteral("엑셀 파일 (*.xlsx *.xls);;모든 파일 (*)"));
+                                                    FileFilters({FileFilter(QStringLiteral("엑셀 파일"), {QStringLiteral("xlsx"), QStringLiteral("xls")}), AllFilesFilter()}));
   if (file.isEmpty()) return false;
   return LoadWorkbook(file);
 }

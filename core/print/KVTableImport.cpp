@@ -2,6 +2,7 @@
 
 #include "core/print/DBF2Excel.h"
 
+#include "core/lib/FileFilter.h"
 #include "core/lib/Prompter.h"
 #include "core/lib/Settings.h"
 #include "core/print/WorkbookReader.h"
@@ -56,7 +57,7 @@ TFormKVTableImport::TFormKVTableImport(const QString& file, DataSet& table, cons
   for (QPushButton* b : {BtnExcelOpen, BtnSaveOK, BtnCancel}) b->setAutoDefault(false);
   connect(BtnExcelOpen, &QPushButton::clicked, this, [this] {
     const QString f = prompter::get().openFileName(QStringLiteral("엑셀(EXCEL)에서 불러오기"), QString(),
-                                                   QStringLiteral("Excel Files (*.XLS)|*.XLS"));
+                                                   FileFilter(QStringLiteral("Excel Files"), {QStringLiteral("xlsx"), QStringLiteral("xls")}));
     if (!f.isEmpty()) LoadFile(f);
   });
   connect(BtnSaveOK, &QPushButton::clicked, this, [this] {

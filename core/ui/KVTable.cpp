@@ -9,9 +9,12 @@
 #include "core/ui/xEdit.h"
 
 #include <QCheckBox>
+
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QToolButton>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -49,6 +52,31 @@ TFormKVTable::TFormKVTable(DataSet& table, const QString& column, QWidget* paren
   DBGrid1->installEventFilter(this);
   connect(DBGrid1, &QTableView::doubleClicked, this, [this] { choose(); });
 
+  auto navButton = [this](const QString& text, const QString& hint) {
+    auto* b = new QToolButton(this);
+    b->setText(text);
+    b->setToolTip(hint);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+  };
+  NavFirst = navButton(QStringLiteral("|◀"), QStringLiteral("맨처음"));
+  NavPrior = navButton(QStringLiteral("◀"), QStringLiteral("이전"));
+  NavNext = navButton(QStringLiteral("▶"), QStringLiteral("다음"));
+  NavLast = navButton(QStringLiteral("▶|"), QStringLiteral("마지막"));
+  NavRefresh = navButton(QStringLiteral("↻"), QStringLiteral("다시 읽기"));
+  auto row = [this] { return DBGrid1->currentIndex().row(); };
+  connect(NavFirst, &QToolButton::clicked, this, [this] { goToRow(0); });
+  connect(NavPrior, &QToolButton::clicked, this, [this, row] { goToRow(std::max(0, row() - 1)); });
+  connect(NavNext, &QToolButton::clicked, this,
+          [this, row] { goToRow(std::min(model_->rowCount() - 1, row() + 1)); });
+  connect(NavLast, &QToolButton::clicked, this, [this] { goToRow(model_->rowCount() - 1); });
+  connect(NavRefresh, &QToolButton::clicked, this, [this] {
+    const std::uint32_t keep = CurrentRecno();
+    model_->refresh();
+    const int at = model_->rowOf(keep);
+    goToRow(at >= 0 ? at : 0);
+  });
+
   auto* searchLabel = new QLabel(QStringLiteral("자료찾기[F8]"), this);
   xEditSearch = new TxEdit(this);
   xEditSearch->setMaxLength(30);
@@ -80,7 +108,11 @@ TFormKVTable::TFormKVTable(DataSet& table, const QString& column, QWidget* paren
   buttons->addStretch(1);
   buttons->addWidget(BitBtnOK);
   buttons->addWidget(BitBtnCancel);
+  auto* navigator = new QHBoxLayout;
+  navigator->addStretch(1);
+  for (QToolButton* b : {NavFirst, NavPrior, NavNext, NavLast, NavRefresh}) navigator->addWidget(b);
   auto* layout = new QVBoxLayout(this);
+  layout->addLayout(navigator);
   layout->addWidget(DBGrid1, 1);
   layout->addLayout(search);
   layout->addWidget(CheckBoxNoSeek);

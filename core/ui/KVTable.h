@@ -11,6 +11,7 @@
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class QToolButton;
 class QTableView;
 class TxEdit;
 class KVTableModel;
@@ -31,6 +32,12 @@ class TFormKVTable : public QDialog {
   QPushButton* SpeedButtonTable = nullptr;
   QPushButton* BitBtnOK = nullptr;
   QPushButton* BitBtnCancel = nullptr;
+  // The navigator: first, prior, next, last, refresh (reads the list again).
+  QToolButton* NavFirst = nullptr;
+  QToolButton* NavPrior = nullptr;
+  QToolButton* NavNext = nullptr;
+  QToolButton* NavLast = nullptr;
+  QToolButton* NavRefresh = nullptr;
 
   // Searches the text of the search box: from the first row, or from the row after
   // the current one.

@@ -1,6 +1,7 @@
 #include "core/ui/KVTableData.h"
 
 #include "core/data/TableOpeners.h"
+#include "core/lib/FileFilter.h"
 #include "core/lib/Prompter.h"
 #include "core/lib/Settings.h"
 #include "core/ui/KVTableList.h"
@@ -227,7 +228,7 @@ void TFormKVTableData::ImportExcel() {
     return;
   }
   const QString file = prompter::get().openFileName(QStringLiteral("엑셀(EXCEL)에서 불러오기"), QStringLiteral("C:\\"),
-                                                    QStringLiteral("Excel Files (*.XLS)|*.XLS"));
+                                                    FileFilter(QStringLiteral("Excel Files"), {QStringLiteral("xlsx"), QStringLiteral("xls")}));
   if (file.isEmpty()) return;
   const std::uint32_t keep = CurrentRecno();
   excel.importList(this, file, table_, column_);

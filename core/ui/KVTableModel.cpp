@@ -1,5 +1,7 @@
 #include "core/ui/KVTableModel.h"
 
+#include "core/ui/KVTable.h"
+
 #include "core/lib/Cp949.h"
 
 #include <QBrush>
@@ -60,7 +62,8 @@ QVariant KVTableModel::data(const QModelIndex& index, int role) const {
 
 QVariant KVTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
-  return section == 0 ? QStringLiteral("SEQ") : column_;
+  // The list's title (" 상담제목" for KVFRONT06), not its field name.
+  return section == 0 ? QStringLiteral("SEQ") : KVTableCaption(column_).trimmed();
 }
 
 QTableView* makeKVTableGrid(KVTableModel* model, QWidget* parent) {

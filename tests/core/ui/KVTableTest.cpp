@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -191,6 +193,55 @@ TEST_F(CodeListTest, PickerSearches) {
     picker.xEditSearch->SetText(QString::fromUtf8(c.text));
     picker.Search(c.next);
     EXPECT_EQ(picker.CurrentRecno(), c.expected) << c.text;
+  }
+}
+
+TEST_F(CodeListTest, PickerNavigatesRefreshesAndTitlesItsColumn) {
+  fill({"A", "B", "C"});
+  DataSet t;
+  OpenCodeListTable(dir.path(), t, false);
+  TFormKVTable picker(t, kCol);
+  EXPECT_EQ(picker.model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("상담제목"));
+  EXPECT_EQ(picker.model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("SEQ"));
+  struct Step {
+    QToolButton* button;
+    std::uint32_t recno;
+  };
+  const Step steps[] = {{picker.NavLast, 3},  {picker.NavNext, 3},  {picker.NavPrior, 2},
+                        {picker.NavFirst, 1}, {picker.NavPrior, 1}, {picker.NavNext, 2}};
+  for (const Step& s : steps) {
+    s.button->click();
+    EXPECT_EQ(picker.CurrentRecno(), s.recno) << s.button->toolTip().toStdString();
+  }
+  fill({"D"});  // another workstation adds an entry
+  picker.NavRefresh->click();
+  EXPECT_EQ(picker.model()->rowCount(), 4);
+  EXPECT_EQ(picker.CurrentRecno(), 2u);  // stays where it was
+  picker.NavLast->click();
+  EXPECT_EQ(picker.CurrentRecno(), 4u);
+}
+
+TEST_F(CodeListTest, EditorImportOffersExcelFilesOfBothKindsInAnyCase) {
+  fill({"A"});
+  const KVTableExcel before = GetKVTableExcel();
+  KVTableExcel excel = before;
+  excel.importList = [](QWidget*, const QString&, DataSet&, const QString&) { return false; };
+  SetKVTableExcel(excel);
+  {
+    TFormKVTableData editor(dir.path(), kCol);
+    editor.ImportExcel();  // the prompter cancels the file dialog
+  }
+  SetKVTableExcel(before);
+  ASSERT_FALSE(prompts->asked.empty());
+  const QString filter = prompts->asked.back().filter;
+  EXPECT_EQ(prompts->asked.back().kind, "open");
+  EXPECT_FALSE(filter.contains(QLatin1Char('|'))) << filter.toStdString();
+  for (const char* file : {"codes.xls", "CODES.XLS", "codes.xlsx", "Codes.XLSX"}) {
+    bool shown = false;
+    const qsizetype open = filter.indexOf(QLatin1Char('(')), close = filter.indexOf(QLatin1Char(')'));
+    for (const QString& p : filter.mid(open + 1, close - open - 1).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+      shown = shown || QRegularExpression(QRegularExpression::wildcardToRegularExpression(p)).match(file).hasMatch();
+    EXPECT_TRUE(shown) << file;
   }
 }
 
