@@ -24,11 +24,11 @@ QString CallerSettings::lineName(int port, int index, const QString& lineText) c
 }
 
 QString CallerSettings::newCustomerACaption() const {
-  return ChkNA ? QStringLiteral(" ") + cp949::leftBytes(FLDNA, 5) + QStringLiteral("[F2]") : QStringLiteral(" 신규A[F2]");
+  return ChkNA ? QStringLiteral(" ") + FLDNA.left(5) + QStringLiteral("[F2]") : QStringLiteral(" 신규A[F2]");
 }
 
 QString CallerSettings::newCustomerBCaption() const {
-  return ChkNB ? QStringLiteral(" ") + cp949::leftBytes(FLDNB, 5) + QStringLiteral("[F3]") : QStringLiteral(" 신규B[F3]");
+  return ChkNB ? QStringLiteral(" ") + FLDNB.left(5) + QStringLiteral("[F3]") : QStringLiteral(" 신규B[F3]");
 }
 
 CallerDeviceSettings CallerSettings::deviceSettings() const {

@@ -66,6 +66,11 @@ QPlainTextEdit* makePane(const QString& name, QWidget* parent) {
   pane->setReadOnly(true);
   pane->setLineWrapMode(QPlainTextEdit::NoWrap);
   pane->setFont(QFont(QStringLiteral("굴림체"), 10));
+  // New text is read from the start of its lines, whatever scrolled the pane sideways.
+  QObject::connect(pane, &QPlainTextEdit::textChanged, pane, [pane] {
+    pane->horizontalScrollBar()->setValue(0);
+    QTimer::singleShot(0, pane, [pane] { pane->horizontalScrollBar()->setValue(0); });
+  });
   return pane;
 }
 
@@ -666,7 +671,8 @@ int TFormKVCallerMain::CountWorkingWindows() {
 // ---- the re-read -----------------------------------------------------------------
 
 void TFormKVCallerMain::TimerNetworkTimer() {
-  if (refreshHolds_ > 0) return;  // a command runs: it catches up when it needs to
+  // A command runs: it catches up when it needs to (unless it lets the re-read run).
+  if (refreshHolds_ > 0 && refreshLetRun_ == 0) return;
   rereadLog();
 }
 
@@ -807,6 +813,14 @@ void TFormKVCallerMain::releaseRefresh(bool walksLog) {
   }
   // Calls queued while the log was walked, and what waits to be shown.
   if (walksLog && logWalks_ == 0) recordPendingCalls();
+}
+
+void TFormKVCallerMain::letRefreshRun(bool on) {
+  if (on) {
+    if (refreshLetRun_++ == 0 && refreshHolds_ > 0 && resumeRefresh_) TimerNetwork->start();
+    return;
+  }
+  if (refreshLetRun_ > 0 && --refreshLetRun_ == 0 && refreshHolds_ > 0) TimerNetwork->stop();
 }
 
 void TFormKVCallerMain::catchUpAndReload() {

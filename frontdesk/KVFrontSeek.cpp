@@ -218,6 +218,16 @@ void TFormKVFrontSeek::moveRow(int step) {
 }
 
 bool TFormKVFrontSeek::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+    // Alt+1 ... Alt+4 choose the search item wherever the focus is; the search box
+    // would otherwise take the digit as text.
+    auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->modifiers() & Qt::AltModifier) && key->key() >= Qt::Key_1 && key->key() <= Qt::Key_4) {
+      if (event->type() == QEvent::KeyPress) SetSearchItem(key->key() - Qt::Key_1);
+      event->accept();
+      return true;
+    }
+  }
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;

@@ -429,7 +429,9 @@ bool TFormDBF2Excel::saveWorkbook(const QVector<QStringList>& grid) {
     const QString doc = paths::resolvePath(paths::programFolder(), QStringLiteral("DOC"));
     paths::ensureFolder(doc);
     const QString table = SourceTable ? SourceTable->tableName() : QString();
-    const QString proposed = QDir(doc).filePath(defaultFileName(SourceKind, table, appclock::get().today()));
+    const QString proposed = QDir(doc).filePath(ProposedFileName.trimmed().isEmpty()
+                                                    ? defaultFileName(SourceKind, table, appclock::get().today())
+                                                    : ProposedFileName.trimmed());
     const QString chosen = prompter::get().saveFileName(QStringLiteral("엑셀(Excel)로 저장하기"), proposed,
                                                         QStringLiteral("Excel 통합 문서 (*.xlsx)"));
     if (chosen.isEmpty()) return false;

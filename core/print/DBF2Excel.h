@@ -100,6 +100,9 @@ class TFormDBF2Excel : public QDialog {
   QAbstractItemModel* SourceGrid = nullptr;
   QString RecordFileName;
   QString OutputFileName;
+  // The file name the save dialog proposes in <program>\DOC when OutputFileName is
+  // empty; empty: defaultFileName().
+  QString ProposedFileName;
   // Data rows one sheet takes; longer sources are cut with a warning.
   int RowLimit = dbf2excel::kMaxDataRows;
 

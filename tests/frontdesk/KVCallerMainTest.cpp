@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableView>
@@ -119,11 +120,31 @@ TEST_F(KVCallerMainTest, LayoutFollowsTheSettings) {
   EXPECT_EQ(window->size(), QSize(477, 156 + 60));
   EXPECT_FALSE(window->PanelMenu1->isVisibleTo(window.get()));
   EXPECT_TRUE(window->PanelMenu2->isVisibleTo(window.get()));
-  EXPECT_EQ(window->AdvSmoothButton2New->text(), QStringLiteral(" 현장[F2]"));  // five bytes, no half character
+  EXPECT_EQ(window->AdvSmoothButton2New->text(), QStringLiteral(" 현장등록하[F2]"));  // five characters
   EXPECT_EQ(window->currentPane(), window->MemoCID_L);
   EXPECT_TRUE(window->PopUpMyCall->isEnabled());
   EXPECT_EQ(window->PopUpMyCall->text(), QStringLiteral("&2. 알림중지 - 부재시 알림이 서비스가 실행 상태입니다"));
   EXPECT_EQ(window->PageControlCID->currentWidget(), window->TabSheetMemo);
+}
+
+TEST_F(KVCallerMainTest, PanesShowNewTextFromTheStartOfItsLines) {
+  make();
+  window->resize(420, 300);
+  window->show();
+  QApplication::processEvents();
+  for (QPlainTextEdit* p : {window->MemoCID_L, window->MemoCID_R}) {
+    SCOPED_TRACE(p->objectName().toStdString());
+    p->setPlainText(QString(400, QLatin1Char('x')));
+    QApplication::processEvents();
+    QScrollBar* bar = p->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    // New text: a call, or a line of the device log in the left pane.
+    if (p == window->MemoCID_L) window->addServiceLogLine(QString(300, QLatin1Char('y')));
+    else call("0227775861");
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), 0);
+  }
 }
 
 TEST_F(KVCallerMainTest, LiveCallIsRecordedListedAndShown) {

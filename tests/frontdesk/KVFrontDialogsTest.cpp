@@ -158,6 +158,20 @@ TEST_F(SeekTest, ShowsTheCallersViewFirstAndKeepsTheSearchItem) {
   EXPECT_EQ(again.SearchItem(), 2);
 }
 
+TEST_F(SeekTest, AltDigitsChooseTheItemFromTheSearchBoxAsTheDialogOpens) {
+  TFormKVFrontSeek d;
+  d.show();
+  QApplication::processEvents();
+  for (int item : {4, 1, 2, 3}) {
+    // The search box has the focus and its text: the key goes to it first.
+    QTest::keyClick(d.xEditData, Qt::Key(Qt::Key_0 + item), Qt::AltModifier);
+    EXPECT_EQ(d.SearchItem(), item - 1) << item;
+    EXPECT_EQ(d.xEditData->Text(), " ") << item;
+  }
+  QTest::keyClick(d.DBGrid1, Qt::Key_4, Qt::AltModifier);
+  EXPECT_EQ(d.SearchItem(), 3);
+}
+
 // --- multi-condition -------------------------------------------------------------------
 
 TEST_F(KVFrontDialogsTest, ScopeFiltersAsATable) {
