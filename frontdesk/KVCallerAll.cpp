@@ -70,13 +70,16 @@ TFormKVCallerAll::TFormKVCallerAll(QWidget* parent) : QDialog(parent) {
     if (busy_ || !at.isValid()) return;
     if (!model_->record(at.row()).seri.isEmpty()) ShowCustomerClick();
   });
-  connect(AdvStringGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+  scrollWatch_ = connect(AdvStringGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
     if (value == AdvStringGrid1->verticalScrollBar()->minimum()) fetchOlderAtTop();
   });
   resize(1000, 600);
 }
 
 TFormKVCallerAll::~TFormKVCallerAll() {
+  // The grid's scroll bar moves while the list is emptied and the grid is taken down:
+  // nothing of this window may run then.
+  disconnect(scrollWatch_);
   model_->setTables(nullptr, nullptr);
 }
 

@@ -79,4 +79,5 @@ class TFormKVCallerAll : public QDialog {
   CallRef lastRef_{CallLogKind::Current, 0};  // the row last acted on
   bool busy_ = false;  // a re-check is running: keys and double clicks wait
   bool shownOnce_ = false;
+  QMetaObject::Connection scrollWatch_;  // the scroll bar's top fetches older calls
 };

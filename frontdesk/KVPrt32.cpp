@@ -8,6 +8,8 @@
 #include "core/print/FillTemplate.h"
 #include "core/print/PrintForm.h"
 
+#include <algorithm>
+
 TemplateEntries TKVPrt32::PageEntries(const CallCounts& counts, const QString& title) {
   TemplateEntries entries;
   entries.reserve(12 * 32 + 2);
@@ -53,8 +55,24 @@ void TKVPrt32::Print(const QString& title) {
 void TKVPrt32::PrintPage() {
   if (!runner_ || !runner_->Engine) return;
   const TemplateEntries entries = PageEntries(Counts, Title);
-  for (int i = 1; i <= kPrintedLines; ++i)
-    runner_->Engine->PrintAt(i, 1, FillTemplate(PageLines.value(i - 1), entries));
+  TxPrtOn& engine = *runner_->Engine;
+  QStringList lines;
+  // The lines of the page, and past the engine's last line only those up to the last
+  // one with something on it: blank lines there would start pages of their own.
+  int last = engine.AutoBreakOff ? kPrintedLines : std::min(kPrintedLines, std::max(engine.LastLine, 0));
+  for (int i = 1; i <= kPrintedLines; ++i) {
+    lines << FillTemplate(PageLines.value(i - 1), entries);
+    if (!lines.back().trimmed().isEmpty()) last = std::max(last, i);
+  }
+  // On a page shorter than the form (landscape) the engine breaks the page at the
+  // first line past its last one; the lines after it follow on the new page, one
+  // after the other, instead of each starting a page of its own.
+  bool broken = false;
+  for (int i = 1; i <= last; ++i) {
+    const int page = engine.PageNumber;
+    engine.PrintAt(broken ? engine.CurrentLine() + 1 : i, 1, lines[i - 1]);
+    if (engine.PageNumber != page) broken = true;
+  }
   ++PagesPrinted;
   // The page is the same for every record: a range that walks the records ends
   // after it (the runner goes on from the last record, to the end of the table).

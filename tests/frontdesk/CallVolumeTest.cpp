@@ -242,6 +242,67 @@ TEST_F(KVPrt32Test, OnePagePerCopyWhateverTheRange) {
   }
 }
 
+TEST_F(KVPrt32Test, ALandscapePageShorterThanTheFormLeavesNoBlankPage) {
+  AppendCalls(older, {{"2024.04.01", "09:00", "010-9000-0001"}});
+  CallCounts counts;
+  counts.Year = 2024;
+  ASSERT_TRUE(CountCallsOfYear(older, counts));
+  QString spoolFile;
+  reportwindows::ShowPreview = [&](int pages, const QString& file) {
+    previewPages << pages;
+    spoolFile = file;
+    // Every page of the spool has something on it.
+    spool::Reader r;
+    spool::SpoolRecord rec;
+    ASSERT_TRUE(r.open(file));
+    int page = 0;
+    bool text = false;
+    QList<bool> pagesWithText;
+    while (r.next(&rec)) {
+      const spool::Marker m = spool::markerOf(rec);
+      if (m == spool::Marker::NewPage || m == spool::Marker::EndPage) {
+        pagesWithText << text;
+        text = false;
+        ++page;
+      } else if (m == spool::Marker::None && !rec.slotText(0).trimmed().isEmpty()) {
+        text = true;
+      }
+    }
+    if (text) pagesWithText << text;
+    EXPECT_FALSE(pagesWithText.contains(false)) << pagesWithText.size();
+  };
+  // Lines per page of a landscape sheet: fewer than the form's 75.
+  for (int lines : {40, 60, 75}) {
+    SCOPED_TRACE(lines);
+    previewPages.clear();
+    TKVPrt32 report;
+    report.DataFolder = home.path();
+    report.Counts = counts;
+    int shown = 0;
+    report.PrintDialog = [&](TxPrtOn& e, const QString&) {
+      if (shown++ > 0) {
+        e.Target = "EXIT";
+        return true;
+      }
+      e.Target = "SCR";
+      e.Range = QStringLiteral("현재위치");
+      e.Copies = 1;
+      e.LoopMenu = "N";
+      e.MaxLines = lines;
+      e.LastLine = lines;
+      e.MaxChars = 160;
+      e.TopMargin = e.LeftMargin = e.BottomMargin = 0;
+      e.PageHeight = 4676;
+      e.PageWidth = 6744;
+      return true;
+    };
+    report.Print(QStringLiteral("2024년도 통화량 집계"));
+    EXPECT_EQ(report.LastPass, PassResult::Done);
+    ASSERT_EQ(previewPages.size(), 1);
+    EXPECT_LE(previewPages[0], 2);
+  }
+}
+
 TEST_F(KVPrt32Test, MissingFormIsToldAndNothingPrinted) {
   QFile::remove(home.file("sys/KVPRT#32.TXT"));
   TKVPrt32 report;
