@@ -1,19 +1,52 @@
 #include "core/print/PrinterTarget.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QCoreApplication>
+
 #include <cstdio>
+#include <optional>
 
 namespace printing {
 namespace {
 constexpr int kPdfResolution = 600;
 
+std::optional<OfferedPrinters>& programGiven() {
+  static std::optional<OfferedPrinters> given;
+  return given;
+}
+
+// The printers given by the program or the environment; nothing when the system's count.
+std::optional<OfferedPrinters> given() {
+  if (programGiven()) return programGiven();
+  if (!qEnvironmentVariableIsSet("QUORVELA_PRINTERS")) return std::nullopt;
+  OfferedPrinters p;
+  for (const QString& n : qEnvironmentVariable("QUORVELA_PRINTERS").split(QLatin1Char(';'), Qt::SkipEmptyParts))
+    if (!n.trimmed().isEmpty()) p.names << n.trimmed();
+  p.jobFolder = qEnvironmentVariable("QUORVELA_PRINTER_JOBS");
+  return p;
+}
+
+QStringList systemOrGivenNames() {
+  if (const auto g = given()) return g->names;
+  return QPrinterInfo::availablePrinterNames();
+}
+
+bool isGivenPrinter(const QString& name) {
+  const auto g = given();
+  return g && g->names.contains(name.trimmed());
+}
+
+// Printed like the PDF printer: the PDF printer itself and every given printer.
+bool printsAsPdf(const QString& name) { return isPdfPrinter(name) || isGivenPrinter(name); }
+
 void setUp(QPrinter& p, const QString& printerName, bool landscape) {
-  if (isPdfPrinter(printerName)) {
+  if (printsAsPdf(printerName)) {
     p.setOutputFormat(QPrinter::PdfFormat);
     p.setResolution(kPdfResolution);
     // An A4 sheet with the unprintable edge of an ordinary office printer.
@@ -25,22 +58,46 @@ void setUp(QPrinter& p, const QString& printerName, bool landscape) {
   }
 }
 
-bool systemPrinterExists(const QString& name) {
-  return QPrinterInfo::availablePrinterNames().contains(name);
+bool systemPrinterExists(const QString& name) { return systemOrGivenNames().contains(name); }
+
+// A new file for a job of a given printer.
+QString givenJobFile(const QString& printerName) {
+  QString folder = givenJobFolder();
+  QDir().mkpath(folder);
+  static int count = 0;
+  QString safe = printerName;
+  for (QChar& c : safe)
+    if (!c.isLetterOrNumber()) c = QLatin1Char('_');
+  return QDir(folder).filePath(QStringLiteral("%1-%2-%3.pdf").arg(safe).arg(QCoreApplication::applicationPid()).arg(++count));
 }
 }  // namespace
+
+void setOfferedPrinters(const OfferedPrinters* printers) {
+  if (printers) programGiven() = *printers;
+  else programGiven().reset();
+}
+
+bool printersGiven() { return given().has_value(); }
+
+QString givenJobFolder() {
+  const auto g = given();
+  if (!g) return {};
+  if (!g->jobFolder.trimmed().isEmpty()) return g->jobFolder;
+  return QDir(QDir::tempPath()).filePath(QStringLiteral("quorvela-printer-jobs"));
+}
 
 QString pdfPrinterName() { return QStringLiteral("PDF 파일"); }
 bool isPdfPrinter(const QString& name) { return name.trimmed() == pdfPrinterName(); }
 
 QStringList printerNames() {
-  QStringList names = QPrinterInfo::availablePrinterNames();
+  QStringList names = systemOrGivenNames();
   names.removeAll(pdfPrinterName());
   names << pdfPrinterName();
   return names;
 }
 
 QString defaultPrinterName() {
+  if (const auto g = given()) return g->names.isEmpty() ? pdfPrinterName() : g->names.first();
   const QString d = QPrinterInfo::defaultPrinterName();
   return d.isEmpty() ? pdfPrinterName() : d;
 }
@@ -83,6 +140,7 @@ bool PrinterJob::begin(const QString& printerName, bool landscape, const QString
     return false;
   };
   const bool pdf = isPdfPrinter(printerName);
+  const bool givenPrinter = !pdf && isGivenPrinter(printerName);
   if (!pdf && !systemPrinterExists(printerName))
     return fail(QStringLiteral("프린터를 사용할 수 없습니다\r\r'%1' 프린터를 찾을 수 없습니다.\r프린터설정에서 다른 프린터를 고르십시오.")
                     .arg(printerName));
@@ -92,7 +150,13 @@ bool PrinterJob::begin(const QString& printerName, bool landscape, const QString
   setUp(*printer_, printerName, landscape);
   printer_->setDocName(title);
   printer_->setCreator(QStringLiteral("Quorvela"));
-  if (pdf) {
+  if (givenPrinter) {
+    // Not a real printer: the job becomes a file of its own.
+    pdfFile_ = givenJobFile(printerName.trimmed());
+    pdfTemp_ = pdfFile_ + QStringLiteral(".part");
+    QFile::remove(pdfTemp_);
+    printer_->setOutputFileName(pdfTemp_);
+  } else if (pdf) {
     pdfFile_ = pdfFile;
     const QFileInfo fi(pdfFile);
     pdfTemp_ = fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".part");

@@ -5,6 +5,14 @@
 // a "PDF 파일" printer is always offered last, so that printing works without any
 // printer installed. A PDF job is written to a temporary file beside the chosen file
 // and put in place only when the job ends well; a failed or aborted job leaves no file.
+//
+// The printers offered can be given instead of asked from the system: by
+// setOfferedPrinters() or by the environment variable QUORVELA_PRINTERS (names
+// separated by ";", the first the default; set but empty: no system printer at all).
+// A job on such a given printer never reaches a real one: it is written as a PDF file
+// into QUORVELA_PRINTER_JOBS (or a folder of its own under the temporary folder), with
+// the page figures of the PDF printer. The tests run this way, so that nothing they
+// see depends on the machine's printers.
 
 #include <QString>
 #include <QStringList>
@@ -14,6 +22,18 @@ class QPainter;
 class QPrinter;
 
 namespace printing {
+
+// Printers given instead of the system's (see above).
+struct OfferedPrinters {
+  QStringList names;  // offered before the PDF printer; the first is the default
+  QString jobFolder;  // where their jobs are written as PDF files; empty: a temporary folder
+};
+// nullptr (the default): the environment, else the system.
+void setOfferedPrinters(const OfferedPrinters* printers);
+// Whether the printers offered are given rather than the system's.
+bool printersGiven();
+// The folder the jobs of given printers go to (empty when the printers are the system's).
+QString givenJobFolder();
 
 // The name of the always-present PDF printer.
 QString pdfPrinterName();

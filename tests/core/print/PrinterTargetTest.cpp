@@ -46,3 +46,54 @@ TEST(PrinterTarget, JobPutsThePdfInPlaceOnlyAtTheEnd) {
   EXPECT_FALSE(job.begin(printing::pdfPrinterName(), false, "title", "", &error));
   EXPECT_FALSE(error.isEmpty());
 }
+
+// The printers a test gives: offered in their order before the PDF printer, the first
+// the default, printed like the PDF printer into the job folder, never to the system.
+TEST(PrinterTarget, GivenPrintersAreOfferedAndTheirJobsBecomeFiles) {
+  TempDir tmp;
+  printing::OfferedPrinters offered;
+  offered.names = {QStringLiteral("사무실 프린터"), QStringLiteral("창고")};
+  offered.jobFolder = tmp.file("jobs");
+  printing::setOfferedPrinters(&offered);
+  struct Restore {
+    ~Restore() { printing::setOfferedPrinters(nullptr); }
+  } restore;
+  EXPECT_TRUE(printing::printersGiven());
+  EXPECT_EQ(printing::printerNames(),
+            QStringList({QStringLiteral("사무실 프린터"), QStringLiteral("창고"), printing::pdfPrinterName()}));
+  EXPECT_EQ(printing::defaultPrinterName(), QStringLiteral("사무실 프린터"));
+  EXPECT_EQ(printing::printerNameAt(1), QStringLiteral("창고"));
+  const printing::PageMetrics pdf = printing::pageMetrics(printing::pdfPrinterName(), true);
+  const printing::PageMetrics given = printing::pageMetrics(QStringLiteral("창고"), true);
+  EXPECT_EQ(given.dpiX, pdf.dpiX);
+  EXPECT_EQ(given.pageWidth, pdf.pageWidth);
+  EXPECT_EQ(given.pageHeight, pdf.pageHeight);
+
+  printing::PrinterJob job;
+  QString error;
+  ASSERT_TRUE(job.begin(QStringLiteral("창고"), false, "DM", QString(), &error)) << error.toStdString();
+  job.painter()->drawText(100, 100, "x");
+  ASSERT_TRUE(job.end(&error)) << error.toStdString();
+  const QStringList files = QDir(offered.jobFolder).entryList(QDir::Files | QDir::Hidden);
+  ASSERT_EQ(files.size(), 1) << files.join(",").toStdString();
+  EXPECT_TRUE(files[0].endsWith(".pdf"));
+  // A printer that is neither given nor the PDF printer is refused.
+  EXPECT_FALSE(job.begin(QStringLiteral("Nobody's printer"), false, "x", QString(), &error));
+  EXPECT_TRUE(error.contains(QStringLiteral("Nobody's printer"))) << error.toStdString();
+
+  // Given as none: only the PDF printer, which is the default.
+  printing::OfferedPrinters none;
+  printing::setOfferedPrinters(&none);
+  EXPECT_EQ(printing::printerNames(), QStringList{printing::pdfPrinterName()});
+  EXPECT_EQ(printing::defaultPrinterName(), printing::pdfPrinterName());
+}
+
+TEST(PrinterTarget, TheTestRunOffersNoPrinterOfTheMachine) {
+  // Set by the tests' main() unless the run names printers of its own.
+  ASSERT_TRUE(qEnvironmentVariableIsSet("QUORVELA_PRINTERS"));
+  EXPECT_TRUE(printing::printersGiven());
+  QStringList expected;
+  for (const QString& n : qEnvironmentVariable("QUORVELA_PRINTERS").split(';', Qt::SkipEmptyParts)) expected << n.trimmed();
+  expected << printing::pdfPrinterName();
+  EXPECT_EQ(printing::printerNames(), expected);
+}
