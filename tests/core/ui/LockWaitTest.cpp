@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 
@@ -77,6 +78,9 @@ TEST_F(LockWaitTest, EventsRunWhileARecordOfAnotherProcessIsAwaitedAndTheTimeOut
     if (!lockwait::waiting()) return;
     depthSeen = depthSeen || lockwait::depth() == 1;
     if (auto* label = qobject_cast<QLabel*>(lockwait::notice())) {
+      // With QV_SCREENSHOTS set, the waiting window is saved there once to look at.
+      if (!noticeSeen && label->isVisible() && qEnvironmentVariableIsSet("QV_SCREENSHOTS"))
+        waiting.grab().save(qEnvironmentVariable("QV_SCREENSHOTS") + QStringLiteral("/LockWait.png"));
       noticeSeen = noticeSeen || (label->isVisible() && label->window() == &waiting);
       noticeText = label->text();
     }
