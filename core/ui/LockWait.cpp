@@ -31,6 +31,7 @@ struct Level {
   bool hadCursor = false;    // the window had a cursor of its own before
   QCursor cursor;
   bool overrideCursor = false;
+  bool runsEvents = true;    // false: the wait began inside a paint event
 };
 
 // Eats input and close requests for the windows whose wait runs.
@@ -74,6 +75,14 @@ bool InputHold::eventFilter(QObject* watched, QEvent* event) {
     default:
       return false;
   }
+}
+
+// A wait that began while a widget paints (a list reading its rows) must not run
+// events: a nested paint of the same widget is not allowed. It waits as before.
+bool somethingPaints() {
+  for (QWidget* w : QApplication::allWidgets())
+    if (w->testAttribute(Qt::WA_WState_InPaintEvent)) return true;
+  return false;
 }
 
 QWidget* windowThatWaits() {
@@ -138,11 +147,12 @@ void onWait(xbase::ofd::WaitPhase phase, std::chrono::milliseconds elapsed) {
     case xbase::ofd::WaitPhase::Begin: {
       Level level;
       level.window = windowThatWaits();
+      level.runsEvents = !somethingPaints();
       all.push_back(level);
       return;
     }
     case xbase::ofd::WaitPhase::Waiting: {
-      if (all.empty() || elapsed < kShowAfter) return;
+      if (all.empty() || elapsed < kShowAfter || !all.back().runsEvents) return;
       if (!all.back().shown) show(all.back());
       if (all.back().label) {
         const int seconds = int(elapsed.count() / 1000);

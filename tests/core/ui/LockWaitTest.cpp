@@ -181,3 +181,53 @@ TEST_F(LockWaitTest, AWaitStartedByATimerDuringAWaitNestsAndBothEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// A widget whose paint event waits for a record: the wait runs no events then.
+class WaitingPainter : public QWidget {
+ public:
+  std::shared_ptr<xbase::Table> table;
+  int paints = 0, ticksDuringWait = 0;
+  bool failed = false;
+  QTimer* ticker = nullptr;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (++paints > 1) return;
+    xbase::Cursor c(table);
+    c.setLockTimeout(500);
+    c.go(2);
+    const int before = ticks();
+    try {
+      c.lockRecord();
+    } catch (const xbase::Error&) {
+      failed = true;
+    }
+    ticksDuringWait = ticks() - before;
+  }
+
+ public:
+  int tickCount = 0;
+  int ticks() const { return tickCount; }
+};
+
+}  // namespace
+
+TEST_F(LockWaitTest, AWaitInsideAPaintEventRunsNoEvents) {
+  ByteLockHolder other(file(), xbase::kRecordLockBase + 2);
+  ASSERT_TRUE(other.locked()) << other.error();
+  WaitingPainter w;
+  w.table = table;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++w.tickCount; });
+  timer.start(20);
+  w.resize(100, 100);
+  w.show();
+  QApplication::processEvents();
+  w.repaint();
+  ASSERT_GE(w.paints, 1);
+  EXPECT_TRUE(w.failed);
+  EXPECT_EQ(w.ticksDuringWait, 0);
+  EXPECT_FALSE(lockwait::waiting());
+}
