@@ -60,6 +60,10 @@ FixedColumnTableView::FixedColumnTableView(QWidget* parent) : QTableView(parent)
 
   connect(verticalScrollBar(), &QScrollBar::valueChanged, fixed_->verticalScrollBar(), &QScrollBar::setValue);
   connect(fixed_->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
+  // A new row grows the grid's range first: the fixed column's bar, still at its old
+  // range, took a value one row short. Once its range grows it follows again.
+  connect(fixed_->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+          [this] { fixed_->verticalScrollBar()->setValue(verticalScrollBar()->value()); });
   connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
     if (logical != 0) return;
     fixed_->setColumnWidth(0, size);

@@ -9,6 +9,7 @@
 #include "frontdesk/KVCallerMain.h"
 #include "tests/frontdesk/KVCallerMainFixture.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QHeaderView>
 #include <QPlainTextEdit>
@@ -117,6 +118,25 @@ TEST_F(CallLogGridTest, AfterARestartTheGridOpensAtTheLeftWithTheNewestCallWhole
   QTest::qWait(50);
   EXPECT_EQ(grid()->horizontalScrollBar()->value(), 0);
   EXPECT_TRUE(wholeInView(rows() - 1, 1));
+}
+
+TEST_F(CallLogGridTest, TheNumberColumnKeepsUpWithNewCalls) {
+  addCalls(300);
+  restart();
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    window->RecordCall(1, 1, {}, QStringLiteral("2026.03.05 11:%1:00").arg(i, 2, 10, QLatin1Char('0')),
+                       QStringLiteral("0107770%1").arg(i, 4, 10, QLatin1Char('0')), {}, {});
+    QApplication::processEvents();
+    const int last = rows() - 1;
+    ASSERT_EQ(grid()->currentIndex().row(), last);
+    EXPECT_EQ(fixed()->verticalScrollBar()->value(), grid()->verticalScrollBar()->value());
+    // The new row's number stands beside the row, in view.
+    const QRect number = fixed()->visualRect(fixed()->model()->index(last, 0));
+    const QRect cell = grid()->visualRect(grid()->model()->index(last, 1));
+    EXPECT_EQ(number.y(), cell.y());
+    EXPECT_TRUE(QRect(QPoint(0, 0), fixed()->viewport()->size()).contains(number));
+  }
 }
 
 TEST_F(CallLogGridTest, FirstColumnStaysWhileTheGridScrollsSideways) {
