@@ -1,6 +1,6 @@
 #include "core/ui/LockWait.h"
 
-#include "engine/xbase/OfdLock.h"
+#include "engine/xbase/LockWaitHook.h"
 
 #include <QApplication>
 #include <QCursor>

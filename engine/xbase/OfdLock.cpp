@@ -1,15 +1,14 @@
 #include "engine/xbase/OfdLock.h"
 
 #include "engine/xbase/Error.h"
+#include "engine/xbase/LockWaitHook.h"
 
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <string>
 #include <fcntl.h>
-#include <mutex>
 #include <thread>
-#include <utility>
 
 namespace xbase::ofd {
 
@@ -43,49 +42,7 @@ bool request(int fd, std::int64_t offset, std::int64_t length, short type) {
     throw Error(Error::Kind::Io, "잠금을 걸 수 없습니다: " + reasonOf(errno) + ".");
   }
 }
-std::mutex hookMutex;
-WaitHook& hookSlot() {
-  static WaitHook hook;
-  return hook;
-}
-WaitHook currentHook() {
-  std::lock_guard<std::mutex> guard(hookMutex);
-  return hookSlot();
-}
-
-// Tells the hook (a copy: a nested wait may replace it) where a wait stands; End
-// whatever way the wait is left.
-class WaitTeller {
- public:
-  explicit WaitTeller(WaitHook hook) : hook_(std::move(hook)), start_(std::chrono::steady_clock::now()) {
-    if (hook_) hook_(WaitPhase::Begin, std::chrono::milliseconds(0));
-  }
-  ~WaitTeller() {
-    if (!hook_) return;
-    try {
-      hook_(WaitPhase::End, elapsed());
-    } catch (...) {
-    }
-  }
-  WaitTeller(const WaitTeller&) = delete;
-  WaitTeller& operator=(const WaitTeller&) = delete;
-  void waiting() {
-    if (hook_) hook_(WaitPhase::Waiting, elapsed());
-  }
-
- private:
-  std::chrono::milliseconds elapsed() const {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_);
-  }
-  WaitHook hook_;
-  std::chrono::steady_clock::time_point start_;
-};
 }  // namespace
-
-WaitHook setWaitHook(WaitHook hook) {
-  std::lock_guard<std::mutex> guard(hookMutex);
-  return std::exchange(hookSlot(), std::move(hook));
-}
 
 bool tryLock(int fd, std::int64_t offset, std::int64_t length, LockType type) {
   return request(fd, offset, length, type == LockType::Write ? F_WRLCK : F_RDLCK);
@@ -96,7 +53,7 @@ void lock(int fd, std::int64_t offset, std::int64_t length, LockType type, int t
   using clock = std::chrono::steady_clock;
   const auto deadline = clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
   int sleepUs = 200;
-  WaitTeller teller(currentHook());
+  WaitTeller teller;  // the program's wait hook hears of the wait
   while (clock::now() < deadline) {
     teller.waiting();
     std::this_thread::sleep_for(std::chrono::microseconds(sleepUs));

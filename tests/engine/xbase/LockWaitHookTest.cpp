@@ -2,7 +2,7 @@
 // time-out and its message unchanged; work run by the hook may release the lock or
 // wait for another lock itself.
 
-#include "engine/xbase/OfdLock.h"
+#include "engine/xbase/LockWaitHook.h"
 #include "tests/engine/xbase/XbaseTestSupport.h"
 
 #include <chrono>
