@@ -25,23 +25,36 @@ void setUp(QPrinter& p, const QString& printerName, bool landscape) {
   }
 }
 
-bool systemPrinterExists(const QString& name) {
-  return QPrinterInfo::availablePrinterNames().contains(name);
+QStringList systemPrinterNames() {
+  return systemPrintersOff() ? QStringList() : QPrinterInfo::availablePrinterNames();
+}
+
+bool systemPrinterExists(const QString& name) { return systemPrinterNames().contains(name); }
+
+JobWatcher& jobWatcher() {
+  static JobWatcher watcher;
+  return watcher;
 }
 }  // namespace
+
+bool systemPrintersOff() {
+  return qEnvironmentVariable("QUORVELA_PRINTERS").trimmed().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
+}
+
+void setJobWatcher(JobWatcher watcher) { jobWatcher() = std::move(watcher); }
 
 QString pdfPrinterName() { return QStringLiteral("PDF 파일"); }
 bool isPdfPrinter(const QString& name) { return name.trimmed() == pdfPrinterName(); }
 
 QStringList printerNames() {
-  QStringList names = QPrinterInfo::availablePrinterNames();
+  QStringList names = systemPrinterNames();
   names.removeAll(pdfPrinterName());
   names << pdfPrinterName();
   return names;
 }
 
 QString defaultPrinterName() {
-  const QString d = QPrinterInfo::defaultPrinterName();
+  const QString d = systemPrintersOff() ? QString() : QPrinterInfo::defaultPrinterName();
   return d.isEmpty() ? pdfPrinterName() : d;
 }
 
@@ -88,6 +101,7 @@ bool PrinterJob::begin(const QString& printerName, bool landscape, const QString
                     .arg(printerName));
   if (pdf && pdfFile.trimmed().isEmpty())
     return fail(QStringLiteral("PDF 파일의 이름이 없으므로 인쇄할 수 없습니다."));
+  if (jobWatcher()) jobWatcher()(printerName, title);
   printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
   setUp(*printer_, printerName, landscape);
   printer_->setDocName(title);

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QPainter;
@@ -18,6 +19,15 @@ namespace printing {
 // The name of the always-present PDF printer.
 QString pdfPrinterName();
 bool isPdfPrinter(const QString& name);
+
+// With QUORVELA_PRINTERS=pdf in the environment (every test process sets it) the
+// system's printers are neither offered nor used: only the PDF printer is there, so
+// that nothing a test prints can ever reach a real printer.
+bool systemPrintersOff();
+
+// Told of every job that begins, before anything reaches the printer (tests).
+using JobWatcher = std::function<void(const QString& printerName, const QString& title)>;
+void setJobWatcher(JobWatcher watcher);
 
 // The system's printers followed by the PDF printer.
 QStringList printerNames();
