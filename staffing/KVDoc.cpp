@@ -6,11 +6,11 @@
 #include "core/ui/WindowSettings.h"
 #include "core/ui/xEdit.h"
 #include "engine/xbase/Error.h"
+#include "platform/FileOpener.h"
 #include "staffing/DocumentFiles.h"
 #include "staffing/KVDocPath.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -27,7 +28,7 @@ const QString kFilter = QStringLiteral(
     "모든문서 (*);;엑셀문서 (*.xls);;파워포인트문서 (*.ppt);;한글워드문서 (*.hwp);;MS워드문서 (*.doc);;텍스트문서 (*.txt)");
 
 TFormKVDoc::Opener& opener() {
-  static TFormKVDoc::Opener o = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+  static TFormKVDoc::Opener o = [](const QUrl& url) { return OpenFileOnDesktop(url.toLocalFile()); };
   return o;
 }
 
@@ -43,7 +44,7 @@ QPushButton* smallButton(const QString& text, int row, QWidget* parent) {
 }  // namespace
 
 void TFormKVDoc::SetOpener(Opener o) {
-  opener() = o ? std::move(o) : [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+  opener() = o ? std::move(o) : [](const QUrl& url) { return OpenFileOnDesktop(url.toLocalFile()); };
 }
 
 TFormKVDoc::TFormKVDoc(QWidget* parent) : QDialog(parent) {
@@ -182,7 +183,7 @@ void TFormKVDoc::CheckFiles() {
       SpeedButtonShow[row - 1]->setEnabled(false);
       continue;
     }
-    const bool present = QFileInfo(docs::DocumentPath(docFolder_, name)).isFile();
+    const bool present = QFileInfo(docs::FindDocument(dataFolder_, docFolder_, name)).isFile();
     setRowColour(row, !present);
     SpeedButtonShow[row - 1]->setEnabled(present);
   }
@@ -231,14 +232,14 @@ void TFormKVDoc::ShowRow(int row) {
   if (row < 1 || row > kRows) return;
   const QString name = TrimText(xEditFile[row - 1]->Text());
   if (name.isEmpty()) return;
-  if (!QFileInfo(docs::DocumentPath(docFolder_, name)).isFile()) {
+  const QString path = docs::FindDocument(dataFolder_, docFolder_, name);
+  if (!QFileInfo(path).isFile()) {
     setRowColour(row, true);
     SpeedButtonShow[row - 1]->setEnabled(false);
-    MessageOk(QStringLiteral("문서파일이 문서 폴더에 없습니다.\n%1")
-                  .arg(QDir::toNativeSeparators(docs::DocumentPath(docFolder_, name))));
+    MessageOk(QStringLiteral("문서파일이 문서 폴더에 없습니다.\n%1").arg(QDir::toNativeSeparators(path)));
     return;
   }
-  opener()(docs::DocumentUrl(docFolder_, name));
+  if (!opener()(QUrl::fromLocalFile(path))) MessageOk(FileNotOpenedMessage(path));
 }
 
 bool TFormKVDoc::SaveDocuments() {
