@@ -11,9 +11,12 @@ constexpr int kAnswerWaitMs = 4000;
 
 // xdg-open answers 0 when the program took the file and 1 to 4 when it could not
 // (no program for the kind, a missing file, no tool to open it, the action failed).
+// QUORVELA_FILE_OPENER names another opener that answers the same way (every test
+// process sets "true", so that no test starts a program of the desktop).
 bool openWithXdg(const QString& path) {
   if (!QFileInfo(path).isFile()) return false;
-  const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+  const QString chosen = qEnvironmentVariable("QUORVELA_FILE_OPENER").trimmed();
+  const QString opener = QStandardPaths::findExecutable(chosen.isEmpty() ? QStringLiteral("xdg-open") : chosen);
   if (opener.isEmpty()) return false;
   auto* process = new QProcess;
   process->setProgram(opener);

@@ -14,7 +14,8 @@
 #include <functional>
 
 // False when the file is missing, the opener cannot be started, or it answers that
-// no program opened the file.
+// no program opened the file. The opener is xdg-open, or the program named by
+// QUORVELA_FILE_OPENER (tests set "true").
 bool OpenFileOnDesktop(const QString& path);
 
 // The message for a file that could not be opened; it names the file.

@@ -11,11 +11,12 @@
 
 namespace {
 
-// A stand-in desktop opener first on PATH: it writes what it was given and answers
-// with the exit code of the case.
+// A stand-in desktop opener first on PATH, the test processes' own opener set aside:
+// it writes what it was given and answers with the exit code of the case.
 class StandInOpener {
  public:
-  explicit StandInOpener(int exitCode) : path_(qgetenv("PATH")) {
+  explicit StandInOpener(int exitCode) : path_(qgetenv("PATH")), opener_(qgetenv("QUORVELA_FILE_OPENER")) {
+    qunsetenv("QUORVELA_FILE_OPENER");
     QFile script(bin.file("xdg-open"));
     EXPECT_TRUE(script.open(QIODevice::WriteOnly));
     script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\nexit %2\n")
@@ -26,7 +27,10 @@ class StandInOpener {
     script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("PATH", QFile::encodeName(bin.path()) + ":" + path_);
   }
-  ~StandInOpener() { qputenv("PATH", path_); }
+  ~StandInOpener() {
+    qputenv("PATH", path_);
+    qputenv("QUORVELA_FILE_OPENER", opener_);
+  }
   QString given() const {
     QFile f(bin.file("given"));
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -35,6 +39,7 @@ class StandInOpener {
 
  private:
   QByteArray path_;
+  QByteArray opener_;
 };
 
 }  // namespace
@@ -63,11 +68,21 @@ TEST(FileOpener, MissingFileOrOpenerIsAFailure) {
     EXPECT_EQ(opener.given(), QString());  // not even asked
   }
   files.write("a.txt", "x");
-  const QByteArray path = qgetenv("PATH");
-  TempDir empty;
-  qputenv("PATH", QFile::encodeName(empty.path()));
+  {
+    StandInOpener opener(0);
+    const QByteArray path = qgetenv("PATH");
+    TempDir empty;
+    qputenv("PATH", QFile::encodeName(empty.path()));
+    EXPECT_FALSE(OpenFileOnDesktop(files.file("a.txt")));
+    qputenv("PATH", path);
+  }
+  // The opener of the test processes takes every file and starts nothing.
+  EXPECT_EQ(qgetenv("QUORVELA_FILE_OPENER"), "true");
+  EXPECT_TRUE(OpenFileOnDesktop(files.file("a.txt")));
+  const QByteArray opener = qgetenv("QUORVELA_FILE_OPENER");
+  qputenv("QUORVELA_FILE_OPENER", "no-such-opener-here");
   EXPECT_FALSE(OpenFileOnDesktop(files.file("a.txt")));
-  qputenv("PATH", path);
+  qputenv("QUORVELA_FILE_OPENER", opener);
 }
 
 TEST(FileOpener, ReplacedForTestsAndTheMessageNamesTheFile) {
