@@ -27,6 +27,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -320,6 +321,10 @@ TEST(SiteLedgerLabels, DemoSitesAreAddressedToTheirContactPersons) {
   ASSERT_FALSE(r.failed) << r.message.toStdString();
   EXPECT_EQ(r.labels, contacts.size());
 
+  if (const QString dir = qEnvironmentVariable("QV_SCREENSHOTS"); !dir.isEmpty()) {
+    QFile::remove(dir + "/site-ledger-labels.pdf");
+    QFile::copy(pdf, dir + "/site-ledger-labels.pdf");
+  }
   QProcess text;
   text.start("pdftotext", {"-raw", pdf, "-"});
   ASSERT_TRUE(text.waitForFinished(30000));
