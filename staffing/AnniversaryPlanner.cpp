@@ -84,8 +84,11 @@ bool PostPlannerLine(const QString& mode, const QString& date, const QString& co
   const bool add = TrimText(mode).compare(QLatin1String("A"), Qt::CaseInsensitive) == 0;
   const QString line = PlannerLineText(content, note, name);
 
+  const int year = ParseDateText(day)->year();
+  // A year without a planner table has no line to remove.
+  if (!add && !YearPlannerTableExists(dataFolder, year)) return true;
   DataSet planner;
-  OpenYearPlannerTable(dataFolder, planner, true, false, ParseDateText(day)->year());
+  OpenYearPlannerTable(dataFolder, planner, true, false, year);
   if (lockTimeoutMs > 0) planner.cursor().setLockTimeout(lockTimeoutMs);
   planner.cursor().setOrder("DATE");
   xbase::Cursor& c = planner.cursor();

@@ -113,10 +113,12 @@ void DrawLabelSheet(QPainter& painter, const DMSheet& sheet, const TPaperData& p
 }
 
 DMJobPrinter::DMJobPrinter(printing::PrinterJob& job, const TPaperData& paper, const DMGeometry& geometry,
-                           const DMSenderLines& sender, TFormPrtStat* status)
-    : job_(job), paper_(paper), geometry_(geometry), sender_(sender), status_(status) {}
+                           const DMSenderLines& sender, TFormPrtStat* status,
+                           std::function<bool(QString* error)> begin)
+    : job_(job), begin_(std::move(begin)), paper_(paper), geometry_(geometry), sender_(sender), status_(status) {}
 
 bool DMJobPrinter::printSheet(const DMSheet& sheet, bool newPageAfter, QString* error) {
+  if (!job_.isActive() && begin_ && !begin_(error)) return false;
   ++sheets_;
   if (status_) status_->ShowStatus(QStringLiteral("현재 인쇄중인 페이지 : ") + QString::number(sheets_));
   QPainter* p = job_.painter();
@@ -142,12 +144,12 @@ DMRunResult PrintLabelJob(DMRunKind kind, const DMSource& source, const TPaperDa
   const bool pdf = printing::isPdfPrinter(spec.printerName);
   printing::PrinterJob job;
   QString error;
-  if (!job.begin(spec.printerName, spec.landscape, QStringLiteral("DM"), spec.pdfFile, &error)) {
-    result.failed = true;
-    result.message = error;
-    return result;
-  }
-  DMJobPrinter sheets(job, paper, geometry, sender, status);
+  bool begun = false;
+  DMJobPrinter sheets(job, paper, geometry, sender, status, [&](QString* why) {
+    if (begun) return false;  // started once already and gone since: never a second job
+    begun = true;
+    return job.begin(spec.printerName, spec.landscape, QStringLiteral("DM"), spec.pdfFile, why);
+  });
   std::unique_ptr<DMSheetPrinter> wrapped = wrap ? wrap(sheets) : nullptr;
   DMLabelRun run(source, paper, wrapped ? *wrapped : static_cast<DMSheetPrinter&>(sheets),
                  [status] { return status && status->Cancelled; });
@@ -162,8 +164,12 @@ DMRunResult PrintLabelJob(DMRunKind kind, const DMSource& source, const TPaperDa
       result = run.PrintMarked();
       break;
   }
-  if (result.failed || result.labels == 0) {
+  if (!job.isActive() || result.failed || result.labels == 0) {
     job.abort();  // no partial output
+    if (!result.failed && result.labels > 0) {
+      result.failed = true;
+      result.message = QStringLiteral("인쇄작업이 시작되지 않았습니다.");
+    }
     return result;
   }
   if (!job.end(&error)) {

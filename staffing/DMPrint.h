@@ -24,16 +24,20 @@ QFont DMLineFont(const TPaperData& paper, int line);
 void DrawLabelSheet(QPainter& painter, const DMSheet& sheet, const TPaperData& paper, const DMGeometry& geometry,
                     const DMSenderLines& sender);
 
-// Sheets to a started print job; the printing window (optional) shows the sheet count.
+// Sheets to a print job; the printing window (optional) shows the sheet count. With a
+// `begin`, the job is started by the first sheet (false with *error: no sheet printed),
+// so a run without labels never reaches the printer.
 class DMJobPrinter : public DMSheetPrinter {
  public:
   DMJobPrinter(printing::PrinterJob& job, const TPaperData& paper, const DMGeometry& geometry,
-               const DMSenderLines& sender, TFormPrtStat* status = nullptr);
+               const DMSenderLines& sender, TFormPrtStat* status = nullptr,
+               std::function<bool(QString* error)> begin = {});
   bool printSheet(const DMSheet& sheet, bool newPageAfter, QString* error) override;
   int sheets() const { return sheets_; }
 
  private:
   printing::PrinterJob& job_;
+  std::function<bool(QString*)> begin_;
   const TPaperData& paper_;
   const DMGeometry& geometry_;
   DMSenderLines sender_;
@@ -50,10 +54,11 @@ struct DMJobSpec {
 
 enum class DMRunKind { Current, FromCurrent, Marked };
 
-// One print run from start to end: the job titled "DM" is started, the run's sheets are
-// drawn (the printing window, when given, shows the count and can stop the run), and the
-// job is ended. A run that prints nothing or fails midway leaves no output (a partial
-// PDF is removed) and its message says why. After a PDF, the message tells where it is.
+// One print run from start to end: the job titled "DM" is started with the first sheet,
+// the run's sheets are drawn (the printing window, when given, shows the count and can
+// stop the run), and the job is ended. A run without labels starts no job at all, so
+// nothing reaches the printer; one that fails midway leaves no output (a partial PDF is
+// removed). The message says why. After a PDF, the message tells where it is.
 // `wrap` puts a sheet printer of its own around the job's (tests).
 DMRunResult PrintLabelJob(DMRunKind kind, const DMSource& source, const TPaperData& paper, const DMGeometry& geometry,
                           const DMSenderLines& sender, const DMJobSpec& spec, TFormPrtStat* status = nullptr,

@@ -98,12 +98,95 @@ bool WriteDocumentPath(const QString& value) {
   return ini.writeString(QString::fromLatin1(kSection), QString::fromLatin1(kKey), TrimText(value));
 }
 
-QString DocumentFolder(const QString& dataFolder) {
-  const QString stored = StoredDocumentPath();
+QString FolderOfDocumentPath(const QString& dataFolder, const QString& value) {
+  const QString stored = TrimText(value);
   if (stored.isEmpty() || stored == QLatin1String("_")) return paths::resolvePath(dataFolder, "DOCRUN");
   QString folder = paths::fromStoredFolder(stored);
   while (folder.size() > 1 && folder.endsWith(QLatin1Char('/'))) folder.chop(1);
   return folder;
+}
+
+QString DocumentFolder(const QString& dataFolder) { return FolderOfDocumentPath(dataFolder, StoredDocumentPath()); }
+
+QStringList EarlierDocumentFolders() {
+  const QString stored = TrimText(IniFile(iniPath()).readString(QString::fromLatin1(kSection), QStringLiteral("EARLIER")));
+  QStringList folders;
+  for (const QString& part : stored.split(QLatin1Char('|'), Qt::SkipEmptyParts))
+    if (!TrimText(part).isEmpty()) folders << TrimText(part);
+  return folders;
+}
+
+QString FindDocument(const QString& dataFolder, const QString& folder, const QString& fileName) {
+  const QString here = DocumentPath(folder, fileName);
+  if (QFileInfo(here).isFile()) return here;
+  QStringList others;
+  for (const QString& earlier : EarlierDocumentFolders()) others << FolderOfDocumentPath(dataFolder, earlier);
+  others << paths::resolvePath(dataFolder, "DOCRUN");
+  for (const QString& other : others) {
+    const QString there = DocumentPath(other, fileName);
+    if (QFileInfo(there).isFile()) return there;
+  }
+  return here;
+}
+
+QStringList AttachedDocumentsIn(const QString& dataFolder, const QString& folder) {
+  QStringList names;
+  if (!tableExists(dataFolder)) return names;
+  DataSet table;
+  OpenDocumentTable(dataFolder, table, false, false);
+  xbase::Cursor& c = table.cursor();
+  c.setOrder(0);
+  for (c.first(); !c.eof(); c.next()) {
+    for (int n = 1; n <= kSlotCount; ++n) {
+      const QString name = table.trimmed(fieldName(n, '2').constData());
+      if (name.isEmpty() || names.contains(name)) continue;
+      if (QFileInfo(DocumentPath(folder, name)).isFile()) names << name;
+    }
+  }
+  return names;
+}
+
+DocumentMove MoveDocuments(const QStringList& names, const QString& from, const QString& to) {
+  DocumentMove r;
+  if (!QDir().mkpath(to)) {
+    for (const QString& n : names) r.notMoved << n + QStringLiteral(": 새 문서 폴더를 만들 수 없습니다.");
+    return r;
+  }
+  for (const QString& name : names) {
+    const QString source = DocumentPath(from, name), target = DocumentPath(to, name);
+    if (QFileInfo::exists(target)) {
+      r.notMoved << name + QStringLiteral(": 새 폴더에 같은 이름의 파일이 있습니다.");
+      continue;
+    }
+    QString error;
+    if (!copyWhole(source, target, &error)) {
+      r.notMoved << name + QStringLiteral(": 복사하지 못했습니다.");
+      continue;
+    }
+    if (!QFile::remove(source)) {
+      QFile::remove(target);  // the original stays the one document
+      r.notMoved << name + QStringLiteral(": 원래 파일을 지울 수 없습니다.");
+      continue;
+    }
+    r.moved << name;
+  }
+  return r;
+}
+
+bool WriteDocumentFolderChange(const QString& value, const QString& keptIn) {
+  std::vector<IniEntry> entries;
+  entries.push_back(IniEntry::text(QString::fromLatin1(kSection), QString::fromLatin1(kKey), TrimText(value)));
+  if (!TrimText(keptIn).isEmpty()) {
+    QStringList earlier{TrimText(keptIn)};
+    for (const QString& f : EarlierDocumentFolders())
+      if (!SameFolder(f, keptIn)) earlier << f;
+    entries.push_back(IniEntry::text(QString::fromLatin1(kSection), QStringLiteral("EARLIER"), earlier.join(QLatin1Char('|'))));
+  }
+  return IniFile(iniPath()).writeEntries(entries);
+}
+
+bool SameFolder(const QString& a, const QString& b) {
+  return QDir::cleanPath(paths::fromStoredFolder(TrimText(a))) == QDir::cleanPath(paths::fromStoredFolder(TrimText(b)));
 }
 
 QString ProposedDocumentPath(const QString& dataFolder) {
@@ -115,11 +198,7 @@ QString ProposedDocumentPath(const QString& dataFolder) {
     return QStringLiteral("\\\\") + (slash < 0 ? rest : rest.left(slash)) + QStringLiteral("\\DOCRUN");
   }
   if (d.size() >= 2 && d[1] == QLatin1Char(':')) return d.left(3) + QStringLiteral("DOCRUN");
-  if (d.startsWith(QLatin1Char('/'))) {
-    const int slash = d.indexOf(QLatin1Char('/'), 1);
-    return (slash < 0 ? QString() : d.left(slash)) + QStringLiteral("/DOCRUN");
-  }
-  return d + QStringLiteral("/DOCRUN");
+  return paths::resolvePath(d, "DOCRUN");
 }
 
 QString DocumentPrefix(const QString& ownerName) {

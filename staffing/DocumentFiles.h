@@ -33,14 +33,45 @@ struct DocumentSlot {
 // The document folder: [KVDOC] PATH of <program>\LOG\KVDOC.INI, trimmed; missing or
 // "_" gives <data>\DOCRUN. A Windows path has its backslashes made slashes.
 QString DocumentFolder(const QString& dataFolder);
+// The folder a PATH value gives (as DocumentFolder does with the stored one).
+QString FolderOfDocumentPath(const QString& dataFolder, const QString& value);
 // The value PATH stores ("_" when none).
 QString StoredDocumentPath();
 bool WriteDocumentPath(const QString& value);
 // The folder proposed by the folder setting for a data folder written Windows-style:
-// "D:\KVDATA" gives "D:\DOCRUN", "\\SRV\DATA\KV" gives "\\SRV\DOCRUN"; a POSIX path
-// gives the folder DOCRUN beside the data folder's top folder ("/srv/kv" gives
-// "/srv/DOCRUN"). Empty for an empty data folder.
+// "D:\KVDATA" gives "D:\DOCRUN", "\\SRV\DATA\KV" gives "\\SRV\DOCRUN". A POSIX data
+// folder proposes its own DOCRUN ("/srv/kv" gives "/srv/kv/DOCRUN"): the folder the
+// documents already use, which every workstation of the data folder reaches. Empty
+// for an empty data folder.
 QString ProposedDocumentPath(const QString& dataFolder);
+
+// Earlier document folders whose documents were kept where they were when the folder
+// changed: [KVDOC] EARLIER, folders separated by "|", the latest first.
+QStringList EarlierDocumentFolders();
+
+// The file of a document: in the document folder, else in an earlier document folder,
+// else in <data>\DOCRUN (where a workstation without a folder setting puts them); the
+// path in the document folder when it is in none of them.
+QString FindDocument(const QString& dataFolder, const QString& folder, const QString& fileName);
+
+// The documents the records refer to (file names, each once) that lie in folder.
+QStringList AttachedDocumentsIn(const QString& dataFolder, const QString& folder);
+
+struct DocumentMove {
+  QStringList moved;
+  QStringList notMoved;  // "name: reason"
+};
+// Moves the documents from one folder to another (created when missing). A document
+// is copied whole before the original goes; one whose name is already taken in the
+// new folder, or that cannot be copied or removed, stays where it is.
+DocumentMove MoveDocuments(const QStringList& names, const QString& from, const QString& to);
+
+// Stores a new document folder, all or nothing: PATH, and EARLIER with the old folder
+// put first when documents were kept there.
+bool WriteDocumentFolderChange(const QString& value, const QString& keptIn);
+
+// True when both name the same folder (trailing slashes and "." parts ignored).
+bool SameFolder(const QString& a, const QString& b);
 
 // The owner's part of a copy's name: the cleaned name and "_".
 QString DocumentPrefix(const QString& ownerName);

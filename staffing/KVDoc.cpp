@@ -7,11 +7,11 @@
 #include "core/ui/WindowSettings.h"
 #include "core/ui/xEdit.h"
 #include "engine/xbase/Error.h"
+#include "platform/FileOpener.h"
 #include "staffing/DocumentFiles.h"
 #include "staffing/KVDocPath.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -31,7 +32,7 @@ const QString kFilter = FileFilters({QStringLiteral("모든문서 (*)"), FileFil
                                      FileFilter(QStringLiteral("텍스트문서"), {QStringLiteral("txt")})});
 
 TFormKVDoc::Opener& opener() {
-  static TFormKVDoc::Opener o = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+  static TFormKVDoc::Opener o = [](const QUrl& url) { return OpenFileOnDesktop(url.toLocalFile()); };
   return o;
 }
 
@@ -47,7 +48,7 @@ QPushButton* smallButton(const QString& text, int row, QWidget* parent) {
 }  // namespace
 
 void TFormKVDoc::SetOpener(Opener o) {
-  opener() = o ? std::move(o) : [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+  opener() = o ? std::move(o) : [](const QUrl& url) { return OpenFileOnDesktop(url.toLocalFile()); };
 }
 
 TFormKVDoc::TFormKVDoc(QWidget* parent) : QDialog(parent) {
@@ -186,7 +187,7 @@ void TFormKVDoc::CheckFiles() {
       SpeedButtonShow[row - 1]->setEnabled(false);
       continue;
     }
-    const bool present = QFileInfo(docs::DocumentPath(docFolder_, name)).isFile();
+    const bool present = QFileInfo(docs::FindDocument(dataFolder_, docFolder_, name)).isFile();
     setRowColour(row, !present);
     SpeedButtonShow[row - 1]->setEnabled(present);
   }
@@ -235,14 +236,14 @@ void TFormKVDoc::ShowRow(int row) {
   if (row < 1 || row > kRows) return;
   const QString name = TrimText(xEditFile[row - 1]->Text());
   if (name.isEmpty()) return;
-  if (!QFileInfo(docs::DocumentPath(docFolder_, name)).isFile()) {
+  const QString path = docs::FindDocument(dataFolder_, docFolder_, name);
+  if (!QFileInfo(path).isFile()) {
     setRowColour(row, true);
     SpeedButtonShow[row - 1]->setEnabled(false);
-    MessageOk(QStringLiteral("문서파일이 문서 폴더에 없습니다.\n%1")
-                  .arg(QDir::toNativeSeparators(docs::DocumentPath(docFolder_, name))));
+    MessageOk(QStringLiteral("문서파일이 문서 폴더에 없습니다.\n%1").arg(QDir::toNativeSeparators(path)));
     return;
   }
-  opener()(docs::DocumentUrl(docFolder_, name));
+  if (!opener()(QUrl::fromLocalFile(path))) MessageOk(FileNotOpenedMessage(path));
 }
 
 bool TFormKVDoc::SaveDocuments() {

@@ -7,6 +7,7 @@
 #include "core/lib/TextHelpers.h"
 #include "core/ui/WindowSettings.h"
 #include "core/ui/xEdit.h"
+#include "engine/xbase/Error.h"
 #include "staffing/DocumentFiles.h"
 
 #include <QDir>
@@ -83,7 +84,50 @@ void TFormKVDocPath::ChooseFolder() {
 }
 
 bool TFormKVDocPath::Confirm() {
-  if (!docs::WriteDocumentPath(xEditPathName->Text())) {
+  const QString value = TrimText(xEditPathName->Text());
+  const QString data = GetDataFolder();
+  const QString oldFolder = docs::DocumentFolder(data);
+  const QString newFolder = docs::FolderOfDocumentPath(data, value);
+  QString keptIn;  // the old folder, when documents stay there
+  if (!docs::SameFolder(oldFolder, newFolder)) {
+    // A folder of this computer's temporary files is neither shared nor kept.
+    const QString temp = QDir::cleanPath(QDir::tempPath());
+    const QString chosen = QDir::cleanPath(newFolder);
+    if ((chosen == temp || chosen.startsWith(temp + QLatin1Char('/'))) &&
+        !MessageYesNo(QStringLiteral("지정한 폴더는 이 컴퓨터의 임시 폴더 안에 있습니다.\n%1\n\n"
+                                     "다른 컴퓨터에서는 이 폴더의 문서를 볼 수 없고, 임시 파일을 정리할 때 지워질 수 있습니다.\n\n"
+                                     "그래도 이 폴더를 문서 폴더로 지정하시겠습니까 ?")
+                          .arg(QDir::toNativeSeparators(newFolder))))
+      return false;
+    QStringList attached;
+    try {
+      attached = docs::AttachedDocumentsIn(data, oldFolder);
+    } catch (const xbase::Error& e) {
+      MessageOk(QStringLiteral("첨부 문서 목록을 읽지 못하여 문서 폴더를 바꾸지 않았습니다.\n\n%1").arg(QString::fromUtf8(e.what())));
+      return false;
+    }
+    if (!attached.isEmpty()) {
+      const bool move = MessageYesNo(
+          QStringLiteral("이미 첨부된 문서 %1개가 지금의 문서 폴더에 있습니다.\n%2\n\n새 문서 폴더로 옮기겠습니까 ?\n%3\n\n"
+                         "\"예\": 문서를 새 폴더로 옮깁니다.\n"
+                         "\"아니오\": 문서는 지금 폴더에 그대로 두며, 그 자리에서 계속 볼 수 있습니다.")
+              .arg(attached.size())
+              .arg(QDir::toNativeSeparators(oldFolder), QDir::toNativeSeparators(newFolder)));
+      if (move) {
+        const docs::DocumentMove moved = docs::MoveDocuments(attached, oldFolder, newFolder);
+        if (!moved.notMoved.isEmpty()) {
+          keptIn = oldFolder;
+          MessageOk(QStringLiteral("문서 %1개를 새 폴더로 옮겼습니다. 다음 문서는 옮기지 못하여 지금 폴더에 그대로 두었고, "
+                                   "그 자리에서 계속 볼 수 있습니다.\n\n%2")
+                        .arg(moved.moved.size())
+                        .arg(moved.notMoved.join(QLatin1Char('\n'))));
+        }
+      } else {
+        keptIn = oldFolder;
+      }
+    }
+  }
+  if (!docs::WriteDocumentFolderChange(value, keptIn)) {
     MessageOk(QStringLiteral("문서 폴더 설정을 저장할 수 없습니다.\n%1")
                   .arg(settings::programLogFile(QStringLiteral("KVDOC.INI"))));
     return false;

@@ -250,6 +250,13 @@ std::vector<std::uint32_t> MemberRegister::historyOf(const QString& number) {
 MemberShown MemberRegister::current() {
   MemberShown s;
   xbase::Cursor& c = members_.cursor();
+  // A member deleted elsewhere gives way to its neighbour: the next in the order, else
+  // the last.
+  if (!c.eof() && c.deleted()) {
+    c.next();
+    if (c.eof()) c.last();
+    counter_.invalidate();
+  }
   s.entry = ReadMemberEntry(members_);
   s.counter = counter_.text(members_);
   s.orderName = MemberOrderName(c.order());

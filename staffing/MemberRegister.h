@@ -176,7 +176,8 @@ class MemberRegister {
   void setLockTimeout(int milliseconds) { lockTimeoutMs_ = milliseconds; }
 
   // The current record as the register shows it: boxes, memo, photo, classes,
-  // history, counter, order name and documents. Throws xbase::Error.
+  // history, counter, order name and documents. A record deleted elsewhere gives way
+  // to the next one in the order (the last when it was the last). Throws xbase::Error.
   MemberShown current();
   // The history rows of a number (the new member's proposed number in add mode).
   std::vector<std::uint32_t> historyOf(const QString& number);

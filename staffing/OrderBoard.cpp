@@ -4,6 +4,7 @@
 #include "core/data/OrderedRecords.h"
 #include "core/lib/Cp949.h"
 #include "core/lib/DateHelpers.h"
+#include "staffing/OrderSave.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -148,9 +149,11 @@ std::vector<OrderBoardRow> LoadOrderBoardRows(DataSet& orders, DataSet& lines, c
     cells[boardcol::Telephone].text = text(f15);
     cells[boardcol::Mobile].text = text(f16);
     cells[boardcol::Area].text = area;
-    cells[boardcol::Received].text = text(f03);
-    cells[boardcol::Start].text = text(f06);
-    cells[boardcol::End].text = row.endTime;
+    // A time left blank in its masked box is stored as "  :  " and shown blank.
+    auto shownTime = [](const QString& time) { return IsBlankOrderText(time) ? QString() : time; };
+    cells[boardcol::Received].text = shownTime(text(f03));
+    cells[boardcol::Start].text = shownTime(text(f06));
+    cells[boardcol::End].text = shownTime(row.endTime);
     cells[boardcol::Status].text = text(f04);
     cells[boardcol::OrderNo].text = row.orderNo;
     GridCell& status = cells[boardcol::Status];

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -104,33 +105,47 @@ bool seekExact(DataSet& ds, const char* tag, const QByteArray& key) {
   return c.seek(std::string_view(key.constData(), std::size_t(key.size())), false);
 }
 
-// Writes one record: the current one (found) or a new one appended. The record is
-// locked while it is filled and posted; an appended record that could not be
-// written completely is removed again, a changed one keeps what it had.
-void putRecord(DataSet& ds, bool found, const std::function<void()>& fill) {
+// Writes one record: the record held at `recno` (locked beforehand) or, for 0, a new
+// one appended. Every lock stays held until the save releases them all at its end
+// (unlocking would drop every lock of the cursor). An appended record that could not
+// be written completely is removed again, a changed one keeps what it had.
+void writeRecord(DataSet& ds, std::uint32_t recno, const std::function<void()>& fill) {
   xbase::Cursor& c = ds.cursor();
-  if (found) {
-    c.lockRecord();
+  if (recno != 0) {
+    c.go(recno);
+    if (!c.locked()) c.lockRecord();
   } else {
     c.append();
   }
   try {
     fill();
-    c.post();
+    c.commit();
   } catch (...) {
     try {
       c.cancel();
-      if (!found) c.remove();
-    } catch (...) {
-    }
-    try {
-      c.unlockRecord();
+      if (recno == 0) c.remove();
     } catch (...) {
     }
     throw;
   }
-  c.unlockRecord();
-  c.commit();
+}
+
+// A record that another workstation holds: what it is, for the message.
+struct RecordInUse : std::runtime_error {
+  RecordInUse(const QString& what, const char* engine) : std::runtime_error(engine), record(what) {}
+  QString record;
+};
+
+// Locks the current record of ds; its number, or RecordInUse naming `what`.
+std::uint32_t holdCurrent(DataSet& ds, const QString& what) {
+  xbase::Cursor& c = ds.cursor();
+  const std::uint32_t recno = c.recno();
+  try {
+    c.lockRecord();
+  } catch (const xbase::Error& e) {
+    throw RecordInUse(what, e.what());
+  }
+  return recno;
 }
 
 struct LineWork {
@@ -140,6 +155,11 @@ struct LineWork {
   QString skillFlag;    // "Y" / "N"
   double points = 0;    // the line's points
   double credited = 0;  // what the stored line had credited before this save
+  // The records this save writes, locked before anything is written (0: appended).
+  std::uint32_t historyRecno = 0;  // PJPS
+  std::uint32_t lineRecno = 0;     // PJH
+  std::uint32_t rosterRow = 0;     // PJG; 0: the roster is not written for this line
+  bool otherOpenOrder = false;     // the roster row shows the member on another open order
   // Roster credit applied by this save: the row and the value it had.
   std::uint32_t rosterRecno = 0;
   double rosterChange = 0;  // what PJG11 was changed by
@@ -275,6 +295,17 @@ OrderSaveResult SaveOrder(const QString& folder, OrderInput& order, DataSet& ord
   bool writing = false;  // something may have been written
   DataSet memberHistory, siteHistory, roster, lines;
   std::vector<LineWork*> credited;  // roster rows changed by this save, for taking back
+  // Lets go of every record this save holds (nothing pending is written).
+  auto releaseAll = [&] {
+    for (DataSet* ds : {&orders, &dayOrders, &memberHistory, &siteHistory, &roster, &lines}) {
+      if (!ds->isOpen()) continue;
+      try {
+        ds->cursor().cancel();
+        ds->cursor().unlockRecord();
+      } catch (...) {
+      }
+    }
+  };
   try {
     OpenMemberHistoryTable(folder, memberHistory, false);
     OpenSiteHistoryTable(folder, siteHistory, false);
@@ -358,9 +389,6 @@ OrderSaveResult SaveOrder(const QString& folder, OrderInput& order, DataSet& ord
       }
     }
 
-    order.orderStatus = newStatus;
-    writing = true;
-
     // What each stored line has credited so far.
     for (LineWork& w : work) {
       if (seekExact(lines, "PJH21",
@@ -368,6 +396,65 @@ OrderSaveResult SaveOrder(const QString& folder, OrderInput& order, DataSet& ord
         if (lines.trimmed("PJH04") == kCompleted) w.credited = lines.cursor().getNumber("PJH51");
       }
     }
+
+    // Every record this save changes is locked before anything is written: a record
+    // held elsewhere stops the save with nothing written.
+    step = QStringLiteral("자료 잠금");
+    const QString orderName = QStringLiteral("접수번호 %1").arg(order.orderNo.trimmed());
+    auto memberName = [](const OrderLineInput& l) {
+      return QStringLiteral("%1(%2)").arg(l.memberName.trimmed(), l.memberNo.trimmed());
+    };
+    std::uint32_t orderRecno = 0, dayRecno = 0, siteHistoryRecno = 0;
+    try {
+      if (!claiming) {
+        seekExact(orders, "PJD01", orderKey);
+        orderRecno = holdCurrent(orders, QStringLiteral("오더(PJD) ") + orderName);
+        if (seekExact(dayOrders, "PJDS01", dayKey))
+          dayRecno = holdCurrent(dayOrders, QStringLiteral("영업일 오더(PJDS) ") + orderName);
+      }
+      for (LineWork& w : work) {
+        const OrderLineInput& l = *w.line;
+        if (seekExact(memberHistory, "PJPS01",
+                      fieldKey(memberHistory, "PJPS01", order.orderNo) + fieldKey(memberHistory, "PJPS02", l.memberNo)))
+          w.historyRecno = holdCurrent(memberHistory, QStringLiteral("멤버 오더내역(PJPS) ") + memberName(l));
+      }
+      if (seekExact(siteHistory, "PJSS01", fieldKey(siteHistory, "PJSS01", order.orderNo)))
+        siteHistoryRecno = holdCurrent(siteHistory, QStringLiteral("현장 오더내역(PJSS) ") + orderName);
+      // Roster rows of the business day only; a row that shows the member on another
+      // open order is written only when its points change.
+      for (LineWork& w : work) {
+        const OrderLineInput& l = *w.line;
+        if (!seekExact(roster, "PJG00",
+                       fieldKey(roster, "PJG00", order.businessDay) + fieldKey(roster, "PJG01", l.memberNo)))
+          continue;
+        auto showsOtherOpenOrder = [&] {
+          const QString shownOrder = roster.trimmed("PJG07");
+          const QString shownStatus = roster.trimmed("PJG18");
+          return !shownOrder.isEmpty() && shownOrder != order.orderNo.trimmed() &&
+                 (shownStatus == kReceived || shownStatus == kInProgress);
+        };
+        const double delta = (status == kCompleted ? w.points : 0.0) - w.credited;
+        if (showsOtherOpenOrder() && delta == 0.0) continue;
+        w.rosterRow = holdCurrent(roster, QStringLiteral("출근부(PJG) ") + memberName(l));
+        w.otherOpenOrder = showsOtherOpenOrder();  // as it stands now that it is held
+      }
+      for (LineWork& w : work) {
+        const OrderLineInput& l = *w.line;
+        if (seekExact(lines, "PJH21", fieldKey(lines, "PJH21", l.memberNo) + fieldKey(lines, "PJH01", order.orderNo)))
+          w.lineRecno = holdCurrent(lines, QStringLiteral("오더 멤버내역(PJH) ") + memberName(l));
+      }
+    } catch (const RecordInUse& e) {
+      result.outcome = OrderSaveOutcome::Failed;
+      result.message = QStringLiteral("다른 곳에서 사용 중인 자료가 있어 접수번호(%1)의 오더를 저장하지 못했습니다.\r"
+                                      "아무것도 저장되지 않았습니다.\r\r사용 중인 자료: %2\r%3\r\r"
+                                      "다른 곳의 작업이 끝난 후 다시 저장하세요.")
+                           .arg(order.orderNo.trimmed(), e.record, QString::fromUtf8(e.what()));
+      releaseAll();
+      return result;
+    }
+
+    order.orderStatus = newStatus;
+    writing = true;
 
     // 3. PJD.DBF and 4. PJDS.DBF.
     auto fillOrder = [&] {
@@ -409,17 +496,16 @@ OrderSaveResult SaveOrder(const QString& folder, OrderInput& order, DataSet& ord
 
     if (claiming) {
       step = QStringLiteral("오더(PJD)");
-      putRecord(orders, false, fillOrder);
+      writeRecord(orders, 0, fillOrder);
       step = QStringLiteral("영업일 오더(PJDS)");
       try {
-        putRecord(dayOrders, false, fillDayOrder);
+        writeRecord(dayOrders, 0, fillDayOrder);
       } catch (...) {
         // Give the number back: the order record goes again.
         try {
           if (seekExact(orders, "PJD01", orderKey)) {
             orders.cursor().lockRecord();
             orders.cursor().remove();
-            orders.cursor().unlockRecord();
           }
         } catch (...) {
         }
@@ -429,21 +515,17 @@ OrderSaveResult SaveOrder(const QString& folder, OrderInput& order, DataSet& ord
       if (seekExact(orders, "PJD01", orderKey)) order.stored.order = orders.cursor().recordBytes();
     } else {
       step = QStringLiteral("오더(PJD)");
-      seekExact(orders, "PJD01", orderKey);
-      putRecord(orders, true, fillOrder);
+      writeRecord(orders, orderRecno, fillOrder);
       order.stored.order = orders.cursor().recordBytes();
       step = QStringLiteral("영업일 오더(PJDS)");
-      putRecord(dayOrders, seekExact(dayOrders, "PJDS01", dayKey), fillDayOrder);
+      writeRecord(dayOrders, dayRecno, fillDayOrder);
     }
 
     // 5. PJPS.DBF, one row per active line.
     step = QStringLiteral("멤버 오더내역(PJPS)");
     for (const LineWork& w : work) {
       const OrderLineInput& l = *w.line;
-      const bool found = seekExact(memberHistory, "PJPS01",
-                                   fieldKey(memberHistory, "PJPS01", order.orderNo) +
-                                       fieldKey(memberHistory, "PJPS02", l.memberNo));
-      putRecord(memberHistory, found, [&] {
+      writeRecord(memberHistory, w.historyRecno, [&] {
         memberHistory.setText("PJPS01", order.orderNo);
         memberHistory.setText("PJPS02", l.memberNo);
         memberHistory.setText("PJPS03", order.orderStatus);
@@ -458,7 +540,7 @@ OrderSaveResult SaveOrder(const QString& folder, OrderInput& order, DataSet& ord
 
     // 6. PJSS.DBF, one row per order.
     step = QStringLiteral("현장 오더내역(PJSS)");
-    putRecord(siteHistory, seekExact(siteHistory, "PJSS01", fieldKey(siteHistory, "PJSS01", order.orderNo)), [&] {
+    writeRecord(siteHistory, siteHistoryRecno, [&] {
       siteHistory.setText("PJSS01", order.orderNo);
       siteHistory.setText("PJSS02", order.D11);
       siteHistory.setText("PJSS03", order.orderStatus);
@@ -469,17 +551,12 @@ OrderSaveResult SaveOrder(const QString& folder, OrderInput& order, DataSet& ord
       siteHistory.setText("PJSS17", order.D17);
     });
 
-    // 7. PJG.DBF, existing rows of the business day only. A row that shows the member
-    // on another open order keeps that order; only its points change.
+    // 7. PJG.DBF, the rows held above. A row that shows the member on another open
+    // order keeps that order; only its points change.
     step = QStringLiteral("출근부(PJG)");
     for (LineWork& w : work) {
+      if (w.rosterRow == 0) continue;
       const OrderLineInput& l = *w.line;
-      if (!seekExact(roster, "PJG00", fieldKey(roster, "PJG00", order.businessDay) + fieldKey(roster, "PJG01", l.memberNo)))
-        continue;
-      const QString shownOrder = roster.trimmed("PJG07");
-      const QString shownStatus = roster.trimmed("PJG18");
-      const bool otherOpenOrder = !shownOrder.isEmpty() && shownOrder != order.orderNo.trimmed() &&
-                                  (shownStatus == kReceived || shownStatus == kInProgress);
       const bool off = status == kCancelled || w.mark == kReplaced || w.mark == kCancelled;
       const QString code = off ? QStringLiteral("001")
                                : (status == kReceived || status == kInProgress) ? QStringLiteral("005")
@@ -489,10 +566,9 @@ OrderSaveResult SaveOrder(const QString& folder, OrderInput& order, DataSet& ord
       else rosterStatus = w.mark.isEmpty() ? order.orderStatus : w.mark;
       const double earned = status == kCompleted ? w.points : 0.0;
       const double delta = earned - w.credited;
-      if (otherOpenOrder && delta == 0.0) continue;
       xbase::Cursor& c = roster.cursor();
-      putRecord(roster, true, [&] {
-        if (!otherOpenOrder) {
+      writeRecord(roster, w.rosterRow, [&] {
+        if (!w.otherOpenOrder) {
           roster.setText("PJG07", order.orderNo);
           roster.setText("PJG12", order.D11);
           roster.setText("PJG13", order.D12);
@@ -513,7 +589,7 @@ OrderSaveResult SaveOrder(const QString& folder, OrderInput& order, DataSet& ord
         }
       });
       if (delta != 0.0) {
-        w.rosterRecno = c.recno();
+        w.rosterRecno = w.rosterRow;
         w.credit = true;
         credited.push_back(&w);
       }
@@ -526,8 +602,7 @@ OrderSaveResult SaveOrder(const QString& folder, OrderInput& order, DataSet& ord
       QString mark = w.mark;
       if (status == kCompleted && mark.isEmpty()) mark = kCompleted;
       if (status == kCancelled) mark = kCancelled;
-      const bool found = seekExact(lines, "PJH21", fieldKey(lines, "PJH21", l.memberNo) + fieldKey(lines, "PJH01", order.orderNo));
-      putRecord(lines, found, [&] {
+      writeRecord(lines, w.lineRecno, [&] {
         lines.setText("PJH01", order.orderNo);
         lines.setText("PJH02", order.D02);
         lines.setText("PJH04", order.orderStatus);
@@ -553,6 +628,7 @@ OrderSaveResult SaveOrder(const QString& folder, OrderInput& order, DataSet& ord
       w.lineWritten = true;
       order.stored.lines[l.memberNo.trimmed()] = lines.cursor().recordBytes();
     }
+    releaseAll();
   } catch (const std::exception& e) {
     // Credits whose line was not written are taken back, so that saving again counts
     // them once.
@@ -571,6 +647,7 @@ OrderSaveResult SaveOrder(const QString& folder, OrderInput& order, DataSet& ord
         restored = false;
       }
     }
+    releaseAll();
     result.outcome = OrderSaveOutcome::Failed;
     result.message = writing ? failureText(order.orderNo, step, QString::fromUtf8(e.what()))
                              : QStringLiteral("접수번호(%1)의 오더를 저장하지 못했습니다. 아무것도 저장되지 않았습니다.\r\r"

@@ -2,11 +2,13 @@
 // Saving an order as order entry shows it: the order (PJD.DBF), its business-day
 // copy (PJDS.DBF), the member and site histories (PJPS.DBF, PJSS.DBF), the members'
 // rows of the attendance roster (PJG.DBF) and the order lines (PJH.DBF), in this
-// order, each record locked while it is written.
+// order.
 //
-// Nothing is written before the whole input has been checked. Every step finds its
-// record before appending one, so saving an order again (also after a save that
-// stopped half-way) updates what is there and never doubles a line. A record appended
+// Nothing is written before the whole input has been checked and every stored record
+// the save changes is locked: a record another workstation holds stops the save with
+// nothing written, and the message names that record; the locks are let go of when
+// the save ends. Every step finds its record before appending one, so saving an order
+// again (also after a save that stopped half-way through a failed write) updates what is there and never doubles a line. A record appended
 // but not completely written is removed again, so no table keeps a half-written
 // record.
 //

@@ -250,7 +250,8 @@ void ChangeLineBox(OrderInput& order, int line, int column, bool checked, const 
   if (line < 0 || line >= int(order.lines.size())) return;
   OrderLineInput& l = order.lines[std::size_t(line)];
   if (column == 6) {
-    l.skill = checked;
+    l.skill = checked;  // only the box: the counts are made when members are picked
+    return;
   } else if (column == 7 || column == 8) {
     (column == 7 ? l.replaced : l.cancelled) = checked;
     if (checked && column == 8) {

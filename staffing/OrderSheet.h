@@ -75,8 +75,8 @@ struct StatusChoice {
 StatusChoice ChooseOrderStatus(OrderInput& order, const QString& chosen, const QDateTime& now);
 
 // A check box of a line changed (column 6 특기, 7 교체, 8 취소): the box takes the
-// value, a mark sets or clears the line's end and points, and the dispatched counts
-// are counted again.
+// value. 특기 changes nothing else; a mark sets or clears the line's end and points,
+// and the dispatched counts are counted again.
 void ChangeLineBox(OrderInput& order, int line, int column, bool checked, const QDateTime& now);
 
 // A start (column 9) or end (column 10) given in the date-time dialog: "YYYY.MM.DD

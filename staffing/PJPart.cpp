@@ -1144,19 +1144,29 @@ void TFormPJPart::RoadNameClicked() {
       xEditPJP32->SetText(shown_.previousLine1);
       xEditPJP33->SetText(shown_.previousLine2);
     }
-  } else if (checked && !IsBlank(xEditPJP32->Text())) {
-    Busy busy(this);
-    QString line1, line2, post;
-    try {
-      const QString address = xEditPJP32->Text().trimmed() + QLatin1Char(' ') + xEditPJP33->Text().trimmed();
-      if (ConvertToRoadAddress(paths::programFolder(), address, line1, line2, post)) {
-        xEditPJP31->SetText(post);
-        xEditPJP32->SetText(line1);
-        xEditPJP33->SetText(line2);
+  } else if (checked) {
+    // The box claims a road-name address only for one that was converted.
+    bool converted = false;
+    QString problem;
+    if (!IsBlank(xEditPJP32->Text())) {
+      Busy busy(this);
+      QString line1, line2, post;
+      try {
+        const QString address = xEditPJP32->Text().trimmed() + QLatin1Char(' ') + xEditPJP33->Text().trimmed();
+        converted = ConvertToRoadAddress(paths::programFolder(), address, line1, line2, post);
+        if (converted) {
+          xEditPJP31->SetText(post);
+          xEditPJP32->SetText(line1);
+          xEditPJP33->SetText(line2);
+        } else {
+          problem = RoadAddressNotConvertedMessage();
+        }
+      } catch (const xbase::Error& e) {
+        problem = QString::fromUtf8(e.what());
       }
-    } catch (const xbase::Error& e) {
-      MessageOk(QString::fromUtf8(e.what()));
     }
+    CheckBoxKVM80->setChecked(converted);
+    if (!problem.isEmpty()) MessageOk(problem);
   } else if (mode_ == RegisterMode::Edit) {
     xEditPJP31->SetText(shown_.storedPostCode);
     xEditPJP32->SetText(shown_.storedLine1);

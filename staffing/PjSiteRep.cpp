@@ -542,15 +542,7 @@ void TFormPjSiteRep::PrtDMClick() {
   Busy busy(*this);
   syncTable();
   TFormKVDM dm(this);
-  dm.LabelTable = &sites_;
-  dm.SelectionFilter = QStringLiteral("KVM99 = \"") + Selection.SelectionCode + QStringLiteral("\"");
-  dm.MailFlagField = QStringLiteral("KVM39");
-  dm.PostCodeField = QStringLiteral("KVM31");
-  dm.Address1Field = QStringLiteral("KVM32");
-  dm.Address2Field = QStringLiteral("KVM33");
-  dm.ContactNameField = QStringLiteral("PJS01");
-  dm.NameField = QStringLiteral("KVM01");
-  dm.NumberField = QStringLiteral("KVM05");
+  siteledger::SetUpSiteLabels(dm, sites_, Selection.SelectionCode);
   dm.exec();
   syncTable();
 }

@@ -38,6 +38,19 @@ void Restore(DataSet& sites, const LedgerSelection& s, std::uint32_t saved) {
   RestoreFilter(sites, s.ActiveFilter, s.FilterCount, saved);
 }
 
+void SetUpSiteLabels(DMSource& labels, DataSet& sites, const QString& selectionCode) {
+  labels.LabelTable = &sites;
+  labels.SelectionFilter = QStringLiteral("KVM99 = ") +
+                           cp949::decode(QByteArray::fromStdString(xbase::literal(cp949::encode(selectionCode).toStdString())));
+  labels.MailFlagField = QStringLiteral("KVM39");
+  labels.PostCodeField = QStringLiteral("KVM31");
+  labels.Address1Field = QStringLiteral("KVM32");
+  labels.Address2Field = QStringLiteral("KVM33");
+  labels.NameField = QStringLiteral("PJS01");
+  labels.InfoField = QStringLiteral("KVM01");
+  labels.NumberField = QStringLiteral("KVM05");
+}
+
 QString MarksGoneMessage() {
   return QStringLiteral(
       "선택표시를 한 현장이 하나도 남아 있지 않습니다.\r\r(다른 곳에서 삭제되었거나 선택이 바뀌었습니다.)\r"

@@ -4,6 +4,7 @@
 // sort order and the counter.
 
 #include "core/data/DataSet.h"
+#include "staffing/DMSheet.h"
 
 #include <QString>
 
@@ -35,6 +36,11 @@ enum class View {
 View OpenMarkedView(DataSet& sites, const LedgerSelection& s, std::uint32_t& saved);
 // Back to the condition in force (or all sites) and the saved record.
 void Restore(DataSet& sites, const LedgerSelection& s, std::uint32_t saved);
+
+// The D.M labels of the sites: the ledger's table, the marked sites of the selection
+// code, the main address, the contact person as the addressee (PJS01) and the company
+// name as the customer information (KVM01), the site number.
+void SetUpSiteLabels(DMSource& labels, DataSet& sites, const QString& selectionCode);
 
 QString MarksGoneMessage();
 QString EmptyViewMessage();

@@ -910,19 +910,26 @@ void SiteTeamForm::roadNameClicked() {
     }
     return moveOn();
   }
-  if (ticked && !IsBlank(line1->Text())) {
-    QString l1, l2, code;
-    try {
-      if (ConvertToRoadAddress(paths::programFolder(), line1->Text().trimmed() + QLatin1Char(' ') + line2->Text().trimmed(),
-                               l1, l2, code)) {
-        post->SetText(code);
-        line1->SetText(l1);
-        line2->SetText(l2);
-        return moveOn();
+  if (ticked) {
+    // The box claims a road-name address only for one that was converted.
+    CheckBoxKVM80->setChecked(false);
+    if (!IsBlank(line1->Text())) {
+      QString l1, l2, code;
+      try {
+        if (ConvertToRoadAddress(paths::programFolder(),
+                                 line1->Text().trimmed() + QLatin1Char(' ') + line2->Text().trimmed(), l1, l2, code)) {
+          CheckBoxKVM80->setChecked(true);
+          post->SetText(code);
+          line1->SetText(l1);
+          line2->SetText(l2);
+          return moveOn();
+        }
+        Question q(*this);
+        MessageOk(RoadAddressNotConvertedMessage());
+      } catch (const xbase::Error& e) {
+        Question q(*this);
+        MessageOk(QString::fromUtf8(e.what()));
       }
-    } catch (const xbase::Error& e) {
-      Question q(*this);
-      MessageOk(QString::fromUtf8(e.what()));
     }
   }
   if (mode_ == RegisterAction::Edit) {

@@ -283,6 +283,13 @@ std::vector<std::uint32_t> SiteTeamRegister::narrowRows(const QString& numberOrN
 RegisterShown SiteTeamRegister::current() {
   RegisterShown s;
   xbase::Cursor& c = table_.cursor();
+  // A record deleted elsewhere gives way to its neighbour: the next in the order, else
+  // the last.
+  if (!c.eof() && c.deleted()) {
+    c.next();
+    if (c.eof()) c.last();
+    orderValid_ = false;
+  }
   s.entry = readEntry();
   const bool onRecord = !c.eof() && !c.deleted();
   if (onRecord) {

@@ -178,7 +178,8 @@ class SiteTeamRegister {
   int lockTimeout() const { return lockTimeoutMs_; }
 
   // The current record as the register shows it. The grid's table is narrowed to it
-  // and put on its last row. Throws xbase::Error.
+  // and put on its last row. A record deleted elsewhere gives way to the next one in
+  // the order (the last when it was the last). Throws xbase::Error.
   RegisterShown current();
   // The grid rows of a number (sites: history rows) or name (teams: members); the
   // grid's table is narrowed the same way. A blank name lists no member.

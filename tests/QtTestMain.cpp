@@ -15,6 +15,8 @@ int main(int argc, char** argv) {
   QTemporaryDir printerJobs;
   if (!qEnvironmentVariableIsSet("QUORVELA_PRINTER_JOBS") && printerJobs.isValid())
     qputenv("QUORVELA_PRINTER_JOBS", QFile::encodeName(printerJobs.path()));
+  // No file is opened with a program of the desktop either.
+  qputenv("QUORVELA_FILE_OPENER", "true");
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -150,6 +150,11 @@ LotAddressParts SplitLotAddress(const QString& address) {
   return parts;
 }
 
+QString RoadAddressNotConvertedMessage() {
+  return QStringLiteral("입력한 주소를 도로명주소로 바꾸지 못했습니다.\r\r주소(시도, 시군구, 읍면동, 번지)를 확인하십시오. "
+                        "주소는 입력한 대로 두고 도로명 표시는 하지 않습니다.");
+}
+
 bool ConvertToRoadAddress(const QString& programFolder, const QString& address, QString& line1, QString& line2,
                           QString& postCode) {
   const LotAddressParts parts = SplitLotAddress(address);

@@ -42,6 +42,8 @@ LotAddressParts SplitLotAddress(const QString& address);
 // throws xbase::Error with the engine's message (outputs untouched).
 bool ConvertToRoadAddress(const QString& programFolder, const QString& address, QString& line1, QString& line2,
                           QString& postCode);
+// What a register tells when the conversion found no road-name address.
+QString RoadAddressNotConvertedMessage();
 
 // Address line 1 fitted to the address fields' width: a line 1 longer than width
 // bytes is cut there (never inside a character) and the rest goes in front of line

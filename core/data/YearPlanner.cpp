@@ -18,6 +18,11 @@ bool CreateYearPlannerTable(const QString& path) {
   }
 }
 
+bool YearPlannerTableExists(const QString& folder, int year) {
+  const QString name = QString::fromStdString(catalog::yearPlannerTable(year).fileName);
+  return QFileInfo(paths::resolvePath(folder, QStringLiteral("TIME\\") + name)).isFile();
+}
+
 void OpenYearPlannerTable(const QString& folder, DataSet& table, bool commitFull, bool rebuild, int year) {
   table.close();
   const QString time = paths::resolvePath(folder, "TIME");

@@ -12,6 +12,9 @@
 // writable).
 bool CreateYearPlannerTable(const QString& path);
 
+// True when <folder>\TIME\KV<year>.DBF is there (nothing is created).
+bool YearPlannerTableExists(const QString& folder, int year);
+
 // Opens KV<year>.DBF in <folder>\TIME\ (folder and table created when missing) with
 // its tag DATE built when the index file is missing, by the rule of the openers.
 // Throws xbase::Error with a Korean text when the table cannot be made or opened.

@@ -13,11 +13,11 @@
 #include "core/ui/ProgressTerm.h"
 #include "core/ui/ShellServices.h"
 #include "core/ui/WindowSettings.h"
+#include "platform/FileOpener.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -461,7 +461,7 @@ bool TFormDBF2Excel::saveWorkbook(const QVector<QStringList>& grid) {
   }
   savedFile_ = file;
   if (MessageYesNo(QStringLiteral("작업을 정상적으로 완료하였습니다.\r\r") + file + QStringLiteral(" 엑셀파일을 지금 열어보겠습니끼 ?")))
-    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    if (!OpenFileOnDesktop(file)) MessageOk(FileNotOpenedMessage(file));
   return true;
 }
 

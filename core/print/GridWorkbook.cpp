@@ -7,10 +7,10 @@
 #include "core/print/DBF2Excel.h"
 #include "core/print/XlsxWriter.h"
 #include "core/ui/ProgressTerm.h"
+#include "platform/FileOpener.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -23,8 +23,13 @@ namespace {
 
 constexpr int kWidthSample = 1000;  // rows looked at for the column widths
 
+// A cell as the grid shows it; a tick box is "V" when ticked and blank when clear (its
+// caption repeats the column's title).
 QString cellText(const QAbstractItemModel& model, int row, int column) {
-  return model.data(model.index(row, column), Qt::DisplayRole).toString().trimmed();
+  const QModelIndex index = model.index(row, column);
+  const QVariant check = model.data(index, Qt::CheckStateRole);
+  if (check.isValid()) return check.toInt() == Qt::Checked ? QStringLiteral("V") : QString();
+  return model.data(index, Qt::DisplayRole).toString().trimmed();
 }
 
 struct HourglassCursor {
@@ -138,6 +143,6 @@ QString SaveGridAsWorkbook(QTableView* grid, const GridSaveRequest& request) {
     MessageOk(request.FailureMessage);
     return {};
   }
-  if (MessageYesNo(request.DoneQuestion.arg(file))) QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+  if (MessageYesNo(request.DoneQuestion.arg(file)) && !OpenFileOnDesktop(file)) MessageOk(FileNotOpenedMessage(file));
   return file;
 }

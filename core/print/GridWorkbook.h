@@ -1,7 +1,7 @@
 #pragma once
 // Saving a list on screen as an .xlsx workbook: what the user sees in a grid - its
 // column titles, then every row, columns in the order shown, hidden columns left
-// out - written as text cells through xlsx::SheetWriter (one row at a time, so a
+// out, a tick box as "V" when ticked and blank when clear - written as text cells through xlsx::SheetWriter (one row at a time, so a
 // list of a million rows needs no more memory than one row).
 //
 // A list window's "엑셀로 저장" key:

@@ -70,6 +70,11 @@ QString givenJobFile(const QString& printerName) {
     if (!c.isLetterOrNumber()) c = QLatin1Char('_');
   return QDir(folder).filePath(QStringLiteral("%1-%2-%3.pdf").arg(safe).arg(QCoreApplication::applicationPid()).arg(++count));
 }
+
+JobWatcher& jobWatcher() {
+  static JobWatcher watcher;
+  return watcher;
+}
 }  // namespace
 
 void setOfferedPrinters(const OfferedPrinters* printers) {
@@ -85,6 +90,13 @@ QString givenJobFolder() {
   if (!g->jobFolder.trimmed().isEmpty()) return g->jobFolder;
   return QDir(QDir::tempPath()).filePath(QStringLiteral("quorvela-printer-jobs"));
 }
+
+bool systemPrintersOff() {
+  const auto g = given();
+  return g && g->names.isEmpty();
+}
+
+void setJobWatcher(JobWatcher watcher) { jobWatcher() = std::move(watcher); }
 
 QString pdfPrinterName() { return QStringLiteral("PDF 파일"); }
 bool isPdfPrinter(const QString& name) { return name.trimmed() == pdfPrinterName(); }
@@ -146,6 +158,7 @@ bool PrinterJob::begin(const QString& printerName, bool landscape, const QString
                     .arg(printerName));
   if (pdf && pdfFile.trimmed().isEmpty())
     return fail(QStringLiteral("PDF 파일의 이름이 없으므로 인쇄할 수 없습니다."));
+  if (jobWatcher()) jobWatcher()(printerName, title);
   printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
   setUp(*printer_, printerName, landscape);
   printer_->setDocName(title);

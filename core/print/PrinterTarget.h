@@ -16,6 +16,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QPainter;
@@ -38,6 +39,15 @@ QString givenJobFolder();
 // The name of the always-present PDF printer.
 QString pdfPrinterName();
 bool isPdfPrinter(const QString& name);
+
+// True when the printers are given (QUORVELA_PRINTERS or setOfferedPrinters) and none
+// is named: only the PDF printer is there (every test process runs so), and nothing
+// printed can reach a real printer.
+bool systemPrintersOff();
+
+// Told of every job that begins, before anything reaches the printer (tests).
+using JobWatcher = std::function<void(const QString& printerName, const QString& title)>;
+void setJobWatcher(JobWatcher watcher);
 
 // The system's printers followed by the PDF printer.
 QStringList printerNames();

@@ -108,12 +108,18 @@ TEST_F(AnniversaryPlanner, RemovesExactlyOneLineAndNothingInsideOtherLines) {
   EXPECT_EQ(day("2026.06.01").rows, 1);
 }
 
-TEST_F(AnniversaryPlanner, RemovingFromAMissingYearCreatesTheEmptyTableOnly) {
+// A year without a planner table has nothing to remove: no table (nor its memo and
+// index files) is made for it.
+TEST_F(AnniversaryPlanner, RemovingFromAMissingYearCreatesNoTable) {
   ASSERT_TRUE(remove("2031.01.02", QStringLiteral("생일"), "", QStringLiteral("홍길동")));
-  EXPECT_TRUE(QFileInfo(data.file("TIME/KV2031.DBF")).isFile());
-  DataSet planner;
-  OpenYearPlannerTable(data.path(), planner, false, false, 2031);
-  EXPECT_EQ(planner.cursor().recordCount(), 0u);
+  for (const char* file : {"TIME/KV2031.DBF", "TIME/KV2031.DBT", "TIME/KV2031.NSX"})
+    EXPECT_FALSE(QFileInfo::exists(data.file(file))) << file;
+  EXPECT_FALSE(YearPlannerTableExists(data.path(), 2031));
+  // A year that has its table is still looked into.
+  ASSERT_TRUE(add("2031.01.02", QStringLiteral("생일"), "", QStringLiteral("홍길동")));
+  EXPECT_TRUE(YearPlannerTableExists(data.path(), 2031));
+  ASSERT_TRUE(remove("2031.01.02", QStringLiteral("생일"), "", QStringLiteral("홍길동")));
+  EXPECT_FALSE(day("2031.01.02").memo.contains(QStringLiteral("홍길동")));
 }
 
 TEST_F(AnniversaryPlanner, DaysOfAwkwardDates) {

@@ -12,6 +12,7 @@
 #include "tests/TempDir.h"
 #include "tests/ByteLockHolder.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <functional>
@@ -265,4 +266,22 @@ TEST_F(Cascade, StopsHalfwayThroughAnniversariesHeldByAnotherProcess) {
   EXPECT_EQ(count(OpenAnniversaryTable, "KVMS01", "P" + kOneTwoThree), 1);
   EXPECT_FALSE(plannerMemo("2026.04.01").contains(QStringLiteral("P열둘")));
   EXPECT_FALSE(plannerMemo("2026.05.02").contains(QStringLiteral("P열둘")));
+}
+
+// An anniversary whose years have no planner table: deleting its owner removes the
+// anniversary and creates no planner table (no KV1997.DBF/.DBT/.NSX, no TIME folder
+// entry of that year).
+TEST_F(Cascade, AnniversaryOfAYearWithoutPlannerCreatesNoPlannerTable) {
+  const QString k45 = "        45";
+  append(OpenAnniversaryTable, {{"KVMS00", k45}, {"KVMS01", "P" + k45}, {"KVMS02", "1997.07.07"},
+                                {"KVMS03", QStringLiteral("양")}, {"KVMS04", QStringLiteral("생일")},
+                                {"KVMS05", "N"}, {"KVMS06", QStringLiteral("사십오")}});
+  const QString time = paths::resolvePath(data.path(), "TIME");
+  const QStringList before = QDir(time).entryList(QDir::Files);
+  ASSERT_FALSE(before.isEmpty());  // the fixture's years are there
+
+  ASSERT_TRUE(DeleteMemberData("45", options));
+  EXPECT_EQ(count(OpenAnniversaryTable, "KVMS01", "P" + k45), 0);
+  EXPECT_EQ(QDir(time).entryList(QDir::Files), before);
+  EXPECT_TRUE(QDir(time).entryList({"KV1997.*"}, QDir::Files).isEmpty());
 }

@@ -360,3 +360,52 @@ TEST_F(DMRuns, PrinterVanishingMidJobLeavesNoPartialPdf) {
   EXPECT_TRUE(ok.message.contains(pdf));
   EXPECT_TRUE(QFileInfo::exists(pdf));
 }
+
+// A run that has no label to print starts no print job, so nothing, not even a blank
+// page, reaches the printer; the user is told why.
+TEST_F(DMRuns, RunsWithoutLabelsStartNoPrintJob) {
+  add("1", "0");
+  add("2", "0", "0003");
+  DMGeometry g;
+  ASSERT_EQ(ComputeGeometry(paper, kPage, &g), QString());
+  QStringList begun;
+  printing::setJobWatcher([&](const QString& printer, const QString&) { begun << printer; });
+  TempDir out;
+  const QString pdf = out.file("labels.pdf");
+  const struct {
+    const char* name;
+    DMRunKind kind;
+    QString expected;
+  } cases[] = {
+      {"nothing marked", DMRunKind::Marked, DMLabelRun::NoMarkedMessage()},
+      {"current record without D.M", DMRunKind::Current, QStringLiteral("인쇄할 라벨이 없습니다")},
+      {"no record after it with D.M", DMRunKind::FromCurrent, QStringLiteral("인쇄할 라벨이 없습니다")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    begun.clear();
+    sites.cursor().first();
+    const DMRunResult r = PrintLabelJob(c.kind, source, paper, g, {}, {printing::pdfPrinterName(), false, pdf});
+    EXPECT_EQ(r.labels, 0);
+    EXPECT_FALSE(r.failed);
+    EXPECT_TRUE(r.message.contains(c.expected)) << r.message.toStdString();
+    EXPECT_TRUE(begun.isEmpty()) << begun.join(", ").toStdString();
+    EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+  }
+  // A run with labels does start its job, once.
+  add("3", "1");
+  sites.cursor().go(3);
+  begun.clear();
+  const DMRunResult r = PrintLabelJob(DMRunKind::FromCurrent, source, paper, g, {}, {printing::pdfPrinterName(), false, pdf});
+  EXPECT_EQ(r.labels, 1);
+  EXPECT_EQ(begun, QStringList{printing::pdfPrinterName()});
+  EXPECT_TRUE(QFileInfo::exists(pdf));
+  printing::setJobWatcher({});
+}
+
+// Tests never print on a real printer: only the PDF printer is offered to them.
+TEST(DMPrinters, TestsSeeOnlyThePdfPrinter) {
+  EXPECT_TRUE(printing::systemPrintersOff());
+  EXPECT_EQ(printing::printerNames(), QStringList{printing::pdfPrinterName()});
+  EXPECT_EQ(printing::defaultPrinterName(), printing::pdfPrinterName());
+}

@@ -4,7 +4,9 @@
 #include "core/data/StaffingOpeners.h"
 #include "core/lib/Clock.h"
 #include "core/lib/Cp949.h"
+#include "core/print/WorkbookReader.h"
 #include "staffing/DispatchRoster.h"
+#include "staffing/OrderGrid.h"
 #include "staffing/PJOrderPart.h"
 #include "tests/TestEnvironment.h"
 #include "tests/staffing/OrderTestFixture.h"
@@ -250,6 +252,35 @@ TEST_F(RosterWindowTest, ButtonsNarrowTheList) {
   EXPECT_EQ(m->data(m->index(1, 1), Qt::CheckStateRole).toInt(), Qt::Unchecked);
   EXPECT_EQ(m->data(m->index(1, 3)).toString(), QStringLiteral("20")) << "age code";
   EXPECT_EQ(m->data(m->index(1, 5), Qt::BackgroundRole).value<QColor>(), QColor(0, 0, 0x80)) << "area colours";
+  roster.reject();
+}
+
+// The roster saved as a workbook carries the 파견 ticks as the grid shows them: "V"
+// for a ticked member, blank for one not ticked and for a busy one (no box).
+TEST_F(RosterWindowTest, WorkbookCarriesTheTicks) {
+  TFormPJOrderPart roster;
+  roster.BusinessDay = ordertest::kDay;
+  roster.PickEnabled = true;
+  roster.show();
+  roster.AdvSmoothButtonArea[10]->click();
+  QAbstractItemModel* m = roster.AdvStringGrid1->model();
+  ASSERT_EQ(roster.rows().size(), 5u);
+  ASSERT_FALSE(m->data(m->index(0, 1), Qt::CheckStateRole).isValid());  // busy
+  m->setData(m->index(2, 1), Qt::Checked, Qt::CheckStateRole);
+  const QString path = env.home.file("DOC/roster.xlsx");
+  env.prompts->fileAnswers = {path};
+  ASSERT_EQ(SaveOrderGrid(roster.AdvStringGrid1, QStringLiteral("BRIVOK-파견관리")), path);
+  const workbook::Result r = workbook::readActiveSheet(path);
+  ASSERT_TRUE(r.ok()) << r.message.toStdString();
+  ASSERT_EQ(r.sheet.rowCount(), 6);
+  EXPECT_EQ(r.sheet.cell(0, 1), QStringLiteral("파견"));
+  QStringList ticks, names;
+  for (int row = 1; row <= 5; ++row) {
+    ticks << r.sheet.cell(row, 1);
+    names << r.sheet.cell(row, 2);
+  }
+  EXPECT_EQ(ticks, (QStringList{"", "", "V", "", ""}));
+  EXPECT_EQ(names[2], m->data(m->index(2, 2)).toString());
   roster.reject();
 }
 

@@ -9,6 +9,7 @@
 #include "core/ui/xEdit.h"
 #include "tests/TempDir.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
@@ -198,7 +199,10 @@ TEST_F(Documents, FolderSettingAndProposals) {
   EXPECT_EQ(docs::ProposedDocumentPath("D:\\KVDATA"), "D:\\DOCRUN");
   EXPECT_EQ(docs::ProposedDocumentPath("\\\\SRV\\DATA\\KV"), "\\\\SRV\\DOCRUN");
   EXPECT_EQ(docs::ProposedDocumentPath("\\\\SRV"), "\\\\SRV\\DOCRUN");
-  EXPECT_EQ(docs::ProposedDocumentPath("/srv/kv/data"), "/srv/DOCRUN");
+  // A POSIX data folder proposes its own DOCRUN, never a folder beside its top
+  // folder (for data under /tmp that was the temporary folder itself).
+  EXPECT_EQ(docs::ProposedDocumentPath("/srv/kv/data"), "/srv/kv/data/DOCRUN");
+  EXPECT_EQ(docs::ProposedDocumentPath(data.path()), folder);
 }
 
 TEST_F(Documents, WindowAttachesNineRowsAndSavesOnF12) {
@@ -262,4 +266,105 @@ TEST_F(Documents, FolderSettingWindowStoresThePath) {
   cancelled.xEditPathName->SetText("/elsewhere");
   cancelled.reject();
   EXPECT_EQ(docs::StoredDocumentPath(), "/srv/shared/DOCRUN");
+}
+
+// "보기" when no program can open the document: the user is told, with the file's path.
+TEST_F(Documents, ViewWithoutAProgramTellsThePath) {
+  ASSERT_TRUE(attach(source(QStringLiteral("v/명단.xls"), "xls")).ok);
+  ASSERT_TRUE(docs::SaveDocumentSlots(data.path(), kOwner, {{QStringLiteral("명단"), QStringLiteral("제1작업팀_명단.xls")}}));
+  TFormKVDoc::SetOpener([this](const QUrl& url) {
+    opened << url;
+    return false;
+  });
+  TFormKVDoc w;
+  w.SetOwnerKey(kOwner);
+  w.SetOwnerName(QStringLiteral("제1 작업팀"));
+  w.show();
+  w.SpeedButtonShow[0]->click();
+  const QString path = QDir(folder).filePath(QStringLiteral("제1작업팀_명단.xls"));
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_EQ(opened[0].toLocalFile(), path);
+  ASSERT_EQ(prompts->texts("ok").size(), 1);
+  EXPECT_TRUE(prompts->lastText().contains(QDir::toNativeSeparators(path))) << prompts->lastText().toStdString();
+  w.reject();
+}
+
+// Changing the document folder with documents already attached: "예" moves them, "아니오"
+// keeps them where they are, readable; either way no document turns red. A folder
+// under the temporary folder is asked about first.
+TEST_F(Documents, FolderChangeKeepsTheDocumentsReachable) {
+  for (const bool move : {true, false}) {
+    SCOPED_TRACE(move);
+    QFile::remove(data.file("LOG/KVDOC.INI"));
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(attach(source(QStringLiteral("c/계약서.hwp"), "hwp")).ok);
+    ASSERT_TRUE(docs::SaveDocumentSlots(data.path(), kOwner, {{QStringLiteral("계약서"), QStringLiteral("제1작업팀_계약서.hwp")}}));
+    TempDir shared;
+    const QString newFolder = shared.file(QStringLiteral("문서"));
+
+    TFormKVDocPath w;
+    w.show();
+    EXPECT_EQ(w.xEditPathName->Text(), folder);  // proposed: where the documents are
+    w.xEditPathName->SetText(newFolder);
+    prompts->asked.clear();
+    prompts->yesNoAnswers = {true, move};  // test folders live in the temporary folder
+    ASSERT_TRUE(w.Confirm());
+    ASSERT_EQ(prompts->texts("yesno").size(), 2);
+    EXPECT_TRUE(prompts->texts("yesno")[0].contains(QStringLiteral("임시 폴더")));
+    EXPECT_TRUE(prompts->texts("yesno")[1].contains(QStringLiteral("이미 첨부된 문서 1개")));
+    EXPECT_EQ(docs::StoredDocumentPath(), newFolder);
+    const QString inNew = QDir(newFolder).filePath(QStringLiteral("제1작업팀_계약서.hwp"));
+    const QString inOld = QDir(folder).filePath(QStringLiteral("제1작업팀_계약서.hwp"));
+    EXPECT_EQ(QFileInfo::exists(inNew), move);
+    EXPECT_EQ(QFileInfo::exists(inOld), !move);
+
+    TFormKVDoc docsWindow;
+    docsWindow.SetOwnerKey(kOwner);
+    docsWindow.SetOwnerName(QStringLiteral("제1 작업팀"));
+    docsWindow.show();
+    EXPECT_EQ(docsWindow.LabelDocPath->text(), QDir::toNativeSeparators(newFolder));
+    EXPECT_TRUE(docsWindow.SpeedButtonShow[0]->isEnabled());
+    EXPECT_EQ(docsWindow.xEditFile[0]->palette().color(QPalette::Text), QColor(Qt::black));
+    opened.clear();
+    docsWindow.SpeedButtonShow[0]->click();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].toLocalFile(), move ? inNew : inOld);
+    docsWindow.reject();
+  }
+  // A folder under the temporary folder: asked first; "아니오" changes nothing.
+  const QString before = docs::StoredDocumentPath();
+  TFormKVDocPath w;
+  w.show();
+  w.xEditPathName->SetText(QDir(QDir::tempPath()).filePath("DOCRUN"));
+  prompts->asked.clear();
+  prompts->yesNoAnswers = {false};
+  EXPECT_FALSE(w.Confirm());
+  ASSERT_EQ(prompts->texts("yesno").size(), 1);
+  EXPECT_TRUE(prompts->texts("yesno")[0].contains(QStringLiteral("임시 폴더")));
+  EXPECT_EQ(docs::StoredDocumentPath(), before);
+  w.reject();
+}
+
+// Where a document is found: the document folder first, then the earlier folders whose
+// documents were kept, then the data folder's DOCRUN that a workstation without a
+// folder setting uses; missing everywhere, the path in the document folder.
+TEST_F(Documents, FindDocumentLooksInEveryFolderTheDocumentsMayBeIn) {
+  TempDir mine, earlier;
+  data.write("DOCRUN/shared.hwp", "s");
+  earlier.write("kept.hwp", "k");
+  mine.write("mine.hwp", "m");
+  data.write("DOCRUN/mine.hwp", "other copy");
+  ASSERT_TRUE(docs::WriteDocumentFolderChange(mine.path(), earlier.path()));
+  EXPECT_EQ(docs::EarlierDocumentFolders(), QStringList{earlier.path()});
+  const struct {
+    const char* name;
+    QString expected;
+  } cases[] = {
+      {"mine.hwp", mine.file("mine.hwp")},
+      {"kept.hwp", earlier.file("kept.hwp")},
+      {"shared.hwp", QDir(folder).filePath("shared.hwp")},
+      {"none.hwp", mine.file("none.hwp")},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(docs::FindDocument(data.path(), mine.path(), QString::fromLatin1(c.name)), c.expected) << c.name;
 }

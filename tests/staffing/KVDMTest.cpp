@@ -290,15 +290,20 @@ TEST_F(KVDMWindow, SettingsThatCannotPrintKeepTheWindowOpen) {
   dm.reject();
 }
 
+// Nothing marked: the user is told and no print job starts, not even a blank page.
 TEST_F(KVDMWindow, NoMarkedRecordsIsTold) {
+  QStringList begun;
+  printing::setJobWatcher([&](const QString& printer, const QString&) { begun << printer; });
   TFormKVDM dm;
   ledger(dm);
   dm.show();
   onNextModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_F5); });
   QTest::keyClick(&dm, Qt::Key_F9);
+  printing::setJobWatcher({});
   EXPECT_FALSE(dm.isVisible());
   EXPECT_EQ(env.prompts->lastText(), DMLabelRun::NoMarkedMessage());
-  EXPECT_TRUE(QDir(env.home.file("DOC")).entryList({"*.pdf"}).isEmpty());
+  EXPECT_TRUE(begun.isEmpty()) << begun.join(", ").toStdString();
+  EXPECT_TRUE(QDir(env.home.file("DOC")).entryList({"*.pdf", ".*.part"}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(KVDMWindow, CancelledSetUpPrintsNothingAndCloses) {

@@ -100,6 +100,18 @@ TEST_F(OrderBoardRows, CellsStatusAndAreaColours) {
   EXPECT_FALSE(rows[3].cells[boardcol::Area].coloured);
 }
 
+// Times: as stored, and blank where the masked box was left empty ("  :  ").
+TEST_F(OrderBoardRows, BlankTimesShowBlank) {
+  AddOrder(folder(), {No(7), QStringLiteral("접수"), QStringLiteral("마포"), "    .  .  ", "  :  "});
+  AddOrder(folder(), {No(8), QStringLiteral("접수"), QStringLiteral("마포"), "2026.03.14", "17:30"});
+  const std::vector<OrderBoardRow> rows = load(QStringLiteral("마포"));
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].cells[boardcol::End].text, QString());
+  EXPECT_EQ(rows[1].cells[boardcol::End].text, QStringLiteral("17:30"));
+  EXPECT_EQ(rows[1].cells[boardcol::Start].text, QStringLiteral("08:00"));
+  EXPECT_EQ(rows[1].cells[boardcol::Received].text, QStringLiteral("07:10"));
+}
+
 TEST_F(OrderBoardRows, TenMembersReplacedAndCancelledPassedOver) {
   const std::vector<OrderBoardRow> rows = load(QStringLiteral("전체"));
   ASSERT_EQ(rows.size(), 4u);

@@ -351,6 +351,25 @@ TEST_F(OrderEntryWindowTest, GridSavedAsWorkbook) {
   EXPECT_EQ(r.sheet.cell(0, 1), QStringLiteral("멤버"));
   EXPECT_EQ(r.sheet.cell(0, 15), QStringLiteral("소속번호"));
   EXPECT_EQ(r.sheet.cell(1, 12), w->order().lines[0].memberNo.trimmed());
+  for (int column : {6, 7, 8}) {
+    EXPECT_EQ(r.sheet.cell(1, column), QString()) << column;
+    EXPECT_EQ(r.sheet.cell(2, column), QString()) << column;
+  }
+
+  // The ticks as the grid shows them: 특기 on the first line, 취소 on the second.
+  QAbstractItemModel* m = w->AdvStringGrid1->model();
+  m->setData(m->index(0, 6), Qt::Checked, Qt::CheckStateRole);
+  m->setData(m->index(1, 8), Qt::Checked, Qt::CheckStateRole);
+  const QString ticked = env.home.file("DOC/ticked.xlsx");
+  env.prompts->fileAnswers = {ticked};
+  ASSERT_EQ(SaveOrderGrid(w->AdvStringGrid1, QStringLiteral("BRIVOK-오더입력")), ticked);
+  const workbook::Result t = workbook::readActiveSheet(ticked);
+  ASSERT_TRUE(t.ok()) << t.message.toStdString();
+  EXPECT_EQ(t.sheet.cell(0, 6), QStringLiteral("특기"));
+  const QStringList first{t.sheet.cell(1, 6), t.sheet.cell(1, 7), t.sheet.cell(1, 8)};
+  const QStringList second{t.sheet.cell(2, 6), t.sheet.cell(2, 7), t.sheet.cell(2, 8)};
+  EXPECT_EQ(first, (QStringList{"V", "", ""}));
+  EXPECT_EQ(second, (QStringList{"", "", "V"}));
 }
 
 TEST_F(OrderEntryWindowTest, KeysAndABadHeaderDate) {

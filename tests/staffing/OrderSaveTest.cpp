@@ -4,10 +4,14 @@
 #include "staffing/OrderNumber.h"
 #include "staffing/OrderSave.h"
 #include "staffing/OrderSheet.h"
+#include "tests/ByteLockHolder.h"
 #include "tests/TempDir.h"
 #include "tests/staffing/OrderTestFixture.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QSet>
 #include <gtest/gtest.h>
@@ -290,8 +294,9 @@ TEST_F(OrderSaveTest, BadInputIsRefusedAndNothingStored) {
   EXPECT_EQ(CheckOrderInput(o), "");
 }
 
-// A record lock held by another process makes the save stop half-way; saving again
-// once the lock is gone completes the order without doubled lines or points.
+// A record lock held by another process stops the save before anything is written;
+// saving again once the lock is gone saves the whole order without doubled lines or
+// points.
 class HeldLock {
  public:
   HeldLock(const QString& folder, const char* table, int recno) {
@@ -321,9 +326,10 @@ TEST_F(OrderSaveTest, SaveStoppedByALockCompletesWhenRepeated) {
     EXPECT_TRUE(r.message.contains(o.orderNo)) << r.message.toStdString();
     EXPECT_TRUE(r.message.contains(QStringLiteral("출근부(PJG)")));
     EXPECT_TRUE(r.message.contains(xbase::kLockFailureMessage));
-    // No line was written, so the first member's credit was taken back.
+    EXPECT_TRUE(r.message.contains(QStringLiteral("아무것도 저장되지 않았습니다")));
+    EXPECT_FALSE(o.numberClaimed);
     EXPECT_DOUBLE_EQ(RosterPoints(dir.path(), ordertest::kDay, "M000000001"), 1.0);
-    expectCounts(1, 1, 3, 1, 0);
+    expectCounts(0, 0, 0, 0, 0);
   }
   ASSERT_TRUE(save(o).ok());
   expectCounts(1, 1, 3, 1, 3);
@@ -332,7 +338,7 @@ TEST_F(OrderSaveTest, SaveStoppedByALockCompletesWhenRepeated) {
   EXPECT_DOUBLE_EQ(RosterPoints(dir.path(), ordertest::kDay, "M000000003"), 4.0);
 }
 
-TEST_F(OrderSaveTest, LineLockedDuringACompletionKeepsCreditsOfWrittenLinesOnly) {
+TEST_F(OrderSaveTest, LineLockedDuringACompletionWritesNothingAndCountsOnceLater) {
   OrderInput o = ordertest::SampleOrder(NewOrderNumber(dayOrders));
   ASSERT_TRUE(save(o).ok());  // in progress: lines 1 and 2 exist
   OrderInput done = o;
@@ -344,8 +350,10 @@ TEST_F(OrderSaveTest, LineLockedDuringACompletionKeepsCreditsOfWrittenLinesOnly)
     const OrderSaveResult r = save(done, 300);
     EXPECT_EQ(r.outcome, OrderSaveOutcome::Failed);
     EXPECT_TRUE(r.message.contains(QStringLiteral("오더 멤버내역(PJH)")));
-    EXPECT_DOUBLE_EQ(RosterPoints(dir.path(), ordertest::kDay, "M000000001"), 10.5);  // its line is written
-    EXPECT_DOUBLE_EQ(RosterPoints(dir.path(), ordertest::kDay, "M000000002"), 1.0);   // taken back
+    // Nothing written: no credit and the order still in progress.
+    EXPECT_DOUBLE_EQ(RosterPoints(dir.path(), ordertest::kDay, "M000000001"), 1.0);
+    EXPECT_DOUBLE_EQ(RosterPoints(dir.path(), ordertest::kDay, "M000000002"), 1.0);
+    EXPECT_EQ(Row(dir.path(), OpenOrderTable, "PJD01", o.orderNo.trimmed())["PJD04"], QStringLiteral("진행"));
   }
   ASSERT_TRUE(save(done).ok());
   ASSERT_TRUE(save(done).ok());
@@ -418,6 +426,66 @@ OrderInput Loaded(const QString& folder, DataSet& orders, const QString& orderNo
   o.businessDay = ordertest::kDay;
   EXPECT_TRUE(LoadOrder(folder, orders, o)) << orderNo.toStdString();
   return o;
+}
+
+// The files of the order's tables, each as a digest of its bytes.
+std::map<QString, QByteArray> TableBytes(const QString& folder) {
+  std::map<QString, QByteArray> digests;
+  for (const QString& name : QDir(folder).entryList({"PJD.*", "PJDS.*", "PJPS.*", "PJSS.*", "PJG.*", "PJH.*"},
+                                                    QDir::Files)) {
+    QFile f(QDir(folder).filePath(name));
+    if (f.open(QIODevice::ReadOnly)) digests[name] = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
+  }
+  return digests;
+}
+
+// Another workstation holds one member's roster row while an order received earlier
+// is put in progress: the save is refused with the member named, and not one table
+// changed, so nothing shows the order in progress in one table and received in
+// another. Once the row is free, one save brings every table to "진행".
+TEST_F(OrderSaveTest, RosterRowHeldElsewhereChangesNoTable) {
+  OrderInput o = ordertest::SampleOrder(NewOrderNumber(dayOrders));
+  o.checkedStatus = QStringLiteral("접수");
+  ASSERT_TRUE(save(o).ok());
+  OrderInput going = Loaded(dir.path(), orders, o.orderNo);
+  going.checkedStatus = QStringLiteral("진행");
+  std::uint32_t row = 0;
+  {
+    DataSet roster;
+    OpenAttendanceTable(dir.path(), roster, false);
+    for (roster.cursor().first(); !roster.cursor().eof(); roster.cursor().next())
+      if (roster.trimmed("PJG01") == "M000000002") row = roster.cursor().recno();
+  }
+  ASSERT_NE(row, 0u);
+  const std::map<QString, QByteArray> before = TableBytes(dir.path());
+  ASSERT_GE(before.size(), 6u);
+  {
+    ByteLockHolder holder(dir.file("PJG.DBF"), xbase::kRecordLockBase + row);
+    ASSERT_TRUE(holder.locked()) << holder.error();
+    const OrderSaveResult r = save(going, 300);
+    EXPECT_EQ(r.outcome, OrderSaveOutcome::Failed);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("아무것도 저장되지 않았습니다"))) << r.message.toStdString();
+    EXPECT_TRUE(r.message.contains(QStringLiteral("출근부(PJG)")));
+    EXPECT_TRUE(r.message.contains(QStringLiteral("M000000002")));
+    EXPECT_EQ(TableBytes(dir.path()), before);
+    EXPECT_EQ(going.orderStatus, QStringLiteral("접수"));
+  }
+  const OrderSaveResult r = save(going);
+  ASSERT_TRUE(r.ok()) << r.message.toStdString();
+  const QString number = o.orderNo.trimmed();
+  EXPECT_EQ(Row(dir.path(), OpenOrderTable, "PJD01", number)["PJD04"], QStringLiteral("진행"));
+  for (const char* member : {"M000000001", "M000000002"}) {
+    SCOPED_TRACE(member);
+    for (auto& h : Rows(dir.path(), OpenMemberHistoryTable))
+      if (h["PJPS02"] == member) EXPECT_EQ(h["PJPS03"], QStringLiteral("진행"));
+    for (auto& l : Rows(dir.path(), OpenOrderLineTable))
+      if (l["PJH21"] == member) EXPECT_EQ(l["PJH04"], QStringLiteral("진행"));
+    for (auto& g : Rows(dir.path(), OpenAttendanceTable))
+      if (g["PJG01"] == member) {
+        EXPECT_EQ(g["PJG07"], number);
+        EXPECT_EQ(g["PJG18"], QStringLiteral("진행"));
+      }
+  }
 }
 
 TEST_F(OrderSaveTest, MemberOnAnotherOpenOrderIsRefused) {
@@ -536,7 +604,7 @@ TEST_F(OrderSaveTest, OwnUnfinishedSaveIsNoChangeFromElsewhere) {
   {
     HeldLock lock(dir.path(), "PJH", 2);
     ASSERT_TRUE(lock.ok);
-    EXPECT_EQ(save(done, 300).outcome, OrderSaveOutcome::Failed);  // PJD and line 1 written
+    EXPECT_EQ(save(done, 300).outcome, OrderSaveOutcome::Failed);  // nothing written
   }
   const OrderSaveResult r = save(done);
   EXPECT_TRUE(r.ok()) << r.message.toStdString();

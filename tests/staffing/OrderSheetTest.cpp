@@ -188,11 +188,20 @@ TEST(OrderSheet, DispatchedCountsFollowMarksAndSkill) {
   EXPECT_EQ(o.dispatched[0], "0");
   ChangeLineBox(o, 1, 7, true, At(14, 9, 0));  // replaced
   EXPECT_EQ(o.dispatched[1], "0");
-  ChangeLineBox(o, 4, 6, false, At(14, 9, 0));  // no longer on the skill line
-  EXPECT_EQ(o.dispatched[0], "1");
-  EXPECT_EQ(o.dispatched[5], "2");
+  // The 특기 box changes only itself: the counts stay as they are shown.
+  const std::array<QString, 6> shown = o.dispatched;
+  ChangeLineBox(o, 4, 6, false, At(14, 9, 0));
+  EXPECT_FALSE(o.lines[4].skill);
+  EXPECT_EQ(o.dispatched, shown);
+  EXPECT_EQ(o.dispatched[5], "3");
+  ChangeLineBox(o, 4, 6, true, At(14, 9, 0));
+  EXPECT_TRUE(o.lines[4].skill);
+  EXPECT_EQ(o.dispatched, shown);
+  ChangeLineBox(o, 4, 6, false, At(14, 9, 0));
+  // The next count takes the line as it is now: no longer on the skill line.
   ChangeLineBox(o, 0, 8, false, At(14, 9, 0));
   EXPECT_EQ(o.dispatched[0], "2");
+  EXPECT_EQ(o.dispatched[5], "2");
 }
 
 TEST(OrderSheet, PickingSkipsKnownMembersAndStopsAt99) {

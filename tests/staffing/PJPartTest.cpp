@@ -233,6 +233,27 @@ TEST_F(PJPartTest, DeleteAsksAndShowsTheNextMember) {
   EXPECT_EQ(w->StaticTextRec->text(), QStringLiteral("3 / 5"));
 }
 
+// The member shown is deleted on another workstation: after the message the register
+// shows the next member, not the deleted one and not an empty form.
+TEST_F(PJPartTest, MemberDeletedElsewhereGivesWayToTheNext) {
+  auto w = open();
+  w->ShowRecord(QString(), QStringLiteral("12"));
+  ASSERT_EQ(w->StaticTextRec->text(), QStringLiteral("3 / 6"));
+  {
+    DataSet other;
+    OpenMemberTable(folder(), other, false);
+    other.cursor().go(recnoOf("12"));
+    other.cursor().remove();
+  }
+  env.prompts->yesNoAnswers = {true};
+  w->DeleteRecord();
+  ASSERT_EQ(env.prompts->texts("ok").size(), 1);
+  EXPECT_TRUE(env.prompts->lastText().contains(QStringLiteral("다른 곳에서 이미 삭제되었거나")));
+  EXPECT_EQ(w->xEditPJP01->Text(), QStringLiteral("        31"));
+  EXPECT_EQ(w->StaticTextRec->text(), QStringLiteral("3 / 5"));
+  EXPECT_FALSE(w->xEditPJP03->Text().trimmed().isEmpty());
+}
+
 TEST_F(PJPartTest, FailedPhotoCopyKeepsTheOldPicture) {
   QImage old(40, 40, QImage::Format_RGB32);
   old.fill(Qt::green);
@@ -342,6 +363,23 @@ TEST_F(PJPartTest, RoadNameBoxInEditModeShowsTheStoredForms) {
   EXPECT_EQ(w->xEditPJP33->Text(), QStringLiteral("7-1"));
   w->CheckBoxKVM80->click();  // checked again: the stored road-name address
   EXPECT_EQ(w->xEditPJP32->Text(), QStringLiteral("서울 서초구 서초대로 1"));
+}
+
+// Ticking 도로명 on an address that cannot be converted leaves the box clear, the
+// address as typed, and tells the user.
+TEST_F(PJPartTest, RoadNameBoxStaysClearWhenTheAddressIsNotConverted) {
+  auto w = open();
+  w->ShowRecord(QString(), QStringLiteral("12"));
+  w->EditRecord();
+  w->CheckBoxKVM80->setChecked(false);
+  w->xEditPJP32->SetText(QStringLiteral("어딘가 마을 1-1"));
+  w->xEditPJP33->SetText(QStringLiteral("2층"));
+  const auto told = env.prompts->texts("ok").size();
+  w->CheckBoxKVM80->click();
+  EXPECT_FALSE(w->CheckBoxKVM80->isChecked());
+  EXPECT_EQ(w->xEditPJP32->Text(), QStringLiteral("어딘가 마을 1-1"));
+  ASSERT_EQ(env.prompts->texts("ok").size(), told + 1);
+  EXPECT_TRUE(env.prompts->lastText().contains(QStringLiteral("도로명주소로 바꾸지 못했습니다")));
 }
 
 TEST_F(PJPartTest, RecordTools) {

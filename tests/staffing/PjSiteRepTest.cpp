@@ -14,15 +14,22 @@
 #include "core/lib/Settings.h"
 #include "core/ui/DataSetGridModel.h"
 #include "core/ui/KoreanFonts.h"
+#include "core/print/PrinterTarget.h"
 #include "engine/xbase/Cursor.h"
 #include "sms/SmsServiceWindow.h"
+#include "staffing/DMPaper.h"
+#include "staffing/DMPrint.h"
+#include "staffing/KVDM.h"
 #include "tests/TestEnvironment.h"
 #include "tests/staffing/SiteTeamFixture.h"
 #include "tools/datafolder/DataFolderCreator.h"
 #include "tools/datafolder/DemoOffice.h"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -279,6 +286,61 @@ TEST_F(SiteLedgerTest, DetailAndNewOrderGoThroughTheirHooks) {
   QTest::keyClick(w.DBGrid1, Qt::Key_F6);
   EXPECT_EQ(env.prompts->asked.size(), 1u);
   w.close();
+}
+
+// The ledger's D.M labels go to each site's contact person with the company name as
+// the customer information: the demo's sites printed to a PDF read back "<contact> 귀하",
+// never "<company> 귀하"; the label window offers options 6 and 7, not option 5.
+TEST(SiteLedgerLabels, DemoSitesAreAddressedToTheirContactPersons) {
+  TestEnvironment env;
+  registerKoreanFontSubstitutes();
+  const DataFolderReport made = CreateDataFolder(env.home.path());
+  ASSERT_TRUE(AddDemoOffice(env.home.path(), made.created).failed.isEmpty());
+  DataSet sites;
+  OpenSiteTable(env.home.path(), sites, false);
+  sites.cursor().setOrder(0);
+  const QString code = NewSelectionCode(sites, "KVM99");
+  QStringList contacts, companies;
+  for (sites.cursor().first(); !sites.cursor().eof(); sites.cursor().next()) {
+    sites.cursor().lockRecord();
+    sites.setText("KVM99", code);
+    sites.cursor().unlockRecord();
+    contacts << sites.trimmed("PJS01");
+    companies << sites.trimmed("KVM01");
+  }
+  ASSERT_GE(contacts.size(), 10);
+
+  DMSource source;
+  siteledger::SetUpSiteLabels(source, sites, code);
+  const TPaperData paper = DefaultPaper(1);
+  DMGeometry g;
+  ASSERT_EQ(ComputeGeometry(paper, DMPage{6744, 4676, 285, 198}, &g), QString());
+  const QString pdf = env.home.file("labels.pdf");
+  const DMRunResult r =
+      PrintLabelJob(DMRunKind::Marked, source, paper, g, {}, {printing::pdfPrinterName(), false, pdf});
+  ASSERT_FALSE(r.failed) << r.message.toStdString();
+  EXPECT_EQ(r.labels, contacts.size());
+
+  if (const QString dir = qEnvironmentVariable("QV_SCREENSHOTS"); !dir.isEmpty()) {
+    QFile::remove(dir + "/site-ledger-labels.pdf");
+    QFile::copy(pdf, dir + "/site-ledger-labels.pdf");
+  }
+  QProcess text;
+  text.start("pdftotext", {"-raw", pdf, "-"});
+  ASSERT_TRUE(text.waitForFinished(30000));
+  const QString printed = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+  for (const QString& contact : contacts)
+    EXPECT_TRUE(printed.contains(contact + QStringLiteral(" 귀하"))) << contact.toStdString();
+  for (const QString& company : companies)
+    EXPECT_FALSE(printed.contains(company + QStringLiteral(" 귀하"))) << company.toStdString();
+
+  TFormKVDM dm;
+  siteledger::SetUpSiteLabels(dm, sites, code);
+  dm.show();
+  EXPECT_FALSE(dm.CheckBoxDamdangOK->isEnabled());
+  EXPECT_TRUE(dm.CheckBoxChanInfoOK->isEnabled());
+  EXPECT_TRUE(dm.CheckBoxInfoOK->isEnabled());
+  dm.reject();
 }
 
 // Screenshots of the ledger and its condition dialog over the demo office, for a

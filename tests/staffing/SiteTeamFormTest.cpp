@@ -205,6 +205,62 @@ TEST_F(SiteTeamFormTest, ACallDuringTheDeleteQuestionWaitsAndTheAskedSiteIsDelet
   prompts = nullptr;
 }
 
+// The site shown is deleted on another workstation: after the message the register
+// shows its neighbour (the next in the order, the previous after the last one), never
+// an empty form with a stale counter.
+TEST_F(SiteTeamFormTest, SiteDeletedElsewhereGivesWayToItsNeighbour) {
+  const struct {
+    const char* name;
+    const char* shown;
+    bool editFirst;  // "수정", the save refused, then "취소"
+    const char* neighbour;
+    const char* counter;
+  } cases[] = {
+      {"delete asked", "2", false, "3", "2 / 2"},
+      {"edit refused, cancelled", "2", true, "3", "2 / 2"},
+      {"the last one", "3", false, "2", "2 / 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFormPJSite w;
+    w.setLockTimeout(300);
+    w.show();
+    ASSERT_TRUE(w.ShowRecord(QString(), c.shown));
+    if (c.editFirst) w.EditClick();
+    std::uint32_t removed = 0;
+    {
+      DataSet other;
+      OpenSiteTable(folder, other, false);
+      other.cursor().setOrder(0);
+      for (other.cursor().first(); !other.cursor().eof(); other.cursor().next())
+        if (other.text("KVM05") == Stored(c.shown)) removed = other.cursor().recno();
+      ASSERT_NE(removed, 0u);
+      other.cursor().go(removed);
+      other.cursor().remove();
+    }
+    const auto told = prompts->texts("ok").size();
+    if (c.editFirst) {
+      w.edit("KVM01")->SetText(QStringLiteral("고친 이름"));
+      EXPECT_FALSE(w.SaveClick());
+      EXPECT_EQ(w.edit("KVM01")->Text(), QStringLiteral("고친 이름"));  // the typed text stays
+      prompts->yesNoAnswers = {true};
+      ASSERT_TRUE(w.CancelClick());
+    } else {
+      prompts->yesNoAnswers = {true};
+      w.DeleteClick();
+    }
+    ASSERT_EQ(prompts->texts("ok").size(), told + 1);
+    EXPECT_TRUE(prompts->texts("ok").back().contains(QStringLiteral("다른 곳에서"))) << prompts->texts("ok").back().toStdString();
+    EXPECT_EQ(w.edit("KVM05")->Text(), Stored(c.neighbour));
+    EXPECT_EQ(w.StaticTextRec->text(), QString::fromLatin1(c.counter));
+    w.hide();
+    // The site comes back (as a new record) for the next case.
+    DataSet again;
+    OpenSiteTable(folder, again, false);
+    AddRecord(again, {{"KVM05", Stored(c.shown)}, {"KVM01", QStringLiteral("다시")}});
+  }
+}
+
 TEST_F(SiteTeamFormTest, DeleteWhoseCascadeStopsKeepsTheSite) {
   {
     DataSet h;
@@ -357,6 +413,39 @@ TEST_F(SiteTeamFormTest, RoadNameBoxBringsBackThePreviousAddress) {
   EXPECT_EQ(w.edit("KVM32")->Text(), QStringLiteral("새 도로명 주소"));
   prompts->yesNoAnswers = {true};
   w.CancelClick();
+  w.hide();
+}
+
+// Ticking 도로명 on an address that cannot be converted leaves the box clear and the
+// address as typed, and says so: the record never claims a road-name address it has
+// not got.
+TEST_F(SiteTeamFormTest, RoadNameBoxStaysClearWhenTheAddressIsNotConverted) {
+  const struct {
+    const char* name;
+    QString line1;
+    QString told;
+  } cases[] = {
+      {"no province", QStringLiteral("어딘가 마을 1-1"), QStringLiteral("도로명주소로 바꾸지 못했습니다")},
+      {"no address table", QStringLiteral("서울특별시 중구 태평로1가 31"), QString()},
+  };
+  TFormPJSite w;
+  w.show();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    w.NewClick();
+    w.edit("KVM31")->SetText("111-111");
+    w.edit("KVM32")->SetText(c.line1);
+    w.edit("KVM33")->SetText(QStringLiteral("2층"));
+    const auto told = prompts->texts("ok").size();
+    w.CheckBoxKVM80->click();
+    EXPECT_FALSE(w.CheckBoxKVM80->isChecked());
+    EXPECT_EQ(w.edit("KVM32")->Text(), c.line1);
+    EXPECT_EQ(w.edit("KVM31")->Text(), "111-111");
+    ASSERT_EQ(prompts->texts("ok").size(), told + 1);
+    if (!c.told.isEmpty()) EXPECT_TRUE(prompts->lastText().contains(c.told)) << prompts->lastText().toStdString();
+    prompts->yesNoAnswers = {true};
+    w.CancelClick();
+  }
   w.hide();
 }
 

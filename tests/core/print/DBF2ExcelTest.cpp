@@ -3,6 +3,7 @@
 #include "core/lib/IniFile.h"
 #include "core/print/SpoolRecord.h"
 #include "core/print/WorkbookReader.h"
+#include "platform/FileOpener.h"
 #include "tests/core/print/DBReportTestFixture.h"
 #include "core/ui/ProgressTerm.h"
 #include "tests/core/print/ExcelTestSupport.h"
@@ -196,6 +197,33 @@ TEST(DBF2Excel, GridExportToAPresetFileInANewFolder) {
   EXPECT_EQ(values(exceltest::readWithOpenpyxl(w.OutputFileName)),
             (QList<QStringList>{texts({"고객명", "전화번호"}), texts({"홍길동", "0101234567"}), texts({"<none>", "0212345678"}),
                                 texts({"최 영", "031"})}));
+}
+
+// "예" to opening the saved workbook when no program can open it: the user is told,
+// with the file's path.
+TEST(DBF2Excel, OpeningTheSavedWorkbookWithoutAProgramIsTold) {
+  exceltest::Environment env;
+  QStandardItemModel grid(1, 1);
+  grid.setHorizontalHeaderLabels({QStringLiteral("고객명")});
+  grid.setItem(0, 0, new QStandardItem(QStringLiteral("홍길동")));
+  TFormDBF2Excel w;
+  w.SourceKind = QStringLiteral("ADV");
+  w.ExportName = QStringLiteral("KVCID");
+  w.SourceGrid = &grid;
+  w.OutputFileName = env.tmp.file("통화.xlsx");
+  w.show();
+  QStringList asked;
+  SetFileOpener([&](const QString& path) {
+    asked << path;
+    return false;
+  });
+  env.prompter->yesNoAnswers = {true};
+  const bool saved = w.SaveClick();
+  SetFileOpener({});
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(asked, QStringList{w.OutputFileName});
+  ASSERT_FALSE(env.prompter->texts("ok").isEmpty());
+  EXPECT_EQ(env.prompter->texts("ok").back(), FileNotOpenedMessage(w.OutputFileName));
 }
 
 // A list model that fetches its rows a hundred at a time, as list windows over large

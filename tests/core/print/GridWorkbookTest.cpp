@@ -3,6 +3,8 @@
 
 #include "core/print/GridWorkbook.h"
 
+#include "core/print/WorkbookReader.h"
+#include "platform/FileOpener.h"
 #include "tests/core/print/ExcelTestSupport.h"
 
 #include <QDir>
@@ -134,3 +136,58 @@ TEST(GridWorkbook, TheCallersOwnMessages) {
 }
 
 }  // namespace
+
+// "예" to opening the workbook: the desktop's program gets the file; when no program
+// can open it, the user is told, with the file's path.
+TEST(GridWorkbook, OpeningTheWorkbookWithoutAProgramIsTold) {
+  for (const bool opens : {true, false}) {
+    SCOPED_TRACE(opens);
+    exceltest::Environment env;
+    Grid g(2);
+    const QString file = env.tmp.file("DOC/CID-26-12-12.xlsx");
+    env.prompter->fileAnswers = {file};
+    env.prompter->yesNoAnswers = {true};
+    QStringList asked;
+    SetFileOpener([&](const QString& path) {
+      asked << path;
+      return opens;
+    });
+    GridSaveRequest request;
+    request.DefaultFileName = DatedWorkbookName("CID");
+    EXPECT_EQ(SaveGridAsWorkbook(&g.view, request), file);
+    SetFileOpener({});
+    EXPECT_EQ(asked, QStringList{file});
+    if (opens) {
+      EXPECT_TRUE(env.prompter->texts("ok").isEmpty());
+    } else {
+      ASSERT_EQ(env.prompter->texts("ok").size(), 1);
+      EXPECT_EQ(env.prompter->texts("ok")[0], FileNotOpenedMessage(file));
+      EXPECT_TRUE(env.prompter->texts("ok")[0].contains(QDir::toNativeSeparators(file)));
+    }
+  }
+}
+
+// A tick box is written as the grid shows it: "V" ticked, blank clear; text cells as
+// they are.
+TEST(GridWorkbook, TickBoxesAreWrittenAsShown) {
+  exceltest::Environment env;
+  QStandardItemModel model(3, 2);
+  model.setHorizontalHeaderLabels({QStringLiteral("특기"), QStringLiteral("이름")});
+  for (int r = 0; r < 3; ++r) {
+    auto* box = new QStandardItem(QStringLiteral("특기"));
+    box->setCheckable(true);
+    box->setCheckState(r == 1 ? Qt::Checked : Qt::Unchecked);
+    model.setItem(r, 0, box);
+    model.setItem(r, 1, new QStandardItem(QStringLiteral("회원%1").arg(r + 1)));
+  }
+  const QString file = env.tmp.file("ticks.xlsx");
+  QString error;
+  ASSERT_TRUE(WriteGridWorkbook(file, model, {0, 1}, {}, &error)) << error.toStdString();
+  const workbook::Result read = workbook::readActiveSheet(file);
+  ASSERT_TRUE(read.ok()) << read.message.toStdString();
+  ASSERT_EQ(read.sheet.rowCount(), 4);
+  EXPECT_EQ(read.sheet.rows, (QVector<QStringList>{{QStringLiteral("특기"), QStringLiteral("이름")},
+                                                   {"", QStringLiteral("회원1")},
+                                                   {"V", QStringLiteral("회원2")},
+                                                   {"", QStringLiteral("회원3")}}));
+}
