@@ -271,9 +271,9 @@ class CursorImpl {
   // Runs an index walk, again when another process changed the index meanwhile.
   template <class F>
   auto withIndex(F f) -> decltype(f()) {
-    IndexFile& ix = *t.index;
     for (int attempt = 0;; ++attempt) {
-      t.syncIndex(fd, timeout);
+      t.syncIndex(fd, timeout);  // may move to a new index file
+      IndexFile& ix = *t.index;
       const std::uint64_t g = ix.generation();
       try {
         // Pages kept from earlier walks belong to this generation; a page read now
@@ -285,7 +285,8 @@ class CursorImpl {
         // Nobody writes: the index is damaged. Repaired by whoever may write it.
         if (!t.writable || attempt > 2) throw;
         FileLockGuard lock(fd, timeout);
-        t.repairLocked();
+        if (t.index->readGeneration() == IndexFile::kRetired) continue;  // replaced meanwhile
+        t.repairLocked("의 페이지가 손상되어");
       }
     }
   }
@@ -391,7 +392,7 @@ class CursorImpl {
       IndexFile::Pos p = t.index->lowerBound(tag(), target.data(), target.size());
       return forwardFrom(p, nullptr);
     });
-    isFound = ok && std::memcmp(entry.data(), target.data(), len) == 0;
+    isFound = ok && (len == 0 || std::memcmp(entry.data(), target.data(), len) == 0);
     if (!ok || (!isFound && !soft)) setEof();
     return isFound;
   }
@@ -550,7 +551,7 @@ class CursorImpl {
       FileLockGuard lock(fd, timeout);
       t.syncIndexLocked();
       n = t.count + 1;
-      if (n == 0) throw Error("테이블에 더 이상 자료를 추가할 수 없습니다.");
+      if (n == 0 || n > kMaxRecords) throw Error("테이블에 더 이상 자료를 추가할 수 없습니다.");
       t.writeRecord(n, blank.data(), true);
       t.writeCount(n);
       t.count = n;

@@ -347,6 +347,7 @@ std::uint32_t IndexFile::descend(int tag, const unsigned char* target, std::size
 IndexFile::Pos IndexFile::lowerBound(int tag, const unsigned char* target, std::size_t len) {
   const std::size_t ew = std::size_t(entryWidth(tag));
   len = std::min(len, ew);
+  if (len == 0) return first(tag);  // every entry starts with the empty key
   std::uint32_t no = descend(tag, target, len, false, nullptr);
   const unsigned char* p = page(no);
   int count = get16(p + 2);
@@ -446,6 +447,12 @@ void IndexFile::beginWrite(bool durable) {
     pwriteAll(fd_, f, 4, kFlagsAt);
     sync();
   }
+}
+
+void IndexFile::retire() {
+  unsigned char b[8];
+  put64(b, kRetired);
+  pwriteAll(fd_, b, 8, 16);
 }
 
 void IndexFile::writeHeader() {

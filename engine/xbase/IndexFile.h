@@ -92,6 +92,11 @@ class IndexFile {
   int fd() const { return fd_; }
 
   std::uint64_t readGeneration() const;  // from the file
+  // The generation of a file that another file has replaced (see retire()).
+  static constexpr std::uint64_t kRetired = 0xFFFFFFFFFFFFFFFEULL;
+  // Marks this file as replaced by a new one under its name (file lock held): its
+  // readers open the name again at their next look.
+  void retire();
   std::uint64_t generation() const { return gen_; }
   // Re-reads the header page and drops cached pages. Throws Error(Corrupt).
   void loadHeader();

@@ -48,6 +48,10 @@
 // used), and buildTags() refuses. The size is measured after the header, and
 // measured again under the file lock when the two disagree, so that an append of
 // another process never makes a sound table look truncated.
+// A header that claims more than kMaxRecords records, or whose last record was never
+// written (a hole of zero bytes), is refused with Error(Kind::Corrupt) before
+// anything is read, indexed or allocated for those records. A delete flag other than
+// a blank or "*" in the first or last record is damage (read-only).
 //
 // A lock that fails for another reason than another holder (a write lock through a
 // file we may not write) fails at once with Error(Kind::Io) and its reason; an
@@ -55,11 +59,17 @@
 //
 // Index file. Our own format (see IndexFile.h). An index file that is not ours, was
 // written for another layout or an older format, or was made for another table
-// (its checks of record 1 and of the last record it covers fail) is never trusted:
-// hasIndexFile() is false until buildTags() replaces it. An index of ours left behind
-// by a process killed half-way, or behind the table's records, is repaired (every
-// tag rebuilt or the missing records added) by the next process that takes the
-// file lock; no other process reads it meanwhile.
+// is never trusted as it stands: hasIndexFile() is false until buildTags() replaces
+// it. One of ours whose checks of record 1 and of the last record it covers fail
+// (changed by another DBF program, or made for another table of the same layout) is
+// built anew from its own tags by the opener that may write it, beside the old file,
+// and put in place under the file lock; processes that hold the old file move to the
+// new one at their next navigation, so nobody has to close the table. (A reader that
+// may not write distrusts it.) An index of ours left behind by a process killed
+// half-way, or behind the table's records, is repaired (every tag rebuilt or the
+// missing records added) by the next process that takes the file lock; no other
+// process reads it meanwhile. Every rebuild of a damaged or distrusted index is
+// listed in warnings().
 //
 // Appends. append() gives the next record number at once and writes a blank record
 // that other processes see, locked, until it is posted. An appender that dies
@@ -95,6 +105,8 @@ inline constexpr std::int64_t kRecordLockBase = 0x80000000LL;  // + record numbe
 inline constexpr std::int64_t kIndexHolderByte = kFileLockByte + 0x01;
 inline constexpr std::int64_t kNumberLockByte = kFileLockByte + 0x0F;
 static_assert(kNumberLockByte < kRecordLockBase);
+// The most records a table may claim (as dBASE): a header that claims more is damaged.
+inline constexpr std::uint32_t kMaxRecords = 1000000000;
 
 class TableImpl;
 

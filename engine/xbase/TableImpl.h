@@ -100,8 +100,19 @@ class TableImpl {
   void syncIndex(int lockFd, int timeoutMs, bool opening = false);
   // The same with the file lock held by the caller.
   void syncIndexLocked();
-  void repairLocked();  // rebuilds every tag from the file's own definitions
-  void buildIndex(const std::vector<TagDef>& defs, const std::vector<std::uint32_t>& pending = {});
+  // Rebuilds every tag from the file's own definitions, in place (readers wait for
+  // it) or, beside, into a new file put in the old one's place (readers go on with
+  // the old file meanwhile and move to the new one at their next look: the old file
+  // is marked retired). `why` (after the file's name, e.g. "의 헤더가 손상되어")
+  // goes into warnings() as a rebuild; none for a rebuild nobody needs to hear of.
+  void repairLocked(const char* why = nullptr, bool beside = false);
+  void buildIndex(const std::vector<TagDef>& defs, const std::vector<std::uint32_t>& pending = {},
+                  bool beside = false);
+  // Moves to the index file that replaced a retired one (file lock not needed).
+  void adoptIndexFile();
+  void replaceIndex(const std::vector<TagInfo>& infos, const std::vector<const unsigned char*>& entries,
+                    const std::vector<std::size_t>& counts, std::uint32_t indexed, const IndexFile::State& state);
+  void noteRebuilt(const char* why);
   // The index's checks of record 1 and of its last record hold for this table.
   bool checksAgree();
   // Appends: a pending append whose record lock is free was abandoned; its record,

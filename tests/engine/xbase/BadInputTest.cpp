@@ -52,6 +52,9 @@ TEST(BadInput, TableOfDamagedFiles) {
       {"one unfinished append after the count", [](std::string b) { b[4] = 2; return b; }, {"aaaa", "bbbb"}, false},
       {"unknown field type", [](std::string b) { b[32 + 32 + 11] = 'Q'; return b; }, {"aaaa", "bbbb", "cccc"}, true},
       {"record length not the sum of the widths", [](std::string b) { b[32 + 16] = 3; return b; }, {"aaa", "bbb", "ccc"}, true},
+      {"last delete flag neither blank nor *", [](std::string b) { b[kHeader + 2 * kRecord] = 'X'; return b; },
+       {"aaaa", "bbbb", "cccc"}, true},
+      {"first delete flag a zero byte", [](std::string b) { b[kHeader] = 0; return b; }, {"aaaa", "bbbb", "cccc"}, true},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -72,6 +75,52 @@ TEST(BadInput, TableOfDamagedFiles) {
       EXPECT_THROW(c.setString("A", "zz"), Error);
       EXPECT_EQ(test::readFile(dir.file("B.DBF")), spoiled);  // nothing written
     }
+  }
+}
+
+// A header that claims records the file never held (a sparse file of the size its
+// count implies takes a few hundred KB on the disk): refused before anything reads,
+// indexes or allocates for them, by every way of opening it.
+TEST(BadInput, HeaderClaimingMoreRecordsThanSaneIsRefusedAtOnce) {
+  struct Case {
+    const char* what;
+    std::uint32_t count;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"4,294,967,295 records", 0xFFFFFFFFu, "헤더의 레코드 수(4294967295)가 테이블이 담을 수 있는 수를 넘어"},
+      {"more than a table may hold", kMaxRecords + 1, "가 테이블이 담을 수 있는 수를 넘어"},
+      {"records never written", 3000000u, "헤더의 레코드 수(3000000)만큼의 레코드가 파일에 쓰여 있지 않아"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TempFolder dir;
+    cleanTable(dir);
+    {
+      auto x = Table::open(dir.file("B.DBF"), OpenMode::Exclusive);
+      x->buildTags({{"A", "A", false}});
+    }
+    const std::string nsx = test::readFile(dir.file("B.NSX"));
+    std::string b = test::readFile(dir.file("B.DBF"));
+    for (int i = 0; i < 4; ++i) b[4 + i] = char((k.count >> (8 * i)) & 0xFF);
+    test::writeFile(dir.file("B.DBF"), b);
+    const std::string head = b.substr(0, kHeader + 3 * kRecord);
+    // As long as the count says, without the records: a hole.
+    ASSERT_EQ(truncate(dir.file("B.DBF").c_str(), off_t(kHeader + std::uint64_t(k.count) * kRecord + 1)), 0);
+    for (OpenMode mode : {OpenMode::Shared, OpenMode::Exclusive}) {
+      try {
+        Table::open(dir.file("B.DBF"), mode);
+        ADD_FAILURE() << "opened";
+      } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), Error::Kind::Corrupt);
+        EXPECT_NE(std::string(e.what()).find(k.says), std::string::npos) << e.what();
+      }
+    }
+    EXPECT_EQ(test::readFile(dir.file("B.NSX")), nsx);  // nothing indexed
+    std::ifstream in(dir.file("B.DBF"), std::ios::binary);
+    std::string again(head.size(), '\0');
+    in.read(again.data(), std::streamsize(again.size()));
+    EXPECT_EQ(again, head);  // nothing written
   }
 }
 
