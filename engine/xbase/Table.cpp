@@ -846,6 +846,39 @@ void TableImpl::adoptIndexFile() {
   countGeneration = ~0ULL;
 }
 
+std::uint64_t TableImpl::tableStamp() {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return 0;
+  unsigned char head[7] = {};
+  preadSome(fd, head, sizeof head, 1);
+  std::uint64_t h = 0xCBF29CE484222325ULL;
+  auto mix = [&](std::uint64_t v) {
+    h ^= v;
+    h *= 0x100000001B3ULL;
+    h ^= h >> 31;
+  };
+  mix(std::uint64_t(st.st_size));
+  mix(std::uint64_t(st.st_mtim.tv_sec));
+  mix(std::uint64_t(st.st_mtim.tv_nsec));
+  for (unsigned char b : head) mix(b);
+  return h | 1;  // never 0, the stamp of a default mark
+}
+
+void TableImpl::checkIndexAfterOutsideChange() {
+  if (!index || !writable) return;
+  try {
+    FileLockGuard lock(fd, lockTimeout);
+    if (index->readGeneration() == IndexFile::kRetired) adoptIndexFile();
+    const std::uint64_t g = index->readGeneration();
+    if (g & 1) return;  // a dead writer's: repaired on the next look
+    if (g != index->generation()) index->loadHeader();
+    refreshCount();
+    if (index->indexedCount() <= count && !checksAgree()) repairLocked("이 이 테이블의 자료와 맞지 않아", true);
+  } catch (const Error& e) {
+    if (e.kind() != Error::Kind::Locked) throw;  // writers at work all along: checked next time
+  }
+}
+
 void TableImpl::noteRebuilt(const char* why) {
   if (!why) return;
   const std::string text = "인덱스 파일(" + baseName(indexPath) + ")" + why + " 다시 만들었습니다.";
@@ -1014,7 +1047,18 @@ bool Table::changesSince(const ChangeMark& since, std::vector<std::uint32_t>& ch
     now.count = t.refreshCount();
     return false;
   }
-  now.indexFile = t.indexFile;
+  // Read before the index: a change after this shows next time.
+  const std::uint64_t stamp = t.tableStamp();
+  bool outside = false;
+  if (since.valid() && since.tableStamp != 0 && since.tableStamp != stamp && since.tableFile == t.tableFile) {
+    // The table file changed. Our writers move the index with every change they make
+    // to it; when the index stayed as it was, another program changed the table.
+    t.syncIndex(t.fd, t.lockTimeout);
+    outside = since.indexFile == t.indexFile && since.journal == t.index->journalStart() &&
+              since.generation == t.index->generation();
+    if (outside) t.checkIndexAfterOutsideChange();
+  }
+  now.tableStamp = stamp;
   for (int attempt = 0;; ++attempt) {
     t.syncIndex(t.fd, t.lockTimeout);
     const std::uint64_t g = t.index->generation();
@@ -1022,11 +1066,13 @@ bool Table::changesSince(const ChangeMark& since, std::vector<std::uint32_t>& ch
     now.journal = t.index->journalStart();
     now.count = t.count;
     changed.clear();
-    const bool known = since.valid() && since.tableFile == now.tableFile && since.indexFile == now.indexFile &&
+    now.indexFile = t.indexFile;  // a new one when the index was built anew
+    bool known = since.valid() && since.tableFile == now.tableFile && since.indexFile == now.indexFile &&
                        since.journal == now.journal && since.count <= now.count &&
                        t.index->changesSince(since.generation, changed);
     // The journal read belongs to the generation read before it.
     if (t.index->readGeneration() == g || attempt > 100) {
+      if (outside) known = false;
       if (!known) changed.clear();
       // Records after since.count are new to the caller, whatever happened to them.
       changed.erase(std::remove_if(changed.begin(), changed.end(), [&](std::uint32_t r) { return r > since.count; }),

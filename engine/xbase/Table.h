@@ -116,6 +116,7 @@ struct ChangeMark {
   std::uint64_t journal = 0;     // the index's journal (a rebuilt index starts another)
   std::uint32_t count = 0;       // records then
   std::uint64_t tableFile = 0, indexFile = 0;  // which files (device and inode)
+  std::uint64_t tableStamp = 0;  // the table file's size, time of change and header date and count
   bool valid() const { return journal != 0; }
 };
 
@@ -189,7 +190,11 @@ class Table {
   // table as it is. False when that cannot be told (no index file, a default mark,
   // the index rebuilt or another file in its place, more changes than the index
   // keeps note of): the caller then reads every record again; `now` is set all the
-  // same. Costs two small reads when nothing changed.
+  // same. A change of the table file that no writer of ours made since `since`
+  // (its size, time of change, header date or count moved while the index did not:
+  // another DBF program) is also false; the index is then checked against the
+  // table and built anew when it no longer matches. Costs three small reads when
+  // nothing changed.
   bool changesSince(const ChangeMark& since, std::vector<std::uint32_t>& changed, ChangeMark& now);
 
   // Removes every record (exclusive open only); the memo file and index are emptied.

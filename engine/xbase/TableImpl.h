@@ -113,6 +113,11 @@ class TableImpl {
   void replaceIndex(const std::vector<TagInfo>& infos, const std::vector<const unsigned char*>& entries,
                     const std::vector<std::size_t>& counts, std::uint32_t indexed, const IndexFile::State& state);
   void noteRebuilt(const char* why);
+  // The table file's size, time of change, header date and count, folded into one.
+  std::uint64_t tableStamp();
+  // After a change by another program: the index checked against the table (file
+  // lock taken here) and built anew beside the old one when it no longer matches.
+  void checkIndexAfterOutsideChange();
   // The index's checks of record 1 and of its last record hold for this table.
   bool checksAgree();
   // Appends: a pending append whose record lock is free was abandoned; its record,

@@ -165,5 +165,47 @@ TEST(OutsideWriter, TableChangedByAnotherDbfProgramWhileHeldIsFoundEverywhere) {
   }
 }
 
+// The timers that watch a table for changes (changesSince) notice the other
+// program's change, though the table's size, count and date stay the same, and the
+// workstation that watches finds the records by their new keys at once.
+TEST(OutsideWriter, ChangeByAnotherDbfProgramCountsAsAChange) {
+  if (!pythonDbfReady()) GTEST_SKIP() << "python3-dbf is not installed";
+  TempFolder dir;
+  const std::string path = dir.file("PJD.DBF");
+  makeTable(path, 300);
+  auto t = Table::open(path, OpenMode::Shared);
+  std::vector<std::uint32_t> changed;
+  ChangeMark mark, now;
+  t->changesSince(ChangeMark{}, changed, mark);
+  EXPECT_TRUE(t->changesSince(mark, changed, now));  // nothing changed
+  EXPECT_TRUE(changed.empty());
+  mark = now;
+
+  const auto size = std::filesystem::file_size(path);
+  changeWithPython(path, "zfirst", "alast");
+  ASSERT_EQ(std::filesystem::file_size(path), size);
+  EXPECT_FALSE(t->changesSince(mark, changed, now));
+  EXPECT_TRUE(changed.empty());
+  Cursor c(t);
+  c.setOrder("CODE");
+  EXPECT_TRUE(c.seek("zfirst"));
+  EXPECT_EQ(c.recno(), 1u);
+  EXPECT_TRUE(c.seek("alast"));
+  EXPECT_EQ(c.recno(), 300u);
+  EXPECT_EQ(unfound(t), "");
+
+  // Quiet again afterwards; a change of our own is known with its record.
+  mark = now;
+  EXPECT_TRUE(t->changesSince(mark, changed, now));
+  EXPECT_TRUE(changed.empty());
+  mark = now;
+  c.go(5);
+  c.lockRecord();
+  c.setString("NAME", "ours");
+  c.unlockRecord();
+  EXPECT_TRUE(t->changesSince(mark, changed, now));
+  EXPECT_EQ(changed, (std::vector<std::uint32_t>{5}));
+}
+
 }  // namespace
 }  // namespace xbase
