@@ -130,7 +130,8 @@ class CursorImpl {
     return filterExpr->test(ref);
   }
 
-  void setAt(std::uint32_t r, const unsigned char* p) {
+  // knownEntry: the record's entry in the current tag when the caller has it.
+  void setAt(std::uint32_t r, const unsigned char* p, const unsigned char* knownEntry = nullptr) {
     recno = r;
     if (inReadAhead(p)) {
       cur = p;
@@ -141,7 +142,8 @@ class CursorImpl {
     atEof = false;
     if (order > 0) {
       entry.resize(std::size_t(width() + 4));
-      t.makeEntry(tag(), cur, r, entry.data());
+      if (knownEntry) std::memcpy(entry.data(), knownEntry, entry.size());
+      else t.makeEntry(tag(), cur, r, entry.data());
     }
   }
   void setEof() {
@@ -226,7 +228,7 @@ class CursorImpl {
         skip = key;
         continue;
       }
-      if (passesFilter(rp, r)) { setAt(r, rp); return true; }
+      if (passesFilter(rp, r)) { setAt(r, rp, e); return true; }  // e: the record's own entry (checked)
     }
     return false;
   }
@@ -387,12 +389,12 @@ class CursorImpl {
     atBof = false;
     dropReadAhead();
     const std::size_t len = std::min<std::size_t>(key.size(), std::size_t(width()));
-    std::vector<unsigned char> target(key.begin(), key.begin() + long(len));
+    const auto* target = reinterpret_cast<const unsigned char*>(key.data());
     bool ok = withIndex([&] {
-      IndexFile::Pos p = t.index->lowerBound(tag(), target.data(), target.size());
+      IndexFile::Pos p = t.index->lowerBound(tag(), target, len);
       return forwardFrom(p, nullptr);
     });
-    isFound = ok && (len == 0 || std::memcmp(entry.data(), target.data(), len) == 0);
+    isFound = ok && (len == 0 || std::memcmp(entry.data(), target, len) == 0);
     if (!ok || (!isFound && !soft)) setEof();
     return isFound;
   }
@@ -471,8 +473,10 @@ class CursorImpl {
   void releaseAppends() {
     if (appended.empty()) return;
     std::vector<std::uint32_t> held;
-    for (std::uint32_t r : appended)
+    for (std::uint32_t r : appended) {
       if (locks.count(r)) held.push_back(r);
+      t.dropAppend(r);
+    }
     appended.clear();
     t.clearPending(fd, timeout, held);
   }
@@ -493,8 +497,9 @@ class CursorImpl {
     {
       FileLockGuard lock(fd, timeout);
       t.syncIndexLocked();
-      std::vector<unsigned char> old(std::size_t(t.recLen));
-      t.readRecord(r, old.data());
+      // A record this cursor appended and has held since is still the blank it wrote.
+      std::vector<unsigned char> old(std::size_t(t.recLen), ' ');
+      if (!(own && appended.count(r))) t.readRecord(r, old.data());
       for (auto& [fi, text] : memos) {
         if (!t.memoProblem.empty()) throw Error(Error::Kind::General, t.memoProblem);
         std::uint32_t block = t.memo.write(text);
@@ -532,7 +537,7 @@ class CursorImpl {
       }
       ++t.localGen;
     }
-    appended.erase(r);
+    if (appended.erase(r)) t.dropAppend(r);
     if (t.commit == CommitLevel::Full) t.syncCommitted();
     rec = updated;
     cur = rec.data();
@@ -571,6 +576,7 @@ class CursorImpl {
       gotLock = ofd::tryLock(fd, kRecordLockBase + n, 1, ofd::LockType::Write);
     }
     appended.insert(n);
+    t.holdAppend(n);
     atBof = false;
     dropReadAhead();
     setAt(n, blank.data());

@@ -180,6 +180,11 @@ std::uint64_t IndexFile::readGeneration() const { return generationOf(fd_); }
 
 void IndexFile::loadHeader() {
   cache_.clear();
+  direct_.clear();
+  dirty_.clear();
+  writing_ = false;
+  current_ = false;
+  journalKept_ = false;
   lastNo_ = 0;
   std::vector<unsigned char> p(kPage);
   if (!preadAll(fd_, p.data(), kPage, 0)) throw corrupt();
@@ -249,6 +254,12 @@ void IndexFile::checkPage(const unsigned char* p, std::uint32_t no) const {
 const unsigned char* IndexFile::page(std::uint32_t no) {
   if (no == lastNo_ && no != 0) return lastPage_;  // a walk asks for one page many times
   if (no < kFirstTagPage || no >= pageCount_) throw corrupt();
+  if (no < direct_.size() && direct_[no]) {
+    recent_[recentAt_++ % recent_.size()] = no;
+    lastNo_ = no;
+    lastPage_ = direct_[no];
+    return lastPage_;
+  }
   auto it = cache_.find(no);
   if (it != cache_.end()) {
     recent_[recentAt_++ % recent_.size()] = no;
@@ -272,10 +283,16 @@ const unsigned char* IndexFile::page(std::uint32_t no) {
   checkPage(pg.bytes.data(), no);
   auto& slot = cache_[no];
   slot = std::move(pg);
+  keepDirect(no, slot.bytes.data());
   recent_[recentAt_++ % recent_.size()] = no;
   lastNo_ = no;
   lastPage_ = slot.bytes.data();
   return lastPage_;
+}
+
+void IndexFile::keepDirect(std::uint32_t no, unsigned char* bytes) {
+  if (no >= direct_.size()) direct_.resize(std::max<std::size_t>(no + 1, pageCount_), nullptr);
+  direct_[no] = bytes;
 }
 
 void IndexFile::evict() {
@@ -287,6 +304,7 @@ void IndexFile::evict() {
   for (auto it = cache_.begin(); it != cache_.end() && toGo > 0;) {
     const bool recent = std::find(recent_.begin(), recent_.end(), it->first) != recent_.end();
     if (!recent && (any || it->second.bytes[0] == kLeaf)) {
+      if (it->first < direct_.size()) direct_[it->first] = nullptr;
       spare_.push_back(std::move(it->second.bytes));
       it = cache_.erase(it);
       --toGo;
@@ -302,9 +320,18 @@ unsigned char* IndexFile::writablePage(std::uint32_t no) {
 }
 
 void IndexFile::putPage(std::uint32_t no) {
-  unsigned char* p = cache_[no].bytes.data();
-  sealPage(p, gen_);
-  pwriteAll(fd_, p, kPage, off_t(std::uint64_t(no) * kPage));
+  // Written once at endWrite, however often the write changes it (a post moves a
+  // key out of a page and back in). The page stays in the cache until then.
+  if (std::find(dirty_.begin(), dirty_.end(), no) == dirty_.end()) dirty_.push_back(no);
+}
+
+void IndexFile::writeDirtyPages() {
+  for (std::uint32_t no : dirty_) {
+    unsigned char* p = cache_[no].bytes.data();
+    sealPage(p, gen_);
+    pwriteAll(fd_, p, kPage, off_t(std::uint64_t(no) * kPage));
+  }
+  dirty_.clear();
 }
 
 std::uint32_t IndexFile::newPage(int tag, unsigned char type) {
@@ -313,7 +340,9 @@ std::uint32_t IndexFile::newPage(int tag, unsigned char type) {
   pg.bytes.assign(kPage, 0);
   pg.bytes[0] = type;
   put32(&pg.bytes[12], std::uint32_t(tag));
-  cache_[no] = std::move(pg);
+  auto& slot = cache_[no];
+  slot = std::move(pg);
+  keepDirect(no, slot.bytes.data());
   return no;
 }
 
@@ -431,7 +460,10 @@ const unsigned char* IndexFile::entry(int tag, Pos pos) {
 
 void IndexFile::beginWrite(bool durable) {
   if (!writable_) throw Error(Error::Kind::Io, "인덱스 파일에 쓸 수 없습니다 (읽기 전용).");
-  if (readGeneration() != gen_) loadHeader();
+  if (!current_ && readGeneration() != gen_) loadHeader();
+  current_ = false;
+  dirty_.clear();
+  writeFrom_ = gen_;
   gen_ |= 1;
   unsigned char b[8];
   put64(b, gen_);
@@ -468,15 +500,24 @@ void IndexFile::journal(std::uint32_t recno) {
 }
 
 void IndexFile::writeJournal(std::uint64_t gen) {
+  if (journalPending_.empty()) return;
+  // The generations of the entries, as the journal page holds them: kept from our
+  // own last write while nobody else wrote since, else read once.
+  if (journalKeptAt_ != writeFrom_) journalKept_ = false;  // another process wrote since
+  if (journalCount_ >= kJournalSize && !journalKept_) {
+    std::vector<unsigned char> p(kPage);
+    journalGens_.assign(kJournalSize, gen);  // unreadable: everything up to now may be missing
+    if (preadAll(fd_, p.data(), kPage, off_t(kPage)) && p[0] == kJournalPage)
+      for (std::size_t i = 0; i < kJournalSize; ++i) journalGens_[i] = get64(&p[kJournalHead + i * kJournalEntry]);
+    journalKept_ = true;
+  }
+  if (journalGens_.size() != kJournalSize) journalGens_.assign(kJournalSize, 0);
   for (std::uint32_t r : journalPending_) {
     const std::size_t slot = journalCount_ % kJournalSize;
     const off_t at = off_t(kPage + kJournalHead + slot * kJournalEntry);
-    if (journalCount_ >= kJournalSize) {
-      // The entry given up: changes up to its generation may be missing from now on.
-      unsigned char old[8];
-      if (preadAll(fd_, old, 8, at)) journalFrom_ = std::max(journalFrom_, get64(old));
-      else journalFrom_ = gen;
-    }
+    // The entry given up: changes up to its generation may be missing from now on.
+    if (journalCount_ >= kJournalSize) journalFrom_ = std::max(journalFrom_, journalGens_[slot]);
+    journalGens_[slot] = gen;
     unsigned char e[kJournalEntry];
     put64(e, gen);
     put32(e + 8, r);
@@ -484,9 +525,11 @@ void IndexFile::writeJournal(std::uint64_t gen) {
     ++journalCount_;
   }
   journalPending_.clear();
+  journalKeptAt_ = gen;
 }
 
 void IndexFile::endWrite(std::uint32_t indexedCount) {
+  writeDirtyPages();  // stamped with the odd generation of this write, before the header
   indexed_ = indexedCount;
   gen_ = (gen_ | 1) + 1;
   writeJournal(gen_);

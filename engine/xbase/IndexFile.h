@@ -123,8 +123,11 @@ class IndexFile {
 
   // Writing, under the table's file lock, between beginWrite and endWrite. With
   // durable, the header's "unsynced" mark is set and synced first (when it is not
-  // set yet).
+  // set yet). Changed pages are written at endWrite, before the header.
   void beginWrite(bool durable = false);
+  // The caller holds the file lock and has just checked the generation against the
+  // file: the next beginWrite need not read it again.
+  void assumeCurrent() { current_ = true; }
   bool insert(int tag, const unsigned char* entry);  // false when it was there
   bool erase(int tag, const unsigned char* entry);   // false when it was not there
   void endWrite(std::uint32_t indexedCount);
@@ -152,11 +155,14 @@ class IndexFile {
   struct Page {
     std::vector<unsigned char> bytes;
   };
-  static constexpr std::size_t kKeptPages = 4096;  // pages kept in memory (16 MB)
+  // Pages kept in memory (32 MB): every page of a tag over a million records.
+  static constexpr std::size_t kKeptPages = 8192;
   const unsigned char* page(std::uint32_t no);
   void evict();
+  void keepDirect(std::uint32_t no, unsigned char* bytes);
   unsigned char* writablePage(std::uint32_t no);  // cached copy to change, then putPage
-  void putPage(std::uint32_t no);
+  void putPage(std::uint32_t no);  // changed: written at endWrite
+  void writeDirtyPages();
   std::uint32_t newPage(int tag, unsigned char type);
   int leafCapacity(int tag) const;
   int innerCapacity(int tag) const;
@@ -182,12 +188,19 @@ class IndexFile {
   std::vector<TagInfo> tags_;
   State state_;
   std::unordered_map<std::uint32_t, Page> cache_;
+  std::vector<unsigned char*> direct_;  // the bytes of each cached page, by page number
   std::array<std::uint32_t, 8> recent_{};  // the pages last handed out: never evicted
   std::size_t recentAt_ = 0;
   std::vector<std::vector<unsigned char>> spare_;  // memory of pages given up
   std::uint32_t lastNo_ = 0;  // the page last handed out, and where it is
   const unsigned char* lastPage_ = nullptr;
   bool writing_ = false;
+  bool current_ = false;              // see assumeCurrent()
+  std::uint64_t writeFrom_ = 0;        // the generation the write under way started from
+  std::vector<std::uint64_t> journalGens_;  // generation of each journal entry...
+  std::uint64_t journalKeptAt_ = 0;         // ... as of this generation
+  bool journalKept_ = false;                // ... read whole from the file since then
+  std::vector<std::uint32_t> dirty_;  // pages changed by the write under way
 };
 
 std::uint32_t fnv1a(const void* data, std::size_t size, std::uint32_t seed = 2166136261u);

@@ -551,6 +551,9 @@ void TableImpl::markDeleted(std::uint32_t recno, unsigned char* rec) {
 
 void TableImpl::syncIndex(int lockFd, int timeoutMs, bool opening) {
   if (!index) return;
+  // Held alone, the table changes only through this object: what it knows stays
+  // true (its own writes move the generation it keeps).
+  if (mode == OpenMode::Exclusive && !opening && countGeneration == index->generation()) return;
   using clock = std::chrono::steady_clock;
   const auto deadline = clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
   // A table we may not write only probes the file lock (a read lock works on a
@@ -611,6 +614,13 @@ void TableImpl::syncIndex(int lockFd, int timeoutMs, bool opening) {
 }
 
 void TableImpl::syncIndexLocked() {
+  bringIndexUpToDate();
+  // Nobody else writes while we hold the file lock: the caller's write need not
+  // read the generation again.
+  if (index && writable && !(index->generation() & 1)) index->assumeCurrent();
+}
+
+void TableImpl::bringIndexUpToDate() {
   refreshCount();
   if (!index || !writable) return;
   std::uint64_t g = index->readGeneration();
@@ -664,8 +674,10 @@ void TableImpl::syncIndexLocked() {
 void TableImpl::settlePending() {
   if (!index || !writable || index->state().pending.empty()) return;
   std::vector<std::uint32_t> done;
-  for (std::uint32_t r : index->state().pending)
-    if (r > count || appendAbandoned(r)) done.push_back(r);
+  for (std::uint32_t r : index->state().pending) {
+    const bool ours = std::find(heldAppends.begin(), heldAppends.end(), r) != heldAppends.end();
+    if (r > count || (!ours && appendAbandoned(r))) done.push_back(r);
+  }
   if (done.empty()) return;
   std::vector<unsigned char> rec(static_cast<std::size_t>(recLen));
   beginIndexWrite();

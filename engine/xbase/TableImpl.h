@@ -8,6 +8,7 @@
 #include "engine/xbase/MemoFile.h"
 #include "engine/xbase/Table.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -100,6 +101,7 @@ class TableImpl {
   void syncIndex(int lockFd, int timeoutMs, bool opening = false);
   // The same with the file lock held by the caller.
   void syncIndexLocked();
+  void bringIndexUpToDate();
   // Rebuilds every tag from the file's own definitions, in place (readers wait for
   // it) or, beside, into a new file put in the old one's place (readers go on with
   // the old file meanwhile and move to the new one at their next look: the old file
@@ -124,6 +126,13 @@ class TableImpl {
   // still blank, is marked deleted (file lock held).
   bool appendAbandoned(std::uint32_t recno);
   bool isBlank(const unsigned char* rec) const;
+  // Records appended by this process's cursors that still hold them: never taken
+  // for the leftovers of a dead appender (nor probed for it).
+  std::vector<std::uint32_t> heldAppends;
+  void holdAppend(std::uint32_t recno) { heldAppends.push_back(recno); }
+  void dropAppend(std::uint32_t recno) {
+    heldAppends.erase(std::remove(heldAppends.begin(), heldAppends.end(), recno), heldAppends.end());
+  }
   void markDeleted(std::uint32_t recno, unsigned char* rec);
   void settlePending();
   // Takes these records off the pending list (their appender is done with them).
