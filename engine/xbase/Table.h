@@ -36,7 +36,9 @@
 // processes are seen without reopening, in index order too. Records read ahead by a
 // record-order scan are used for at most 50 ms. Index pages are kept while the
 // generation stays the same: a seek reads each tree level at most once, then the
-// record. ioCounts() (IoCounters.h) counts what is read and synced.
+// record. ioCounts() (IoCounters.h) counts what is read and synced. A table held
+// exclusively changes only through its own cursors: its index navigations read
+// neither the count nor the generation again.
 //
 // Bad input. A table whose header or records cannot be fully understood (record
 // count larger than the file, a truncated record, unknown field types, a header
