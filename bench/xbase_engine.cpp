@@ -221,7 +221,7 @@ int main(int argc, char** argv) {
     std::vector<char> rec(static_cast<std::size_t>(recLen));
     double eng = 1e9, ref = 1e9;
     int found = 0;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 5; ++round) {  // the best of five: a shared machine's load comes and goes
       auto start = Clock::now();
       found = 0;
       for (const auto& k : keys) found += c.seek(k);
