@@ -43,19 +43,31 @@ void put64(unsigned char* p, std::uint64_t v) { put32(p, std::uint32_t(v)); put3
 Error corrupt() { return Error(Error::Kind::Corrupt, "인덱스 파일이 손상되었습니다."); }
 
 // A checksum of a tag page (its own field left out): four lanes of a multiplying
-// hash over the page's 64-bit words.
+// hash over the page's 64-bit words, lane l taking word 4i+l.
+inline std::uint64_t word64(const unsigned char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+inline std::uint64_t sumStep(std::uint64_t h, std::uint64_t w) {
+  h = (h ^ w) * 0x9E3779B97F4A7C15ULL;
+  return h ^ (h >> 29);
+}
 std::uint64_t pageSum(const unsigned char* p) {
-  std::uint64_t h[4] = {0x243F6A8885A308D3ULL, 0x13198A2E03707344ULL, 0xA4093822299F31D0ULL, 0x082EFA98EC4E6C89ULL};
-  for (std::size_t i = 0; i < IndexFile::kPage; i += 32)
-    for (std::size_t l = 0; l < 4; ++l) {
-      const std::size_t at = i + 8 * l;
-      if (at == kSumAt) continue;
-      std::uint64_t w;
-      std::memcpy(&w, p + at, 8);
-      h[l] = (h[l] ^ w) * 0x9E3779B97F4A7C15ULL;
-      h[l] ^= h[l] >> 29;
-    }
-  return h[0] ^ (h[1] * 3) ^ (h[2] * 5) ^ (h[3] * 7);
+  static_assert(kSumAt == 24, "the checksum's own field is the first word of lane 3");
+  std::uint64_t h0 = 0x243F6A8885A308D3ULL, h1 = 0x13198A2E03707344ULL, h2 = 0xA4093822299F31D0ULL,
+                h3 = 0x082EFA98EC4E6C89ULL;
+  h0 = sumStep(h0, word64(p));
+  h1 = sumStep(h1, word64(p + 8));
+  h2 = sumStep(h2, word64(p + 16));
+  // The lanes are independent: written out, the processor works on all four at once.
+  for (std::size_t i = 32; i < IndexFile::kPage; i += 32) {
+    h0 = sumStep(h0, word64(p + i));
+    h1 = sumStep(h1, word64(p + i + 8));
+    h2 = sumStep(h2, word64(p + i + 16));
+    h3 = sumStep(h3, word64(p + i + 24));
+  }
+  return h0 ^ (h1 * 3) ^ (h2 * 5) ^ (h3 * 7);
 }
 
 void pwriteAll(int fd, const void* data, std::size_t size, off_t at) {
