@@ -114,7 +114,7 @@ void sealPage(unsigned char* p, std::uint64_t gen) {
 
 void encodeHeader(unsigned char* p, std::uint64_t gen, std::uint32_t indexed, std::uint32_t pages,
                   std::uint32_t layoutHash, const std::vector<TagInfo>& tags, const IndexFile::State& state,
-                  std::uint32_t flags, const JournalState& journal) {
+                  std::uint32_t flags, const JournalState& journal, std::uint32_t dirSum) {
   std::memset(p, 0, IndexFile::kPage);
   std::memcpy(p, kSignature, 8);
   put32(p + 8, kVersion);
@@ -124,7 +124,7 @@ void encodeHeader(unsigned char* p, std::uint64_t gen, std::uint32_t indexed, st
   put32(p + 28, pages);
   put32(p + 32, layoutHash);
   put32(p + 36, std::uint32_t(tags.size()));
-  put32(p + 40, dirChecksum(tags, layoutHash));
+  put32(p + 40, dirSum);
   put32(p + 44, state.firstCheck);
   put32(p + 48, state.lastCheck);
   put32(p + kFlagsAt, flags);
@@ -230,7 +230,8 @@ void IndexFile::loadHeader() {
       throw corrupt();
     tags.push_back(std::move(t));
   }
-  if (get32(&p[40]) != dirChecksum(tags, layoutHash_)) throw corrupt();
+  const std::uint32_t dirSum = dirChecksum(tags, layoutHash_);  // roots and heights are not in it
+  if (get32(&p[40]) != dirSum) throw corrupt();
   State state;
   state.firstCheck = get32(&p[44]);
   state.lastCheck = get32(&p[48]);
@@ -238,6 +239,7 @@ void IndexFile::loadHeader() {
   if (np > kMaxPending) throw corrupt();
   for (std::uint32_t i = 0; i < np; ++i) state.pending.push_back(get32(&p[kPendingAt + 4 + 4 * i]));
   tags_ = std::move(tags);
+  dirSum_ = dirSum;
   state_ = std::move(state);
   unsynced_ = get32(&p[kFlagsAt]) & kUnsynced;
   journalStart_ = get64(&p[kJournalAt]);
@@ -500,10 +502,10 @@ void IndexFile::retire() {
 }
 
 void IndexFile::writeHeader() {
-  std::vector<unsigned char> p(kPage);
-  encodeHeader(p.data(), gen_, indexed_, pageCount_, layoutHash_, tags_, state_, unsynced_ ? kUnsynced : 0,
-               JournalState{journalStart_, journalFrom_, journalCount_});
-  pwriteAll(fd_, p.data(), kPage, 0);
+  headerBytes_.resize(kPage);
+  encodeHeader(headerBytes_.data(), gen_, indexed_, pageCount_, layoutHash_, tags_, state_,
+               unsynced_ ? kUnsynced : 0, JournalState{journalStart_, journalFrom_, journalCount_}, dirSum_);
+  pwriteAll(fd_, headerBytes_.data(), kPage, 0);
 }
 
 void IndexFile::journal(std::uint32_t recno) {
@@ -807,7 +809,7 @@ void IndexFile::rewrite(int fd, std::uint32_t layoutHash, std::vector<TagInfo> t
   fileio::syncData(fd, fileio::FileKind::Index);
   std::vector<unsigned char> head(kPage);
   encodeHeader(head.data(), gen + 1, indexedCount, pageNo, layoutHash, tags, state, 0,
-               JournalState{gen + 1, gen + 1, 0});
+               JournalState{gen + 1, gen + 1, 0}, dirChecksum(tags, layoutHash));
   pwriteAll(fd, head.data(), kPage, 0);
   fileio::syncData(fd, fileio::FileKind::Index);
 }

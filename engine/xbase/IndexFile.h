@@ -186,6 +186,8 @@ class IndexFile {
   std::uint32_t pageCount_ = 0;
   std::uint32_t layoutHash_ = 0;
   std::vector<TagInfo> tags_;
+  std::uint32_t dirSum_ = 0;                // the directory's checksum (names, expressions, widths)
+  std::vector<unsigned char> headerBytes_;  // the header page being written
   State state_;
   std::unordered_map<std::uint32_t, Page> cache_;
   std::vector<unsigned char*> direct_;  // the bytes of each cached page, by page number
