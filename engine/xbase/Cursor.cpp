@@ -512,20 +512,25 @@ class CursorImpl {
       if (!memos.empty() && t.commit == CommitLevel::Full) t.memo.sync();
       if (t.index) {
         IndexFile& ix = *t.index;
-        std::vector<std::vector<unsigned char>> olds, news;
-        for (std::size_t k = 0; k < t.keys.size(); ++k) {
+        // Each tag's old and new entry, side by side in one buffer.
+        std::size_t total = 0;
+        for (std::size_t k = 0; k < t.keys.size(); ++k) total += 2 * std::size_t(ix.entryWidth(int(k)));
+        std::vector<unsigned char> entries(total);
+        for (std::size_t k = 0, at = 0; k < t.keys.size(); ++k) {
           const std::size_t ew = std::size_t(ix.entryWidth(int(k)));
-          std::vector<unsigned char> a(ew), b(ew);
-          t.makeEntry(int(k), old.data(), r, a.data());
-          t.makeEntry(int(k), updated.data(), r, b.data());
-          olds.push_back(std::move(a));
-          news.push_back(std::move(b));
+          t.makeEntry(int(k), old.data(), r, entries.data() + at);
+          t.makeEntry(int(k), updated.data(), r, entries.data() + at + ew);
+          at += 2 * ew;
         }
         t.beginIndexWrite();
-        for (std::size_t k = 0; k < olds.size(); ++k) {
-          if (olds[k] == news[k]) continue;
-          ix.erase(int(k), olds[k].data());
-          ix.insert(int(k), news[k].data());
+        for (std::size_t k = 0, at = 0; k < t.keys.size(); ++k) {
+          const std::size_t ew = std::size_t(ix.entryWidth(int(k)));
+          const unsigned char* a = entries.data() + at;
+          const unsigned char* b = a + ew;
+          at += 2 * ew;
+          if (std::memcmp(a, b, ew) == 0) continue;
+          ix.erase(int(k), a);
+          ix.insert(int(k), b);
         }
         t.writeRecord(r, updated.data(), false);
         ix.noteRecord(r, updated.data(), updated.size());
