@@ -305,7 +305,10 @@ const unsigned char* IndexFile::page(std::uint32_t no) {
 }
 
 void IndexFile::keepDirect(std::uint32_t no, unsigned char* bytes) {
-  if (no >= direct_.size()) direct_.resize(std::max<std::size_t>(no + 1, pageCount_), nullptr);
+  // Pages of files up to 4 GB: the table of them stays small whatever a header says.
+  constexpr std::uint32_t kDirectPages = 1u << 20;
+  if (no >= kDirectPages) return;  // found through the map
+  if (no >= direct_.size()) direct_.resize(std::min<std::size_t>(std::max<std::size_t>(no + 1, pageCount_), kDirectPages), nullptr);
   direct_[no] = bytes;
 }
 

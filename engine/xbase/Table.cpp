@@ -707,6 +707,16 @@ void TableImpl::clearPending(int lockFd, int timeoutMs, const std::vector<std::u
 }
 
 void TableImpl::buildIndex(const std::vector<TagDef>& defs, const std::vector<std::uint32_t>& pending, bool beside) {
+  try {
+    buildIndexNow(defs, pending, beside);
+  } catch (const std::bad_alloc&) {
+    // The keys of every record are sorted in memory: a count beyond what memory holds.
+    throw Error(Error::Kind::Corrupt, "테이블의 레코드(" + std::to_string(count) +
+                                          ")가 너무 많아 인덱스를 만들 메모리를 얻을 수 없습니다: " + baseName(path));
+  }
+}
+
+void TableImpl::buildIndexNow(const std::vector<TagDef>& defs, const std::vector<std::uint32_t>& pending, bool beside) {
   if (defs.size() > IndexFile::kMaxTags) throw Error("태그가 너무 많습니다.");
   std::vector<TagInfo> infos;
   std::vector<std::unique_ptr<KeyMaker>> makers;
@@ -1019,12 +1029,7 @@ void Table::buildTags(const std::vector<TagDef>& tags) {
   FileLockGuard lock(impl_->fd, impl_->lockTimeout);
   auto old = std::move(impl_->index);
   try {
-    try {
-      impl_->buildIndex(tags);
-    } catch (const std::bad_alloc&) {
-      throw Error(Error::Kind::Corrupt, "테이블의 레코드가 너무 많아 인덱스를 만들 메모리를 얻을 수 없습니다: " +
-                                            baseName(impl_->path));
-    }
+    impl_->buildIndex(tags);
   } catch (...) {
     impl_->index.reset();
     impl_->keys.clear();

@@ -110,6 +110,7 @@ class TableImpl {
   void repairLocked(const char* why = nullptr, bool beside = false);
   void buildIndex(const std::vector<TagDef>& defs, const std::vector<std::uint32_t>& pending = {},
                   bool beside = false);
+  void buildIndexNow(const std::vector<TagDef>& defs, const std::vector<std::uint32_t>& pending, bool beside);
   // Moves to the index file that replaced a retired one (file lock not needed).
   void adoptIndexFile();
   void replaceIndex(const std::vector<TagInfo>& infos, const std::vector<const unsigned char*>& entries,
