@@ -3,6 +3,7 @@
 #include "engine/xbase/FileIo.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -39,6 +40,25 @@ void put32(unsigned char* p, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = (v >> (8 * i)) & 0xFF;
 }
 void put64(unsigned char* p, std::uint64_t v) { put32(p, std::uint32_t(v)); put32(p + 4, std::uint32_t(v >> 32)); }
+
+// memcmp's order of two keys, the first eight bytes compared as one number: most
+// steps of a search through a page end there.
+inline int compareKeys(const unsigned char* a, const unsigned char* b, std::size_t n) {
+  if (n >= 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    if (x != y) {
+      if constexpr (std::endian::native == std::endian::little) {
+        x = __builtin_bswap64(x);  // the first byte the most significant, as memcmp weighs it
+        y = __builtin_bswap64(y);
+      }
+      return x < y ? -1 : 1;
+    }
+    return n == 8 ? 0 : std::memcmp(a + 8, b + 8, n - 8);
+  }
+  return n == 0 ? 0 : std::memcmp(a, b, n);
+}
 
 Error corrupt() { return Error(Error::Kind::Corrupt, "인덱스 파일이 손상되었습니다."); }
 
@@ -377,7 +397,7 @@ std::uint32_t IndexFile::descend(int tag, const unsigned char* target, std::size
     int lo = 1, hi = count;  // search in [1, count)
     while (lo < hi) {
       int mid = (lo + hi) / 2;
-      int c = std::memcmp(p + kNodeHead + std::size_t(mid) * (ew + 4), target, len);
+      int c = compareKeys(p + kNodeHead + std::size_t(mid) * (ew + 4), target, len);
       if (c < 0 || (inclusive && c == 0)) lo = mid + 1;
       else hi = mid;
     }
@@ -400,7 +420,7 @@ IndexFile::Pos IndexFile::lowerBound(int tag, const unsigned char* target, std::
   int lo = 0, hi = count;
   while (lo < hi) {
     int mid = (lo + hi) / 2;
-    if (std::memcmp(p + kNodeHead + std::size_t(mid) * ew, target, len) < 0) lo = mid + 1;
+    if (compareKeys(p + kNodeHead + std::size_t(mid) * ew, target, len) < 0) lo = mid + 1;
     else hi = mid;
   }
   if (lo < count) return Pos{no, lo};
@@ -614,7 +634,7 @@ bool IndexFile::insert(int tag, const unsigned char* e) {
   int lo = 0, hi = count;
   while (lo < hi) {
     int mid = (lo + hi) / 2;
-    if (std::memcmp(p + kNodeHead + std::size_t(mid) * ew, e, ew) < 0) lo = mid + 1;
+    if (compareKeys(p + kNodeHead + std::size_t(mid) * ew, e, ew) < 0) lo = mid + 1;
     else hi = mid;
   }
   if (lo < count && std::memcmp(p + kNodeHead + std::size_t(lo) * ew, e, ew) == 0) return false;
