@@ -573,7 +573,8 @@ class CursorImpl {
           t.makeEntry(int(k), blank.data(), n, e.data());
           ix.insert(int(k), e.data());
         }
-        ix.noteAppended(n, blank.data(), blank.size());
+        if (t.blankCheck == 0) t.blankCheck = recordCheck(blank.data(), blank.size());  // the same for every append
+        ix.noteAppended(n, t.blankCheck);
         ix.addPending(n);
         ix.endWrite(n);
       }

@@ -601,13 +601,23 @@ bool IndexFile::changesSince(std::uint64_t since, std::vector<std::uint32_t>& ou
 }
 
 void IndexFile::noteRecord(std::uint32_t recno, const unsigned char* rec, std::size_t size) {
-  if (recno == 1) state_.firstCheck = recordCheck(rec, size);
-  if (recno == indexed_) state_.lastCheck = recordCheck(rec, size);
+  if (recno != 1 && recno != indexed_) return;
+  noteCheck(recno, recordCheck(rec, size));
+}
+
+void IndexFile::noteCheck(std::uint32_t recno, std::uint32_t check) {
+  if (recno == 1) state_.firstCheck = check;
+  if (recno == indexed_) state_.lastCheck = check;
 }
 
 void IndexFile::noteAppended(std::uint32_t recno, const unsigned char* rec, std::size_t size) {
   indexed_ = recno;
   noteRecord(recno, rec, size);
+}
+
+void IndexFile::noteAppended(std::uint32_t recno, std::uint32_t check) {
+  indexed_ = recno;
+  noteCheck(recno, check);
 }
 
 void IndexFile::addPending(std::uint32_t recno) {

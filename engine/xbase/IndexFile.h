@@ -134,6 +134,8 @@ class IndexFile {
   // Header bookkeeping between beginWrite and endWrite.
   void noteRecord(std::uint32_t recno, const unsigned char* rec, std::size_t size);    // written
   void noteAppended(std::uint32_t recno, const unsigned char* rec, std::size_t size);  // now covered
+  void noteAppended(std::uint32_t recno, std::uint32_t check);  // the same with its recordCheck() known
+  void noteCheck(std::uint32_t recno, std::uint32_t check);     // noteRecord with its recordCheck() known
   void addPending(std::uint32_t recno);     // nothing when the list is full
   bool removePending(std::uint32_t recno);  // false when it was not listed
   void journal(std::uint32_t recno);        // a change of this record (kept at endWrite)

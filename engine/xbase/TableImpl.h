@@ -130,6 +130,7 @@ class TableImpl {
   // Records appended by this process's cursors that still hold them: never taken
   // for the leftovers of a dead appender (nor probed for it).
   std::vector<std::uint32_t> heldAppends;
+  std::uint32_t blankCheck = 0;  // recordCheck() of a blank record (0: not worked out yet)
   void holdAppend(std::uint32_t recno) { heldAppends.push_back(recno); }
   void dropAppend(std::uint32_t recno) {
     heldAppends.erase(std::remove(heldAppends.begin(), heldAppends.end(), recno), heldAppends.end());
