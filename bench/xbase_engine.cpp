@@ -365,7 +365,7 @@ int main(int argc, char** argv) {
     }
     ::close(fd);
     std::printf("appends with normal commit and 3 tags: %d, %.2f us each; the writes they must make %.2f us; ratio %.1f "
-                "(aim: 10 us each, level with the fastest driver of the peer)\n",
+                "(aim: 10 us each)\n",
                 n, eng * 1e6 / n, ref * 1e6 / n, eng / ref);
   }
   std::filesystem::remove_all(dir);
