@@ -195,13 +195,15 @@ int main(int argc, char** argv) {
                 big, s, ref, s / ref);
   }
   // 10,000 random seeks on 1,000,000 records (a tag over CIDSNUM) against 10,000
-  // random pread()s of one record of the same file.
+  // random pread()s of one record of the same file, on a shared open and on an
+  // exclusive one (which no other process can change: no generation to check).
   {
-    {
-      auto t = Table::open(log, OpenMode::Exclusive);
-      t->buildTags({{"CIDSNUM", "CIDSNUM", false}});
-    }
-    auto t = Table::open(log, OpenMode::Shared);
+    auto x = Table::open(log, OpenMode::Exclusive);
+    x->buildTags({{"CIDSNUM", "CIDSNUM", false}});
+  }
+  for (OpenMode mode : {OpenMode::Shared, OpenMode::Exclusive}) {
+    const bool shared = mode == OpenMode::Shared;
+    auto t = Table::open(log, mode);
     Cursor c(t);
     std::mt19937 rng(7);
     const int n = 10000;
@@ -219,7 +221,7 @@ int main(int argc, char** argv) {
     std::vector<char> rec(static_cast<std::size_t>(recLen));
     double eng = 1e9, ref = 1e9;
     int found = 0;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 5; ++round) {  // the best of five: a shared machine's load comes and goes
       auto start = Clock::now();
       found = 0;
       for (const auto& k : keys) found += c.seek(k);
@@ -230,9 +232,9 @@ int main(int argc, char** argv) {
       ref = std::min(ref, seconds(start));
     }
     ::close(fd);
-    std::printf("10,000 random seeks on %u records: %.3f s (%.2f us each), %d found; 10,000 random pread()s of a record: "
-                "%.3f s; ratio %.2f (aim: within 4x)\n",
-                big, eng, eng * 1e6 / n, found, ref, eng / ref);
+    std::printf("10,000 random seeks on %u records, %s open: %.3f s (%.2f us each), %d found; 10,000 random pread()s "
+                "of a record: %.3f s; ratio %.2f (aim: within %dx)\n",
+                big, shared ? "shared" : "exclusive", eng, eng * 1e6 / n, found, ref, eng / ref, shared ? 4 : 3);
   }
   // Seek on 100,000 records.
   {
@@ -318,6 +320,53 @@ int main(int argc, char** argv) {
     std::printf("appends with full commit and 3 tags: %d in %.2f s = %.0f/s; write+fsync loop %.0f/s; ratio %.2f "
                 "(aim: at least 0.8)\n",
                 n, eng, n / eng, n / ref, (n / eng) / (n / ref));
+  }
+  // Appends at normal commit with 3 tags (append, three fields, unlock: the call log's
+  // way) against the writes any such append must make: the record, the count and
+  // one index page per tag.
+  {
+    const std::string path = dir + "/APPN.DBF";
+    const int n = small ? 2000 : 20000;
+    int recLen;
+    {
+      auto t = Table::create(path, callLogFields());
+      t->buildTags({{"CIDDATE", "CIDDATE+CIDTIME", false}, {"CIDSERI", "CIDSERI+CIDDATE+CIDTIME", false},
+                    {"CIDSNUM", "CIDSNUM", false}});
+      recLen = t->recordLength();
+    }
+    auto t = Table::open(path, OpenMode::Shared);
+    Cursor c(t);
+    const Field date = c.field("CIDDATE"), time = c.field("CIDTIME"), snum = c.field("CIDSNUM");
+    const std::string plain = dir + "/PLAINN.BIN";
+    int fd = ::open(plain.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    std::vector<char> rec(std::size_t(recLen), 'x'), page(4096, 'p');
+    double eng = 0, ref = 0;
+    const int turns = 10;
+    for (int turn = 0; turn < turns; ++turn) {
+      auto start = Clock::now();
+      for (int i = turn * n / turns; i < (turn + 1) * n / turns; ++i) {
+        char b[32];
+        std::snprintf(b, sizeof b, "c%09d", i);
+        c.append();
+        c.setString(date, "2024.05.01");
+        c.setString(time, "12:00");
+        c.setString(snum, b);
+        c.unlockRecord();
+      }
+      eng += seconds(start);
+      start = Clock::now();
+      for (int i = turn * n / turns; i < (turn + 1) * n / turns; ++i) {
+        bool ok = pwrite(fd, rec.data(), rec.size(), 8192 + off_t(i) * recLen) == ssize_t(rec.size()) &&
+                  pwrite(fd, rec.data(), 4, 4) == 4;
+        for (int k = 0; k < 3; ++k) ok = ok && pwrite(fd, page.data(), page.size(), 4096) == ssize_t(page.size());
+        if (!ok) std::perror("pwrite");
+      }
+      ref += seconds(start);
+    }
+    ::close(fd);
+    std::printf("appends with normal commit and 3 tags: %d, %.2f us each; the writes they must make %.2f us; ratio %.1f "
+                "(aim: 10 us each)\n",
+                n, eng * 1e6 / n, ref * 1e6 / n, eng / ref);
   }
   std::filesystem::remove_all(dir);
   return 0;

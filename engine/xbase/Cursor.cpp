@@ -130,7 +130,8 @@ class CursorImpl {
     return filterExpr->test(ref);
   }
 
-  void setAt(std::uint32_t r, const unsigned char* p) {
+  // knownEntry: the record's entry in the current tag when the caller has it.
+  void setAt(std::uint32_t r, const unsigned char* p, const unsigned char* knownEntry = nullptr) {
     recno = r;
     if (inReadAhead(p)) {
       cur = p;
@@ -141,7 +142,8 @@ class CursorImpl {
     atEof = false;
     if (order > 0) {
       entry.resize(std::size_t(width() + 4));
-      t.makeEntry(tag(), cur, r, entry.data());
+      if (knownEntry) std::memcpy(entry.data(), knownEntry, entry.size());
+      else t.makeEntry(tag(), cur, r, entry.data());
     }
   }
   void setEof() {
@@ -226,7 +228,7 @@ class CursorImpl {
         skip = key;
         continue;
       }
-      if (passesFilter(rp, r)) { setAt(r, rp); return true; }
+      if (passesFilter(rp, r)) { setAt(r, rp, e); return true; }  // e: the record's own entry (checked)
     }
     return false;
   }
@@ -271,9 +273,9 @@ class CursorImpl {
   // Runs an index walk, again when another process changed the index meanwhile.
   template <class F>
   auto withIndex(F f) -> decltype(f()) {
-    IndexFile& ix = *t.index;
     for (int attempt = 0;; ++attempt) {
-      t.syncIndex(fd, timeout);
+      t.syncIndex(fd, timeout);  // may move to a new index file
+      IndexFile& ix = *t.index;
       const std::uint64_t g = ix.generation();
       try {
         // Pages kept from earlier walks belong to this generation; a page read now
@@ -285,7 +287,8 @@ class CursorImpl {
         // Nobody writes: the index is damaged. Repaired by whoever may write it.
         if (!t.writable || attempt > 2) throw;
         FileLockGuard lock(fd, timeout);
-        t.repairLocked();
+        if (t.index->readGeneration() == IndexFile::kRetired) continue;  // replaced meanwhile
+        t.repairLocked("의 페이지가 손상되어");
       }
     }
   }
@@ -386,12 +389,12 @@ class CursorImpl {
     atBof = false;
     dropReadAhead();
     const std::size_t len = std::min<std::size_t>(key.size(), std::size_t(width()));
-    std::vector<unsigned char> target(key.begin(), key.begin() + long(len));
+    const auto* target = reinterpret_cast<const unsigned char*>(key.data());
     bool ok = withIndex([&] {
-      IndexFile::Pos p = t.index->lowerBound(tag(), target.data(), target.size());
+      IndexFile::Pos p = t.index->lowerBound(tag(), target, len);
       return forwardFrom(p, nullptr);
     });
-    isFound = ok && std::memcmp(entry.data(), target.data(), len) == 0;
+    isFound = ok && (len == 0 || std::memcmp(entry.data(), target, len) == 0);
     if (!ok || (!isFound && !soft)) setEof();
     return isFound;
   }
@@ -470,8 +473,10 @@ class CursorImpl {
   void releaseAppends() {
     if (appended.empty()) return;
     std::vector<std::uint32_t> held;
-    for (std::uint32_t r : appended)
+    for (std::uint32_t r : appended) {
       if (locks.count(r)) held.push_back(r);
+      t.dropAppend(r);
+    }
     appended.clear();
     t.clearPending(fd, timeout, held);
   }
@@ -492,8 +497,9 @@ class CursorImpl {
     {
       FileLockGuard lock(fd, timeout);
       t.syncIndexLocked();
-      std::vector<unsigned char> old(std::size_t(t.recLen));
-      t.readRecord(r, old.data());
+      // A record this cursor appended and has held since is still the blank it wrote.
+      std::vector<unsigned char> old(std::size_t(t.recLen), ' ');
+      if (!(own && appended.count(r))) t.readRecord(r, old.data());
       for (auto& [fi, text] : memos) {
         if (!t.memoProblem.empty()) throw Error(Error::Kind::General, t.memoProblem);
         std::uint32_t block = t.memo.write(text);
@@ -506,20 +512,25 @@ class CursorImpl {
       if (!memos.empty() && t.commit == CommitLevel::Full) t.memo.sync();
       if (t.index) {
         IndexFile& ix = *t.index;
-        std::vector<std::vector<unsigned char>> olds, news;
-        for (std::size_t k = 0; k < t.keys.size(); ++k) {
+        // Each tag's old and new entry, side by side in one buffer.
+        std::size_t total = 0;
+        for (std::size_t k = 0; k < t.keys.size(); ++k) total += 2 * std::size_t(ix.entryWidth(int(k)));
+        std::vector<unsigned char> entries(total);
+        for (std::size_t k = 0, at = 0; k < t.keys.size(); ++k) {
           const std::size_t ew = std::size_t(ix.entryWidth(int(k)));
-          std::vector<unsigned char> a(ew), b(ew);
-          t.makeEntry(int(k), old.data(), r, a.data());
-          t.makeEntry(int(k), updated.data(), r, b.data());
-          olds.push_back(std::move(a));
-          news.push_back(std::move(b));
+          t.makeEntry(int(k), old.data(), r, entries.data() + at);
+          t.makeEntry(int(k), updated.data(), r, entries.data() + at + ew);
+          at += 2 * ew;
         }
         t.beginIndexWrite();
-        for (std::size_t k = 0; k < olds.size(); ++k) {
-          if (olds[k] == news[k]) continue;
-          ix.erase(int(k), olds[k].data());
-          ix.insert(int(k), news[k].data());
+        for (std::size_t k = 0, at = 0; k < t.keys.size(); ++k) {
+          const std::size_t ew = std::size_t(ix.entryWidth(int(k)));
+          const unsigned char* a = entries.data() + at;
+          const unsigned char* b = a + ew;
+          at += 2 * ew;
+          if (std::memcmp(a, b, ew) == 0) continue;
+          ix.erase(int(k), a);
+          ix.insert(int(k), b);
         }
         t.writeRecord(r, updated.data(), false);
         ix.noteRecord(r, updated.data(), updated.size());
@@ -531,7 +542,7 @@ class CursorImpl {
       }
       ++t.localGen;
     }
-    appended.erase(r);
+    if (appended.erase(r)) t.dropAppend(r);
     if (t.commit == CommitLevel::Full) t.syncCommitted();
     rec = updated;
     cur = rec.data();
@@ -550,7 +561,7 @@ class CursorImpl {
       FileLockGuard lock(fd, timeout);
       t.syncIndexLocked();
       n = t.count + 1;
-      if (n == 0) throw Error("테이블에 더 이상 자료를 추가할 수 없습니다.");
+      if (n == 0 || n > kMaxRecords) throw Error("테이블에 더 이상 자료를 추가할 수 없습니다.");
       t.writeRecord(n, blank.data(), true);
       t.writeCount(n);
       t.count = n;
@@ -562,7 +573,8 @@ class CursorImpl {
           t.makeEntry(int(k), blank.data(), n, e.data());
           ix.insert(int(k), e.data());
         }
-        ix.noteAppended(n, blank.data(), blank.size());
+        if (t.blankCheck == 0) t.blankCheck = recordCheck(blank.data(), blank.size());  // the same for every append
+        ix.noteAppended(n, t.blankCheck);
         ix.addPending(n);
         ix.endWrite(n);
       }
@@ -570,6 +582,7 @@ class CursorImpl {
       gotLock = ofd::tryLock(fd, kRecordLockBase + n, 1, ofd::LockType::Write);
     }
     appended.insert(n);
+    t.holdAppend(n);
     atBof = false;
     dropReadAhead();
     setAt(n, blank.data());

@@ -89,18 +89,23 @@ DbfLayout parseDbfHeader(const unsigned char* data, std::size_t size) {
   // their own after the list.
   if (size >= l.headerLength) {
     const std::size_t end = terminated ? at + 1 : at;
-    bool agrees = l.headerLength >= end;
-    if (agrees) {
+    const std::string length = "헤더 길이(" + std::to_string(l.headerLength) + ")";
+    if (!terminated && at < size && data[at] == 0x0D) {
+      // No end mark inside the header, but one right after it: the list is longer.
+      l.problems.push_back("필드 목록이 " + length + "를 넘어 이어집니다.");
+    } else if (l.headerLength < end) {
+      l.problems.push_back(length + "가 필드 목록의 길이(" + std::to_string(end) + ")보다 짧습니다.");
+    } else {
       std::size_t from = end;
       const bool foxPro = l.version == 0x30 || l.version == 0x31 || l.version == 0x32;
       if (foxPro && l.headerLength - end >= 263) from += 263;
-      for (std::size_t i = from; i < l.headerLength && agrees; ++i) agrees = data[i] == 0;
+      for (std::size_t i = from; i < l.headerLength; ++i) {
+        if (data[i] == 0) continue;
+        l.problems.push_back("필드 목록의 끝(" + std::to_string(end) + ")과 " + length +
+                             " 사이에 필드가 아닌 자료가 있습니다.");
+        break;
+      }
     }
-    // No end mark inside the header, but one right after it: the list is longer.
-    if (!terminated && at < size && data[at] == 0x0D) agrees = false;
-    if (!agrees)
-      l.problems.push_back("헤더 길이(" + std::to_string(l.headerLength) + ")가 필드 목록의 길이(" +
-                           std::to_string(end) + ")와 맞지 않습니다.");
   }
 
   // Widths: character fields wider than 255 keep the high byte in the decimals.

@@ -230,7 +230,7 @@ class StrTran : public Node {
     walk(s, search, [&](std::string_view piece, bool matched) {
       const std::string_view put = matched ? replace : piece;
       const std::size_t n = std::min(put.size(), size - at);
-      std::memcpy(out + at, put.data(), n);
+      if (n > 0) std::memcpy(out + at, put.data(), n);  // an empty replacement has no bytes at all
       at += n;
     });
     return {out, at};

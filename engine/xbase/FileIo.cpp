@@ -31,9 +31,27 @@ namespace xbase::fileio {
 
 void countRead(FileKind kind) { reads[int(kind)].fetch_add(1, std::memory_order_relaxed); }
 
+std::string reason(int err) {
+  switch (err) {
+    case EIO: return "디스크에 읽고 쓰는 중에 입출력 오류가 났습니다";
+    case ENOSPC: return "디스크 공간이 부족합니다";
+    case EDQUOT: return "디스크 사용 한도를 넘었습니다";
+    case EROFS: return "읽기 전용 파일 시스템입니다";
+    case EBADF: return "파일이 쓰기용으로 열려 있지 않습니다";
+    case EINVAL: return "이 파일은 디스크에 기록하기를 지원하지 않습니다";
+    case EACCES:
+    case EPERM: return "권한이 없습니다";
+    default: return "시스템 오류 " + std::to_string(err) + " (" + std::strerror(err) + ")";
+  }
+}
+
 void syncData(int fd, FileKind kind) {
   syncs[int(kind)].fetch_add(1, std::memory_order_relaxed);
-  fdatasync(fd);
+  while (fdatasync(fd) != 0) {
+    if (errno == EINTR) continue;
+    static const char* const subjects[] = {"테이블 파일", "인덱스 파일", "메모 파일"};
+    throw Error(Error::Kind::Io, std::string(subjects[int(kind)]) + "을 디스크에 기록하지 못했습니다: " + reason(errno) + ".");
+  }
 }
 
 void writeAll(int fd, const void* data, std::size_t size, off_t at, const char* subject) {

@@ -3,6 +3,7 @@
 #include "engine/xbase/FileIo.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -40,22 +41,53 @@ void put32(unsigned char* p, std::uint32_t v) {
 }
 void put64(unsigned char* p, std::uint64_t v) { put32(p, std::uint32_t(v)); put32(p + 4, std::uint32_t(v >> 32)); }
 
+// memcmp's order of two keys, the first eight bytes compared as one number: most
+// steps of a search through a page end there.
+inline int compareKeys(const unsigned char* a, const unsigned char* b, std::size_t n) {
+  if (n >= 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    if (x != y) {
+      if constexpr (std::endian::native == std::endian::little) {
+        x = __builtin_bswap64(x);  // the first byte the most significant, as memcmp weighs it
+        y = __builtin_bswap64(y);
+      }
+      return x < y ? -1 : 1;
+    }
+    return n == 8 ? 0 : std::memcmp(a + 8, b + 8, n - 8);
+  }
+  return n == 0 ? 0 : std::memcmp(a, b, n);
+}
+
 Error corrupt() { return Error(Error::Kind::Corrupt, "인덱스 파일이 손상되었습니다."); }
 
 // A checksum of a tag page (its own field left out): four lanes of a multiplying
-// hash over the page's 64-bit words.
+// hash over the page's 64-bit words, lane l taking word 4i+l.
+inline std::uint64_t word64(const unsigned char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+inline std::uint64_t sumStep(std::uint64_t h, std::uint64_t w) {
+  h = (h ^ w) * 0x9E3779B97F4A7C15ULL;
+  return h ^ (h >> 29);
+}
 std::uint64_t pageSum(const unsigned char* p) {
-  std::uint64_t h[4] = {0x243F6A8885A308D3ULL, 0x13198A2E03707344ULL, 0xA4093822299F31D0ULL, 0x082EFA98EC4E6C89ULL};
-  for (std::size_t i = 0; i < IndexFile::kPage; i += 32)
-    for (std::size_t l = 0; l < 4; ++l) {
-      const std::size_t at = i + 8 * l;
-      if (at == kSumAt) continue;
-      std::uint64_t w;
-      std::memcpy(&w, p + at, 8);
-      h[l] = (h[l] ^ w) * 0x9E3779B97F4A7C15ULL;
-      h[l] ^= h[l] >> 29;
-    }
-  return h[0] ^ (h[1] * 3) ^ (h[2] * 5) ^ (h[3] * 7);
+  static_assert(kSumAt == 24, "the checksum's own field is the first word of lane 3");
+  std::uint64_t h0 = 0x243F6A8885A308D3ULL, h1 = 0x13198A2E03707344ULL, h2 = 0xA4093822299F31D0ULL,
+                h3 = 0x082EFA98EC4E6C89ULL;
+  h0 = sumStep(h0, word64(p));
+  h1 = sumStep(h1, word64(p + 8));
+  h2 = sumStep(h2, word64(p + 16));
+  // The lanes are independent: written out, the processor works on all four at once.
+  for (std::size_t i = 32; i < IndexFile::kPage; i += 32) {
+    h0 = sumStep(h0, word64(p + i));
+    h1 = sumStep(h1, word64(p + i + 8));
+    h2 = sumStep(h2, word64(p + i + 16));
+    h3 = sumStep(h3, word64(p + i + 24));
+  }
+  return h0 ^ (h1 * 3) ^ (h2 * 5) ^ (h3 * 7);
 }
 
 void pwriteAll(int fd, const void* data, std::size_t size, off_t at) {
@@ -102,7 +134,7 @@ void sealPage(unsigned char* p, std::uint64_t gen) {
 
 void encodeHeader(unsigned char* p, std::uint64_t gen, std::uint32_t indexed, std::uint32_t pages,
                   std::uint32_t layoutHash, const std::vector<TagInfo>& tags, const IndexFile::State& state,
-                  std::uint32_t flags, const JournalState& journal) {
+                  std::uint32_t flags, const JournalState& journal, std::uint32_t dirSum) {
   std::memset(p, 0, IndexFile::kPage);
   std::memcpy(p, kSignature, 8);
   put32(p + 8, kVersion);
@@ -112,7 +144,7 @@ void encodeHeader(unsigned char* p, std::uint64_t gen, std::uint32_t indexed, st
   put32(p + 28, pages);
   put32(p + 32, layoutHash);
   put32(p + 36, std::uint32_t(tags.size()));
-  put32(p + 40, dirChecksum(tags, layoutHash));
+  put32(p + 40, dirSum);
   put32(p + 44, state.firstCheck);
   put32(p + 48, state.lastCheck);
   put32(p + kFlagsAt, flags);
@@ -180,6 +212,11 @@ std::uint64_t IndexFile::readGeneration() const { return generationOf(fd_); }
 
 void IndexFile::loadHeader() {
   cache_.clear();
+  direct_.clear();
+  dirty_.clear();
+  writing_ = false;
+  current_ = false;
+  journalKept_ = false;
   lastNo_ = 0;
   std::vector<unsigned char> p(kPage);
   if (!preadAll(fd_, p.data(), kPage, 0)) throw corrupt();
@@ -213,7 +250,8 @@ void IndexFile::loadHeader() {
       throw corrupt();
     tags.push_back(std::move(t));
   }
-  if (get32(&p[40]) != dirChecksum(tags, layoutHash_)) throw corrupt();
+  const std::uint32_t dirSum = dirChecksum(tags, layoutHash_);  // roots and heights are not in it
+  if (get32(&p[40]) != dirSum) throw corrupt();
   State state;
   state.firstCheck = get32(&p[44]);
   state.lastCheck = get32(&p[48]);
@@ -221,6 +259,7 @@ void IndexFile::loadHeader() {
   if (np > kMaxPending) throw corrupt();
   for (std::uint32_t i = 0; i < np; ++i) state.pending.push_back(get32(&p[kPendingAt + 4 + 4 * i]));
   tags_ = std::move(tags);
+  dirSum_ = dirSum;
   state_ = std::move(state);
   unsynced_ = get32(&p[kFlagsAt]) & kUnsynced;
   journalStart_ = get64(&p[kJournalAt]);
@@ -249,6 +288,12 @@ void IndexFile::checkPage(const unsigned char* p, std::uint32_t no) const {
 const unsigned char* IndexFile::page(std::uint32_t no) {
   if (no == lastNo_ && no != 0) return lastPage_;  // a walk asks for one page many times
   if (no < kFirstTagPage || no >= pageCount_) throw corrupt();
+  if (no < direct_.size() && direct_[no]) {
+    recent_[recentAt_++ % recent_.size()] = no;
+    lastNo_ = no;
+    lastPage_ = direct_[no];
+    return lastPage_;
+  }
   auto it = cache_.find(no);
   if (it != cache_.end()) {
     recent_[recentAt_++ % recent_.size()] = no;
@@ -272,10 +317,19 @@ const unsigned char* IndexFile::page(std::uint32_t no) {
   checkPage(pg.bytes.data(), no);
   auto& slot = cache_[no];
   slot = std::move(pg);
+  keepDirect(no, slot.bytes.data());
   recent_[recentAt_++ % recent_.size()] = no;
   lastNo_ = no;
   lastPage_ = slot.bytes.data();
   return lastPage_;
+}
+
+void IndexFile::keepDirect(std::uint32_t no, unsigned char* bytes) {
+  // Pages of files up to 4 GB: the table of them stays small whatever a header says.
+  constexpr std::uint32_t kDirectPages = 1u << 20;
+  if (no >= kDirectPages) return;  // found through the map
+  if (no >= direct_.size()) direct_.resize(std::min<std::size_t>(std::max<std::size_t>(no + 1, pageCount_), kDirectPages), nullptr);
+  direct_[no] = bytes;
 }
 
 void IndexFile::evict() {
@@ -287,6 +341,7 @@ void IndexFile::evict() {
   for (auto it = cache_.begin(); it != cache_.end() && toGo > 0;) {
     const bool recent = std::find(recent_.begin(), recent_.end(), it->first) != recent_.end();
     if (!recent && (any || it->second.bytes[0] == kLeaf)) {
+      if (it->first < direct_.size()) direct_[it->first] = nullptr;
       spare_.push_back(std::move(it->second.bytes));
       it = cache_.erase(it);
       --toGo;
@@ -302,9 +357,18 @@ unsigned char* IndexFile::writablePage(std::uint32_t no) {
 }
 
 void IndexFile::putPage(std::uint32_t no) {
-  unsigned char* p = cache_[no].bytes.data();
-  sealPage(p, gen_);
-  pwriteAll(fd_, p, kPage, off_t(std::uint64_t(no) * kPage));
+  // Written once at endWrite, however often the write changes it (a post moves a
+  // key out of a page and back in). The page stays in the cache until then.
+  if (std::find(dirty_.begin(), dirty_.end(), no) == dirty_.end()) dirty_.push_back(no);
+}
+
+void IndexFile::writeDirtyPages() {
+  for (std::uint32_t no : dirty_) {
+    unsigned char* p = cache_[no].bytes.data();
+    sealPage(p, gen_);
+    pwriteAll(fd_, p, kPage, off_t(std::uint64_t(no) * kPage));
+  }
+  dirty_.clear();
 }
 
 std::uint32_t IndexFile::newPage(int tag, unsigned char type) {
@@ -313,7 +377,9 @@ std::uint32_t IndexFile::newPage(int tag, unsigned char type) {
   pg.bytes.assign(kPage, 0);
   pg.bytes[0] = type;
   put32(&pg.bytes[12], std::uint32_t(tag));
-  cache_[no] = std::move(pg);
+  auto& slot = cache_[no];
+  slot = std::move(pg);
+  keepDirect(no, slot.bytes.data());
   return no;
 }
 
@@ -331,7 +397,7 @@ std::uint32_t IndexFile::descend(int tag, const unsigned char* target, std::size
     int lo = 1, hi = count;  // search in [1, count)
     while (lo < hi) {
       int mid = (lo + hi) / 2;
-      int c = std::memcmp(p + kNodeHead + std::size_t(mid) * (ew + 4), target, len);
+      int c = compareKeys(p + kNodeHead + std::size_t(mid) * (ew + 4), target, len);
       if (c < 0 || (inclusive && c == 0)) lo = mid + 1;
       else hi = mid;
     }
@@ -347,13 +413,14 @@ std::uint32_t IndexFile::descend(int tag, const unsigned char* target, std::size
 IndexFile::Pos IndexFile::lowerBound(int tag, const unsigned char* target, std::size_t len) {
   const std::size_t ew = std::size_t(entryWidth(tag));
   len = std::min(len, ew);
+  if (len == 0) return first(tag);  // every entry starts with the empty key
   std::uint32_t no = descend(tag, target, len, false, nullptr);
   const unsigned char* p = page(no);
   int count = get16(p + 2);
   int lo = 0, hi = count;
   while (lo < hi) {
     int mid = (lo + hi) / 2;
-    if (std::memcmp(p + kNodeHead + std::size_t(mid) * ew, target, len) < 0) lo = mid + 1;
+    if (compareKeys(p + kNodeHead + std::size_t(mid) * ew, target, len) < 0) lo = mid + 1;
     else hi = mid;
   }
   if (lo < count) return Pos{no, lo};
@@ -430,7 +497,10 @@ const unsigned char* IndexFile::entry(int tag, Pos pos) {
 
 void IndexFile::beginWrite(bool durable) {
   if (!writable_) throw Error(Error::Kind::Io, "인덱스 파일에 쓸 수 없습니다 (읽기 전용).");
-  if (readGeneration() != gen_) loadHeader();
+  if (!current_ && readGeneration() != gen_) loadHeader();
+  current_ = false;
+  dirty_.clear();
+  writeFrom_ = gen_;
   gen_ |= 1;
   unsigned char b[8];
   put64(b, gen_);
@@ -448,11 +518,17 @@ void IndexFile::beginWrite(bool durable) {
   }
 }
 
+void IndexFile::retire() {
+  unsigned char b[8];
+  put64(b, kRetired);
+  pwriteAll(fd_, b, 8, 16);
+}
+
 void IndexFile::writeHeader() {
-  std::vector<unsigned char> p(kPage);
-  encodeHeader(p.data(), gen_, indexed_, pageCount_, layoutHash_, tags_, state_, unsynced_ ? kUnsynced : 0,
-               JournalState{journalStart_, journalFrom_, journalCount_});
-  pwriteAll(fd_, p.data(), kPage, 0);
+  headerBytes_.resize(kPage);
+  encodeHeader(headerBytes_.data(), gen_, indexed_, pageCount_, layoutHash_, tags_, state_,
+               unsynced_ ? kUnsynced : 0, JournalState{journalStart_, journalFrom_, journalCount_}, dirSum_);
+  pwriteAll(fd_, headerBytes_.data(), kPage, 0);
 }
 
 void IndexFile::journal(std::uint32_t recno) {
@@ -461,15 +537,24 @@ void IndexFile::journal(std::uint32_t recno) {
 }
 
 void IndexFile::writeJournal(std::uint64_t gen) {
+  if (journalPending_.empty()) return;
+  // The generations of the entries, as the journal page holds them: kept from our
+  // own last write while nobody else wrote since, else read once.
+  if (journalKeptAt_ != writeFrom_) journalKept_ = false;  // another process wrote since
+  if (journalCount_ >= kJournalSize && !journalKept_) {
+    std::vector<unsigned char> p(kPage);
+    journalGens_.assign(kJournalSize, gen);  // unreadable: everything up to now may be missing
+    if (preadAll(fd_, p.data(), kPage, off_t(kPage)) && p[0] == kJournalPage)
+      for (std::size_t i = 0; i < kJournalSize; ++i) journalGens_[i] = get64(&p[kJournalHead + i * kJournalEntry]);
+    journalKept_ = true;
+  }
+  if (journalGens_.size() != kJournalSize) journalGens_.assign(kJournalSize, 0);
   for (std::uint32_t r : journalPending_) {
     const std::size_t slot = journalCount_ % kJournalSize;
     const off_t at = off_t(kPage + kJournalHead + slot * kJournalEntry);
-    if (journalCount_ >= kJournalSize) {
-      // The entry given up: changes up to its generation may be missing from now on.
-      unsigned char old[8];
-      if (preadAll(fd_, old, 8, at)) journalFrom_ = std::max(journalFrom_, get64(old));
-      else journalFrom_ = gen;
-    }
+    // The entry given up: changes up to its generation may be missing from now on.
+    if (journalCount_ >= kJournalSize) journalFrom_ = std::max(journalFrom_, journalGens_[slot]);
+    journalGens_[slot] = gen;
     unsigned char e[kJournalEntry];
     put64(e, gen);
     put32(e + 8, r);
@@ -477,9 +562,11 @@ void IndexFile::writeJournal(std::uint64_t gen) {
     ++journalCount_;
   }
   journalPending_.clear();
+  journalKeptAt_ = gen;
 }
 
 void IndexFile::endWrite(std::uint32_t indexedCount) {
+  writeDirtyPages();  // stamped with the odd generation of this write, before the header
   indexed_ = indexedCount;
   gen_ = (gen_ | 1) + 1;
   writeJournal(gen_);
@@ -514,13 +601,23 @@ bool IndexFile::changesSince(std::uint64_t since, std::vector<std::uint32_t>& ou
 }
 
 void IndexFile::noteRecord(std::uint32_t recno, const unsigned char* rec, std::size_t size) {
-  if (recno == 1) state_.firstCheck = recordCheck(rec, size);
-  if (recno == indexed_) state_.lastCheck = recordCheck(rec, size);
+  if (recno != 1 && recno != indexed_) return;
+  noteCheck(recno, recordCheck(rec, size));
+}
+
+void IndexFile::noteCheck(std::uint32_t recno, std::uint32_t check) {
+  if (recno == 1) state_.firstCheck = check;
+  if (recno == indexed_) state_.lastCheck = check;
 }
 
 void IndexFile::noteAppended(std::uint32_t recno, const unsigned char* rec, std::size_t size) {
   indexed_ = recno;
   noteRecord(recno, rec, size);
+}
+
+void IndexFile::noteAppended(std::uint32_t recno, std::uint32_t check) {
+  indexed_ = recno;
+  noteCheck(recno, check);
 }
 
 void IndexFile::addPending(std::uint32_t recno) {
@@ -547,7 +644,7 @@ bool IndexFile::insert(int tag, const unsigned char* e) {
   int lo = 0, hi = count;
   while (lo < hi) {
     int mid = (lo + hi) / 2;
-    if (std::memcmp(p + kNodeHead + std::size_t(mid) * ew, e, ew) < 0) lo = mid + 1;
+    if (compareKeys(p + kNodeHead + std::size_t(mid) * ew, e, ew) < 0) lo = mid + 1;
     else hi = mid;
   }
   if (lo < count && std::memcmp(p + kNodeHead + std::size_t(lo) * ew, e, ew) == 0) return false;
@@ -745,7 +842,7 @@ void IndexFile::rewrite(int fd, std::uint32_t layoutHash, std::vector<TagInfo> t
   fileio::syncData(fd, fileio::FileKind::Index);
   std::vector<unsigned char> head(kPage);
   encodeHeader(head.data(), gen + 1, indexedCount, pageNo, layoutHash, tags, state, 0,
-               JournalState{gen + 1, gen + 1, 0});
+               JournalState{gen + 1, gen + 1, 0}, dirChecksum(tags, layoutHash));
   pwriteAll(fd, head.data(), kPage, 0);
   fileio::syncData(fd, fileio::FileKind::Index);
 }

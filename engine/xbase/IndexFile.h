@@ -92,6 +92,11 @@ class IndexFile {
   int fd() const { return fd_; }
 
   std::uint64_t readGeneration() const;  // from the file
+  // The generation of a file that another file has replaced (see retire()).
+  static constexpr std::uint64_t kRetired = 0xFFFFFFFFFFFFFFFEULL;
+  // Marks this file as replaced by a new one under its name (file lock held): its
+  // readers open the name again at their next look.
+  void retire();
   std::uint64_t generation() const { return gen_; }
   // Re-reads the header page and drops cached pages. Throws Error(Corrupt).
   void loadHeader();
@@ -118,14 +123,19 @@ class IndexFile {
 
   // Writing, under the table's file lock, between beginWrite and endWrite. With
   // durable, the header's "unsynced" mark is set and synced first (when it is not
-  // set yet).
+  // set yet). Changed pages are written at endWrite, before the header.
   void beginWrite(bool durable = false);
+  // The caller holds the file lock and has just checked the generation against the
+  // file: the next beginWrite need not read it again.
+  void assumeCurrent() { current_ = true; }
   bool insert(int tag, const unsigned char* entry);  // false when it was there
   bool erase(int tag, const unsigned char* entry);   // false when it was not there
   void endWrite(std::uint32_t indexedCount);
   // Header bookkeeping between beginWrite and endWrite.
   void noteRecord(std::uint32_t recno, const unsigned char* rec, std::size_t size);    // written
   void noteAppended(std::uint32_t recno, const unsigned char* rec, std::size_t size);  // now covered
+  void noteAppended(std::uint32_t recno, std::uint32_t check);  // the same with its recordCheck() known
+  void noteCheck(std::uint32_t recno, std::uint32_t check);     // noteRecord with its recordCheck() known
   void addPending(std::uint32_t recno);     // nothing when the list is full
   bool removePending(std::uint32_t recno);  // false when it was not listed
   void journal(std::uint32_t recno);        // a change of this record (kept at endWrite)
@@ -147,11 +157,14 @@ class IndexFile {
   struct Page {
     std::vector<unsigned char> bytes;
   };
-  static constexpr std::size_t kKeptPages = 4096;  // pages kept in memory (16 MB)
+  // Pages kept in memory (32 MB): every page of a tag over a million records.
+  static constexpr std::size_t kKeptPages = 8192;
   const unsigned char* page(std::uint32_t no);
   void evict();
+  void keepDirect(std::uint32_t no, unsigned char* bytes);
   unsigned char* writablePage(std::uint32_t no);  // cached copy to change, then putPage
-  void putPage(std::uint32_t no);
+  void putPage(std::uint32_t no);  // changed: written at endWrite
+  void writeDirtyPages();
   std::uint32_t newPage(int tag, unsigned char type);
   int leafCapacity(int tag) const;
   int innerCapacity(int tag) const;
@@ -175,14 +188,23 @@ class IndexFile {
   std::uint32_t pageCount_ = 0;
   std::uint32_t layoutHash_ = 0;
   std::vector<TagInfo> tags_;
+  std::uint32_t dirSum_ = 0;                // the directory's checksum (names, expressions, widths)
+  std::vector<unsigned char> headerBytes_;  // the header page being written
   State state_;
   std::unordered_map<std::uint32_t, Page> cache_;
+  std::vector<unsigned char*> direct_;  // the bytes of each cached page, by page number
   std::array<std::uint32_t, 8> recent_{};  // the pages last handed out: never evicted
   std::size_t recentAt_ = 0;
   std::vector<std::vector<unsigned char>> spare_;  // memory of pages given up
   std::uint32_t lastNo_ = 0;  // the page last handed out, and where it is
   const unsigned char* lastPage_ = nullptr;
   bool writing_ = false;
+  bool current_ = false;              // see assumeCurrent()
+  std::uint64_t writeFrom_ = 0;        // the generation the write under way started from
+  std::vector<std::uint64_t> journalGens_;  // generation of each journal entry...
+  std::uint64_t journalKeptAt_ = 0;         // ... as of this generation
+  bool journalKept_ = false;                // ... read whole from the file since then
+  std::vector<std::uint32_t> dirty_;  // pages changed by the write under way
 };
 
 std::uint32_t fnv1a(const void* data, std::size_t size, std::uint32_t seed = 2166136261u);

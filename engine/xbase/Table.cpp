@@ -208,6 +208,11 @@ void TableImpl::openFiles(const std::string& p, OpenMode m) {
       if (e.kind() != Error::Kind::Locked) throw;  // judged on the first measure
     }
   }
+  // A count no DBF table can hold is a damaged header: refused before anything is
+  // read, indexed or allocated for its records.
+  if (layout.headerCount > kMaxRecords)
+    throw Error(Error::Kind::Corrupt, "헤더의 레코드 수(" + std::to_string(layout.headerCount) +
+                                          ")가 테이블이 담을 수 있는 수를 넘어 열 수 없습니다 (손상된 헤더): " + baseName(p));
   recLen = layout.recordLength;
   hdrLen = layout.headerLength;
   fieldNames.build(layout.fields);
@@ -223,6 +228,25 @@ void TableImpl::openFiles(const std::string& p, OpenMode m) {
                        ")보다 많은 레코드가 있습니다. 헤더의 수만큼만 읽습니다.");
   }
   count = std::uint32_t(std::min<std::uint64_t>(layout.headerCount, fileRecords));
+  if (count > 0) {
+    // Every record starts with its delete flag, a blank or "*". A last record that
+    // was never written (a hole of zero bytes, as in a file made longer without its
+    // records) means the header claims records that do not exist.
+    std::vector<unsigned char> last(static_cast<std::size_t>(recLen));
+    if (readRecords(count, 1, last.data()) == 1 &&
+        std::all_of(last.begin(), last.end(), [](unsigned char b) { return b == 0; }))
+      throw Error(Error::Kind::Corrupt, "헤더의 레코드 수(" + std::to_string(count) +
+                                            ")만큼의 레코드가 파일에 쓰여 있지 않아 열 수 없습니다 (손상된 테이블): " +
+                                            baseName(p));
+    for (std::uint32_t r : {std::uint32_t(1), count}) {
+      unsigned char flag = ' ';
+      if (readRecords(r, 1, last.data()) == 1) flag = last[0];
+      if (flag != ' ' && flag != '*') {
+        problems.push_back("레코드 " + std::to_string(r) + "의 삭제 표시가 공백이나 *가 아닙니다 (손상된 레코드).");
+        break;
+      }
+    }
+  }
 
   if (layout.hasMemoFields) {
     if (layout.memoKind == MemoKind::Dbt3) {
@@ -256,6 +280,7 @@ std::uint32_t TableImpl::refreshCount() {
   if (preadSome(fd, b, 4, 4) != 4) return count;
   std::uint32_t hc = std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) |
                      (std::uint32_t(b[3]) << 24);
+  if (hc > kMaxRecords) return count;  // a damaged header: never taken for records
   if (hc > fileRecords) {
     struct stat st {};
     fstat(fd, &st);
@@ -344,7 +369,9 @@ void TableImpl::releaseIndexHold() {
     try {
       if (index && ofd::tryLock(fd, kIndexHolderByte, 1, ofd::LockType::Write)) {
         const std::uint64_t g = index->readGeneration();
-        if (!(g & 1)) {  // an odd one is a dead writer's: the next writer repairs it
+        // An odd one is a dead writer's: the next writer repairs it. A retired file
+        // was replaced whole: nobody reads it any more.
+        if (!(g & 1) && g != IndexFile::kRetired) {
           if (g != index->generation()) index->loadHeader();
           index->markSynced();
         }
@@ -377,6 +404,11 @@ void TableImpl::openIndex() {
   keys.clear();
   auto idx = std::make_unique<IndexFile>();
   IndexFile::Probe probe = idx->open(indexPath, writable, layoutHash);
+  // Opened just as another process put a new file in its place: the new one.
+  for (int i = 0; probe == IndexFile::Probe::Ours && idx->generation() == IndexFile::kRetired && i < 100; ++i) {
+    idx = std::make_unique<IndexFile>();
+    probe = idx->open(indexPath, writable, layoutHash);
+  }
   const std::string name = baseName(indexPath);
   switch (probe) {
     case IndexFile::Probe::Missing:
@@ -425,7 +457,7 @@ void TableImpl::openIndex() {
         if (!(g & 1) && g != index->generation()) index->loadHeader();
         stale = unsyncedAndAbandoned();
         if (stale && writable) {
-          repairLocked();
+          repairLocked("이 쓰던 중에 멈춘 뒤 디스크에 온전히 남았는지 알 수 없어");
           stale = false;
         }
       } catch (...) {
@@ -452,11 +484,36 @@ void TableImpl::openIndex() {
       }
       continue;
     }
+    if (g == IndexFile::kRetired) {
+      adoptIndexFile();
+      continue;
+    }
     if (g != index->generation()) index->loadHeader();
     refreshCount();
     const bool agree = checksAgree();
     if (index->readGeneration() != g && attempt < 1000) continue;
-    if (!agree) return distrust("이 이 테이블의 자료와 맞지 않아");
+    if (!agree) {
+      // Changed by another DBF program (or made for another table). It is built anew
+      // beside the old file, so that workstations that hold the table open go on
+      // meanwhile and move to the new file at their next look.
+      static const char* const kDisagrees = "이 이 테이블의 자료와 맞지 않아";
+      if (!writable) return distrust(kDisagrees);
+      try {
+        FileLockGuard lock(fd, lockTimeout);
+        if (index->readGeneration() == IndexFile::kRetired) adoptIndexFile();
+        const std::uint64_t now = index->readGeneration();
+        if (now & 1) {
+          repairLocked("을 쓰던 작업이 끝나지 않은 채 남아 있어");
+        } else {
+          if (now != index->generation()) index->loadHeader();
+          refreshCount();
+          if (!checksAgree()) repairLocked(kDisagrees, true);
+        }
+      } catch (const Error& e) {
+        if (e.kind() == Error::Kind::Locked) return distrust(kDisagrees);  // writers at work all along
+        throw;
+      }
+    }
     break;
   }
   syncIndex(fd, lockTimeout, true);
@@ -494,6 +551,9 @@ void TableImpl::markDeleted(std::uint32_t recno, unsigned char* rec) {
 
 void TableImpl::syncIndex(int lockFd, int timeoutMs, bool opening) {
   if (!index) return;
+  // Held alone, the table changes only through this object: what it knows stays
+  // true (its own writes move the generation it keeps).
+  if (mode == OpenMode::Exclusive && !opening && countGeneration == index->generation()) return;
   using clock = std::chrono::steady_clock;
   const auto deadline = clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
   // A table we may not write only probes the file lock (a read lock works on a
@@ -501,13 +561,17 @@ void TableImpl::syncIndex(int lockFd, int timeoutMs, bool opening) {
   const ofd::LockType probe = writable ? ofd::LockType::Write : ofd::LockType::Read;
   for (;;) {
     std::uint64_t g = index->readGeneration();
+    if (g == IndexFile::kRetired) {  // another process put a new index file in its place
+      adoptIndexFile();
+      continue;
+    }
     if (g & 1) {
       if (ofd::tryLock(lockFd, kFileLockByte, 1, probe)) {
         // Nobody is writing: the writer died half-way.
         try {
           if (!writable)
             throw Error(Error::Kind::Corrupt, "인덱스 파일을 쓰던 작업이 끝나지 않았습니다. 인덱스를 다시 만들어야 합니다.");
-          if (index->readGeneration() & 1) repairLocked();
+          if (index->readGeneration() & 1) repairLocked("을 쓰던 작업이 끝나지 않은 채 남아 있어");
         } catch (...) {
           ofd::unlock(lockFd, kFileLockByte, 1);
           throw;
@@ -550,30 +614,41 @@ void TableImpl::syncIndex(int lockFd, int timeoutMs, bool opening) {
 }
 
 void TableImpl::syncIndexLocked() {
+  bringIndexUpToDate();
+  // Nobody else writes while we hold the file lock: the caller's write need not
+  // read the generation again.
+  if (index && writable && !(index->generation() & 1)) index->assumeCurrent();
+}
+
+void TableImpl::bringIndexUpToDate() {
   refreshCount();
   if (!index || !writable) return;
   std::uint64_t g = index->readGeneration();
+  if (g == IndexFile::kRetired) {  // replaced by another process: nobody replaces it while we hold the lock
+    adoptIndexFile();
+    g = index->readGeneration();
+  }
   if (g & 1) {  // a writer died half-way
-    repairLocked();
+    repairLocked("을 쓰던 작업이 끝나지 않은 채 남아 있어");
     return;
   }
   if (g != index->generation()) {
     try {
       index->loadHeader();
     } catch (const Error&) {
-      repairLocked();
+      repairLocked("의 헤더가 손상되어");
       return;
     }
   }
   if (index->indexedCount() > count) {  // the table lost records behind the index's back
-    repairLocked();
+    repairLocked("이 테이블에 없는 레코드까지 담고 있어");
     return;
   }
   if (index->indexedCount() < count) {
     // Records appended by a writer that stopped before writing their keys - unless
     // the index was made for another table after all.
     if (!checksAgree()) {
-      repairLocked();
+      repairLocked("이 이 테이블의 자료와 맞지 않아");
       return;
     }
     const std::uint32_t from = index->indexedCount() + 1;
@@ -599,8 +674,10 @@ void TableImpl::syncIndexLocked() {
 void TableImpl::settlePending() {
   if (!index || !writable || index->state().pending.empty()) return;
   std::vector<std::uint32_t> done;
-  for (std::uint32_t r : index->state().pending)
-    if (r > count || appendAbandoned(r)) done.push_back(r);
+  for (std::uint32_t r : index->state().pending) {
+    const bool ours = std::find(heldAppends.begin(), heldAppends.end(), r) != heldAppends.end();
+    if (r > count || (!ours && appendAbandoned(r))) done.push_back(r);
+  }
   if (done.empty()) return;
   std::vector<unsigned char> rec(static_cast<std::size_t>(recLen));
   beginIndexWrite();
@@ -629,7 +706,17 @@ void TableImpl::clearPending(int lockFd, int timeoutMs, const std::vector<std::u
   index->endWrite(index->indexedCount());
 }
 
-void TableImpl::buildIndex(const std::vector<TagDef>& defs, const std::vector<std::uint32_t>& pending) {
+void TableImpl::buildIndex(const std::vector<TagDef>& defs, const std::vector<std::uint32_t>& pending, bool beside) {
+  try {
+    buildIndexNow(defs, pending, beside);
+  } catch (const std::bad_alloc&) {
+    // The keys of every record are sorted in memory: a count beyond what memory holds.
+    throw Error(Error::Kind::Corrupt, "테이블의 레코드(" + std::to_string(count) +
+                                          ")가 너무 많아 인덱스를 만들 메모리를 얻을 수 없습니다: " + baseName(path));
+  }
+}
+
+void TableImpl::buildIndexNow(const std::vector<TagDef>& defs, const std::vector<std::uint32_t>& pending, bool beside) {
   if (defs.size() > IndexFile::kMaxTags) throw Error("태그가 너무 많습니다.");
   std::vector<TagInfo> infos;
   std::vector<std::unique_ptr<KeyMaker>> makers;
@@ -700,6 +787,7 @@ void TableImpl::buildIndex(const std::vector<TagDef>& defs, const std::vector<st
   std::vector<const unsigned char*> ptrs;
   std::vector<std::size_t> counts;
   for (auto& s : sorted) { ptrs.push_back(s.data()); counts.push_back(n); }
+  if (beside && index) return replaceIndex(infos, ptrs, counts, n, state);
   int ifd = index ? index->fd() : ::open(indexPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (ifd < 0) throw Error(Error::Kind::Io, "인덱스 파일을 만들 수 없습니다: " + baseName(indexPath));
   std::uint64_t previous = IndexFile::generationOf(ifd);
@@ -721,7 +809,105 @@ void TableImpl::buildIndex(const std::vector<TagDef>& defs, const std::vector<st
   }
 }
 
-void TableImpl::repairLocked() {
+void TableImpl::replaceIndex(const std::vector<TagInfo>& infos, const std::vector<const unsigned char*>& entries,
+                             const std::vector<std::size_t>& counts, std::uint32_t indexed,
+                             const IndexFile::State& state) {
+  // Written whole under another name, synced, then renamed over the old file (one
+  // step for every process); a builder that dies half-way leaves the old file as it
+  // was and a stray new one that the next builder writes over.
+  const std::string name = baseName(indexPath);
+  const std::string fresh = indexPath + ".new";
+  struct stat old {};
+  const mode_t mode = fstat(index->fd(), &old) == 0 ? (old.st_mode & 07777) : 0666;
+  int ifd = ::open(fresh.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (ifd < 0)
+    throw Error(Error::Kind::Io, "인덱스 파일(" + name + ")을 새로 만들 수 없습니다: " + fileio::reason(errno) + ".");
+  try {
+    (void)fchmod(ifd, mode);  // the old file's rights, which the folder's users rely on
+    IndexFile::rewrite(ifd, layoutHash, infos, entries, counts, indexed, index->generation(), state);
+  } catch (...) {
+    ::close(ifd);
+    ::unlink(fresh.c_str());
+    throw;
+  }
+  ::close(ifd);
+  if (::rename(fresh.c_str(), indexPath.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(fresh.c_str());
+    throw Error(Error::Kind::Io, "인덱스 파일(" + name + ")을 바꿀 수 없습니다: " + fileio::reason(err) + ".");
+  }
+  // The rename reaches the disk with the folder.
+  const std::string folder = indexPath.find('/') == std::string::npos ? "." : indexPath.substr(0, indexPath.rfind('/'));
+  if (int dfd = ::open(folder.empty() ? "/" : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
+    (void)fsync(dfd);
+    ::close(dfd);
+  }
+  try {
+    index->retire();
+  } catch (const Error&) {
+    // Readers of the old file then miss the new one until they open the table again.
+  }
+  adoptIndexFile();
+}
+
+void TableImpl::adoptIndexFile() {
+  const std::string name = baseName(indexPath);
+  auto idx = std::make_unique<IndexFile>();
+  const IndexFile::Probe probe = idx->open(indexPath, writable, layoutHash);
+  bool same = probe == IndexFile::Probe::Ours && idx->tags().size() == keys.size();
+  for (std::size_t i = 0; same && i < keys.size(); ++i) {
+    const TagInfo& t = idx->tags()[i];
+    same = t.expression == index->tags()[i].expression && t.keyWidth == index->tags()[i].keyWidth &&
+           t.numeric == index->tags()[i].numeric;
+  }
+  if (!same)
+    throw Error(Error::Kind::General,
+                "인덱스 파일(" + name + ")이 다른 작업에 의해 바뀌어 쓸 수 없습니다. 테이블을 닫았다가 다시 여십시오.");
+  index = std::move(idx);
+  indexFile = identity(index->fd());
+  countGeneration = ~0ULL;
+}
+
+std::uint64_t TableImpl::tableStamp() {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return 0;
+  unsigned char head[7] = {};
+  preadSome(fd, head, sizeof head, 1);
+  std::uint64_t h = 0xCBF29CE484222325ULL;
+  auto mix = [&](std::uint64_t v) {
+    h ^= v;
+    h *= 0x100000001B3ULL;
+    h ^= h >> 31;
+  };
+  mix(std::uint64_t(st.st_size));
+  mix(std::uint64_t(st.st_mtim.tv_sec));
+  mix(std::uint64_t(st.st_mtim.tv_nsec));
+  for (unsigned char b : head) mix(b);
+  return h | 1;  // never 0, the stamp of a default mark
+}
+
+void TableImpl::checkIndexAfterOutsideChange() {
+  if (!index || !writable) return;
+  try {
+    FileLockGuard lock(fd, lockTimeout);
+    if (index->readGeneration() == IndexFile::kRetired) adoptIndexFile();
+    const std::uint64_t g = index->readGeneration();
+    if (g & 1) return;  // a dead writer's: repaired on the next look
+    if (g != index->generation()) index->loadHeader();
+    refreshCount();
+    if (index->indexedCount() <= count && !checksAgree()) repairLocked("이 이 테이블의 자료와 맞지 않아", true);
+  } catch (const Error& e) {
+    if (e.kind() != Error::Kind::Locked) throw;  // writers at work all along: checked next time
+  }
+}
+
+void TableImpl::noteRebuilt(const char* why) {
+  if (!why) return;
+  const std::string text = "인덱스 파일(" + baseName(indexPath) + ")" + why + " 다시 만들었습니다.";
+  if (std::find(warnings.begin(), warnings.end(), text) == warnings.end()) warnings.push_back(text);
+}
+
+void TableImpl::repairLocked(const char* why, bool beside) {
   std::vector<TagDef> defs;
   for (const TagInfo& t : index->tags()) defs.push_back(TagDef{t.name, t.expression, t.unique});
   // What the last complete write left in the header, when it can still be read: the
@@ -750,7 +936,8 @@ void TableImpl::repairLocked() {
       if (isBlank(rec.data())) markDeleted(r, rec.data());
     }
   }
-  buildIndex(defs, still);
+  buildIndex(defs, still, beside);
+  noteRebuilt(why);
 }
 
 // ---------------------------------------------------------------------------------
@@ -760,8 +947,13 @@ Table::~Table() = default;
 
 std::shared_ptr<Table> Table::open(const std::string& path, OpenMode mode) {
   auto impl = std::make_unique<TableImpl>();
-  impl->openFiles(path, mode);
-  impl->openIndex();
+  try {
+    impl->openFiles(path, mode);
+    impl->openIndex();
+  } catch (const std::bad_alloc&) {
+    throw Error(Error::Kind::Corrupt, "테이블을 여는 데 필요한 메모리를 얻을 수 없습니다 (헤더나 인덱스가 손상되었을 수 있습니다): " +
+                                          baseName(path));
+  }
   return std::shared_ptr<Table>(new Table(std::move(impl)));
 }
 
@@ -872,7 +1064,18 @@ bool Table::changesSince(const ChangeMark& since, std::vector<std::uint32_t>& ch
     now.count = t.refreshCount();
     return false;
   }
-  now.indexFile = t.indexFile;
+  // Read before the index: a change after this shows next time.
+  const std::uint64_t stamp = t.tableStamp();
+  bool outside = false;
+  if (since.valid() && since.tableStamp != 0 && since.tableStamp != stamp && since.tableFile == t.tableFile) {
+    // The table file changed. Our writers move the index with every change they make
+    // to it; when the index stayed as it was, another program changed the table.
+    t.syncIndex(t.fd, t.lockTimeout);
+    outside = since.indexFile == t.indexFile && since.journal == t.index->journalStart() &&
+              since.generation == t.index->generation();
+    if (outside) t.checkIndexAfterOutsideChange();
+  }
+  now.tableStamp = stamp;
   for (int attempt = 0;; ++attempt) {
     t.syncIndex(t.fd, t.lockTimeout);
     const std::uint64_t g = t.index->generation();
@@ -880,11 +1083,13 @@ bool Table::changesSince(const ChangeMark& since, std::vector<std::uint32_t>& ch
     now.journal = t.index->journalStart();
     now.count = t.count;
     changed.clear();
-    const bool known = since.valid() && since.tableFile == now.tableFile && since.indexFile == now.indexFile &&
+    now.indexFile = t.indexFile;  // a new one when the index was built anew
+    bool known = since.valid() && since.tableFile == now.tableFile && since.indexFile == now.indexFile &&
                        since.journal == now.journal && since.count <= now.count &&
                        t.index->changesSince(since.generation, changed);
     // The journal read belongs to the generation read before it.
     if (t.index->readGeneration() == g || attempt > 100) {
+      if (outside) known = false;
       if (!known) changed.clear();
       // Records after since.count are new to the caller, whatever happened to them.
       changed.erase(std::remove_if(changed.begin(), changed.end(), [&](std::uint32_t r) { return r > since.count; }),

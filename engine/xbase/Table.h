@@ -36,7 +36,9 @@
 // processes are seen without reopening, in index order too. Records read ahead by a
 // record-order scan are used for at most 50 ms. Index pages are kept while the
 // generation stays the same: a seek reads each tree level at most once, then the
-// record. ioCounts() (IoCounters.h) counts what is read and synced.
+// record. ioCounts() (IoCounters.h) counts what is read and synced. A table held
+// exclusively changes only through its own cursors: its index navigations read
+// neither the count nor the generation again.
 //
 // Bad input. A table whose header or records cannot be fully understood (record
 // count larger than the file, a truncated record, unknown field types, a header
@@ -48,6 +50,10 @@
 // used), and buildTags() refuses. The size is measured after the header, and
 // measured again under the file lock when the two disagree, so that an append of
 // another process never makes a sound table look truncated.
+// A header that claims more than kMaxRecords records, or whose last record was never
+// written (a hole of zero bytes), is refused with Error(Kind::Corrupt) before
+// anything is read, indexed or allocated for those records. A delete flag other than
+// a blank or "*" in the first or last record is damage (read-only).
 //
 // A lock that fails for another reason than another holder (a write lock through a
 // file we may not write) fails at once with Error(Kind::Io) and its reason; an
@@ -55,11 +61,17 @@
 //
 // Index file. Our own format (see IndexFile.h). An index file that is not ours, was
 // written for another layout or an older format, or was made for another table
-// (its checks of record 1 and of the last record it covers fail) is never trusted:
-// hasIndexFile() is false until buildTags() replaces it. An index of ours left behind
-// by a process killed half-way, or behind the table's records, is repaired (every
-// tag rebuilt or the missing records added) by the next process that takes the
-// file lock; no other process reads it meanwhile.
+// is never trusted as it stands: hasIndexFile() is false until buildTags() replaces
+// it. One of ours whose checks of record 1 and of the last record it covers fail
+// (changed by another DBF program, or made for another table of the same layout) is
+// built anew from its own tags by the opener that may write it, beside the old file,
+// and put in place under the file lock; processes that hold the old file move to the
+// new one at their next navigation, so nobody has to close the table. (A reader that
+// may not write distrusts it.) An index of ours left behind by a process killed
+// half-way, or behind the table's records, is repaired (every tag rebuilt or the
+// missing records added) by the next process that takes the file lock; no other
+// process reads it meanwhile. Every rebuild of a damaged or distrusted index is
+// listed in warnings().
 //
 // Appends. append() gives the next record number at once and writes a blank record
 // that other processes see, locked, until it is posted. An appender that dies
@@ -95,6 +107,8 @@ inline constexpr std::int64_t kRecordLockBase = 0x80000000LL;  // + record numbe
 inline constexpr std::int64_t kIndexHolderByte = kFileLockByte + 0x01;
 inline constexpr std::int64_t kNumberLockByte = kFileLockByte + 0x0F;
 static_assert(kNumberLockByte < kRecordLockBase);
+// The most records a table may claim (as dBASE): a header that claims more is damaged.
+inline constexpr std::uint32_t kMaxRecords = 1000000000;
 
 class TableImpl;
 
@@ -104,6 +118,7 @@ struct ChangeMark {
   std::uint64_t journal = 0;     // the index's journal (a rebuilt index starts another)
   std::uint32_t count = 0;       // records then
   std::uint64_t tableFile = 0, indexFile = 0;  // which files (device and inode)
+  std::uint64_t tableStamp = 0;  // the table file's size, time of change and header date and count
   bool valid() const { return journal != 0; }
 };
 
@@ -177,7 +192,11 @@ class Table {
   // table as it is. False when that cannot be told (no index file, a default mark,
   // the index rebuilt or another file in its place, more changes than the index
   // keeps note of): the caller then reads every record again; `now` is set all the
-  // same. Costs two small reads when nothing changed.
+  // same. A change of the table file that no writer of ours made since `since`
+  // (its size, time of change, header date or count moved while the index did not:
+  // another DBF program) is also false; the index is then checked against the
+  // table and built anew when it no longer matches. Costs three small reads when
+  // nothing changed.
   bool changesSince(const ChangeMark& since, std::vector<std::uint32_t>& changed, ChangeMark& now);
 
   // Removes every record (exclusive open only); the memo file and index are emptied.

@@ -8,6 +8,7 @@
 #include "engine/xbase/MemoFile.h"
 #include "engine/xbase/Table.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -100,14 +101,40 @@ class TableImpl {
   void syncIndex(int lockFd, int timeoutMs, bool opening = false);
   // The same with the file lock held by the caller.
   void syncIndexLocked();
-  void repairLocked();  // rebuilds every tag from the file's own definitions
-  void buildIndex(const std::vector<TagDef>& defs, const std::vector<std::uint32_t>& pending = {});
+  void bringIndexUpToDate();
+  // Rebuilds every tag from the file's own definitions, in place (readers wait for
+  // it) or, beside, into a new file put in the old one's place (readers go on with
+  // the old file meanwhile and move to the new one at their next look: the old file
+  // is marked retired). `why` (after the file's name, e.g. "의 헤더가 손상되어")
+  // goes into warnings() as a rebuild; none for a rebuild nobody needs to hear of.
+  void repairLocked(const char* why = nullptr, bool beside = false);
+  void buildIndex(const std::vector<TagDef>& defs, const std::vector<std::uint32_t>& pending = {},
+                  bool beside = false);
+  void buildIndexNow(const std::vector<TagDef>& defs, const std::vector<std::uint32_t>& pending, bool beside);
+  // Moves to the index file that replaced a retired one (file lock not needed).
+  void adoptIndexFile();
+  void replaceIndex(const std::vector<TagInfo>& infos, const std::vector<const unsigned char*>& entries,
+                    const std::vector<std::size_t>& counts, std::uint32_t indexed, const IndexFile::State& state);
+  void noteRebuilt(const char* why);
+  // The table file's size, time of change, header date and count, folded into one.
+  std::uint64_t tableStamp();
+  // After a change by another program: the index checked against the table (file
+  // lock taken here) and built anew beside the old one when it no longer matches.
+  void checkIndexAfterOutsideChange();
   // The index's checks of record 1 and of its last record hold for this table.
   bool checksAgree();
   // Appends: a pending append whose record lock is free was abandoned; its record,
   // still blank, is marked deleted (file lock held).
   bool appendAbandoned(std::uint32_t recno);
   bool isBlank(const unsigned char* rec) const;
+  // Records appended by this process's cursors that still hold them: never taken
+  // for the leftovers of a dead appender (nor probed for it).
+  std::vector<std::uint32_t> heldAppends;
+  std::uint32_t blankCheck = 0;  // recordCheck() of a blank record (0: not worked out yet)
+  void holdAppend(std::uint32_t recno) { heldAppends.push_back(recno); }
+  void dropAppend(std::uint32_t recno) {
+    heldAppends.erase(std::remove(heldAppends.begin(), heldAppends.end(), recno), heldAppends.end());
+  }
   void markDeleted(std::uint32_t recno, unsigned char* rec);
   void settlePending();
   // Takes these records off the pending list (their appender is done with them).

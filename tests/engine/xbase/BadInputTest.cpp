@@ -4,6 +4,7 @@
 #include "tests/engine/xbase/XbaseTestSupport.h"
 
 #include <cstring>
+#include <sys/resource.h>
 
 namespace xbase {
 namespace {
@@ -52,6 +53,9 @@ TEST(BadInput, TableOfDamagedFiles) {
       {"one unfinished append after the count", [](std::string b) { b[4] = 2; return b; }, {"aaaa", "bbbb"}, false},
       {"unknown field type", [](std::string b) { b[32 + 32 + 11] = 'Q'; return b; }, {"aaaa", "bbbb", "cccc"}, true},
       {"record length not the sum of the widths", [](std::string b) { b[32 + 16] = 3; return b; }, {"aaa", "bbb", "ccc"}, true},
+      {"last delete flag neither blank nor *", [](std::string b) { b[kHeader + 2 * kRecord] = 'X'; return b; },
+       {"aaaa", "bbbb", "cccc"}, true},
+      {"first delete flag a zero byte", [](std::string b) { b[kHeader] = 0; return b; }, {"aaaa", "bbbb", "cccc"}, true},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -73,6 +77,115 @@ TEST(BadInput, TableOfDamagedFiles) {
       EXPECT_EQ(test::readFile(dir.file("B.DBF")), spoiled);  // nothing written
     }
   }
+}
+
+// A header that claims records the file never held (a sparse file of the size its
+// count implies takes a few hundred KB on the disk): refused before anything reads,
+// indexes or allocates for them, by every way of opening it.
+TEST(BadInput, HeaderClaimingMoreRecordsThanSaneIsRefusedAtOnce) {
+  struct Case {
+    const char* what;
+    std::uint32_t count;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"4,294,967,295 records", 0xFFFFFFFFu, "헤더의 레코드 수(4294967295)가 테이블이 담을 수 있는 수를 넘어"},
+      {"more than a table may hold", kMaxRecords + 1, "가 테이블이 담을 수 있는 수를 넘어"},
+      {"records never written", 3000000u, "헤더의 레코드 수(3000000)만큼의 레코드가 파일에 쓰여 있지 않아"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TempFolder dir;
+    cleanTable(dir);
+    {
+      auto x = Table::open(dir.file("B.DBF"), OpenMode::Exclusive);
+      x->buildTags({{"A", "A", false}});
+    }
+    const std::string nsx = test::readFile(dir.file("B.NSX"));
+    std::string b = test::readFile(dir.file("B.DBF"));
+    for (int i = 0; i < 4; ++i) b[4 + i] = char((k.count >> (8 * i)) & 0xFF);
+    test::writeFile(dir.file("B.DBF"), b);
+    const std::string head = b.substr(0, kHeader + 3 * kRecord);
+    // As long as the count says, without the records: a hole.
+    ASSERT_EQ(truncate(dir.file("B.DBF").c_str(), off_t(kHeader + std::uint64_t(k.count) * kRecord + 1)), 0);
+    for (OpenMode mode : {OpenMode::Shared, OpenMode::Exclusive}) {
+      try {
+        Table::open(dir.file("B.DBF"), mode);
+        ADD_FAILURE() << "opened";
+      } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), Error::Kind::Corrupt);
+        EXPECT_NE(std::string(e.what()).find(k.says), std::string::npos) << e.what();
+      }
+    }
+    EXPECT_EQ(test::readFile(dir.file("B.NSX")), nsx);  // nothing indexed
+    std::ifstream in(dir.file("B.DBF"), std::ios::binary);
+    std::string again(head.size(), '\0');
+    in.read(again.data(), std::streamsize(again.size()));
+    EXPECT_EQ(again, head);  // nothing written
+  }
+}
+
+// A table whose records are real as far as the checks at opening go (first and last
+// written, the rest a hole) but whose keys do not fit in the memory the process may
+// use: the index build fails with the engine's error, not an exception of its own.
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_ADDRESS_SANITIZER 1
+#endif
+#endif
+TEST(BadInput, IndexBuildBeyondMemoryFailsWithTheEnginesError) {
+#ifdef QV_ADDRESS_SANITIZER
+  GTEST_SKIP() << "an address limit leaves AddressSanitizer no room for its own maps";
+#endif
+  TempFolder dir;
+  const std::string path = dir.file("M.DBF");
+  const std::uint32_t records = 1000000;
+  int recLen = 0;
+  {
+    auto t = Table::create(path, {{"CODE", FieldType::Character, 240, 0}});
+    recLen = t->recordLength();
+    Cursor c(t);
+    c.append();
+    c.setString("CODE", "first");
+    c.unlockRecord();
+  }
+  std::string b = test::readFile(path);
+  const std::size_t hdr = b.size() - std::size_t(recLen) - 1;
+  for (int i = 0; i < 4; ++i) b[4 + i] = char((records >> (8 * i)) & 0xFF);
+  test::writeFile(path, b.substr(0, hdr + std::size_t(recLen)));
+  std::string last(std::size_t(recLen), ' ');
+  last.replace(1, 4, "last");
+  last += '\x1A';
+  {
+    std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(std::streamoff(hdr + std::uint64_t(records - 1) * std::uint64_t(recLen)));
+    f.write(last.data(), std::streamsize(last.size()));
+  }
+  const int rc = test::inChild([&] {
+    // Room for the program, not for a million keys of 244 bytes.
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    long vmKb = 0;
+    while (std::getline(status, line))
+      if (line.rfind("VmSize:", 0) == 0) vmKb = std::atol(line.c_str() + 7);
+    rlimit lim{};
+    lim.rlim_cur = lim.rlim_max = rlim_t(vmKb + 96 * 1024) * 1024;
+    if (vmKb == 0 || setrlimit(RLIMIT_AS, &lim) != 0) return 90;
+    try {
+      auto t = Table::open(path, OpenMode::Exclusive);
+      if (t->readOnly()) return 91;
+      t->buildTags({{"CODE", "CODE", false}});
+      return 92;  // built after all
+    } catch (const Error& e) {
+      const bool memory = std::string(e.what()).find("메모리") != std::string::npos;
+      return e.kind() == Error::Kind::Corrupt && memory ? 0 : 93;
+    } catch (...) {
+      return 94;  // an exception that is not the engine's
+    }
+  });
+  EXPECT_EQ(rc, 0);
 }
 
 TEST(BadInput, NotADbfFileAtAll) {

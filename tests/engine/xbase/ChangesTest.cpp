@@ -75,6 +75,61 @@ TEST(Changes, ChangesOfAnotherProcessAreListedNewRecordsCounted) {
   EXPECT_EQ(changed, (std::vector<std::uint32_t>{12}));
 }
 
+// Changes of records through a cursor of its own, n times in turn over the records.
+void change(const std::shared_ptr<Table>& t, const std::vector<std::uint32_t>& records, int times = 1) {
+  Cursor c(t);
+  for (int i = 0; i < times; ++i)
+    for (std::uint32_t r : records) {
+      c.go(r);
+      c.lockRecord();
+      c.setString("NAME", std::to_string(i));
+      c.unlockRecord();
+    }
+}
+
+// Once the journal has wrapped, each writer must know what it gives up even when
+// another process wrote between its own writes.
+TEST(Changes, WrappedJournalStaysRightWhenProcessesTakeTurns) {
+  TempFolder dir;
+  const std::string path = fill(dir, 5);
+  auto t = Table::open(path, OpenMode::Shared);
+  change(t, {1, 2, 3, 4, 5}, 80);  // 400 changes: the journal keeps 340
+  ChangeMark mark, now;
+  std::vector<std::uint32_t> changed;
+  t->changesSince(ChangeMark{}, changed, mark);
+  auto other = [&](std::vector<std::uint32_t> records, int times) {
+    return inChild([&] {
+      change(Table::open(path, OpenMode::Shared), records, times);
+      return 0;
+    });
+  };
+  ASSERT_EQ(other({2, 3}, 1), 0);
+  change(t, {4});
+  EXPECT_TRUE(t->changesSince(mark, changed, now));
+  EXPECT_EQ(changed, (std::vector<std::uint32_t>{2, 3, 4}));
+  // Enough changes of the other process to push those three out of the journal,
+  // then one of ours: what was given up is told.
+  ASSERT_EQ(other({5}, 340), 0);
+  change(t, {1});
+  EXPECT_FALSE(t->changesSince(mark, changed, now));
+  EXPECT_TRUE(changed.empty());
+  // From a recent mark it is known again.
+  mark = now;
+  ASSERT_EQ(other({3}, 1), 0);
+  change(t, {2});
+  EXPECT_TRUE(t->changesSince(mark, changed, now));
+  EXPECT_EQ(changed, (std::vector<std::uint32_t>{2, 3}));
+  // One change of the other process, then a full round of ours: our last write
+  // gives up the other's entry, which came after the mark.
+  mark = now;
+  ASSERT_EQ(other({5}, 1), 0);
+  change(t, {4}, 339);
+  EXPECT_TRUE(t->changesSince(mark, changed, now));
+  EXPECT_EQ(changed, (std::vector<std::uint32_t>{4, 5}));
+  change(t, {4});
+  EXPECT_FALSE(t->changesSince(mark, changed, now));
+}
+
 TEST(Changes, UnknownAfterARebuildTooManyChangesOrAnotherFile) {
   TempFolder dir;
   const std::string path = fill(dir, 5);

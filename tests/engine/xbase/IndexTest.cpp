@@ -4,6 +4,7 @@
 #include "tests/engine/xbase/XbaseTestSupport.h"
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 
 namespace xbase {
@@ -67,6 +68,44 @@ TEST(Index, TagOrderSeekAndSoftSeek) {
   EXPECT_THROW(c.seek("A1"), Error);
   EXPECT_THROW(c.setOrder(3), Error);
   EXPECT_THROW(c.setOrder("NOPE"), Error);
+}
+
+// Keys ordered byte by byte as unsigned values, wherever they first differ: in the
+// first eight bytes, after them, in CP949 bytes above 0x7F, or only in length.
+TEST(Index, KeysSortByTheirBytesWhereverTheyDiffer) {
+  TempFolder dir;
+  auto t = Table::create(dir.file("L.DBF"), {{"CODE", FieldType::Character, 12, 0}});
+  t->buildTags({{"CODE", "CODE", false}});
+  const std::vector<std::string> codes = {
+      "ABCDEFGHz", "ABCDEFGHa", "ABCDEFGH", "ABCDEFGI", "ABCDEFG", "\xB0\xA1\xB0\xA1XY", "\xB0\xA1\xB0\xA1XX",
+      "\x7F", "\xFF\xFE", "0", "ABCDEFGHIJKL", "ABCDEFGHIJKK", "abcdefgh"};
+  {
+    Cursor c(t);
+    for (const std::string& k : codes) {
+      c.append();
+      c.setString("CODE", k);
+      c.post();
+    }
+    c.unlockRecord();
+  }
+  std::vector<std::string> sorted = codes;
+  for (std::string& k : sorted) k.resize(12, ' ');  // stored padded
+  std::sort(sorted.begin(), sorted.end(), [](const std::string& a, const std::string& b) {
+    return std::memcmp(a.data(), b.data(), 12) < 0;
+  });
+  Cursor c(t);
+  c.setOrder(1);
+  std::vector<std::string> walked;
+  for (c.first(); !c.eof(); c.next()) walked.push_back(c.getString("CODE"));
+  EXPECT_EQ(walked, sorted);
+  for (const std::string& k : codes) {
+    EXPECT_TRUE(c.seek(k)) << k;
+    EXPECT_EQ(c.getTrimmed("CODE"), k);
+  }
+  EXPECT_TRUE(c.seek("ABCDEFGH"));  // a prefix: the first of its keys
+  EXPECT_EQ(c.getTrimmed("CODE"), "ABCDEFGH");
+  EXPECT_FALSE(c.seek("ABCDEFGHb", true));
+  EXPECT_EQ(c.getTrimmed("CODE"), "ABCDEFGHz");
 }
 
 TEST(Index, NumericKeysSortByValue) {

@@ -443,6 +443,9 @@ TEST(Io, DamagedIndexPageIsCaughtAndRebuilt) {
   for (c.first(); !c.eof(); c.next()) ++n;
   EXPECT_EQ(n, 300u);
   EXPECT_NE(test::readFile(dir.file("W.NSX")), nsx);  // rebuilt
+  // ... and says so, for the user or the log.
+  ASSERT_EQ(t->warnings().size(), 1u);
+  EXPECT_EQ(t->warnings()[0], "인덱스 파일(W.NSX)의 페이지가 손상되어 다시 만들었습니다.");
 }
 
 }  // namespace

@@ -427,12 +427,13 @@ TEST(Reliability, HeaderLengthMustEndTheFieldList) {
     char padding;    // written in the bytes added (inserted before the records)
     bool insert;     // the records moved along with the header length
     bool readOnly;
+    const char* says;  // the reason given (the header of 3 fields ends at 129)
   };
   const Case cases[] = {
-      {"one byte too many", 1, 0, false, true},
-      {"one byte too few", -1, 0, false, true},
-      {"two bytes of zero padding", 2, 0, true, false},
-      {"padding that is not zero", 2, ' ', true, true},
+      {"one byte too many", 1, 0, false, true, "필드 목록의 끝(129)과 헤더 길이(130) 사이에 필드가 아닌 자료가 있습니다."},
+      {"one byte too few", -1, 0, false, true, "필드 목록이 헤더 길이(128)를 넘어 이어집니다."},
+      {"two bytes of zero padding", 2, 0, true, false, ""},
+      {"padding that is not zero", 2, ' ', true, true, "필드 목록의 끝(129)과 헤더 길이(131) 사이에 필드가 아닌 자료가 있습니다."},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -450,6 +451,7 @@ TEST(Reliability, HeaderLengthMustEndTheFieldList) {
     EXPECT_EQ(t->readOnly(), k.readOnly) << t->readOnlyReason();
     if (k.readOnly) {
       EXPECT_NE(t->readOnlyReason().find("헤더 길이"), std::string::npos) << t->readOnlyReason();
+      EXPECT_NE(t->readOnlyReason().find(k.says), std::string::npos) << t->readOnlyReason() << "\n" << k.says;
     } else {
       Cursor c(t);
       c.go(2);

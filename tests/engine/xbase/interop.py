@@ -6,6 +6,9 @@
                                    fields separated by tabs, memo newlines as \\n)
   interop.py write TABLE           write a dBASE III table with a memo file and
                                    Korean text with python3-dbf
+  interop.py change TABLE FIELD FIRST LAST
+                                   set FIELD of the first record to FIRST and of the
+                                   last record to LAST with python3-dbf
 
 Exit 77 when a library is missing, 1 on a mismatch.
 """
@@ -73,7 +76,18 @@ def write(path):
     return 0
 
 
+def change(path, field, first, last):
+    t = dbf.Table(path, codepage="cp949")
+    t.open(mode=dbf.READ_WRITE)
+    for rec, value in ((t[0], first), (t[-1], last)):
+        dbf.write(rec, **{field.lower(): value})
+    t.close()
+    return 0
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "read":
         sys.exit(read(sys.argv[2], sys.argv[3]))
+    if sys.argv[1] == "change":
+        sys.exit(change(*sys.argv[2:6]))
     sys.exit(write(sys.argv[2]))

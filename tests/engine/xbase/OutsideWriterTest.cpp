@@ -1,0 +1,211 @@
+// Tables changed by another DBF program while workstations hold them open: the index
+// that no longer matches is built anew without anyone closing the table, and every
+// workstation finds every record by its current key.
+
+#include "tests/engine/xbase/XbaseTestSupport.h"
+
+#include <csignal>
+#include <cstdio>
+#include <poll.h>
+
+namespace xbase {
+namespace {
+
+using test::TempFolder;
+
+const std::string kScript = std::string(QV_SOURCE_DIR) + "/tests/engine/xbase/interop.py";
+
+bool pythonDbfReady() {
+  return access("/usr/bin/python3", X_OK) == 0 && system("/usr/bin/python3 -c 'import dbf' >/dev/null 2>&1") == 0;
+}
+
+// python3-dbf sets CODE of the first and of the last record.
+void changeWithPython(const std::string& table, const std::string& first, const std::string& last) {
+  const std::string cmd = "/usr/bin/python3 " + kScript + " change " + table + " CODE " + first + " " + last + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string said;
+  char buf[512];
+  std::size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) said.append(buf, n);
+  ASSERT_EQ(pclose(p), 0) << said;
+}
+
+std::string code(int i) {
+  char b[16];
+  std::snprintf(b, sizeof b, "k%05d", i);
+  return b;
+}
+
+// CODE C8, NAME C10, tag CODE; records k00001..k<rows>.
+void makeTable(const std::string& path, int rows) {
+  auto t = Table::create(path, {{"CODE", FieldType::Character, 8, 0}, {"NAME", FieldType::Character, 10, 0}});
+  t->buildTags({{"CODE", "CODE", false}});
+  Cursor c(t);
+  for (int i = 1; i <= rows; ++i) {
+    c.append();
+    c.setString("CODE", code(i));
+    c.setString("NAME", "n" + std::to_string(i));
+    c.post();
+  }
+  c.unlockRecord();
+}
+
+// Which records cannot be found by their current key, and whether a walk in key
+// order meets every record once (empty when all is well).
+std::string unfound(const std::shared_ptr<Table>& t) {
+  std::string missing;
+  Cursor byNumber(t), byKey(t);
+  byKey.setOrder("CODE");
+  std::uint32_t n = 0;
+  for (byNumber.first(); !byNumber.eof(); byNumber.next(), ++n) {
+    const std::string key = byNumber.getString("CODE");
+    if (!byKey.seek(key) || byKey.recno() != byNumber.recno()) missing += key + " ";
+  }
+  std::uint32_t walked = 0;
+  for (byKey.first(); !byKey.eof(); byKey.next()) ++walked;
+  if (walked != n) missing += "(walk " + std::to_string(walked) + " of " + std::to_string(n) + ")";
+  return missing;
+}
+
+// A second workstation: a child process that holds the table open (having read
+// through its index) until told to go on, then checks what it finds.
+class Holder {
+ public:
+  Holder(const std::string& path, CommitLevel level, std::function<int(const std::shared_ptr<Table>&)> after) {
+    if (pipe(ready_) != 0 || pipe(go_) != 0) throw std::runtime_error("pipe");
+    pid_ = fork();
+    if (pid_ == 0) {
+      int rc = 97;
+      try {
+        auto t = Table::open(path, OpenMode::Shared);
+        t->setCommitLevel(level);
+        Cursor c(t);
+        c.setOrder("CODE");
+        if (!t->hasIndexFile() || !c.seek(code(2))) _exit(96);
+        // A change of its own first, so that a full-commit holder holds the index.
+        c.lockRecord();
+        c.setString("NAME", "held");
+        c.unlockRecord();
+        char b = 'r';
+        if (write(ready_[1], &b, 1) != 1 || read(go_[0], &b, 1) != 1) _exit(95);
+        rc = after(t);
+      } catch (...) {
+        rc = 99;
+      }
+      _exit(rc);
+    }
+    char b = 0;
+    pollfd p{ready_[0], POLLIN, 0};
+    ready = poll(&p, 1, 60000) == 1 && read(ready_[0], &b, 1) == 1 && b == 'r';
+  }
+  // Lets it go on; its exit status.
+  int finish() {
+    char b = 'g';
+    if (write(go_[1], &b, 1) != 1) return -2;
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  ~Holder() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    for (int fd : {ready_[0], ready_[1], go_[0], go_[1]}) close(fd);
+  }
+  bool ready = false;
+
+ private:
+  pid_t pid_ = -1;
+  int ready_[2] = {-1, -1}, go_[2] = {-1, -1};
+};
+
+TEST(OutsideWriter, TableChangedByAnotherDbfProgramWhileHeldIsFoundEverywhere) {
+  if (!pythonDbfReady()) GTEST_SKIP() << "python3-dbf is not installed";
+  for (CommitLevel level : {CommitLevel::Normal, CommitLevel::Full}) {
+    SCOPED_TRACE(level == CommitLevel::Full ? "holder at full commit" : "holder at normal commit");
+    TempFolder dir;
+    const std::string path = dir.file("PJD.DBF");
+    const int rows = 600;  // several index pages
+    makeTable(path, rows);
+    Holder holder(path, level, [&](const std::shared_ptr<Table>& t) {
+      if (!unfound(t).empty()) return 1;
+      // It goes on writing: its append reaches the index the others use.
+      Cursor c(t);
+      c.append();
+      c.setString("CODE", "zheld");
+      c.unlockRecord();
+      return unfound(t).empty() ? 0 : 2;
+    });
+    ASSERT_TRUE(holder.ready);
+    changeWithPython(path, "zfirst", "alast");
+
+    auto t = Table::open(path, OpenMode::Shared);  // a third workstation opens it
+    ASSERT_TRUE(t->hasIndexFile()) << (t->warnings().empty() ? "" : t->warnings().back());
+    ASSERT_FALSE(t->readOnly()) << t->readOnlyReason();
+    EXPECT_EQ(unfound(t), "");
+    Cursor c(t);
+    c.setOrder("CODE");
+    EXPECT_TRUE(c.seek("zfirst"));
+    EXPECT_EQ(c.recno(), 1u);
+    EXPECT_TRUE(c.seek("alast"));
+    EXPECT_EQ(c.recno(), std::uint32_t(rows));
+    EXPECT_FALSE(c.seek(code(1), false));
+    bool said = false;
+    for (const std::string& w : t->warnings()) said = said || w.find("다시 만들었습니다") != std::string::npos;
+    EXPECT_TRUE(said) << "the rebuild is not among the warnings";
+
+    EXPECT_EQ(holder.finish(), 0);  // the holder found every record, also after its append
+    EXPECT_TRUE(c.seek("zheld"));
+    EXPECT_EQ(c.recno(), std::uint32_t(rows + 1));
+    EXPECT_EQ(unfound(t), "");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("PJD.NSX.new")));
+  }
+}
+
+// The timers that watch a table for changes (changesSince) notice the other
+// program's change, though the table's size, count and date stay the same, and the
+// workstation that watches finds the records by their new keys at once.
+TEST(OutsideWriter, ChangeByAnotherDbfProgramCountsAsAChange) {
+  if (!pythonDbfReady()) GTEST_SKIP() << "python3-dbf is not installed";
+  TempFolder dir;
+  const std::string path = dir.file("PJD.DBF");
+  makeTable(path, 300);
+  auto t = Table::open(path, OpenMode::Shared);
+  std::vector<std::uint32_t> changed;
+  ChangeMark mark, now;
+  t->changesSince(ChangeMark{}, changed, mark);
+  EXPECT_TRUE(t->changesSince(mark, changed, now));  // nothing changed
+  EXPECT_TRUE(changed.empty());
+  mark = now;
+
+  const auto size = std::filesystem::file_size(path);
+  changeWithPython(path, "zfirst", "alast");
+  ASSERT_EQ(std::filesystem::file_size(path), size);
+  EXPECT_FALSE(t->changesSince(mark, changed, now));
+  EXPECT_TRUE(changed.empty());
+  Cursor c(t);
+  c.setOrder("CODE");
+  EXPECT_TRUE(c.seek("zfirst"));
+  EXPECT_EQ(c.recno(), 1u);
+  EXPECT_TRUE(c.seek("alast"));
+  EXPECT_EQ(c.recno(), 300u);
+  EXPECT_EQ(unfound(t), "");
+
+  // Quiet again afterwards; a change of our own is known with its record.
+  mark = now;
+  EXPECT_TRUE(t->changesSince(mark, changed, now));
+  EXPECT_TRUE(changed.empty());
+  mark = now;
+  c.go(5);
+  c.lockRecord();
+  c.setString("NAME", "ours");
+  c.unlockRecord();
+  EXPECT_TRUE(t->changesSince(mark, changed, now));
+  EXPECT_EQ(changed, (std::vector<std::uint32_t>{5}));
+}
+
+}  // namespace
+}  // namespace xbase
