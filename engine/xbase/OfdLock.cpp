@@ -60,7 +60,8 @@ void lock(int fd, std::int64_t offset, std::int64_t length, LockType type, int t
   throw Error(Error::Kind::Locked, kLockFailureMessage);
 }
 
-bool wouldLock(int fd, std::int64_t offset, std::int64_t length, LockType type) {
+namespace {
+bool askFree(int fd, std::int64_t offset, std::int64_t length, LockType type) {
   struct flock fl;
   std::memset(&fl, 0, sizeof fl);
   fl.l_type = type == LockType::Write ? F_WRLCK : F_RDLCK;
@@ -73,6 +74,15 @@ bool wouldLock(int fd, std::int64_t offset, std::int64_t length, LockType type) 
     throw Error(Error::Kind::Io, "잠금을 확인할 수 없습니다: " + reasonOf(errno) + ".");
   }
   return fl.l_type == F_UNLCK;
+}
+}  // namespace
+
+bool wouldLock(int fd, std::int64_t offset, std::int64_t length, LockType type) {
+  if (type == LockType::Write && (fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY)
+    return askFree(fd, offset, length, type);
+  if (!tryLock(fd, offset, length, type)) return false;
+  unlock(fd, offset, length);
+  return true;
 }
 
 void unlock(int fd, std::int64_t offset, std::int64_t length) {

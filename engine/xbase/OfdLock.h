@@ -16,9 +16,13 @@ bool tryLock(int fd, std::int64_t offset, std::int64_t length, LockType type);
 // Waits up to timeoutMs (polling), then throws Error(Kind::Locked, kLockFailureMessage).
 void lock(int fd, std::int64_t offset, std::int64_t length, LockType type, int timeoutMs);
 void unlock(int fd, std::int64_t offset, std::int64_t length);
-// Whether a lock of this type could be taken now (F_OFD_GETLK: nothing is taken;
-// locks of the same descriptor never count against it). Works through a
-// descriptor opened read-only for either type.
+// Whether a lock of this type could be taken now: the lock is taken and released at
+// once. (F_OFD_GETLK is not asked: the cifs client of a mounted share answers it
+// "free" for a lock that another process holds through the same mount, while taking
+// the lock goes to the server.) The descriptor must hold no lock of its own on the
+// range: that one would be released. Meanwhile a tryLock() of another holder of the
+// range fails, a lock() waits a moment. A write probe through a descriptor opened
+// read-only, which cannot take a write lock, asks F_OFD_GETLK instead.
 bool wouldLock(int fd, std::int64_t offset, std::int64_t length, LockType type);
 
 }  // namespace xbase::ofd

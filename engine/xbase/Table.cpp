@@ -154,7 +154,7 @@ TableImpl::~TableImpl() {
   if (fd >= 0) ::close(fd);
 }
 
-void TableImpl::openFiles(const std::string& p, OpenMode m) {
+void TableImpl::openFiles(const std::string& p, OpenMode m, int waitMs) {
   path = p;
   mode = m;
   fd = ::open(p.c_str(), O_RDWR | O_CLOEXEC);
@@ -170,7 +170,17 @@ void TableImpl::openFiles(const std::string& p, OpenMode m) {
   // Holding a table alone is for changing it: a file we may not write cannot be.
   if (exclusive && !writable)
     throw Error(Error::Kind::Io, "테이블 파일에 쓸 권한이 없어 단독으로 열 수 없습니다: " + baseName(p));
-  if (!ofd::tryLock(fd, kOpenLockByte, 1, exclusive ? ofd::LockType::Write : ofd::LockType::Read))
+  const ofd::LockType openLock = exclusive ? ofd::LockType::Write : ofd::LockType::Read;
+  bool opened = ofd::tryLock(fd, kOpenLockByte, 1, openLock);
+  if (!opened && waitMs > 0) {
+    try {
+      ofd::lock(fd, kOpenLockByte, 1, openLock, waitMs);
+      opened = true;
+    } catch (const Error& e) {
+      if (e.kind() != Error::Kind::Locked) throw;
+    }
+  }
+  if (!opened)
     throw Error(Error::Kind::Exclusive,
                 exclusive ? "다른 사용자나 작업이 사용 중이어서 테이블을 단독으로 열 수 없습니다: " + baseName(p)
                           : "다른 사용자나 작업이 테이블을 단독으로 사용 중입니다: " + baseName(p));
@@ -182,9 +192,7 @@ void TableImpl::openFiles(const std::string& p, OpenMode m) {
   auto measure = [&] {
     std::size_t got = preadSome(fd, head.data(), head.size(), 0);
     layout = parseDbfHeader(head.data(), got);
-    struct stat st {};
-    if (fstat(fd, &st) != 0) throw Error(Error::Kind::Io, "테이블 파일을 읽을 수 없습니다: " + baseName(p));
-    size = std::uint64_t(st.st_size);
+    size = fileio::sizeOf(fd, "테이블 파일");
     fileRecords = size > layout.headerLength ? (size - layout.headerLength) / std::uint64_t(layout.recordLength) : 0;
   };
   auto agrees = [&] {
@@ -257,9 +265,7 @@ std::uint32_t TableImpl::refreshCount() {
   std::uint32_t hc = std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) |
                      (std::uint32_t(b[3]) << 24);
   if (hc > fileRecords) {
-    struct stat st {};
-    fstat(fd, &st);
-    std::uint64_t size = std::uint64_t(st.st_size);
+    const std::uint64_t size = fileio::sizeOf(fd, "테이블 파일");
     fileRecords = size > hdrLen ? (size - hdrLen) / std::uint64_t(recLen) : 0;
   }
   count = std::uint32_t(std::min<std::uint64_t>(hc, fileRecords));
@@ -758,9 +764,9 @@ void TableImpl::repairLocked() {
 Table::Table(std::unique_ptr<TableImpl> impl) : impl_(std::move(impl)) {}
 Table::~Table() = default;
 
-std::shared_ptr<Table> Table::open(const std::string& path, OpenMode mode) {
+std::shared_ptr<Table> Table::open(const std::string& path, OpenMode mode, int waitMs) {
   auto impl = std::make_unique<TableImpl>();
-  impl->openFiles(path, mode);
+  impl->openFiles(path, mode, waitMs);
   impl->openIndex();
   return std::shared_ptr<Table>(new Table(std::move(impl)));
 }
