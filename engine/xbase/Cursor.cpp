@@ -49,7 +49,10 @@ class CursorImpl {
     recno = t.count + 1;
   }
   ~CursorImpl() {
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0) {
+      ofd::forget(fd);
+      ::close(fd);
+    }
   }
 
   std::shared_ptr<Table> table;

@@ -151,7 +151,10 @@ int FieldNames::find(std::string_view name) const {
 
 TableImpl::~TableImpl() {
   releaseIndexHold();
-  if (fd >= 0) ::close(fd);
+  if (fd >= 0) {
+    ofd::forget(fd);
+    ::close(fd);
+  }
 }
 
 void TableImpl::openFiles(const std::string& p, OpenMode m, int waitMs) {
@@ -480,8 +483,8 @@ bool TableImpl::checksAgree() {
 
 bool TableImpl::appendAbandoned(std::uint32_t recno) {
   // The appender holds the record's lock until it posts; a lock that could be taken
-  // means nobody is writing the record. Probed through the table's own descriptor,
-  // which never holds record locks of its cursors.
+  // (and is let go at once) means nobody is writing the record. Probed through the
+  // table's own descriptor, which never holds record locks of its cursors.
   return ofd::wouldLock(fd, kRecordLockBase + recno, 1, ofd::LockType::Write);
 }
 

@@ -258,7 +258,9 @@ TEST(Share, OpensThroughOneMountWhileTheOtherAppendsAreSound) {
     }
   }
   kill(appender, SIGKILL);
-  waitChild(appender);
+  int status = 0;
+  waitpid(appender, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status)) << "the appender stopped by itself (its error is above)";
   note("%d opens during appends: %d read-only, %d failed, %d without index, %d with warnings\n", opens,
               readOnly, failed, noIndex, warned);
   EXPECT_EQ(readOnly, 0) << why;
@@ -319,6 +321,47 @@ TEST(Share, ARecordLockHeldThroughOneMountMakesTheOtherWaitItsMinuteThenFail) {
     EXPECT_TRUE(c.tryLockRecord());
     c.unlockRecord();
   }
+}
+
+// Two cursors of one process contend for a record while the client may keep the
+// process's locks to itself; another workstation opening the table afterwards must
+// still find every lock held.
+TEST(Share, LocksOfTwoCursorsOfOneProcessStayHeldForTheOtherMount) {
+  ShareFolder dir;
+  SKIP_WITHOUT_SHARE(dir);
+  makeTable(dir.on(1, "T.DBF"));
+  ASSERT_EQ(test::inChild([&] { return appendRecords(dir.on(1, "T.DBF"), 'A', 2, CommitLevel::Normal, nullptr); }), 0);
+  Pipe ready, release;
+  pid_t holder = startChild([&] {
+    auto t = Table::open(dir.on(1, "T.DBF"), OpenMode::Shared);
+    Cursor a(t), b(t);
+    a.go(1);
+    a.lockRecord();
+    b.go(1);
+    if (b.tryLockRecord()) throw std::runtime_error("the second cursor took the first one's record lock");
+    b.go(2);
+    b.setString("NAME", "changed");
+    b.post();  // the file lock, and the record lock of a post
+    ready.send(1);
+    std::uint32_t x;
+    release.receive(x);
+    a.unlockRecord();  // a lock the client lost fails here
+    return 0;
+  });
+  std::uint32_t x;
+  ASSERT_TRUE(ready.receive(x));
+  auto t = Table::open(dir.on(2, "T.DBF"), OpenMode::Shared);
+  Cursor c(t);
+  c.setLockTimeout(2000);
+  c.go(1);
+  EXPECT_FALSE(c.tryLockRecord());
+  EXPECT_THROW(c.lockRecord(), Error);
+  c.go(2);
+  EXPECT_EQ(c.getTrimmed("NAME"), "changed");
+  EXPECT_TRUE(c.tryLockRecord());
+  c.unlockRecord();
+  release.send(1);
+  EXPECT_EQ(waitChild(holder), 0);
 }
 
 TEST(Share, AWriterKilledThroughOneMountLeavesEverythingItCommitted) {

@@ -151,6 +151,42 @@ TEST(Sharing, AChangeOfAHeldRecordWaitsTheTimeoutOnceInAll) {
   EXPECT_EQ(check.getTrimmed("CIDNAME"), "changed");
 }
 
+// Within one process, locks belong to the cursor (or table) that took them and go
+// with it.
+TEST(Sharing, LocksOfOneProcessBelongToTheirCursorAndGoWithIt) {
+  TempFolder dir;
+  {
+    auto t = callLog(dir, 3);
+    auto a = std::make_unique<Cursor>(t);
+    Cursor b(t);
+    b.setLockTimeout(0);
+    a->go(2);
+    a->lockRecord();
+    b.go(2);
+    EXPECT_FALSE(b.tryLockRecord());
+    EXPECT_THROW(b.lockRecord(), Error);
+    b.go(3);
+    EXPECT_TRUE(b.tryLockRecord());  // another record is free
+    b.unlockRecord();
+    a.reset();  // the cursor goes with its lock
+    b.go(2);
+    EXPECT_TRUE(b.tryLockRecord());
+    b.unlockRecord();
+    // Another open of the same file in this process is another holder as well.
+    auto second = Table::open(dir.file("KVCIDT.DBF"), OpenMode::Shared);
+    Cursor c(second);
+    c.go(2);
+    b.lockRecord();
+    EXPECT_FALSE(c.tryLockRecord());
+    b.unlockRecord();
+    EXPECT_TRUE(c.tryLockRecord());
+    c.unlockRecord();
+    EXPECT_THROW(Table::open(dir.file("KVCIDT.DBF"), OpenMode::Exclusive), Error);
+  }
+  // Every table and cursor gone: nothing of theirs is held any more.
+  EXPECT_NO_THROW(Table::open(dir.file("KVCIDT.DBF"), OpenMode::Exclusive));
+}
+
 TEST(Sharing, AnotherProcessesAppendsAndChangesAreSeenWithoutReopening) {
   TempFolder dir;
   auto t = callLog(dir, 5);
