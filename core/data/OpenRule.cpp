@@ -116,7 +116,8 @@ void open(const QString& folder, DataSet& dataSet, const xbase::TableDef& def, c
       // itself; the shared open above then waits for that and finds it built.
       exclusive = xbase::Table::open(file, xbase::OpenMode::Exclusive, std::min(left(), kExclusiveTryMs));
     } catch (const Error& e) {
-      if (e.kind() == Error::Kind::Exclusive && left() > 0) continue;
+      // A rebuild asked for while others work on the table is theirs to allow.
+      if (e.kind() == Error::Kind::Exclusive && !options.rebuild && left() > 0) continue;
       throw indexFailure(e, name, indexName);
     }
     try {

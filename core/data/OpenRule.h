@@ -10,7 +10,8 @@
 //     same moment (two starting at once on a new data folder) holds the table alone
 //     meanwhile: this one waits for it, as for a lock (openWait(), 60 s), and then
 //     uses the index it built. Another user keeping the table open or alone for
-//     longer makes this fail with a clear error after the wait.
+//     longer makes this fail with a clear error after the wait (a rebuild asked for
+//     while others have the table open fails at once).
 //  4. The table is opened shared, commit level full when asked and IsAutoSaveMode()
 //     holds, normal otherwise, and order 1 (the first tag) is selected.
 //

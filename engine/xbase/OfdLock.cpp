@@ -9,6 +9,7 @@
 #include <string>
 #include <fcntl.h>
 #include <mutex>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
@@ -51,9 +52,19 @@ struct Registry {
   std::mutex mutex;  // also held around each request: two threads never race past the check
   std::vector<Held> held;
 };
-// Never destroyed: tables closed while the program ends still find it.
+// Never destroyed: tables closed while the program ends still find it. A forked
+// child starts with an empty one: what it inherited is shared with its parent, who
+// may let go meanwhile, and the kernel decides for the descriptors it inherited.
 Registry& registry() {
-  static Registry* r = new Registry;
+  static Registry* r = [] {
+    auto* made = new Registry;
+    pthread_atfork([] { registry().mutex.lock(); }, [] { registry().mutex.unlock(); },
+                   [] {
+                     registry().held.clear();
+                     registry().mutex.unlock();
+                   });
+    return made;
+  }();
   return *r;
 }
 

@@ -148,6 +148,20 @@ TEST_F(Openers, RebuildBuildsTheTagsAgain) {
   EXPECT_EQ(table.cursor().orderName(), "KVFRONT01");
 }
 
+TEST_F(Openers, ARebuildWhileAnotherHasTheTableOpenFailsAtOnce) {
+  DataSet other;
+  OpenConsultationTable(data.path(), other, false, false);
+  const QString nsx = nsxOf(data.path(), "KVFRONT.DBF");
+  const FileStamp before = stamp(nsx);
+  DataSet table;
+  QElapsedTimer took;
+  took.start();
+  EXPECT_THROW(OpenConsultationTable(data.path(), table, false, true), xbase::Error);
+  EXPECT_LT(took.elapsed(), 10000);  // not the wait for a workstation building the index
+  EXPECT_FALSE(table.isOpen());
+  EXPECT_TRUE(stamp(nsx) == before);
+}
+
 TEST_F(Openers, CodeListOpensWithoutTags) {
   DataSet table;
   OpenCodeListTable(data.path(), table, false, false);
