@@ -55,8 +55,14 @@ struct ShareFolder {
       throw std::runtime_error("WS1 and WS2 are not the same folder: " + ws2 + " is missing");
   }
   ~ShareFolder() {
-    std::error_code ignored;  // a handle the client closes late may keep it a moment
-    if (!ws1.empty()) std::filesystem::remove_all(ws1, ignored);
+    // The client closes its handles a moment after the files are closed; until then
+    // the folder cannot go.
+    for (int attempt = 0; !ws1.empty() && attempt < 50; ++attempt) {
+      std::error_code failed;
+      std::filesystem::remove_all(ws1, failed);
+      if (!failed) break;
+      usleep(100 * 1000);
+    }
   }
   // The file system of WS1, as the report of a run shows it.
   static std::string kind() {
