@@ -3,14 +3,22 @@
 #include "core/lib/Paths.h"
 #include "core/lib/Settings.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <limits>
 
 namespace openrule {
 namespace {
 
 using xbase::Error;
+
+int openWaitMs = 60000;
+// How long one attempt to hold the table alone waits before looking again.
+constexpr int kExclusiveTryMs = 250;
 
 std::string localPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -70,6 +78,9 @@ QString missingTableMessage(const QString& tableName, const QString& folder) {
       .arg(tableName, QDir::toNativeSeparators(folder));
 }
 
+void setOpenWait(int milliseconds) { openWaitMs = std::max(milliseconds, 0); }
+int openWait() { return openWaitMs; }
+
 void open(const QString& folder, DataSet& dataSet, const xbase::TableDef& def, const Options& options,
           const QString& tableName) {
   dataSet.close();
@@ -79,32 +90,45 @@ void open(const QString& folder, DataSet& dataSet, const xbase::TableDef& def, c
   if (!info.isFile()) throw Error(Error::Kind::NotFound, missingTableMessage(name, folder).toStdString());
   const std::string file = localPath(path);
 
-  std::shared_ptr<xbase::Table> table;
-  try {
-    table = xbase::Table::open(file, xbase::OpenMode::Shared);
-  } catch (const Error& e) {
-    throw openFailure(e, name, folder);
-  }
-
+  // One wait for everything another workstation does meanwhile.
+  QDeadlineTimer waitUntil(openWait());
+  const auto left = [&] { return int(std::min<qint64>(waitUntil.remainingTime(), std::numeric_limits<int>::max())); };
   const bool withTags = options.buildTags && !def.tags.empty();
-  if (withTags && (options.rebuild || !table->hasIndexFile() || !sameTags(table->tags(), def.tags))) {
+  bool built = false;
+  std::shared_ptr<xbase::Table> table;
+  for (;;) {
+    try {
+      // Waits while another holds the table alone (building its index).
+      table = xbase::Table::open(file, xbase::OpenMode::Shared, left());
+    } catch (const Error& e) {
+      throw openFailure(e, name, folder);
+    }
+    if (built || !withTags || !(options.rebuild || !table->hasIndexFile() || !sameTags(table->tags(), def.tags)))
+      break;
+
     const QString indexPath = QString::fromLocal8Bit(table->indexPath().c_str());
     const QString indexName = QFileInfo(indexPath).fileName();
     const bool indexExisted = QFileInfo::exists(indexPath);
     table.reset();
+    std::shared_ptr<xbase::Table> exclusive;
     try {
-      auto exclusive = xbase::Table::open(file, xbase::OpenMode::Exclusive);
-      exclusive->buildTags(def.tags);
+      // A short wait: whoever else has it open may be about to build the index
+      // itself; the shared open above then waits for that and finds it built.
+      exclusive = xbase::Table::open(file, xbase::OpenMode::Exclusive, std::min(left(), kExclusiveTryMs));
     } catch (const Error& e) {
-      // Leave the folder as it was: an index file this attempt created goes again.
-      if (!indexExisted && QFileInfo::exists(indexPath)) QFile::remove(indexPath);
+      // A rebuild asked for while others work on the table is theirs to allow.
+      if (e.kind() == Error::Kind::Exclusive && !options.rebuild && left() > 0) continue;
       throw indexFailure(e, name, indexName);
     }
     try {
-      table = xbase::Table::open(file, xbase::OpenMode::Shared);
+      exclusive->buildTags(def.tags);
     } catch (const Error& e) {
-      throw openFailure(e, name, folder);
+      // Leave the folder as it was: an index file this build created goes again.
+      exclusive.reset();
+      if (!indexExisted && QFileInfo::exists(indexPath)) QFile::remove(indexPath);
+      throw indexFailure(e, name, indexName);
     }
+    built = true;
   }
 
   try {

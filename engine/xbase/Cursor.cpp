@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <map>
+#include <optional>
 #include <set>
 #include <unistd.h>
 
@@ -19,6 +20,12 @@ namespace {
 constexpr std::size_t kReadAhead = 512 * 1024;
 constexpr auto kReadAheadLife = std::chrono::milliseconds(50);
 using Clock = std::chrono::steady_clock;
+
+// Milliseconds until a deadline (0 once it has passed).
+int msLeft(Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return left > 0 ? int(left) : 0;
+}
 
 std::uint32_t entryRecno(const unsigned char* e, int w) {
   return (std::uint32_t(e[w]) << 24) | (std::uint32_t(e[w + 1]) << 16) | (std::uint32_t(e[w + 2]) << 8) |
@@ -42,7 +49,10 @@ class CursorImpl {
     recno = t.count + 1;
   }
   ~CursorImpl() {
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0) {
+      ofd::forget(fd);
+      ::close(fd);
+    }
   }
 
   std::shared_ptr<Table> table;
@@ -64,6 +74,10 @@ class CursorImpl {
   std::string filterText;
   std::string scopeTop, scopeBottom;
   int timeout = 60000;
+  // The pending changes wait for their locks once: the first post sets how long, and
+  // a post tried again (explicitly, by navigation or by the destructor) gets what is
+  // left of that time, so a change never waits more than the lock timeout in all.
+  std::optional<Clock::time_point> postDeadline;
   std::vector<unsigned char> ra;
   std::uint32_t raFirst = 0, raCount = 0;
   std::uint64_t raGen = 0;
@@ -487,7 +501,8 @@ class CursorImpl {
     t.requireWritable();
     const std::uint32_t r = recno;
     const bool own = locks.count(r) > 0;
-    if (!own) ofd::lock(fd, kRecordLockBase + r, 1, ofd::LockType::Write, timeout);
+    if (!postDeadline) postDeadline = Clock::now() + std::chrono::milliseconds(timeout);
+    if (!own) ofd::lock(fd, kRecordLockBase + r, 1, ofd::LockType::Write, msLeft(*postDeadline));
     struct Release {
       int fd; std::uint32_t r; bool own;
       ~Release() { if (!own) try { ofd::unlock(fd, kRecordLockBase + r, 1); } catch (...) {} }
@@ -495,7 +510,7 @@ class CursorImpl {
     materialize();
     std::vector<unsigned char> updated = rec;
     {
-      FileLockGuard lock(fd, timeout);
+      FileLockGuard lock(fd, msLeft(*postDeadline));
       t.syncIndexLocked();
       // A record this cursor appended and has held since is still the blank it wrote.
       std::vector<unsigned char> old(std::size_t(t.recLen), ' ');
@@ -548,6 +563,7 @@ class CursorImpl {
     cur = rec.data();
     dirty = false;
     memos.clear();
+    postDeadline.reset();
     if (order > 0) t.makeEntry(tag(), rec.data(), r, entry.data());
   }
 
@@ -557,6 +573,7 @@ class CursorImpl {
     std::uint32_t n;
     std::vector<unsigned char> blank(std::size_t(t.recLen), ' ');
     bool gotLock = false;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout);
     {
       FileLockGuard lock(fd, timeout);
       t.syncIndexLocked();
@@ -586,7 +603,7 @@ class CursorImpl {
     atBof = false;
     dropReadAhead();
     setAt(n, blank.data());
-    if (!gotLock) ofd::lock(fd, kRecordLockBase + n, 1, ofd::LockType::Write, timeout);
+    if (!gotLock) ofd::lock(fd, kRecordLockBase + n, 1, ofd::LockType::Write, msLeft(deadline));
     locks.insert(n);
   }
 
@@ -868,6 +885,7 @@ void Cursor::cancel() {
   CursorImpl& c = *impl_;
   c.dirty = false;
   c.memos.clear();
+  c.postDeadline.reset();
   c.materialize();
   if (!c.atEof) c.t.readRecord(c.recno, c.rec.data());
 }

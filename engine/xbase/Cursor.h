@@ -27,7 +27,11 @@
 // writes the buffer and every tag's key; it locks the record for the duration of the
 // write when the cursor does not hold its lock. unlockRecord() posts pending changes
 // first. Navigating with pending changes posts them first. A failed post leaves the
-// record and its keys as they were. Text is CP949 bytes, cut to the field width.
+// record and its keys as they were, and the changes pending until cancel(). Pending
+// changes wait for their record's lock once: a post tried again (explicitly, by
+// navigating, or by the destructor, which drops what it cannot post) only gets what
+// is left of the lock timeout since the first try, so one change never waits longer
+// than the timeout in all. Text is CP949 bytes, cut to the field width.
 // Numbers are written right-aligned with the field's decimals; a number that does
 // not fit the field throws Error(Kind::General) and changes nothing. Text for a
 // typed field must be of its type (N a number that fits, D a real YYYYMMDD date, L

@@ -66,6 +66,12 @@ void writeAll(int fd, const void* data, std::size_t size, off_t at, const char* 
   }
 }
 
+std::uint64_t sizeOf(int fd, const char* subject) {
+  const off_t end = ::lseek(fd, 0, SEEK_END);
+  if (end < 0) throw Error(Error::Kind::Io, std::string(subject) + "을 읽을 수 없습니다: " + std::strerror(errno));
+  return std::uint64_t(end);
+}
+
 std::string baseName(const std::string& path) {
   auto s = path.find_last_of('/');
   return s == std::string::npos ? path : path.substr(s + 1);

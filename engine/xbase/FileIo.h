@@ -2,6 +2,7 @@
 // Small POSIX file helpers shared by the table, index and memo files.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <sys/types.h>
 
@@ -11,6 +12,14 @@ namespace xbase::fileio {
 // Throws Error(Kind::Io, "<subject>에 쓸 수 없습니다: <reason>") on failure;
 // `subject` names the file kind the user sees ("테이블 파일", "인덱스 파일", ...).
 void writeAll(int fd, const void* data, std::size_t size, off_t at, const char* subject);
+
+// The size of an open file in bytes, asked of the file itself (lseek to its end)
+// rather than of its attributes: a network client (the cifs client of a mounted
+// share) answers fstat from attributes it keeps for up to a second, even while we
+// hold the file lock, but asks the server for the end of the file. Only pread and
+// pwrite are used on these descriptors, so the moved offset does not matter.
+// Throws Error(Kind::Io, "<subject>을 읽을 수 없습니다: <reason>") on failure.
+std::uint64_t sizeOf(int fd, const char* subject);
 
 // Counting (see IoCounters.h).
 enum class FileKind { Table, Index, Memo };

@@ -226,9 +226,7 @@ void IndexFile::loadHeader() {
   pageCount_ = get32(&p[28]);
   std::uint32_t n = get32(&p[36]);
   if (n > kMaxTags) throw corrupt();
-  struct stat st {};
-  if (fstat(fd_, &st) != 0 || std::uint64_t(pageCount_) * kPage > std::uint64_t(st.st_size) ||
-      pageCount_ < kFirstTagPage)
+  if (std::uint64_t(pageCount_) * kPage > fileio::sizeOf(fd_, "인덱스 파일") || pageCount_ < kFirstTagPage)
     throw corrupt();
   std::vector<TagInfo> tags;
   for (std::uint32_t i = 0; i < n; ++i) {

@@ -49,16 +49,15 @@ bool MemoFile::open(const std::string& path, bool writable) {
 
 std::string MemoFile::read(std::uint32_t block) const {
   if (fd_ < 0 || block == 0) return {};
-  struct stat st {};
-  if (fstat(fd_, &st) != 0) throw Error(Error::Kind::Io, "메모 파일을 읽을 수 없습니다.");
+  const std::uint64_t size = fileio::sizeOf(fd_, "메모 파일");
   const std::uint64_t start = std::uint64_t(block) * kMemoBlock;
-  if (start >= std::uint64_t(st.st_size))
+  if (start >= size)
     throw Error(Error::Kind::Corrupt, "메모 파일(" + baseName(path_) + ")에 이 자료의 메모가 없습니다 (블록 " +
                                           std::to_string(block) + "이 파일 끝을 넘습니다).");
   std::string out;
   char buf[4096];
   std::uint64_t at = start;
-  while (at < std::uint64_t(st.st_size)) {
+  while (at < size) {
     ssize_t n = pread(fd_, buf, sizeof buf, off_t(at));
     fileio::countRead(fileio::FileKind::Memo);
     if (n < 0) {
@@ -86,11 +85,9 @@ std::uint32_t nextFreeWord(const unsigned char* h) {
 std::string MemoFile::headerProblem() const {
   if (fd_ < 0) return {};
   unsigned char head[4];
-  struct stat st {};
-  if (pread(fd_, head, 4, 0) != 4 || fstat(fd_, &st) != 0)
-    return "메모 파일(" + baseName(path_) + ")의 헤더가 잘렸습니다.";
+  if (pread(fd_, head, 4, 0) != 4) return "메모 파일(" + baseName(path_) + ")의 헤더가 잘렸습니다.";
   const std::uint32_t next = nextFreeWord(head);
-  const std::uint64_t endBlocks = (std::uint64_t(st.st_size) + kMemoBlock - 1) / kMemoBlock;
+  const std::uint64_t endBlocks = (fileio::sizeOf(fd_, "메모 파일") + kMemoBlock - 1) / kMemoBlock;
   if (next > endBlocks)
     return "메모 파일(" + baseName(path_) + ")의 다음 빈 블록 번호(" + std::to_string(next) + ")가 파일 끝(" +
            std::to_string(endBlocks) + " 블록)을 넘습니다.";
@@ -105,9 +102,7 @@ std::uint32_t MemoFile::write(std::string_view text) {
   fileio::countRead(fileio::FileKind::Memo);
   if (n != 4) throw Error(Error::Kind::Io, "메모 파일의 헤더를 읽을 수 없습니다.");
   std::uint64_t next = nextFreeWord(head);
-  struct stat st {};
-  if (fstat(fd_, &st) != 0) throw Error(Error::Kind::Io, "메모 파일을 읽을 수 없습니다.");
-  const std::uint64_t endBlocks = (std::uint64_t(st.st_size) + kMemoBlock - 1) / kMemoBlock;
+  const std::uint64_t endBlocks = (fileio::sizeOf(fd_, "메모 파일") + kMemoBlock - 1) / kMemoBlock;
   if (next > endBlocks)
     throw Error(Error::Kind::Corrupt, "메모 파일(" + baseName(path_) + ")의 다음 빈 블록 번호(" +
                                           std::to_string(next) + ")가 파일 끝을 넘어 메모를 쓸 수 없습니다.");

@@ -3,12 +3,17 @@
 #include "engine/xbase/Error.h"
 #include "engine/xbase/LockWaitHook.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <string>
 #include <fcntl.h>
+#include <mutex>
+#include <pthread.h>
+#include <sys/stat.h>
 #include <thread>
+#include <vector>
 
 namespace xbase::ofd {
 
@@ -25,7 +30,56 @@ std::string reasonOf(int err) {
   }
 }
 
-bool request(int fd, std::int64_t offset, std::int64_t length, short type) {
+// The locks this process holds, by file. The cifs client of a mounted share keeps
+// locks under the process, not under the descriptor: a lock asked through one
+// descriptor against a lock that another descriptor of the same process holds is
+// entered in the client's cache before the kernel refuses it, and that stray entry
+// later keeps the client from handing its cached locks to the server when another
+// workstation opens the file (they are lost to the others, and releasing them fails
+// with EIO). So a lock that conflicts with one of this process is refused here and
+// never asked of the kernel; the kernel only decides between processes.
+struct FileId {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  bool operator==(const FileId& o) const { return dev == o.dev && ino == o.ino; }
+};
+struct Held {
+  int fd;
+  FileId file;
+  std::int64_t offset, length;
+  bool write;
+};
+struct Registry {
+  std::mutex mutex;  // also held around each request: two threads never race past the check
+  std::vector<Held> held;
+};
+// Never destroyed: tables closed while the program ends still find it. A forked
+// child starts with an empty one: what it inherited is shared with its parent, who
+// may let go meanwhile, and the kernel decides for the descriptors it inherited.
+Registry& registry() {
+  static Registry* r = [] {
+    auto* made = new Registry;
+    pthread_atfork([] { registry().mutex.lock(); }, [] { registry().mutex.unlock(); },
+                   [] {
+                     registry().held.clear();
+                     registry().mutex.unlock();
+                   });
+    return made;
+  }();
+  return *r;
+}
+
+bool overlaps(const Held& h, std::int64_t offset, std::int64_t length) {
+  return h.offset < offset + length && offset < h.offset + h.length;
+}
+
+void dropHeld(std::vector<Held>& held, int fd, std::int64_t offset, std::int64_t length) {
+  held.erase(std::remove_if(held.begin(), held.end(),
+                            [&](const Held& h) { return h.fd == fd && overlaps(h, offset, length); }),
+             held.end());
+}
+
+bool kernelRequest(int fd, std::int64_t offset, std::int64_t length, short type) {
   struct flock fl;
   std::memset(&fl, 0, sizeof fl);
   fl.l_type = type;
@@ -42,7 +96,58 @@ bool request(int fd, std::int64_t offset, std::int64_t length, short type) {
     throw Error(Error::Kind::Io, "잠금을 걸 수 없습니다: " + reasonOf(errno) + ".");
   }
 }
+
+bool request(int fd, std::int64_t offset, std::int64_t length, short type) {
+  Registry& r = registry();
+  std::lock_guard<std::mutex> guard(r.mutex);
+  std::vector<Held>& held = r.held;
+  if (type == F_UNLCK) {
+    dropHeld(held, fd, offset, length);
+    return kernelRequest(fd, offset, length, type);
+  }
+  FileId file;
+  bool known = false;
+  for (const Held& h : held)
+    if (h.fd == fd) {
+      file = h.file;
+      known = true;
+      break;
+    }
+  if (!known) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0) throw Error(Error::Kind::Io, "잠금을 걸 수 없습니다: " + reasonOf(errno) + ".");
+    file = FileId{st.st_dev, st.st_ino};
+  }
+  const bool write = type == F_WRLCK;
+  for (const Held& h : held)
+    if (h.fd != fd && h.file == file && overlaps(h, offset, length) && (write || h.write)) return false;
+  if (!kernelRequest(fd, offset, length, type)) return false;
+  dropHeld(held, fd, offset, length);
+  held.push_back(Held{fd, file, offset, length, write});
+  return true;
+}
+
+// Whether another descriptor of this process holds a lock that this one conflicts with.
+bool heldHere(int fd, std::int64_t offset, std::int64_t length, LockType type) {
+  Registry& r = registry();
+  std::lock_guard<std::mutex> guard(r.mutex);
+  const std::vector<Held>& held = r.held;
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return false;
+  const FileId file{st.st_dev, st.st_ino};
+  for (const Held& h : held)
+    if (h.fd != fd && h.file == file && overlaps(h, offset, length) && (type == LockType::Write || h.write))
+      return true;
+  return false;
+}
 }  // namespace
+
+void forget(int fd) {
+  Registry& r = registry();
+  std::lock_guard<std::mutex> guard(r.mutex);
+  std::vector<Held>& held = r.held;
+  held.erase(std::remove_if(held.begin(), held.end(), [&](const Held& h) { return h.fd == fd; }), held.end());
+}
 
 bool tryLock(int fd, std::int64_t offset, std::int64_t length, LockType type) {
   return request(fd, offset, length, type == LockType::Write ? F_WRLCK : F_RDLCK);
@@ -63,7 +168,8 @@ void lock(int fd, std::int64_t offset, std::int64_t length, LockType type, int t
   throw Error(Error::Kind::Locked, kLockFailureMessage);
 }
 
-bool wouldLock(int fd, std::int64_t offset, std::int64_t length, LockType type) {
+namespace {
+bool askFree(int fd, std::int64_t offset, std::int64_t length, LockType type) {
   struct flock fl;
   std::memset(&fl, 0, sizeof fl);
   fl.l_type = type == LockType::Write ? F_WRLCK : F_RDLCK;
@@ -76,6 +182,15 @@ bool wouldLock(int fd, std::int64_t offset, std::int64_t length, LockType type) 
     throw Error(Error::Kind::Io, "잠금을 확인할 수 없습니다: " + reasonOf(errno) + ".");
   }
   return fl.l_type == F_UNLCK;
+}
+}  // namespace
+
+bool wouldLock(int fd, std::int64_t offset, std::int64_t length, LockType type) {
+  if (type == LockType::Write && (fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY)
+    return !heldHere(fd, offset, length, type) && askFree(fd, offset, length, type);
+  if (!tryLock(fd, offset, length, type)) return false;
+  unlock(fd, offset, length);
+  return true;
 }
 
 void unlock(int fd, std::int64_t offset, std::int64_t length) {

@@ -1,7 +1,10 @@
 #pragma once
 // Open-file-description byte-range locks (F_OFD_SETLK): owned by one descriptor,
 // not by the process, so two descriptors of one process exclude each other and
-// closing one drops only its own locks.
+// closing one drops only its own locks. Between the descriptors of this process
+// the locks are decided here and never asked of the kernel (a network client that
+// keeps locks by process would otherwise lose them); the kernel decides between
+// processes. A descriptor that held locks is handed to forget() before it closes.
 
 #include <cstdint>
 
@@ -16,9 +19,15 @@ bool tryLock(int fd, std::int64_t offset, std::int64_t length, LockType type);
 // Waits up to timeoutMs (polling), then throws Error(Kind::Locked, kLockFailureMessage).
 void lock(int fd, std::int64_t offset, std::int64_t length, LockType type, int timeoutMs);
 void unlock(int fd, std::int64_t offset, std::int64_t length);
-// Whether a lock of this type could be taken now (F_OFD_GETLK: nothing is taken;
-// locks of the same descriptor never count against it). Works through a
-// descriptor opened read-only for either type.
+// A descriptor about to be closed: its locks go with it.
+void forget(int fd);
+// Whether a lock of this type could be taken now: the lock is taken and released at
+// once. (F_OFD_GETLK is not asked: the cifs client of a mounted share answers it
+// "free" for a lock that another process holds through the same mount, while taking
+// the lock goes to the server.) The descriptor must hold no lock of its own on the
+// range: that one would be released. Meanwhile a tryLock() of another holder of the
+// range fails, a lock() waits a moment. A write probe through a descriptor opened
+// read-only, which cannot take a write lock, asks F_OFD_GETLK instead.
 bool wouldLock(int fd, std::int64_t offset, std::int64_t length, LockType type);
 
 }  // namespace xbase::ofd

@@ -151,10 +151,13 @@ int FieldNames::find(std::string_view name) const {
 
 TableImpl::~TableImpl() {
   releaseIndexHold();
-  if (fd >= 0) ::close(fd);
+  if (fd >= 0) {
+    ofd::forget(fd);
+    ::close(fd);
+  }
 }
 
-void TableImpl::openFiles(const std::string& p, OpenMode m) {
+void TableImpl::openFiles(const std::string& p, OpenMode m, int waitMs) {
   path = p;
   mode = m;
   fd = ::open(p.c_str(), O_RDWR | O_CLOEXEC);
@@ -170,7 +173,17 @@ void TableImpl::openFiles(const std::string& p, OpenMode m) {
   // Holding a table alone is for changing it: a file we may not write cannot be.
   if (exclusive && !writable)
     throw Error(Error::Kind::Io, "테이블 파일에 쓸 권한이 없어 단독으로 열 수 없습니다: " + baseName(p));
-  if (!ofd::tryLock(fd, kOpenLockByte, 1, exclusive ? ofd::LockType::Write : ofd::LockType::Read))
+  const ofd::LockType openLock = exclusive ? ofd::LockType::Write : ofd::LockType::Read;
+  bool opened = ofd::tryLock(fd, kOpenLockByte, 1, openLock);
+  if (!opened && waitMs > 0) {
+    try {
+      ofd::lock(fd, kOpenLockByte, 1, openLock, waitMs);
+      opened = true;
+    } catch (const Error& e) {
+      if (e.kind() != Error::Kind::Locked) throw;
+    }
+  }
+  if (!opened)
     throw Error(Error::Kind::Exclusive,
                 exclusive ? "다른 사용자나 작업이 사용 중이어서 테이블을 단독으로 열 수 없습니다: " + baseName(p)
                           : "다른 사용자나 작업이 테이블을 단독으로 사용 중입니다: " + baseName(p));
@@ -182,9 +195,7 @@ void TableImpl::openFiles(const std::string& p, OpenMode m) {
   auto measure = [&] {
     std::size_t got = preadSome(fd, head.data(), head.size(), 0);
     layout = parseDbfHeader(head.data(), got);
-    struct stat st {};
-    if (fstat(fd, &st) != 0) throw Error(Error::Kind::Io, "테이블 파일을 읽을 수 없습니다: " + baseName(p));
-    size = std::uint64_t(st.st_size);
+    size = fileio::sizeOf(fd, "테이블 파일");
     fileRecords = size > layout.headerLength ? (size - layout.headerLength) / std::uint64_t(layout.recordLength) : 0;
   };
   auto agrees = [&] {
@@ -282,9 +293,7 @@ std::uint32_t TableImpl::refreshCount() {
                      (std::uint32_t(b[3]) << 24);
   if (hc > kMaxRecords) return count;  // a damaged header: never taken for records
   if (hc > fileRecords) {
-    struct stat st {};
-    fstat(fd, &st);
-    std::uint64_t size = std::uint64_t(st.st_size);
+    const std::uint64_t size = fileio::sizeOf(fd, "테이블 파일");
     fileRecords = size > hdrLen ? (size - hdrLen) / std::uint64_t(recLen) : 0;
   }
   count = std::uint32_t(std::min<std::uint64_t>(hc, fileRecords));
@@ -531,8 +540,8 @@ bool TableImpl::checksAgree() {
 
 bool TableImpl::appendAbandoned(std::uint32_t recno) {
   // The appender holds the record's lock until it posts; a lock that could be taken
-  // means nobody is writing the record. Probed through the table's own descriptor,
-  // which never holds record locks of its cursors.
+  // (and is let go at once) means nobody is writing the record. Probed through the
+  // table's own descriptor, which never holds record locks of its cursors.
   return ofd::wouldLock(fd, kRecordLockBase + recno, 1, ofd::LockType::Write);
 }
 
@@ -879,7 +888,8 @@ std::uint64_t TableImpl::tableStamp() {
     h *= 0x100000001B3ULL;
     h ^= h >> 31;
   };
-  mix(std::uint64_t(st.st_size));
+  // The size asked of the file: a network client may answer fstat from a cache.
+  mix(fileio::sizeOf(fd, "테이블 파일"));
   mix(std::uint64_t(st.st_mtim.tv_sec));
   mix(std::uint64_t(st.st_mtim.tv_nsec));
   for (unsigned char b : head) mix(b);
@@ -945,10 +955,10 @@ void TableImpl::repairLocked(const char* why, bool beside) {
 Table::Table(std::unique_ptr<TableImpl> impl) : impl_(std::move(impl)) {}
 Table::~Table() = default;
 
-std::shared_ptr<Table> Table::open(const std::string& path, OpenMode mode) {
+std::shared_ptr<Table> Table::open(const std::string& path, OpenMode mode, int waitMs) {
   auto impl = std::make_unique<TableImpl>();
   try {
-    impl->openFiles(path, mode);
+    impl->openFiles(path, mode, waitMs);
     impl->openIndex();
   } catch (const std::bad_alloc&) {
     throw Error(Error::Kind::Corrupt, "테이블을 여는 데 필요한 메모리를 얻을 수 없습니다 (헤더나 인덱스가 손상되었을 수 있습니다): " +

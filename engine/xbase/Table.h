@@ -148,8 +148,10 @@ class Table {
   // Opens an existing table. Throws Error(Kind::NotFound) when the file is missing,
   // Error(Kind::Exclusive) when it is held exclusively by someone else (or, for an
   // exclusive open, when anyone else has it open), Error(Kind::Corrupt) when it is no
-  // DBF file at all.
-  static std::shared_ptr<Table> open(const std::string& path, OpenMode mode);
+  // DBF file at all. waitMs > 0 waits that long (as for a lock) for the other holder
+  // to go before Error(Kind::Exclusive): a shared open for an exclusive holder (who
+  // may be building the index), an exclusive open for everyone else to close.
+  static std::shared_ptr<Table> open(const std::string& path, OpenMode mode, int waitMs = 0);
   // Creates a new table (and its .DBT when a field is a memo) and opens it
   // exclusively. Refuses to replace an existing file (Error(Kind::General)).
   // Field names are upper-cased ASCII, at most 10 characters.

@@ -69,7 +69,7 @@ class TableImpl {
   std::uint64_t tableFile = 0, indexFile = 0;  // identities of the open files
   std::uint64_t countGeneration = ~0ULL;       // index generation the count was read at
 
-  void openFiles(const std::string& path, OpenMode mode);
+  void openFiles(const std::string& path, OpenMode mode, int waitMs = 0);
   std::uint32_t refreshCount();
   void readRecord(std::uint32_t recno, unsigned char* out) const;
   // Reads up to n records from first on; returns how many were read.

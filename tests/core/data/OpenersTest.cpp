@@ -8,10 +8,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -82,7 +85,10 @@ class Openers : public ::testing::Test {
     paths::setProgramFolder(program.path());
     ASSERT_TRUE(CreateDataFolder(data.path()).ok());
   }
-  void TearDown() override { paths::setProgramFolder({}); }
+  void TearDown() override {
+    paths::setProgramFolder({});
+    openrule::setOpenWait(60000);
+  }
   void setAutoSave(bool on) {
     program.write("LOG/KVUSER.INI", QByteArray("[SERVER]\r\nAutoSaveMode=") + (on ? "1" : "0") + "\r\n");
   }
@@ -142,6 +148,20 @@ TEST_F(Openers, RebuildBuildsTheTagsAgain) {
   EXPECT_EQ(table.cursor().orderName(), "KVFRONT01");
 }
 
+TEST_F(Openers, ARebuildWhileAnotherHasTheTableOpenFailsAtOnce) {
+  DataSet other;
+  OpenConsultationTable(data.path(), other, false, false);
+  const QString nsx = nsxOf(data.path(), "KVFRONT.DBF");
+  const FileStamp before = stamp(nsx);
+  DataSet table;
+  QElapsedTimer took;
+  took.start();
+  EXPECT_THROW(OpenConsultationTable(data.path(), table, false, true), xbase::Error);
+  EXPECT_LT(took.elapsed(), 10000);  // not the wait for a workstation building the index
+  EXPECT_FALSE(table.isOpen());
+  EXPECT_TRUE(stamp(nsx) == before);
+}
+
 TEST_F(Openers, CodeListOpensWithoutTags) {
   DataSet table;
   OpenCodeListTable(data.path(), table, false, false);
@@ -197,6 +217,9 @@ TEST_F(Openers, TableHeldExclusivelyElsewhereStaysClosed) {
   auto other = xbase::Table::open(path, xbase::OpenMode::Exclusive);
   const QStringList before = listing(data.path());
   DataSet table;
+  openrule::setOpenWait(300);
+  QElapsedTimer waited;
+  waited.start();
   try {
     OpenTeamTable(data.path(), table, false, false);
     FAIL() << "no error";
@@ -204,6 +227,7 @@ TEST_F(Openers, TableHeldExclusivelyElsewhereStaysClosed) {
     EXPECT_EQ(e.kind(), xbase::Error::Kind::Exclusive);
     EXPECT_TRUE(QString::fromStdString(e.what()).contains("PJT.DBF")) << e.what();
   }
+  EXPECT_GE(waited.elapsed(), 250);  // waited for the holder, as for a lock
   EXPECT_FALSE(table.isOpen());
   EXPECT_EQ(listing(data.path()), before);
 }
@@ -212,6 +236,7 @@ TEST_F(Openers, IndexCannotBeBuiltWhileAnotherUserHasTheTableOpen) {
   const std::string path = QFile::encodeName(data.file("PJP.DBF")).toStdString();
   auto other = xbase::Table::open(path, xbase::OpenMode::Shared);
   DataSet table;
+  openrule::setOpenWait(300);
   try {
     OpenMemberTable(data.path(), table, false, false);
     FAIL() << "no error";
@@ -227,6 +252,101 @@ TEST_F(Openers, IndexCannotBeBuiltWhileAnotherUserHasTheTableOpen) {
   other.reset();
   OpenMemberTable(data.path(), table, false, false);
   EXPECT_TRUE(table.isOpen());
+}
+
+// A pipe between a test and the workstation it forks.
+struct Pipe {
+  int fds[2];
+  Pipe() { EXPECT_EQ(pipe(fds), 0); }
+  ~Pipe() {
+    close(fds[0]);
+    close(fds[1]);
+  }
+  void send(const void* v, std::size_t n) { (void)!write(fds[1], v, n); }
+  bool receive(void* v, std::size_t n) { return read(fds[0], v, n) == ssize_t(n); }
+};
+
+int exitCode(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(Openers, AWorkstationFindingTheIndexBeingBuiltWaitsAndUsesIt) {
+  const std::string path = QFile::encodeName(data.file("PJT.DBF")).toStdString();
+  const QString nsx = nsxOf(data.path(), "PJT.DBF");
+  Pipe holding, built;
+  pid_t other = fork();
+  if (pid_t(0) == other) {  // the other workstation: holds the table alone while it builds
+    int rc = 1;
+    try {
+      auto t = xbase::Table::open(path, xbase::OpenMode::Exclusive);
+      holding.send("x", 1);
+      usleep(1000 * 1000);
+      t->buildTags(catalog::teamTable().tags);
+      const FileStamp s = stamp(nsx);
+      built.send(&s, sizeof s);
+      rc = 0;
+    } catch (...) {
+    }
+    _exit(rc);
+  }
+  char x;
+  ASSERT_TRUE(holding.receive(&x, 1));
+  DataSet table;
+  QElapsedTimer waited;
+  waited.start();
+  EXPECT_NO_THROW(OpenTeamTable(data.path(), table, false, false));
+  EXPECT_GE(waited.elapsed(), 800);
+  EXPECT_EQ(exitCode(other), 0);
+  FileStamp theirs;
+  ASSERT_TRUE(built.receive(&theirs, sizeof theirs));
+  ASSERT_TRUE(table.isOpen());
+  EXPECT_TRUE(table.table().hasIndexFile());
+  EXPECT_EQ(table.cursor().orderName(), catalog::teamTable().tags.front().name);
+  EXPECT_TRUE(stamp(nsx) == theirs);  // their index, not built a second time
+}
+
+TEST_F(Openers, TwoWorkstationsStartingTogetherOnANewFolderBothOpenEveryTable) {
+  Pipe go, trouble;
+  auto workstation = [&] {
+    pid_t pid = fork();
+    if (pid == 0) {
+      char x;
+      go.receive(&x, 1);
+      int failed = 0;
+      for (const OpenerCase& c : kOpeners) {
+        DataSet table;
+        std::string why;
+        try {
+          c.open(data.path(), table, false, false);
+          if (!table.isOpen()) why = "not open";
+          else if (!c.def().tags.empty() && !table.table().hasIndexFile()) why = "opened without its index";
+        } catch (const std::exception& e) {
+          why = e.what();
+        }
+        if (!why.empty()) {
+          ++failed;
+          const std::string line = std::string(c.name) + ": " + why + "\n";
+          trouble.send(line.data(), line.size());
+        }
+      }
+      _exit(failed == 0 ? 0 : 1);
+    }
+    return pid;
+  };
+  const pid_t one = workstation(), two = workstation();
+  go.send("xx", 2);
+  const int rcOne = exitCode(one), rcTwo = exitCode(two);
+  close(trouble.fds[1]);
+  trouble.fds[1] = -1;
+  std::string said;
+  char buf[512];
+  for (ssize_t n; (n = read(trouble.fds[0], buf, sizeof buf)) > 0;) said.append(buf, std::size_t(n));
+  EXPECT_EQ(rcOne, 0) << said;
+  EXPECT_EQ(rcTwo, 0) << said;
+  for (const OpenerCase& c : kOpeners)
+    if (!c.def().tags.empty()) EXPECT_TRUE(QFileInfo::exists(nsxOf(data.path(), c.def().fileName))) << c.name;
 }
 
 TEST_F(Openers, PostCodeTablesComeFromTheProgramFolderFirst) {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <thread>
 
 namespace xbase {
@@ -80,6 +81,110 @@ TEST(Sharing, RecordLockOfAnotherProcessFailsWithTheMessageAfterTheWait) {
   done.send();
   waitpid(pid, nullptr, 0);
   EXPECT_NO_THROW(c.lockRecord());  // the lock went with the process
+}
+
+// A change of a record another process holds waits the lock timeout once: trying it
+// again, by navigating or by letting the cursor go, does not wait a second time.
+TEST(Sharing, AChangeOfAHeldRecordWaitsTheTimeoutOnceInAll) {
+  TempFolder dir;
+  auto t = callLog(dir, 3);
+  Signal locked, done;
+  pid_t pid = fork();
+  if (pid == 0) {
+    auto ct = Table::open(dir.file("KVCIDT.DBF"), OpenMode::Shared);
+    Cursor c(ct);
+    c.go(2);
+    c.lockRecord();
+    locked.send();
+    done.wait();
+    _exit(0);
+  }
+  locked.wait();
+  const auto record2 = [&] {
+    Cursor check(t);
+    check.go(2);
+    return check.recordBytes();
+  };
+  const std::string before = record2();
+  using Ms = std::chrono::milliseconds;
+  const int timeout = 1000;
+  struct Case {
+    const char* name;
+    std::function<void(Cursor&)> change, after;  // the change, then what tries it again
+  };
+  const auto setName = [](Cursor& c) { c.setString("CIDNAME", "changed"); };
+  const Case cases[] = {
+      {"post, then next", [&](Cursor& c) { setName(c); c.post(); }, [](Cursor& c) { c.next(); }},
+      {"unlockRecord, then go", [&](Cursor& c) { setName(c); c.unlockRecord(); }, [](Cursor& c) { c.go(1); }},
+      {"commit, then post again", [&](Cursor& c) { setName(c); c.commit(); }, [](Cursor& c) { c.post(); }},
+      {"remove, then first", [](Cursor& c) { c.remove(); }, [](Cursor& c) { c.first(); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    auto c = std::make_unique<Cursor>(t);
+    c->setLockTimeout(timeout);
+    c->go(2);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(k.change(*c), Error);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, Ms(timeout - 100));
+    try {
+      k.after(*c);
+      ADD_FAILURE() << "the change went through while the record is held";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.kind(), Error::Kind::Locked);
+    }
+    c.reset();  // the destructor tries once more
+    EXPECT_LT(std::chrono::steady_clock::now() - start, Ms(timeout + timeout / 2));
+    EXPECT_EQ(record2(), before);
+  }
+  // Changes kept after a failed post go through once the holder lets go.
+  Cursor c(t);
+  c.setLockTimeout(timeout);
+  c.go(2);
+  setName(c);
+  EXPECT_THROW(c.post(), Error);
+  done.send();
+  waitpid(pid, nullptr, 0);
+  c.post();
+  Cursor check(t);
+  check.go(2);
+  EXPECT_EQ(check.getTrimmed("CIDNAME"), "changed");
+}
+
+// Within one process, locks belong to the cursor (or table) that took them and go
+// with it.
+TEST(Sharing, LocksOfOneProcessBelongToTheirCursorAndGoWithIt) {
+  TempFolder dir;
+  {
+    auto t = callLog(dir, 3);
+    auto a = std::make_unique<Cursor>(t);
+    Cursor b(t);
+    b.setLockTimeout(0);
+    a->go(2);
+    a->lockRecord();
+    b.go(2);
+    EXPECT_FALSE(b.tryLockRecord());
+    EXPECT_THROW(b.lockRecord(), Error);
+    b.go(3);
+    EXPECT_TRUE(b.tryLockRecord());  // another record is free
+    b.unlockRecord();
+    a.reset();  // the cursor goes with its lock
+    b.go(2);
+    EXPECT_TRUE(b.tryLockRecord());
+    b.unlockRecord();
+    // Another open of the same file in this process is another holder as well.
+    auto second = Table::open(dir.file("KVCIDT.DBF"), OpenMode::Shared);
+    Cursor c(second);
+    c.go(2);
+    b.lockRecord();
+    EXPECT_FALSE(c.tryLockRecord());
+    b.unlockRecord();
+    EXPECT_TRUE(c.tryLockRecord());
+    c.unlockRecord();
+    EXPECT_THROW(Table::open(dir.file("KVCIDT.DBF"), OpenMode::Exclusive), Error);
+  }
+  // Every table and cursor gone: nothing of theirs is held any more.
+  EXPECT_NO_THROW(Table::open(dir.file("KVCIDT.DBF"), OpenMode::Exclusive));
 }
 
 TEST(Sharing, AnotherProcessesAppendsAndChangesAreSeenWithoutReopening) {

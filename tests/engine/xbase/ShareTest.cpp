@@ -1,0 +1,411 @@
+// Two workstations on an office's file server: one folder of a share mounted twice
+// (two SMB sessions of the cifs client), named by WS1 and WS2. Processes append,
+// open, lock and die through the two mounts (and through one mount), and the engine
+// keeps its promises: every committed record there once, tags in step, no read-only
+// open and no false damage during another's append, locks honoured.
+//
+// Skipped where WS1 and WS2 are not set (the office-share tool sets them in its
+// virtual machine: office-share run -- build/bin/test_xbase --gtest_filter='Share.*').
+
+#include "tests/engine/xbase/XbaseTestSupport.h"
+
+#include <chrono>
+#include <cstdarg>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <set>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+
+namespace xbase {
+namespace {
+
+// A line of the run's report (flushed: children are forked).
+void note(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void note(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vprintf(format, args);
+  va_end(args);
+  std::fflush(stdout);
+}
+
+// The two mounts of one share; a fresh folder on it for one test, removed afterwards.
+struct ShareFolder {
+  std::string ws1, ws2;  // the same folder seen through each mount
+  std::string skip;      // why the test cannot run here; empty when it can
+
+  ShareFolder() {
+    const char* a = std::getenv("WS1");
+    const char* b = std::getenv("WS2");
+    if (!a || !b || !*a || !*b) {
+      skip = "no share mounted twice here: WS1 and WS2 must name two mounts of one share "
+             "(the office-share tool sets them)";
+      return;
+    }
+    std::string t = std::string(a) + "/qv-share-XXXXXX";
+    if (!mkdtemp(t.data())) throw std::runtime_error("cannot make a folder on " + std::string(a));
+    ws1 = t;
+    ws2 = std::string(b) + t.substr(std::strlen(a));
+    struct stat st {};
+    if (::stat(ws2.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+      throw std::runtime_error("WS1 and WS2 are not the same folder: " + ws2 + " is missing");
+  }
+  ~ShareFolder() {
+    // The client closes its handles a moment after the files are closed; until then
+    // the folder cannot go.
+    for (int attempt = 0; !ws1.empty() && attempt < 50; ++attempt) {
+      std::error_code failed;
+      std::filesystem::remove_all(ws1, failed);
+      if (!failed) break;
+      usleep(100 * 1000);
+    }
+  }
+  // The file system of WS1, as the report of a run shows it.
+  static std::string kind() {
+    struct statfs s {};
+    const char* a = std::getenv("WS1");
+    if (!a || statfs(a, &s) != 0) return "?";
+    if (s.f_type == 0xFF534D42 || s.f_type == 0xFE534D42) return "cifs";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "0x%lx", static_cast<unsigned long>(s.f_type));
+    return buf;
+  }
+  std::string on(int mount, const std::string& name) const { return (mount == 1 ? ws1 : ws2) + "/" + name; }
+};
+
+#define SKIP_WITHOUT_SHARE(folder)                       \
+  if (!(folder).skip.empty()) GTEST_SKIP() << (folder).skip; \
+  note("share (%s): %s and %s\n", ShareFolder::kind().c_str(), (folder).ws1.c_str(), (folder).ws2.c_str())
+
+// A pipe between the test and its children.
+struct Pipe {
+  int fds[2];
+  Pipe() {
+    if (pipe(fds) != 0) throw std::runtime_error("pipe");
+  }
+  ~Pipe() {
+    close(fds[0]);
+    close(fds[1]);
+  }
+  void send(std::uint32_t v) { (void)!write(fds[1], &v, sizeof v); }
+  bool receive(std::uint32_t& v) { return read(fds[0], &v, sizeof v) == sizeof v; }
+};
+
+// Starts fn in a child process; an exception is written to stderr (the run's report
+// shows it) and ends the child with 99.
+pid_t startChild(const std::function<int()>& fn) {
+  std::fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    int rc = 97;
+    try {
+      rc = fn();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "child %d: %s\n", int(getpid()), e.what());
+      rc = 99;
+    }
+    std::fflush(nullptr);
+    _exit(rc);
+  }
+  return pid;
+}
+int waitChild(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A table with a memo, as the registers keep them; CODE names each record.
+void makeTable(const std::string& path) {
+  auto t = Table::create(path, {{"CODE", FieldType::Character, 10, 0},
+                                {"NAME", FieldType::Character, 30, 0},
+                                {"NOTE", FieldType::Memo, 10, 0}});
+  t->buildTags({{"CODE", "CODE", false}, {"NAME", "NAME+CODE", false}});
+}
+std::string codeOf(char who, std::uint32_t i) {
+  char b[16];
+  std::snprintf(b, sizeof b, "%c%06u", who, i);
+  return b;
+}
+std::string noteOf(const std::string& code) { return "note of " + code + std::string(40, '.'); }
+
+// Appends n records through path, each posted with its memo; sends each number once
+// committed.
+int appendRecords(const std::string& path, char who, std::uint32_t n, CommitLevel level, Pipe* done) {
+  auto t = Table::open(path, OpenMode::Shared);
+  if (t->readOnly()) throw std::runtime_error("opened read-only: " + t->readOnlyReason());
+  t->setCommitLevel(level);
+  Cursor c(t);
+  for (std::uint32_t i = 1; i <= n; ++i) {
+    c.append();
+    const std::string code = codeOf(who, i);
+    c.setString("CODE", code);
+    c.setString("NAME", std::string("name ") + who);
+    c.setMemo("NOTE", noteOf(code));
+    c.unlockRecord();
+    if (done) done->send(i);
+  }
+  return 0;
+}
+
+// Everything a reader sees of the table: every record, its memo, and both tags.
+struct Contents {
+  std::uint32_t physical = 0, deleted = 0;
+  std::map<std::string, int> codes;  // how often each code is there
+  int badMemos = 0, tagWalks[2] = {0, 0}, tagOutOfOrder = 0;
+};
+Contents readAll(const std::string& path) {
+  auto t = Table::open(path, OpenMode::Shared);
+  EXPECT_FALSE(t->readOnly()) << t->readOnlyReason();
+  EXPECT_TRUE(t->hasIndexFile());
+  for (const std::string& w : t->warnings()) ADD_FAILURE() << "warning: " << w;
+  Contents out;
+  out.physical = t->recordCount();
+  Cursor c(t);
+  for (std::uint32_t r = 1; r <= out.physical; ++r) {
+    c.go(r);
+    if (c.deleted()) {
+      ++out.deleted;
+      continue;
+    }
+    const std::string code = c.getTrimmed("CODE");
+    ++out.codes[code];
+    if (c.getMemo("NOTE") != noteOf(code)) ++out.badMemos;
+  }
+  for (int order = 1; order <= 2; ++order) {
+    c.setOrder(order);
+    std::string previous;
+    for (c.first(); !c.eof(); c.next()) {
+      ++out.tagWalks[order - 1];
+      const std::string key = order == 1 ? c.getString("CODE") : c.getString("NAME") + c.getString("CODE");
+      if (key < previous) ++out.tagOutOfOrder;
+      previous = key;
+    }
+  }
+  return out;
+}
+
+TEST(Share, AppendsOfTwoProcessesAreAllThereOnceWithTheirMemosAndTagsInStep) {
+  struct Case {
+    int first, second;  // the mounts the two appenders work through
+    CommitLevel level;
+  };
+  const Case cases[] = {{1, 2, CommitLevel::Normal}, {1, 2, CommitLevel::Full}, {1, 1, CommitLevel::Full}};
+  const std::uint32_t n = 150;
+  for (const Case& k : cases) {
+    ShareFolder dir;
+    SKIP_WITHOUT_SHARE(dir);
+    SCOPED_TRACE(std::string("mounts ") + std::to_string(k.first) + " and " + std::to_string(k.second) +
+                 (k.level == CommitLevel::Full ? ", full commit" : ", normal commit"));
+    makeTable(dir.on(1, "T.DBF"));
+    Pipe go;
+    auto appender = [&](int mount, char who) {
+      return startChild([&, mount, who] {
+        std::uint32_t x;
+        go.receive(x);
+        return appendRecords(dir.on(mount, "T.DBF"), who, n, k.level, nullptr);
+      });
+    };
+    const auto start = std::chrono::steady_clock::now();
+    pid_t a = appender(k.first, 'A');
+    pid_t b = appender(k.second, 'B');
+    go.send(1);
+    go.send(1);
+    EXPECT_EQ(waitChild(a), 0);
+    EXPECT_EQ(waitChild(b), 0);
+    note("2 x %u appends: %lld ms\n", n,
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::steady_clock::now() - start)
+                                           .count()));
+    for (int reader : {2, 1}) {
+      SCOPED_TRACE("read through mount " + std::to_string(reader));
+      const Contents got = readAll(dir.on(reader, "T.DBF"));
+      EXPECT_EQ(got.physical, 2 * n);
+      EXPECT_EQ(got.deleted, 0u);
+      EXPECT_EQ(got.codes.size(), std::size_t(2 * n));
+      for (char who : {'A', 'B'})
+        for (std::uint32_t i = 1; i <= n; ++i) {
+          auto it = got.codes.find(codeOf(who, i));
+          EXPECT_TRUE(it != got.codes.end() && it->second == 1) << codeOf(who, i);
+        }
+      EXPECT_EQ(got.badMemos, 0);
+      EXPECT_EQ(got.tagWalks[0], int(2 * n));
+      EXPECT_EQ(got.tagWalks[1], int(2 * n));
+      EXPECT_EQ(got.tagOutOfOrder, 0);
+    }
+  }
+}
+
+TEST(Share, OpensThroughOneMountWhileTheOtherAppendsAreSound) {
+  ShareFolder dir;
+  SKIP_WITHOUT_SHARE(dir);
+  makeTable(dir.on(1, "T.DBF"));
+  Pipe progress;
+  pid_t appender = startChild([&] { return appendRecords(dir.on(1, "T.DBF"), 'A', 1000000, CommitLevel::Normal, &progress); });
+  std::uint32_t at = 0;
+  while (at < 5 && progress.receive(at)) {
+  }
+  int readOnly = 0, failed = 0, noIndex = 0, warned = 0;
+  std::string why;
+  const int opens = 200;
+  for (int i = 0; i < opens; ++i) {
+    try {
+      auto t = Table::open(dir.on(2, "T.DBF"), OpenMode::Shared);
+      if (t->readOnly()) ++readOnly, why = t->readOnlyReason();
+      if (!t->hasIndexFile()) ++noIndex;
+      if (!t->warnings().empty()) ++warned, why = t->warnings().front();
+    } catch (const Error& e) {
+      ++failed;
+      why = e.what();
+    }
+  }
+  kill(appender, SIGKILL);
+  int status = 0;
+  waitpid(appender, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status)) << "the appender stopped by itself (its error is above)";
+  note("%d opens during appends: %d read-only, %d failed, %d without index, %d with warnings\n", opens,
+              readOnly, failed, noIndex, warned);
+  EXPECT_EQ(readOnly, 0) << why;
+  EXPECT_EQ(failed, 0) << why;
+  EXPECT_EQ(noIndex, 0) << why;
+  EXPECT_EQ(warned, 0) << why;
+  // The appender was at work all along.
+  std::uint32_t last = 0;
+  close(progress.fds[1]);
+  progress.fds[1] = open("/dev/null", O_WRONLY);
+  while (progress.receive(last)) at = last;
+  EXPECT_GT(at, 5u);
+}
+
+TEST(Share, ARecordLockHeldThroughOneMountMakesTheOtherWaitItsMinuteThenFail) {
+  const int mounts[][2] = {{1, 2}, {1, 1}};  // holder, waiter
+  for (const auto& m : mounts) {
+    ShareFolder dir;
+    SKIP_WITHOUT_SHARE(dir);
+    SCOPED_TRACE("holder through mount " + std::to_string(m[0]) + ", waiter through mount " + std::to_string(m[1]));
+    makeTable(dir.on(1, "T.DBF"));
+    ASSERT_EQ(test::inChild([&] { return appendRecords(dir.on(1, "T.DBF"), 'A', 2, CommitLevel::Normal, nullptr); }), 0);
+    Pipe locked, release;
+    pid_t holder = startChild([&] {
+      auto t = Table::open(dir.on(m[0], "T.DBF"), OpenMode::Shared);
+      Cursor c(t);
+      c.go(1);
+      c.lockRecord();
+      locked.send(1);
+      std::uint32_t x;
+      release.receive(x);
+      return 0;
+    });
+    std::uint32_t x;
+    ASSERT_TRUE(locked.receive(x));
+    auto t = Table::open(dir.on(m[1], "T.DBF"), OpenMode::Shared);
+    Cursor c(t);
+    ASSERT_EQ(c.lockTimeout(), 60000);  // the wait every lock of the program has
+    c.go(1);
+    const auto start = std::chrono::steady_clock::now();
+    try {
+      c.lockRecord();
+      ADD_FAILURE() << "took the lock of a record another process holds";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.kind(), Error::Kind::Locked) << e.what();
+    }
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    note("waited %lld ms for a held record lock\n", static_cast<long long>(waited.count()));
+    EXPECT_GE(waited.count(), 60000);
+    EXPECT_LT(waited.count(), 75000);
+    // Another record is free meanwhile, and the lock is free once its holder lets go.
+    c.go(2);
+    EXPECT_TRUE(c.tryLockRecord());
+    c.unlockRecord();
+    release.send(1);
+    EXPECT_EQ(waitChild(holder), 0);
+    c.go(1);
+    EXPECT_TRUE(c.tryLockRecord());
+    c.unlockRecord();
+  }
+}
+
+// Two cursors of one process contend for a record while the client may keep the
+// process's locks to itself; another workstation opening the table afterwards must
+// still find every lock held.
+TEST(Share, LocksOfTwoCursorsOfOneProcessStayHeldForTheOtherMount) {
+  ShareFolder dir;
+  SKIP_WITHOUT_SHARE(dir);
+  makeTable(dir.on(1, "T.DBF"));
+  ASSERT_EQ(test::inChild([&] { return appendRecords(dir.on(1, "T.DBF"), 'A', 2, CommitLevel::Normal, nullptr); }), 0);
+  Pipe ready, release;
+  pid_t holder = startChild([&] {
+    auto t = Table::open(dir.on(1, "T.DBF"), OpenMode::Shared);
+    Cursor a(t), b(t);
+    a.go(1);
+    a.lockRecord();
+    b.go(1);
+    if (b.tryLockRecord()) throw std::runtime_error("the second cursor took the first one's record lock");
+    b.go(2);
+    b.setString("NAME", "changed");
+    b.post();  // the file lock, and the record lock of a post
+    ready.send(1);
+    std::uint32_t x;
+    release.receive(x);
+    a.unlockRecord();  // a lock the client lost fails here
+    return 0;
+  });
+  std::uint32_t x;
+  ASSERT_TRUE(ready.receive(x));
+  auto t = Table::open(dir.on(2, "T.DBF"), OpenMode::Shared);
+  Cursor c(t);
+  c.setLockTimeout(2000);
+  c.go(1);
+  EXPECT_FALSE(c.tryLockRecord());
+  EXPECT_THROW(c.lockRecord(), Error);
+  c.go(2);
+  EXPECT_EQ(c.getTrimmed("NAME"), "changed");
+  EXPECT_TRUE(c.tryLockRecord());
+  c.unlockRecord();
+  release.send(1);
+  EXPECT_EQ(waitChild(holder), 0);
+}
+
+TEST(Share, AWriterKilledThroughOneMountLeavesEverythingItCommitted) {
+  ShareFolder dir;
+  SKIP_WITHOUT_SHARE(dir);
+  makeTable(dir.on(1, "T.DBF"));
+  Pipe committed;
+  pid_t writer = startChild([&] { return appendRecords(dir.on(1, "T.DBF"), 'A', 1000000, CommitLevel::Full, &committed); });
+  std::uint32_t last = 0;
+  while (last < 120 && committed.receive(last)) {
+  }
+  kill(writer, SIGKILL);
+  waitChild(writer);
+  // Whatever else reached the pipe before the kill was committed too.
+  close(committed.fds[1]);
+  committed.fds[1] = open("/dev/null", O_WRONLY);
+  for (std::uint32_t v; committed.receive(v);) last = v;
+  ASSERT_GE(last, 120u);
+  note("writer killed after %u commits\n", last);
+
+  auto t = Table::open(dir.on(2, "T.DBF"), OpenMode::Shared);
+  EXPECT_FALSE(t->readOnly()) << t->readOnlyReason();
+  ASSERT_TRUE(t->hasIndexFile());
+  Cursor c(t);
+  c.setOrder("CODE");
+  int missing = 0;
+  for (std::uint32_t i = 1; i <= last; ++i) {
+    const std::string code = codeOf('A', i);
+    if (!c.seek(code, false) || c.deleted() || c.getMemo("NOTE") != noteOf(code)) ++missing;
+  }
+  EXPECT_EQ(missing, 0);
+  // And the table takes the next writer's records.
+  Cursor w(t);
+  w.append();
+  w.setString("CODE", "B000001");
+  w.unlockRecord();
+  EXPECT_TRUE(c.seek("B000001", false));
+}
+
+}  // namespace
+}  // namespace xbase
