@@ -12,6 +12,7 @@
 #include "core/lib/Prompter.h"
 #include "core/ui/DialogPrompter.h"
 #include "core/ui/KoreanFonts.h"
+#include "core/ui/KoreanTranslations.h"
 #include "platform/SingleInstance.h"
 
 int main(int argc, char** argv) {
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
   // The program lives in its main bar: hidden windows and the tray keep it running.
   QApplication::setQuitOnLastWindowClosed(false);
   registerKoreanFontSubstitutes();
+  installKoreanQtTranslations();
   prompter::install(std::make_unique<DialogPrompter>());
   InstallKVTableExcel();
 
