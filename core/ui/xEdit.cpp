@@ -224,7 +224,9 @@ EditState TxEdit::state() const {
 void TxEdit::showState(const EditState& s) {
   updating_ = true;
   if (QLineEdit::text() != s.text) QLineEdit::setText(s.text);
-  if (s.selLength > 0)
+  // The caret of a format field is a one-character block; a read-only field has none.
+  const bool caretBlock = mode_ == Mode::Format && s.selLength == 1;
+  if (s.selLength > 0 && !(caretBlock && isReadOnly()))
     setSelection(s.selStart, s.selLength);
   else
     setCursorPosition(s.selStart);
@@ -242,6 +244,11 @@ void TxEdit::applyResult(const EditResult& r) {
 
 void TxEdit::normaliseCaret() {
   if (mode_ != Mode::Format) return;
+  if (isReadOnly()) {
+    // Nothing can be typed: the caret stays a line, not a block.
+    if (hasSelectedText() && selectionLength() <= 1) deselect();
+    return;
+  }
   const bool wasModified = isModified();
   showState(masked::normalise(mask_, state()));
   setModified(wasModified);
@@ -463,7 +470,13 @@ bool TxEdit::event(QEvent* e) {
   } else if (e->type() == QEvent::ReadOnlyChange) {
     const bool r = QLineEdit::event(e);
     applyInputMethodPolicy();
+    // A read-only format field shows no caret block.
+    if (isReadOnly() && mode_ == Mode::Format && hasSelectedText() && selectionLength() <= 1) deselect();
     return r;
+  } else if (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate) {
+    // The focus may have moved on while the window was inactive (a dialog was open);
+    // the field then had no focus-out and must not stay yellow.
+    if (highlighted_ && window()->focusWidget() != this) setHighlight(false);
   }
   return QLineEdit::event(e);
 }
@@ -636,6 +649,11 @@ int TxEdit::selectionLengthForHighlight() const {
 }
 
 void TxEdit::setHighlight(bool on) {
+  // One yellow field per window: the focus reaches a field in ways that leave the
+  // one before without a focus-out (moved while the window was inactive).
+  if (on)
+    for (TxEdit* other : window()->findChildren<TxEdit*>())
+      if (other != this && other->highlighted_) other->setHighlight(false);
   highlighted_ = on;
   QPalette p = palette();
   p.setColor(QPalette::Base, on ? kFocusColor : color_);
