@@ -224,9 +224,11 @@ EditState TxEdit::state() const {
 void TxEdit::showState(const EditState& s) {
   updating_ = true;
   if (QLineEdit::text() != s.text) QLineEdit::setText(s.text);
-  // The caret of a format field is a one-character block; a read-only field has none.
+  // The caret of a format field is a one-character block, shown only where typing
+  // goes: not in a read-only field, nor in one without the focus.
   const bool caretBlock = mode_ == Mode::Format && s.selLength == 1;
-  if (s.selLength > 0 && !(caretBlock && isReadOnly()))
+  const bool typingHere = !isReadOnly() && (hasFocus() || window()->focusWidget() == this);
+  if (s.selLength > 0 && !(caretBlock && !typingHere))
     setSelection(s.selStart, s.selLength);
   else
     setCursorPosition(s.selStart);
@@ -685,6 +687,8 @@ void TxEdit::focusOutEvent(QFocusEvent* e) {
   if (highlighted_) setHighlight(false);
   if (mode_ == Mode::Format) {
     CheckInput();
+    // The caret block goes with the focus (CheckInput may have taken the focus back).
+    if (!hasFocus() && hasSelectedText() && selectionLength() == 1) deselect();
   } else if (mode_ == Mode::Grouping) {
     const bool wasModified = isModified();
     const QString regrouped = grouped::formatNumberText(QLineEdit::text(), format_);

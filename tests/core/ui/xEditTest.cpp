@@ -500,4 +500,18 @@ TEST(TxEdit, ReadOnlyFormatFieldShowsNoCaretBlock) {
   EXPECT_EQ(f.a->selectionLength(), 1);
   f.a->setReadOnly(true);
   EXPECT_FALSE(f.a->hasSelectedText());
+
+  // A field without the focus (a disabled one in a register's view mode) shows none
+  // either, when the program fills it or after the focus left it.
+  f.b->SetTextFormat(q("999-9999-9999"));
+  f.b->SetText(q("010-1234-5678"));
+  EXPECT_FALSE(f.b->hasSelectedText()) << f.b->selectedText().toStdString();
+  f.focus(f.b);
+  EXPECT_EQ(f.b->selectionLength(), 1);
+  f.focus(f.c);
+  EXPECT_FALSE(f.b->hasSelectedText());
+  f.b->setEnabled(false);
+  f.b->SetText(q("011-222-3333"));
+  EXPECT_FALSE(f.b->hasSelectedText());
+  EXPECT_EQ(f.b->Text(), q("011-222 -3333"));
 }
