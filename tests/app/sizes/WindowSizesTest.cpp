@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -32,6 +33,7 @@
 #include "core/ui/ChangeNoAuto.h"
 #include "core/ui/FontChange.h"
 #include "core/ui/KVCalendar.h"
+#include "core/ui/KoreanFonts.h"
 #include "core/ui/WindowSize.h"
 #include "frontdesk/KVCallerBig.h"
 #include "frontdesk/KVCallerComp.h"
@@ -80,6 +82,7 @@ std::function<std::unique_ptr<QWidget>()> make() {
 class WindowSizes : public ::testing::Test {
  protected:
   void SetUp() override {
+    registerKoreanFontSubstitutes();  // as the program does at start
     const DataFolderReport r = CreateDataFolder(env.home.path());
     ASSERT_TRUE(r.ok());
     AddDemoOffice(env.home.path(), r.created);
@@ -171,14 +174,26 @@ TEST_F(WindowSizes, EachWindowOpensAtItsSize) {
     // inside the window.
     EXPECT_GE(size.width(), least.width()) << size.width();
     EXPECT_GE(size.height(), least.height()) << size.height();
-    for (QLabel* label : w->findChildren<QLabel*>()) {
-      if (!label->isVisibleTo(w.get()) || label->text().isEmpty() || label->wordWrap() || !label->pixmap().isNull() ||
-          insideScrollArea(label, w.get()))
-        continue;
-      const QRect at(label->mapTo(w.get(), QPoint(0, 0)), label->size());
-      const QRect text = at.adjusted(0, 0, std::max(0, label->sizeHint().width() - label->width()), 0);
-      EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
-      EXPECT_TRUE(w->rect().contains(text)) << label->text().toStdString();
+    const auto labelsWhole = [&] {
+      for (QLabel* label : w->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(w.get()) || label->text().isEmpty() || label->wordWrap() || !label->pixmap().isNull() ||
+            insideScrollArea(label, w.get()))
+          continue;
+        const QRect at(label->mapTo(w.get(), QPoint(0, 0)), label->size());
+        const QRect text = at.adjusted(0, 0, std::max(0, label->sizeHint().width() - label->width()), 0);
+        EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+        EXPECT_TRUE(w->rect().contains(text)) << label->text().toStdString();
+      }
+    };
+    labelsWhole();
+    // Every page of a tabbed window.
+    for (QTabWidget* tabs : w->findChildren<QTabWidget*>()) {
+      for (int page = 0; page < tabs->count(); ++page) {
+        tabs->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+        labelsWhole();
+      }
+      tabs->setCurrentIndex(0);
     }
     // On the small screen.
     EXPECT_LE(size.height(), windowsize::kLargestClientArea.height()) << size.height();
