@@ -6,6 +6,7 @@
 #include "core/lib/Paths.h"
 #include "core/lib/Prompter.h"
 #include "core/lib/TextHelpers.h"
+#include "core/ui/WindowSize.h"
 #include "engine/xbase/Cursor.h"
 
 #include <QDir>
@@ -248,7 +249,7 @@ void TFormKVPrt3SQuick::RunReport() {
   QPrintPreviewDialog preview(&printer);
   preview.setWindowTitle(QStringLiteral(" 세금계산서 미리보기"));
   QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [this](QPrinter* p) { PrintPages(*p); });
-  preview.resize(900, 1000);
+  OpenWithSize(&preview, QSize(900, 1000));  // the page as tall as the screen allows
   preview.exec();
 }
 

@@ -61,6 +61,23 @@
 #include "staffing/PJTeam.h"
 #include "staffing/PjSiteRep.h"
 #include "staffing/PjSiteScope.h"
+#include "billing/cash/KVECashPri.h"
+#include "billing/etax/KVTaxBaro.h"
+#include "billing/tax/KVTaxPri.h"
+#include "core/print/DBF2Excel.h"
+#include "core/print/Excel2DBF.h"
+#include "core/print/Preview.h"
+#include "frontdesk/KVCallerAll.h"
+#include "frontdesk/KVTel.h"
+#include "sms/KVSMSMessage.h"
+#include "staffing/AnniversaryWindow.h"
+#include "staffing/KVDM.h"
+#include "staffing/KVDoc.h"
+#include "staffing/KVMemo.h"
+#include "staffing/PJOrderPart.h"
+#include "staffing/PJOrderSite.h"
+#include "staffing/PjPartDupe.h"
+#include "staffing/ZipSeek.h"
 #include "tests/TestEnvironment.h"
 #include "tools/datafolder/DataFolderCreator.h"
 #include "tools/datafolder/DemoOffice.h"
@@ -152,6 +169,24 @@ TEST_F(WindowSizes, EachWindowOpensAtItsSize) {
       {"order board", make<TFormPJOrder>(), {}, true},
       {"order entry", make<TFormPJOrderData>(), {}, true},
       {"big caller", make<TFormKVCallerBig>(), {}, true},
+      {"member duplicates", [] { return std::unique_ptr<QWidget>(new TFormPjPartDupe(QStringLiteral("김"))); }, {}, true},
+      {"documents", make<TFormKVDoc>(), {}},
+      {"anniversaries", make<TFormKVDays>(), {}},
+      {"memo", make<TFormKVMemo>(), {}, true},
+      {"print preview", make<TFormPrtBoard>(), {}, true},
+      {"excel export", make<TFormDBF2Excel>(), {}, true},
+      {"excel import", make<TFormExcel2DBF>(), {}, true},
+      {"cash history", make<TFormKVECashPri>(), {}, true},
+      {"tax history", make<TFormKVTaxPri>(), {}, true},
+      {"electronic invoices", make<TFormKVTaxBaro>(), {}, true},
+      {"message book", make<TFormKVSMSMessage>(), {}, true},
+      {"D.M printing", make<TFormKVDM>(), {}},
+      {"calls of a number", make<TFormKVTel>(), {}, true},
+      {"all calls", make<TFormKVCallerAll>(), {}, true},
+      {"order site search", make<TFormPJOrderSite>(), {}, true},
+      {"order dispatch", make<TFormPJOrderPart>(), {}, true},
+      {"address search", make<TFormZipSeek>(), {}, true},
+      {"cash approval", make<TFormKVECashKT>(), {}, true},
       {"main bar", make<TFormMainQuorvela>(), QSize(213, 46)},
       {"renumbering", make<TFormChangeNoAuto>(), {}},
       {"number change", make<TFormChangeNo>(), {}},
