@@ -179,6 +179,9 @@ void TxEdit::setReadOnly(bool on) {
 
 void TxEdit::SetColor(const QColor& color) {
   color_ = color;
+  // Only a white field is yellow while focused: one given another colour (a register
+  // going to view mode) shows it at once.
+  if (highlighted_ && !isWhiteBackground(color)) highlighted_ = false;
   if (!highlighted_) {
     QPalette p = palette();
     p.setColor(QPalette::Base, color);

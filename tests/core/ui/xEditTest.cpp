@@ -327,6 +327,21 @@ TEST(TxEdit, FocusColour) {
   f.a->SetColor(QColor(192, 192, 192));
   f.focus(f.a);
   EXPECT_EQ(f.a->palette().color(QPalette::Base), QColor(192, 192, 192));
+
+  // A focused yellow field given another colour (a register going to view mode)
+  // shows that colour at once and is not yellow again when left and entered.
+  f.focus(f.b);
+  ASSERT_EQ(f.b->palette().color(QPalette::Base), yellow);
+  f.b->SetColor(QColor(235, 235, 235));
+  EXPECT_EQ(f.b->palette().color(QPalette::Base), QColor(235, 235, 235));
+  f.focus(f.c);
+  f.focus(f.b);
+  EXPECT_EQ(f.b->palette().color(QPalette::Base), QColor(235, 235, 235));
+  // White again (edit mode): yellow when entered.
+  f.b->SetColor(Qt::white);
+  f.focus(f.c);
+  f.focus(f.b);
+  EXPECT_EQ(f.b->palette().color(QPalette::Base), yellow);
 }
 
 TEST(TxEdit, GroupedFieldRegroupsWhenLeft) {
