@@ -302,7 +302,10 @@ void TFormKVTaxItem::build() {
   rowsScroll->setWidget(rowsBox);
   rowsScroll->setMinimumWidth(rowsBox->minimumSizeHint().width() + rowsScroll->verticalScrollBar()->sizeHint().width());
   connect(qApp, &QApplication::focusChanged, rowsScroll, [rowsScroll, rowsBox](QWidget*, QWidget* now) {
-    if (now && rowsBox->isAncestorOf(now)) rowsScroll->ensureWidgetVisible(now, 0, 2);
+    if (!now || !rowsBox->isAncestorOf(now)) return;
+    // The whole box, not only its caret.
+    const QPoint centre = now->mapTo(rowsBox, now->rect().center());
+    rowsScroll->ensureVisible(centre.x(), centre.y(), now->width() / 2 + 2, now->height() / 2 + 2);
   });
   layout->addWidget(rowsScroll, 1);
   layout->addWidget(totals);
