@@ -11,8 +11,6 @@ void ApplyGridFont(QTableView* grid, const QFont& font) {
   grid->setFont(font);
   QHeaderView* titles = grid->horizontalHeader();
   titles->setFont(font);
-  // A header with a style sheet keeps the font it was polished with until polished again.
-  if (!titles->styleSheet().isEmpty()) titles->setStyleSheet(titles->styleSheet());
   titles->updateGeometry();
   titles->viewport()->update();
   // Rows tall enough for the font, not lower than designed (kept on the first call).

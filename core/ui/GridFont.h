@@ -4,7 +4,6 @@
 class QFont;
 class QTableView;
 
-// Gives the grid and its column titles the font at once (a style sheet on the titles,
-// such as the fixed cells' colour, included) and makes the rows as tall as the font
-// needs, never lower than the height the grid was designed with.
+// Gives the grid and its column titles the font at once and makes the rows as tall as
+// the font needs, never lower than the height the grid was designed with.
 void ApplyGridFont(QTableView* grid, const QFont& font);
