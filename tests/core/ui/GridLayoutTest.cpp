@@ -236,3 +236,36 @@ TEST(GridFont, TitlesAndRowsFollowAFontChangeAtOnce) {
     EXPECT_LE(grid->horizontalHeader()->height(), designedTitle);
   }
 }
+
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+
+#include "core/ui/FontChange.h"
+
+TEST(GridFont, FontChosenFromTheMenuGrowsTheRowsAtOnce) {
+  QStandardItemModel model(2, 1);
+  model.setHorizontalHeaderLabels({u("상호")});
+  for (int r = 0; r < 2; ++r) model.setItem(r, 0, new QStandardItem(u("대한건설")));
+  QTableView grid;
+  SetUpListGrid(&grid);
+  grid.setModel(&model);
+  grid.setFont(QFont(u("굴림체"), 9));
+  grid.show();
+  QCoreApplication::processEvents();
+  // The user picks 18 points in the font dialog and confirms.
+  QTimer::singleShot(0, [] {
+    auto* dialog = qobject_cast<TFormFontChange*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->SpinEditFSize->setValue(18);
+    dialog->BitBtnOK->click();
+  });
+  ASSERT_TRUE(ChooseGridFont(&grid));
+  QCoreApplication::processEvents();
+  const int needed = QFontMetrics(grid.font()).height();
+  EXPECT_EQ(grid.font().pointSize(), 18);
+  EXPECT_EQ(grid.horizontalHeader()->font().pointSize(), 18);
+  EXPECT_GE(grid.horizontalHeader()->height(), needed);
+  EXPECT_GE(grid.rowHeight(0), needed + 6);
+  EXPECT_GE(grid.rowHeight(1), needed + 6);
+}
