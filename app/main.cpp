@@ -12,6 +12,7 @@
 #include "core/lib/Prompter.h"
 #include "core/ui/DialogPrompter.h"
 #include "core/ui/KoreanFonts.h"
+#include "core/ui/KoreanTranslations.h"
 #include "core/ui/LockWait.h"
 #include "platform/SingleInstance.h"
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   // The program lives in its main bar: hidden windows and the tray keep it running.
   QApplication::setQuitOnLastWindowClosed(false);
   registerKoreanFontSubstitutes();
+  installKoreanQtTranslations();
   prompter::install(std::make_unique<DialogPrompter>());
   InstallKVTableExcel();
   // A record held by another workstation is awaited without freezing the windows.

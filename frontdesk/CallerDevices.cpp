@@ -1,8 +1,11 @@
 #include "frontdesk/CallerDevices.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <QtDebug>
+#include <algorithm>
 
+#include "core/lib/Clock.h"
 #include "frontdesk/BurumiParser.h"
 #include "frontdesk/CallKeeperParser.h"
 #include "frontdesk/CallstarParser.h"
@@ -14,10 +17,20 @@ const QString kFailed = QStringLiteral(" 초기화에 문제가 발생하였습�
 // A port without modem lines (a pseudo-terminal, some USB adapters) refuses DTR/RTS
 // and still carries the box's calls.
 const QString kNoModemLines = QStringLiteral(" (이 포트는 DTR/RTS 신호를 쓸 수 없지만 발신번호 수신에는 지장이 없습니다.)");
+// How often a lost port is tried again.
+constexpr int kReconnectMs = 2000;
+
+QString stamp() { return appclock::get().now().toString(QStringLiteral("yyyy.MM.dd HH:mm:ss")); }
 }  // namespace
 
 CallerDevices::CallerDevices(CallerDeviceHost& host, SerialLinkFactory factory, QObject* parent)
-    : QObject(parent), host_(host), factory_(std::move(factory)) {}
+    : QObject(parent), host_(host), factory_(std::move(factory)), reconnectTimer_(new QTimer(this)) {
+  reconnectTimer_->setInterval(kReconnectMs);
+  connect(reconnectTimer_, &QTimer::timeout, this, &CallerDevices::tryReconnect);
+}
+
+void CallerDevices::setReconnectInterval(int ms) { reconnectTimer_->setInterval(std::max(10, ms)); }
+int CallerDevices::reconnectInterval() const { return reconnectTimer_->interval(); }
 
 CallerDevices::~CallerDevices() { CloseDevices(); }
 
@@ -66,6 +79,7 @@ void CallerDevices::OpenDevices(bool reload) {
   }
   if (auto* callstar = dynamic_cast<CallstarParser*>(parser_.get())) callstar->mosOn = settings_.mosOn;
   host_.clearDeviceLog();
+  stopReconnecting();
 
   for (int n = 1; n <= 5; ++n) {
     if (!used(n)) {
@@ -98,14 +112,48 @@ void CallerDevices::OpenDevices(bool reload) {
 }
 
 void CallerDevices::CloseDevices() {
+  stopReconnecting();
   for (auto& l : links_)
     if (l) l->close();
+}
+
+void CallerDevices::stopReconnecting() {
+  lost_.fill(false);
+  reconnectTimer_->stop();
 }
 
 void CallerDevices::onPortFailed(int port) {
   if (SerialLink* l = link(port)) qWarning().noquote() << l->errorText();
   host_.showDeviceLogTab();
   addPortLines(port, deviceName(settings_.model) + kFailed);
+  if (!used(port)) return;
+  host_.addDeviceLogLines({QStringLiteral(" %1 연결이 끊어졌습니다. 다시 연결되면 자동으로 엽니다.").arg(stamp())});
+  lost_[port - 1] = true;
+  if (!reconnectTimer_->isActive()) reconnectTimer_->start();
+}
+
+void CallerDevices::tryReconnect() {
+  const QString model = settings_.model.trimmed();
+  bool waiting = false;
+  for (int n = 1; n <= 5; ++n) {
+    if (!lost_[n - 1]) continue;
+    SerialLink* l = link(n);
+    if (!used(n) || !l) {
+      lost_[n - 1] = false;
+      continue;
+    }
+    if (!l->isOpen() && !l->open(portSettings(model))) {
+      waiting = true;  // not back yet; quietly tried again
+      continue;
+    }
+    lost_[n - 1] = false;
+    host_.showDeviceLogTab();
+    addPortLines(n, deviceName(model) + kReady);
+    host_.addDeviceLogLines({QStringLiteral(" %1 다시 연결되었습니다.").arg(stamp())});
+    // The box's buffered calls come with the answer to its poll.
+    if (model == QLatin1String("7")) l->write(CallstarParser::pollBytes());
+  }
+  if (!waiting) reconnectTimer_->stop();
 }
 
 void CallerDevices::sendToUsedPorts(const QByteArray& bytes) {

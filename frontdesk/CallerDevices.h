@@ -1,7 +1,8 @@
 #pragma once
 // The caller-ID boxes on COM1 ... COM5: opening the ports with the settings of the
 // chosen model (CIDIS), the messages in the pane MemoCID_L, the status polls and
-// the hand-over of every receive event to the model's parser.
+// the hand-over of every receive event to the model's parser, and the reopening of a
+// port whose device went away and came back.
 //
 // The caller-ID log window owns one CallerDevices, implements CallerDeviceHost,
 // hands over the settings it read and fills the two hooks.
@@ -14,6 +15,8 @@
 #include "frontdesk/CallerDeviceHost.h"
 #include "frontdesk/CallerIdParser.h"
 #include "platform/SerialPort.h"
+
+class QTimer;
 
 class CallerDevices : public QObject {
   Q_OBJECT
@@ -51,6 +54,13 @@ class CallerDevices : public QObject {
   // Sends bytes to every port that is used and open.
   void sendToUsedPorts(const QByteArray& bytes);
 
+  // A port that failed while open (a USB adapter pulled out, a box switched off) is
+  // tried again at this interval until it opens; the pane tells when it was lost and
+  // when it came back. Closing or reopening the devices ends the tries.
+  void setReconnectInterval(int ms);
+  int reconnectInterval() const;
+  bool reconnecting(int port) const { return port >= 1 && port <= 5 && lost_[port - 1]; }
+
   SerialLink* link(int port) const;
   CallerIdParser* parser() const { return parser_.get(); }
 
@@ -62,6 +72,8 @@ class CallerDevices : public QObject {
   bool used(int port) const { return port >= 1 && port <= 5 && settings_.portUsed[port - 1]; }
   void addPortLines(int port, const QString& text);
   void onPortFailed(int port);
+  void tryReconnect();
+  void stopReconnecting();
 
   CallerDeviceHost& host_;
   SerialLinkFactory factory_;
@@ -69,4 +81,6 @@ class CallerDevices : public QObject {
   std::array<std::unique_ptr<SerialLink>, 5> links_;
   std::unique_ptr<CallerIdParser> parser_;
   QString parserModel_;
+  std::array<bool, 5> lost_{};
+  QTimer* reconnectTimer_ = nullptr;
 };

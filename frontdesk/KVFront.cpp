@@ -11,6 +11,7 @@
 #include "core/lib/TextHelpers.h"
 #include "core/print/DBF2Excel.h"
 #include "core/ui/FontChange.h"
+#include "core/ui/GridFont.h"
 #include "core/ui/GridLayout.h"
 #include "core/ui/KVCalendar.h"
 #include "core/ui/WindowSettings.h"
@@ -1023,8 +1024,7 @@ void TFormKVFront::FontClick() {
   f.setFamily(dialog.chosenFontName());
   const int size = StrToIntLenient(dialog.chosenSizeText());
   if (size > 0) f.setPointSize(size);
-  DBGrid1->setFont(f);
-  DBGrid1->horizontalHeader()->setFont(f);
+  ApplyGridFont(DBGrid1, f);
 }
 
 void TFormKVFront::ResetLayoutClick() { ResetGridLayout(kKey); }

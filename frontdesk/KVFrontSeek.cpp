@@ -7,6 +7,7 @@
 #include "core/lib/Settings.h"
 #include "core/lib/TextHelpers.h"
 #include "core/ui/FontChange.h"
+#include "core/ui/GridFont.h"
 #include "core/ui/GridLayout.h"
 #include "core/ui/WindowSettings.h"
 #include "core/ui/xEdit.h"
@@ -91,8 +92,7 @@ TFormKVFrontSeek::TFormKVFrontSeek(QWidget* parent) : QDialog(parent) {
             f.setFamily(dialog.chosenFontName());
             const int size = StrToIntLenient(dialog.chosenSizeText());
             if (size > 0) f.setPointSize(size);
-            DBGrid1->setFont(f);
-            DBGrid1->horizontalHeader()->setFont(f);
+            ApplyGridFont(DBGrid1, f);
           });
   connect(PopupMenuGrid->addAction(QStringLiteral("&2. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다")),
           &QAction::triggered, this, [] { ResetGridLayout(kKey); });

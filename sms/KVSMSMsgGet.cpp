@@ -4,6 +4,7 @@
 #include "core/lib/Prompter.h"
 #include "core/lib/Settings.h"
 #include "core/ui/WindowSettings.h"
+#include "core/ui/WindowSize.h"
 #include "core/ui/xEdit.h"
 #include "sms/SavedMessages.h"
 #include "sms/SmsRules.h"
@@ -43,7 +44,7 @@ TFormKVSMSMsgGet::TFormKVSMSMsgGet(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(b);
   }
   layout->addLayout(buttons);
-  resize(300, 360);
+  FixWindowSize(this);
   connect(BitBtnOk, &QPushButton::clicked, this, &TFormKVSMSMsgGet::BitBtnOkClick);
   connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }

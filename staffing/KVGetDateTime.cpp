@@ -2,6 +2,7 @@
 
 #include "core/lib/Settings.h"
 #include "core/ui/WindowSettings.h"
+#include "core/ui/WindowSize.h"
 #include "core/ui/xEdit.h"
 #include "staffing/OrderSave.h"
 
@@ -59,6 +60,7 @@ TFormKVGetDateTime::TFormKVGetDateTime(QWidget* parent) : QDialog(parent) {
   layout->addLayout(boxes);
   layout->addWidget(LabelMsg);
   layout->addLayout(buttons);
+  FixWindowSize(this);
 }
 
 void TFormKVGetDateTime::showEvent(QShowEvent* e) {

@@ -15,6 +15,7 @@
 #include "core/ui/KVCalendar.h"
 #include "core/ui/ListGrid.h"
 #include "core/ui/WindowSettings.h"
+#include "core/ui/WindowSize.h"
 #include "core/ui/xEdit.h"
 #include "sms/DataSetRecordSource.h"
 #include "sms/TxSMS.h"
@@ -452,8 +453,8 @@ void TFormPJPart::buildWindow() {
   all->addLayout(middle);
   all->addLayout(lower, 1);
   all->addLayout(commands);
-  setMinimumSize(1000, 700);
-  resize(1022, 720);
+  setMinimumWidth(1000);
+  OpenWithSize(this, QSize(1022, 720));
 }
 
 // --------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "core/lib/Settings.h"
 #include "core/print/GridWorkbook.h"
 #include "core/ui/WindowSettings.h"
+#include "core/ui/WindowSize.h"
 #include "staffing/CellGridModel.h"
 #include "staffing/SiteOrderLines.h"
 
@@ -64,7 +65,7 @@ TFormPJSiteOrder::TFormPJSiteOrder(QWidget* parent) : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(AdvStringGrid1, 1);
   layout->addLayout(bottom);
-  resize(875, 550);
+  FixWindowSize(this, QSize(875, 550));
 }
 
 void TFormPJSiteOrder::showEvent(QShowEvent* e) {

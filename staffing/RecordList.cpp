@@ -6,6 +6,7 @@
 #include "core/ui/DataSetGridModel.h"
 #include "core/ui/ListGrid.h"
 #include "core/ui/WindowSettings.h"
+#include "core/ui/WindowSize.h"
 #include "staffing/MasterDelete.h"
 #include "staffing/QuickSeek.h"
 #include "staffing/RecordSort.h"
@@ -119,7 +120,7 @@ TFormRecordList::TFormRecordList(const RecordListFamily& family, QWidget* parent
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(DBGrid1, 1);
   layout->addLayout(bottom);
-  resize(1014, 602);
+  FixWindowSize(this, QSize(1014, 602));
 
   // The window sees the keys first.
   DBGrid1->installEventFilter(this);

@@ -4,6 +4,7 @@
 #include "core/lib/Prompter.h"
 #include "core/lib/Settings.h"
 #include "core/ui/WindowSettings.h"
+#include "core/ui/WindowSize.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -62,6 +63,7 @@ TFormRecordSort::TFormRecordSort(const RecordSortFamily& family, DataSet* table,
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(RadioGroupSort);
   layout->addLayout(buttons);
+  FixWindowSize(this, QSize(389, 138));
 }
 
 void TFormRecordSort::showEvent(QShowEvent* e) {

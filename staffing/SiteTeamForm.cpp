@@ -14,6 +14,7 @@
 #include "core/ui/KVCalendar.h"
 #include "core/ui/ListGrid.h"
 #include "core/ui/WindowSettings.h"
+#include "core/ui/WindowSize.h"
 #include "core/ui/xEdit.h"
 #include "sms/DataSetRecordSource.h"
 #include "sms/TxSMS.h"
@@ -35,6 +36,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -96,12 +98,17 @@ SiteTeamForm::SiteTeamForm(const RegisterKind& kind, const QString& caption, con
   QFont f(QStringLiteral("굴림체"));
   f.setPointSize(9);
   setFont(f);
-  // The register's client area; the position rule's default size would cut its fields.
-  setMinimumSize(1014, 606);
-  resize(1014, 606);
 
   GroupBoxBase = new QGroupBox(RegisterActionCaption(RegisterAction::View), this);
   GroupBoxBase->setObjectName(QStringLiteral("GroupBoxBase"));
+  {
+    // The fields are disabled in view mode and must still read as clearly as in the
+    // member register: dark text, not the faint grey of a disabled control.
+    QPalette p = GroupBoxBase->palette();
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+      p.setColor(QPalette::Disabled, role, Qt::black);
+    GroupBoxBase->setPalette(p);
+  }
   ComboArea = new QComboBox(GroupBoxBase);
   ComboArea->setEditable(true);
   ComboArea->setObjectName(QString::fromLatin1(kind.areaField));
@@ -280,6 +287,8 @@ void SiteTeamForm::buildWindow(const QVector<GridColumn>& gridColumns) {
         if (mode_ != RegisterAction::View) e->SetText(FormatPhoneNumber(e->Text()));
       });
   setMode(RegisterAction::View);
+  // A tool window of one size: the register's client area (more where its fields need it).
+  FixWindowSize(this, QSize(1014, 606));
 }
 
 // ---- show and close -------------------------------------------------------------

@@ -3,10 +3,13 @@
 #include "billing/tax/TaxPrintRows.h"
 #include "core/data/DataSet.h"
 #include "core/lib/MemoText.h"
+#include "core/lib/Paths.h"
 #include "core/lib/Prompter.h"
 #include "core/lib/TextHelpers.h"
+#include "core/ui/WindowSize.h"
 #include "engine/xbase/Cursor.h"
 
+#include <QDir>
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
@@ -242,15 +245,25 @@ void TFormKVPrt3SQuick::RunReport() {
     return;
   }
   QPrinter printer(QPrinter::HighResolution);
+  SetUpPrinter(printer);
+  QPrintPreviewDialog preview(&printer);
+  preview.setWindowTitle(QStringLiteral(" 세금계산서 미리보기"));
+  QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [this](QPrinter* p) { PrintPages(*p); });
+  OpenWithSize(&preview, QSize(900, 1000));  // the page as tall as the screen allows
+  preview.exec();
+}
+
+void TFormKVPrt3SQuick::SetUpPrinter(QPrinter& printer) {
   printer.setPageSize(QPageSize(QPageSize::A4));
   printer.setPageOrientation(QPageLayout::Portrait);
   printer.setFullPage(true);
   printer.setDocName(QStringLiteral("세금계산서 인쇄"));
-  QPrintPreviewDialog preview(&printer);
-  preview.setWindowTitle(QStringLiteral(" 세금계산서 미리보기"));
-  QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [this](QPrinter* p) { PrintPages(*p); });
-  preview.resize(900, 1000);
-  preview.exec();
+  // The preview's print button asks where to save a PDF starting from this name.
+  if (printer.outputFormat() == QPrinter::PdfFormat) {
+    const QString doc = paths::resolvePath(paths::programFolder(), QStringLiteral("DOC"));
+    paths::ensureFolder(doc);
+    printer.setOutputFileName(QDir(doc).filePath(QStringLiteral("세금계산서.pdf")));
+  }
 }
 
 void TFormKVPrt3SQuick::PrintPages(QPrinter& printer) const {

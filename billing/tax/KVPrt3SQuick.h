@@ -45,6 +45,9 @@ class TFormKVPrt3SQuick {
 
   // Builds the pages and shows the preview (tests replace ShowPreview).
   void RunReport();
+  // Sets the preview's printer up: A4 portrait, the whole page; a printer that writes
+  // PDF files proposes one in the program folder's DOC.
+  static void SetUpPrinter(QPrinter& printer);
   // Draws every page onto the printer.
   void PrintPages(QPrinter& printer) const;
   // Writes the pages as a PDF file; false with *error.

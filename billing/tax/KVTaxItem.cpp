@@ -24,6 +24,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -290,7 +292,22 @@ void TFormKVTaxItem::build() {
   auto* layout = new QVBoxLayout(this);
   layout->setSpacing(6);
   layout->addWidget(GroupBoxHead);
-  layout->addWidget(rowsBox, 1);
+  // Twenty item rows do not fit a small screen with the rest: they scroll, and the
+  // field that takes the focus is brought into view.
+  auto* rowsScroll = new QScrollArea(this);
+  rowsScroll->setObjectName("ScrollBoxRows");
+  rowsScroll->setFrameShape(QFrame::NoFrame);
+  rowsScroll->setWidgetResizable(true);
+  rowsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  rowsScroll->setWidget(rowsBox);
+  rowsScroll->setMinimumWidth(rowsBox->minimumSizeHint().width() + rowsScroll->verticalScrollBar()->sizeHint().width());
+  connect(qApp, &QApplication::focusChanged, rowsScroll, [rowsScroll, rowsBox](QWidget*, QWidget* now) {
+    if (!now || !rowsBox->isAncestorOf(now)) return;
+    // The whole box, not only its caret.
+    const QPoint centre = now->mapTo(rowsBox, now->rect().center());
+    rowsScroll->ensureVisible(centre.x(), centre.y(), now->width() / 2 + 2, now->height() / 2 + 2);
+  });
+  layout->addWidget(rowsScroll, 1);
   layout->addWidget(totals);
   layout->addLayout(buttonRow);
 

@@ -7,6 +7,7 @@
 #include "core/lib/Prompter.h"
 #include "core/lib/Settings.h"
 #include "core/ui/WindowSettings.h"
+#include "core/ui/WindowSize.h"
 #include "core/ui/xEdit.h"
 
 #include <QCheckBox>
@@ -209,7 +210,7 @@ TFormKVTaxSet::TFormKVTaxSet(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(PageControl1);
   layout->addLayout(buttons);
-  resize(620, 520);
+  FixWindowSize(this);
 }
 
 void TFormKVTaxSet::LoadValues() {

@@ -3,6 +3,7 @@
 #include "core/lib/Prompter.h"
 #include "core/ui/WindowSettings.h"
 #include "core/lib/Settings.h"
+#include "core/ui/WindowSize.h"
 
 #include <QFont>
 #include <QHBoxLayout>
@@ -22,7 +23,7 @@ TFormPrtBoard::TFormPrtBoard(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral(" 미리보기"));
   setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-  resize(1000, 700);
+  OpenWithSize(this, QSize(1000, 700));
 
   Memo = new QPlainTextEdit(this);
   Memo->setObjectName("Memo");

@@ -432,8 +432,10 @@ void TFormPrtPageSetUp::onPrint() {
 
 void TFormPrtPageSetUp::onDocument() {
   if (!checkBeforePrinting()) return;
+  // The dialog starts in the program folder's DOC, where every export of the program goes.
+  const QString folder = QFileInfo(TxPrtOn::DefaultOutputFile()).absolutePath();
   QString name = prompter::get().saveFileName(
-      QStringLiteral("문서파일로 저장"), QDir::homePath() + QStringLiteral("/BRIVOK.TXT"),
+      QStringLiteral("문서파일로 저장"), folder + QStringLiteral("/BRIVOK.TXT"),
       QStringLiteral("텍스트화일(*.txt);;노트패드화일(*.txt);;워드패드화일(*.doc);;한글워드프로세서(*.hwp)"));
   if (name.isEmpty()) {
     finish(QStringLiteral("LOOP"));

@@ -1,6 +1,7 @@
 #include "core/print/XlsxWriter.h"
 
 #include "core/lib/Cp949.h"
+#include "core/lib/FileModes.h"
 
 #include <QDir>
 #include <QFile>
@@ -114,6 +115,8 @@ bool SheetWriter::close() {
     setError(QStringLiteral("엑셀파일을 저장할 수 없습니다: ") + path_, e);
     return false;
   }
+  // The temporary name was made owner-only; the workbook gets an ordinary file's mode.
+  filemodes::applyOrdinaryMode(tempPath_);
   // rename() replaces an existing target in one step.
   if (std::rename(QFile::encodeName(tempPath_).constData(), QFile::encodeName(path_).constData()) != 0) {
     QFile::remove(tempPath_);

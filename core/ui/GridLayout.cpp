@@ -3,6 +3,7 @@
 #include "core/lib/IniFile.h"
 #include "core/lib/NumberText.h"
 #include "core/lib/Settings.h"
+#include "core/ui/GridFont.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -147,11 +148,7 @@ bool LoadGridLayout(const QString& key, QTableView* grid) {
   QFont font = grid->font();
   font.setFamily(name);
   font.setPointSize(size);
-  grid->setFont(font);
-  grid->horizontalHeader()->setFont(font);
-  // Rows tall enough for the font.
-  const int rowHeight = QFontMetrics(font).height() + 6;
-  if (grid->verticalHeader()->defaultSectionSize() < rowHeight) grid->verticalHeader()->setDefaultSectionSize(rowHeight);
+  ApplyGridFont(grid, font);
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include "core/lib/NumberText.h"
 #include "core/ui/DataSetGridModel.h"
 #include "core/ui/FontChange.h"
+#include "core/ui/GridFont.h"
 #include "core/ui/GridLayout.h"
 #include "core/ui/WindowSettings.h"
 
@@ -46,8 +47,7 @@ bool ChooseGridFont(QTableView* grid) {
   font.setFamily(dialog.chosenFontName());
   const int size = StrToIntLenient(dialog.chosenSizeText());
   if (size > 0) font.setPointSize(size);
-  grid->setFont(font);
-  grid->horizontalHeader()->setFont(font);
+  ApplyGridFont(grid, font);
   return true;
 }
 

@@ -179,6 +179,9 @@ void TxEdit::setReadOnly(bool on) {
 
 void TxEdit::SetColor(const QColor& color) {
   color_ = color;
+  // Only a white field is yellow while focused: one given another colour (a register
+  // going to view mode) shows it at once.
+  if (highlighted_ && !isWhiteBackground(color)) highlighted_ = false;
   if (!highlighted_) {
     QPalette p = palette();
     p.setColor(QPalette::Base, color);
@@ -224,7 +227,11 @@ EditState TxEdit::state() const {
 void TxEdit::showState(const EditState& s) {
   updating_ = true;
   if (QLineEdit::text() != s.text) QLineEdit::setText(s.text);
-  if (s.selLength > 0)
+  // The caret of a format field is a one-character block, shown only where typing
+  // goes: not in a read-only field, nor in one without the focus.
+  const bool caretBlock = mode_ == Mode::Format && s.selLength == 1;
+  const bool typingHere = !isReadOnly() && (hasFocus() || window()->focusWidget() == this);
+  if (s.selLength > 0 && !(caretBlock && !typingHere))
     setSelection(s.selStart, s.selLength);
   else
     setCursorPosition(s.selStart);
@@ -242,6 +249,11 @@ void TxEdit::applyResult(const EditResult& r) {
 
 void TxEdit::normaliseCaret() {
   if (mode_ != Mode::Format) return;
+  if (isReadOnly()) {
+    // Nothing can be typed: the caret stays a line, not a block.
+    if (hasSelectedText() && selectionLength() <= 1) deselect();
+    return;
+  }
   const bool wasModified = isModified();
   showState(masked::normalise(mask_, state()));
   setModified(wasModified);
@@ -463,7 +475,13 @@ bool TxEdit::event(QEvent* e) {
   } else if (e->type() == QEvent::ReadOnlyChange) {
     const bool r = QLineEdit::event(e);
     applyInputMethodPolicy();
+    // A read-only format field shows no caret block.
+    if (isReadOnly() && mode_ == Mode::Format && hasSelectedText() && selectionLength() <= 1) deselect();
     return r;
+  } else if (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate) {
+    // The focus may have moved on while the window was inactive (a dialog was open);
+    // the field then had no focus-out and must not stay yellow.
+    if (highlighted_ && window()->focusWidget() != this) setHighlight(false);
   }
   return QLineEdit::event(e);
 }
@@ -636,6 +654,11 @@ int TxEdit::selectionLengthForHighlight() const {
 }
 
 void TxEdit::setHighlight(bool on) {
+  // One yellow field per window: the focus reaches a field in ways that leave the
+  // one before without a focus-out (moved while the window was inactive).
+  if (on)
+    for (TxEdit* other : window()->findChildren<TxEdit*>())
+      if (other != this && other->highlighted_) other->setHighlight(false);
   highlighted_ = on;
   QPalette p = palette();
   p.setColor(QPalette::Base, on ? kFocusColor : color_);
@@ -667,6 +690,8 @@ void TxEdit::focusOutEvent(QFocusEvent* e) {
   if (highlighted_) setHighlight(false);
   if (mode_ == Mode::Format) {
     CheckInput();
+    // The caret block goes with the focus (CheckInput may have taken the focus back).
+    if (!hasFocus() && hasSelectedText() && selectionLength() == 1) deselect();
   } else if (mode_ == Mode::Grouping) {
     const bool wasModified = isModified();
     const QString regrouped = grouped::formatNumberText(QLineEdit::text(), format_);

@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -102,4 +104,67 @@ TEST(CallEndToEnd, CallFromTheBoxIsRecordedWithItsCaller) {
   EXPECT_EQ(log.trimmed("CIDNAME"), name);
   EXPECT_EQ(log.trimmed("CIDMODE"), "P");
   EXPECT_EQ(log.trimmed("CIDSTAT"), "T");
+}
+
+TEST(CallEndToEnd, BoxPluggedInAgainIsReopenedAndItsNextCallRecorded) {
+  TempDir home;
+  const QString data = home.file("data");
+  home.write("LOG/KVUSER.INI", "[SERVER]\r\nServerName=" + data.toUtf8() + "\r\n");
+  home.write("LOG/KVCALLER.INI", "[SET]\r\nCIDIS=7\r\nCIDP1=Y\r\n");
+  ASSERT_EQ(QProcess::execute(QV_DATAFOLDER_BINARY, {data}), 0);
+
+  // The box on a USB adapter: a simulator on a pseudo-terminal under a fixed name.
+  const auto startBox = [&](QProcess& box) {
+    box.setProcessChannelMode(QProcess::MergedChannels);
+    box.start(QV_CIDSIM_BINARY, {"--model", "7", "--link", home.file("COM1")});
+    return box.waitForStarted() && waitFor([&] { return QFileInfo::exists(home.file("COM1")); }, 5000);
+  };
+  const auto polled = [&](QProcess& box, QByteArray& boxLog) {
+    return waitFor([&] {
+      box.waitForReadyRead(50);
+      boxLog += box.readAll();
+      return boxLog.contains("status poll");
+    }, 20000);
+  };
+  auto first = std::make_unique<QProcess>();
+  ASSERT_TRUE(startBox(*first));
+
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QUORVELA_HOME", home.path());
+  env.insert("QUORVELA_COM1", home.file("COM1"));
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  QProcess app;
+  app.setProcessEnvironment(env);
+  app.setProcessChannelMode(QProcess::MergedChannels);
+  app.start(QV_QUORVELA_BINARY, {});
+  Stopper stopApp{app};
+  ASSERT_TRUE(app.waitForStarted());
+  QByteArray boxLog;
+  ASSERT_TRUE(polled(*first, boxLog)) << boxLog.toStdString();
+
+  // Pulled out: the terminal and its name go away; nobody touches the settings.
+  ::kill(static_cast<pid_t>(first->processId()), SIGTERM);
+  ASSERT_TRUE(first->waitForFinished(5000));
+  first.reset();
+  ASSERT_FALSE(QFileInfo::exists(home.file("COM1")));
+  QThread::msleep(1500);
+
+  // Plugged in again: the program opens it by itself and asks it for its calls.
+  QProcess again;
+  Stopper stopAgain{again};
+  ASSERT_TRUE(startBox(again));
+  QByteArray againLog;
+  ASSERT_TRUE(polled(again, againLog)) << againLog.toStdString() << app.readAll().toStdString();
+  again.write("01055554444\n");
+  ASSERT_TRUE(again.waitForBytesWritten(5000));
+
+  DataSet log;
+  OpenCallLogTable(data, log, false);
+  log.cursor().setOrder(0);
+  ASSERT_TRUE(waitFor([&] {
+    log.cursor().refresh();
+    log.cursor().last();
+    return !log.cursor().eof() && log.trimmed("CIDDATA") == "01055554444";
+  }, 15000)) << app.readAll().toStdString() << again.readAll().toStdString();
+  EXPECT_EQ(log.trimmed("CIDTELE"), FormatPhoneNumber("01055554444"));
 }

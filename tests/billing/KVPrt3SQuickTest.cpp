@@ -7,6 +7,8 @@
 #include "tests/billing/TaxFixture.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -142,4 +144,17 @@ TEST(KVPrt3SQuick, NoSelectionPrintsTheCurrentDocumentAndLeavesOutOneTooWide) {
   EXPECT_TRUE(report.Pages.empty());
   ASSERT_EQ(report.Skipped.size(), 1);
   EXPECT_TRUE(t.prompts->lastText().contains("B-2"));
+}
+
+TEST(KVPrt3SQuickPrinter, PdfIsProposedInTheDocumentFolder) {
+  ProgramFolder program;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);  // no system printer: the preview saves a PDF
+  TFormKVPrt3SQuick::SetUpPrinter(printer);
+  const QString doc = QDir(program.home.path()).filePath("DOC");
+  EXPECT_EQ(QFileInfo(printer.outputFileName()).absolutePath(), doc) << printer.outputFileName().toStdString();
+  EXPECT_TRUE(printer.outputFileName().endsWith(".pdf"));
+  EXPECT_TRUE(QFileInfo(doc).isDir());
+  EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A4);
+  EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Portrait);
 }

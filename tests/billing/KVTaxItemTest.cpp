@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace taxtest;
@@ -274,4 +276,30 @@ TEST(TaxEditor, CancelWritesNothing) {
   EXPECT_EQ(e->result(), QDialog::Rejected);
   EXPECT_FALSE(e->BitBtnSaveOk->isEnabled());
   EXPECT_TRUE(AllHeaders(f.header).empty());
+}
+
+TEST(TaxEditor, ItemRowsScrollToTheBoxThatTakesTheFocus) {
+  EditorFixture f;
+  auto e = f.open(QStringLiteral("신규"));
+  e->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(e.get()));
+  auto* scroll = e->findChild<QScrollArea*>(QStringLiteral("ScrollBoxRows"));
+  ASSERT_NE(scroll, nullptr);
+  // Twenty rows do not fit a window of 640: the last rows start out of view.
+  ASSERT_LE(e->height(), 696);
+  QWidget* port = scroll->viewport();
+  const auto shown = [&](QWidget* box) {
+    const QRect at(box->mapTo(port, QPoint(0, 0)), box->size());
+    return port->rect().contains(at);
+  };
+  EXPECT_FALSE(shown(e->Rows[19].name));
+  for (int row : {19, 0, 12}) {
+    SCOPED_TRACE(row);
+    e->Rows[std::size_t(row)].name->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    QWidget* box = e->Rows[std::size_t(row)].name;
+    EXPECT_TRUE(shown(box)) << box->mapTo(port, QPoint(0, 0)).y() << " " << box->height() << " in " << port->height()
+                            << " focus " << (QApplication::focusWidget() == box) << " bar "
+                            << scroll->verticalScrollBar()->value();
+  }
 }

@@ -104,7 +104,7 @@ TEST(CallerDevicesPty, SimulatedCallstarDeliversACallAndIsAcknowledged) {
   ASSERT_TRUE(sim.p.waitForFinished(5000));
   EXPECT_EQ(sim.p.exitCode(), 0);
   EXPECT_FALSE(QFileInfo::exists(link) || QFileInfo(link).isSymLink());  // its link is gone
-  ASSERT_TRUE(QTest::qWaitFor([&] { return host.pane.endsWith(" 콜스타 버퍼기능 단말기가 초기화에 문제가 발생하였습니다."); }, 10000))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return host.pane.contains(" 콜스타 버퍼기능 단말기가 초기화에 문제가 발생하였습니다."); }, 10000))
       << host.pane.join('|').toStdString();
   EXPECT_FALSE(devices.link(1)->isOpen());
 }
@@ -180,4 +180,49 @@ TEST(CallerDevicesPty, SimulatorRefusesBadArguments) {
     EXPECT_EQ(sim.p.exitCode(), 2) << args.join(' ').toStdString();
     EXPECT_FALSE(sim.p.readAllStandardError().isEmpty());
   }
+}
+
+TEST(CallerDevicesPty, BoxUnpluggedAndPluggedInAgainIsReopenedAndItsNextCallRecorded) {
+  TempDir dir;
+  const QString link = dir.file("COM3");
+  EnvGuard env("QUORVELA_COM3", link);
+  auto sim = std::make_unique<Simulator>();
+  sim->start({"--model", "7", "--link", link});
+  ASSERT_TRUE(sim->waitFor("model 7 ready")) << sim->out.toStdString();
+
+  FakeCallerHost host;
+  CallerDevices devices(host);
+  devices.setReconnectInterval(100);
+  devices.setSettings(settingsFor("7", 3));
+  devices.OpenDevices(false);
+  ASSERT_TRUE(devices.link(3)->isOpen()) << host.pane.join('|').toStdString();
+  sim->p.write("0311112222\n");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return host.calls.size() == 1; }, 10000));
+
+  // Unplugged: the terminal goes away; the pane says when.
+  sim->p.terminate();
+  ASSERT_TRUE(sim->p.waitForFinished(5000));
+  sim.reset();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return devices.reconnecting(3); }, 10000)) << host.pane.join('|').toStdString();
+  const auto lostLine = [&] {
+    for (const QString& l : host.pane)
+      if (l.endsWith(QStringLiteral(" 연결이 끊어졌습니다. 다시 연결되면 자동으로 엽니다."))) return true;
+    return false;
+  };
+  EXPECT_TRUE(lostLine()) << host.pane.join('|').toStdString();
+  QTest::qWait(300);  // tries while nothing is there
+  EXPECT_FALSE(devices.link(3)->isOpen());
+
+  // Plugged in again: a new terminal under the same name; nobody touches the settings.
+  Simulator again;
+  again.start({"--model", "7", "--link", link});
+  ASSERT_TRUE(again.waitFor("model 7 ready")) << again.out.toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return host.pane.last().endsWith(QStringLiteral(" 다시 연결되었습니다.")); }, 10000))
+      << host.pane.join('|').toStdString();
+  EXPECT_TRUE(devices.link(3)->isOpen());
+  EXPECT_TRUE(again.waitFor("status poll"));  // the box was asked for what it kept
+  again.p.write("01099998888\n");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return host.calls.size() == 2; }, 10000)) << host.calls.size();
+  EXPECT_EQ(host.calls[1].port, 3);
+  EXPECT_EQ(host.calls[1].number.trimmed(), "01099998888");
 }

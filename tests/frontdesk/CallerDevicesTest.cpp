@@ -1,10 +1,12 @@
 #include <QDateTime>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <map>
 
 #include "core/lib/Clock.h"
 #include "frontdesk/CallKeeperKey.h"
 #include "frontdesk/CallerDevices.h"
+#include "frontdesk/CallstarParser.h"
 #include "tests/frontdesk/FakeCallerHost.h"
 
 namespace {
@@ -140,7 +142,8 @@ TEST(CallerDevices, UnpluggedPortIsReportedAndTheOthersGoOn) {
   rig.open("8", {1, 2});
   rig.host.pane.clear();
   rig.link(1)->unplug("gone");
-  EXPECT_EQ(rig.host.pane, portLines(1, " 콜스타 USB전용 단말기가 초기화에 문제가 발생하였습니다."));
+  EXPECT_EQ(rig.host.pane, portLines(1, " 콜스타 USB전용 단말기가 초기화에 문제가 발생하였습니다.") +
+                              QStringList{" 2026.01.05 10:00:07 연결이 끊어졌습니다. 다시 연결되면 자동으로 엽니다."});
   rig.link(1)->inject("\x02" "1I0101\x03");  // closed: nothing arrives
   rig.link(2)->inject("\x02" "2I0202\x03");
   ASSERT_EQ(rig.host.calls.size(), 1u);
@@ -219,4 +222,64 @@ TEST(CallerDevices, MosonReachesTheParser) {
   rig.link(1)->inject("SI1" "03031230" "0101E");
   ASSERT_EQ(rig.host.calls.size(), 1u);
   EXPECT_EQ(rig.host.calls[0].dateTime, "2026.01.05 10:00");
+}
+
+TEST(CallerDevices, LostPortIsReopenedWhenItComesBack) {
+  ClockGuard clock;
+  Rig rig;
+  rig.devices.setReconnectInterval(20);
+  rig.open("7", {1, 2});
+  rig.link(1)->clearWritten();
+  rig.link(2)->clearWritten();
+  rig.host.pane.clear();
+  rig.link(1)->refuseOpen = true;  // pulled out: opening fails until it is back
+  rig.link(1)->unplug("gone");
+  EXPECT_TRUE(rig.devices.reconnecting(1));
+  const int opensBefore = rig.link(1)->openCount();
+  QTest::qWait(150);
+  EXPECT_FALSE(rig.link(1)->isOpen());
+  EXPECT_TRUE(rig.devices.reconnecting(1));
+  // Failed tries say nothing more.
+  EXPECT_EQ(rig.host.pane.size(), 4);
+
+  static_cast<FixedClock&>(appclock::get()).set(QDateTime(QDate(2026, 1, 5), QTime(10, 2, 30)));
+  rig.link(1)->refuseOpen = false;  // plugged in again
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rig.link(1)->isOpen(); }, 5000));
+  EXPECT_EQ(rig.link(1)->openCount(), opensBefore + 1);
+  EXPECT_FALSE(rig.devices.reconnecting(1));
+  EXPECT_EQ(rig.host.pane,
+            portLines(1, " 콜스타 버퍼기능 단말기가 초기화에 문제가 발생하였습니다.") +
+                QStringList{" 2026.01.05 10:00:07 연결이 끊어졌습니다. 다시 연결되면 자동으로 엽니다."} +
+                portLines(1, " 콜스타 버퍼기능 단말기가 정상적으로 준비되었습니다.") +
+                QStringList{" 2026.01.05 10:02:30 다시 연결되었습니다."});
+  // The box is polled for what it kept meanwhile, the other port is left alone.
+  EXPECT_EQ(rig.link(1)->written(), CallstarParser::pollBytes());
+  EXPECT_EQ(rig.link(2)->written(), QByteArray());
+  // Once open it stays as it is: no further opens.
+  QTest::qWait(100);
+  EXPECT_EQ(rig.link(1)->openCount(), opensBefore + 1);
+}
+
+TEST(CallerDevices, ReopeningOrClosingTheDevicesEndsTheTries) {
+  Rig rig;
+  rig.devices.setReconnectInterval(20);
+  for (bool closeThem : {true, false}) {
+    SCOPED_TRACE(closeThem);
+    rig.open("8", {1});
+    rig.link(1)->refuseOpen = true;
+    rig.link(1)->unplug("gone");
+    ASSERT_TRUE(rig.devices.reconnecting(1));
+    if (closeThem) {
+      rig.devices.CloseDevices();
+    } else {
+      rig.link(1)->refuseOpen = false;
+      rig.open("8", {2});  // port 1 no longer used
+    }
+    EXPECT_FALSE(rig.devices.reconnecting(1));
+    rig.link(1)->refuseOpen = false;
+    const int opens = rig.link(1)->openCount();
+    QTest::qWait(100);
+    EXPECT_EQ(rig.link(1)->openCount(), opens);
+    EXPECT_FALSE(rig.link(1)->isOpen());
+  }
 }

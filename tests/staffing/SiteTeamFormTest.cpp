@@ -500,3 +500,22 @@ TEST_F(SiteTeamFormTest, CollectionKindIsShownAsStored) {
   EXPECT_TRUE(w.RadioButtonCMS->isChecked());
   EXPECT_FALSE(w.RadioButtonNormal->isChecked());
 }
+
+TEST_F(SiteTeamFormTest, ViewModeFieldsReadClearlyWithoutCaretBlocks) {
+  TFormPJSite w;
+  w.show();
+  ASSERT_TRUE(w.ShowRecord(QString(), "1"));
+  ASSERT_FALSE(w.GroupBoxBase->isEnabled());  // view mode
+  for (const char* field : {"KVM01", "PJS02", "KVM27"}) {
+    SCOPED_TRACE(field);
+    TxEdit* e = w.edit(QString::fromLatin1(field));
+    ASSERT_NE(e, nullptr);
+    // The text of a disabled field is drawn as dark as an enabled one's.
+    const QColor text = e->palette().color(QPalette::Disabled, QPalette::Text);
+    EXPECT_LT(text.lightness(), 80) << text.name().toStdString();
+    EXPECT_FALSE(e->hasSelectedText()) << e->selectedText().toStdString();
+  }
+  for (QLabel* label : w.GroupBoxBase->findChildren<QLabel*>())
+    EXPECT_LT(label->palette().color(QPalette::Disabled, QPalette::WindowText).lightness(), 80)
+        << label->text().toStdString();
+}

@@ -380,3 +380,32 @@ TEST(PrintDialogRun, LastLineKeepsEveryLineOnThePaper) {
   // The last line's row is the last row of the page above the bottom margin.
   EXPECT_EQ(e.TopMargin + e.LastLine - 1, e.MaxLines - 1 - e.BottomMargin);
 }
+
+namespace {
+// Keeps the file each save dialog was opened on.
+struct ProposalPrompter : ScriptedPrompter {
+  QStringList proposed;
+  QString saveFileName(const QString& caption, const QString& start, const QString& filter) override {
+    proposed << start;
+    return ScriptedPrompter::saveFileName(caption, start, filter);
+  }
+};
+}  // namespace
+
+TEST(PrtPageSetUp, SaveDialogsStartInTheDocumentFolder) {
+  DialogFixture f;
+  auto owned = std::make_unique<ProposalPrompter>();
+  ProposalPrompter* prompts = owned.get();
+  prompter::install(std::move(owned));
+  const QString doc = QDir(f.tmp.path()).filePath("DOC");
+  for (Qt::Key key : {Qt::Key_F5, Qt::Key_F7}) {
+    SCOPED_TRACE(int(key));
+    prompts->proposed.clear();
+    TFormPrtPageSetUp d(QStringLiteral("KVPRT#32"));
+    execWith(d, [&](TFormPrtPageSetUp& d) { QTest::keyClick(&d, key); });
+    ASSERT_EQ(prompts->proposed.size(), 1);
+    EXPECT_EQ(QFileInfo(prompts->proposed[0]).absolutePath(), doc) << prompts->proposed[0].toStdString();
+    EXPECT_TRUE(QFileInfo(doc).isDir());
+    EXPECT_EQ(d.Target, "LOOP");  // cancelled
+  }
+}

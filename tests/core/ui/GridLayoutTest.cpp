@@ -186,3 +186,86 @@ TEST_F(GridLayout, FileFoundWithoutRegardToCase) {
 }
 
 }  // namespace
+
+#include <QApplication>
+#include <QStandardItemModel>
+
+#include "core/ui/FixedColumnTableView.h"
+#include "core/ui/GridFont.h"
+#include "core/ui/ListGrid.h"
+
+TEST(GridFont, TitlesAndRowsFollowAFontChangeAtOnce) {
+  QStandardItemModel model(3, 2);
+  model.setHorizontalHeaderLabels({u("현장번호"), u("상호")});
+  for (int r = 0; r < 3; ++r) {
+    model.setItem(r, 0, new QStandardItem(QString::number(r)));
+    model.setItem(r, 1, new QStandardItem(u("대한건설 주식회사")));
+  }
+  // A plain list grid and a grid with a fixed first column, both with coloured titles.
+  QTableView plain;
+  FixedColumnTableView fixed;
+  for (QTableView* grid : {&plain, static_cast<QTableView*>(&fixed)}) {
+    SCOPED_TRACE(grid == &plain ? "plain" : "fixed column");
+    SetUpListGrid(grid);
+    grid->setModel(&model);
+    grid->setFont(QFont(u("굴림체"), 9));
+    PaintFixedCells(grid, 0xC0DCC0);
+    grid->resize(600, 300);
+    grid->show();
+    QCoreApplication::processEvents();
+    const int designedRow = grid->rowHeight(0);
+    const int designedTitle = grid->horizontalHeader()->height();
+
+    const QFont big(u("굴림체"), 20);
+    const int needed = QFontMetrics(big).height();
+    ApplyGridFont(grid, big);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->horizontalHeader()->font().pointSize(), 20);
+    EXPECT_GE(grid->horizontalHeader()->height(), needed);
+    EXPECT_GT(grid->horizontalHeader()->height(), designedTitle);
+    for (int r = 0; r < 3; ++r) EXPECT_GE(grid->rowHeight(r), needed + 6) << r;
+    if (grid == &fixed) {
+      EXPECT_EQ(fixed.fixedView()->rowHeight(1), grid->rowHeight(1));
+      EXPECT_EQ(fixed.fixedView()->horizontalHeader()->height(), grid->horizontalHeader()->height());
+    }
+
+    // Back to the small font: the designed row height, not lower.
+    ApplyGridFont(grid, QFont(u("굴림체"), 8));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->rowHeight(0), designedRow);
+    EXPECT_LE(grid->horizontalHeader()->height(), designedTitle);
+  }
+}
+
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+
+#include "core/ui/FontChange.h"
+
+TEST(GridFont, FontChosenFromTheMenuGrowsTheRowsAtOnce) {
+  QStandardItemModel model(2, 1);
+  model.setHorizontalHeaderLabels({u("상호")});
+  for (int r = 0; r < 2; ++r) model.setItem(r, 0, new QStandardItem(u("대한건설")));
+  QTableView grid;
+  SetUpListGrid(&grid);
+  grid.setModel(&model);
+  grid.setFont(QFont(u("굴림체"), 9));
+  grid.show();
+  QCoreApplication::processEvents();
+  // The user picks 18 points in the font dialog and confirms.
+  QTimer::singleShot(0, [] {
+    auto* dialog = qobject_cast<TFormFontChange*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->SpinEditFSize->setValue(18);
+    dialog->BitBtnOK->click();
+  });
+  ASSERT_TRUE(ChooseGridFont(&grid));
+  QCoreApplication::processEvents();
+  const int needed = QFontMetrics(grid.font()).height();
+  EXPECT_EQ(grid.font().pointSize(), 18);
+  EXPECT_EQ(grid.horizontalHeader()->font().pointSize(), 18);
+  EXPECT_GE(grid.horizontalHeader()->height(), needed);
+  EXPECT_GE(grid.rowHeight(0), needed + 6);
+  EXPECT_GE(grid.rowHeight(1), needed + 6);
+}

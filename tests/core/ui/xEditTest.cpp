@@ -327,6 +327,21 @@ TEST(TxEdit, FocusColour) {
   f.a->SetColor(QColor(192, 192, 192));
   f.focus(f.a);
   EXPECT_EQ(f.a->palette().color(QPalette::Base), QColor(192, 192, 192));
+
+  // A focused yellow field given another colour (a register going to view mode)
+  // shows that colour at once and is not yellow again when left and entered.
+  f.focus(f.b);
+  ASSERT_EQ(f.b->palette().color(QPalette::Base), yellow);
+  f.b->SetColor(QColor(235, 235, 235));
+  EXPECT_EQ(f.b->palette().color(QPalette::Base), QColor(235, 235, 235));
+  f.focus(f.c);
+  f.focus(f.b);
+  EXPECT_EQ(f.b->palette().color(QPalette::Base), QColor(235, 235, 235));
+  // White again (edit mode): yellow when entered.
+  f.b->SetColor(Qt::white);
+  f.focus(f.c);
+  f.focus(f.b);
+  EXPECT_EQ(f.b->palette().color(QPalette::Base), yellow);
 }
 
 TEST(TxEdit, GroupedFieldRegroupsWhenLeft) {
@@ -443,4 +458,75 @@ TEST(TxEditInputMethod, DigitFieldsTakeCommittedDigits) {
   commit(f.a, q("１２３４"));
   EXPECT_EQ(f.a->Text(), q("  1,234"));
   EXPECT_FALSE(f.a->testAttribute(Qt::WA_InputMethodEnabled));
+}
+
+TEST(TxEdit, FocusMovedWhileTheWindowWasInactiveLeavesOneYellowField) {
+  const QColor yellow(255, 255, 0);
+  Form f;
+  f.focus(f.a);
+  ASSERT_EQ(f.a->palette().color(QPalette::Base), yellow);
+  // A dialog takes the activation; meanwhile the window moves its focus (a register
+  // going to view mode after a question box).
+  QWidget dialog;
+  auto* answer = new QPushButton(QStringLiteral("확인"), &dialog);
+  dialog.resize(200, 100);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  dialog.activateWindow();
+  answer->setFocus();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog)) << QApplication::activeWindow();
+  f.b->setFocus(Qt::OtherFocusReason);
+  f.window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f.window));
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(f.b->hasFocus());
+  EXPECT_EQ(f.a->palette().color(QPalette::Base), QColor(Qt::white));
+  EXPECT_EQ(f.b->palette().color(QPalette::Base), yellow);
+
+  // The same while a dialog stays open: the window's yellow field follows its focus
+  // as soon as the window is active again, even to a button.
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  f.button->setFocus(Qt::OtherFocusReason);
+  f.window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f.window));
+  QCoreApplication::processEvents();
+  for (TxEdit* e : {f.a, f.b, f.c}) EXPECT_EQ(e->palette().color(QPalette::Base), QColor(Qt::white));
+}
+
+TEST(TxEdit, ReadOnlyFormatFieldShowsNoCaretBlock) {
+  Form f;
+  f.a->SetTextFormat(q("9999.99.99"));
+  f.a->SetText(q("2026.03.07"));
+  f.a->setReadOnly(true);
+  f.a->SetColor(QColor(192, 192, 192));
+  f.focus(f.a);
+  ASSERT_TRUE(f.a->hasFocus());
+  EXPECT_FALSE(f.a->hasSelectedText()) << f.a->selectedText().toStdString();
+  QTest::mouseClick(f.a, Qt::LeftButton, {}, QPoint(20, f.a->height() / 2));
+  EXPECT_FALSE(f.a->hasSelectedText());
+  f.a->SetText(q("2025.01.02"));
+  EXPECT_FALSE(f.a->hasSelectedText());
+  EXPECT_EQ(f.a->Text(), q("2025.01.02"));
+  // Focused while editable it has the block; made read-only there it loses it.
+  f.focus(f.b);
+  f.a->setReadOnly(false);
+  f.focus(f.a);
+  EXPECT_EQ(f.a->selectionLength(), 1);
+  f.a->setReadOnly(true);
+  EXPECT_FALSE(f.a->hasSelectedText());
+
+  // A field without the focus (a disabled one in a register's view mode) shows none
+  // either, when the program fills it or after the focus left it.
+  f.b->SetTextFormat(q("999-9999-9999"));
+  f.b->SetText(q("010-1234-5678"));
+  EXPECT_FALSE(f.b->hasSelectedText()) << f.b->selectedText().toStdString();
+  f.focus(f.b);
+  EXPECT_EQ(f.b->selectionLength(), 1);
+  f.focus(f.c);
+  EXPECT_FALSE(f.b->hasSelectedText());
+  f.b->setEnabled(false);
+  f.b->SetText(q("011-222-3333"));
+  EXPECT_FALSE(f.b->hasSelectedText());
+  EXPECT_EQ(f.b->Text(), q("011-222 -3333"));
 }
