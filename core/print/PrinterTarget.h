@@ -5,7 +5,14 @@
 // a "PDF 파일" printer is always offered last, so that printing works without any
 // printer installed. A PDF job is written to a temporary file beside the chosen file
 // and put in place only when the job ends well; a failed or aborted job leaves no file.
+//
+// Every print is laid out in one frame measured from the paper's edge: the sheet less
+// kFrameMarginMm on each side. The painter of a job has its origin at the frame's
+// top-left corner and pageMetrics() gives the frame's size, whatever unprintable
+// margins the printer has, so a form lands on the same spot of the paper on every
+// printer (and the PDF printer's sheet shows it as the paper gets it).
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -29,7 +36,15 @@ QString printerNameAt(int index);
 // The index of the printer in printerNames(); -1 when it is not offered.
 int printerIndexOf(const QString& name);
 
-// Resolution and printable page of a printer, in dots.
+// The frame's margin from each edge of the paper.
+constexpr double kFrameMarginMm = 6.0;
+// The frame of a printer's sheet in its dots.
+QSize frameSize(const QPrinter& printer);
+// Moves the origin of a painter on the printer from the printable area's corner to
+// the frame's corner.
+void placeFrameOrigin(QPainter& painter, const QPrinter& printer);
+
+// Resolution and the frame of a printer's page, in dots.
 struct PageMetrics {
   int dpiX = 600;
   int dpiY = 600;
