@@ -133,11 +133,12 @@ struct PrintRangeFixture : TestEnvironment {
     const QString out = home.file("DOC/range.txt");
     QFile::remove(out);
     prompts->fileAnswers.push_back(out);
-    QString chosen;
-    whenShown<TFormPrtPageSetUp>([&](TFormPrtPageSetUp& d) {
+    // Held by the watch itself: a dialog that never showed leaves nothing dangling.
+    auto chosen = std::make_shared<QString>();
+    whenShown<TFormPrtPageSetUp>([chosen, range](TFormPrtPageSetUp& d) {
       d.CheckBoxLoopMenu->setChecked(false);
       d.ComboBoxTarget->setCurrentIndex(d.ComboBoxTarget->findText(range));
-      chosen = d.ComboBoxTarget->currentText();
+      *chosen = d.ComboBoxTarget->currentText();
       QTest::keyClick(&d, Qt::Key_F7);
       if (d.isVisible()) {
         ADD_FAILURE() << "the print dialog refused its settings";
@@ -145,7 +146,7 @@ struct PrintRangeFixture : TestEnvironment {
       }
     });
     (w.get()->*command)();
-    EXPECT_EQ(chosen, range);
+    EXPECT_EQ(*chosen, range);
     std::vector<int> names;
     QFile f(out);
     if (!f.open(QIODevice::ReadOnly)) {

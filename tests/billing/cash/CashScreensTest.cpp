@@ -60,21 +60,28 @@ struct BusyLibrary : FakeCashApprovalLibrary {
   }
 };
 
-// Runs f on the next window of type W that shows (a modal dialog a command opens).
+// Runs f on the next window of type W that shows (a modal dialog a command opens)
+// while the returned watch lives; a window that never showed leaves nothing behind.
+struct ShownWatch {
+  std::unique_ptr<QTimer> timer = std::make_unique<QTimer>();
+  bool fired = false;
+};
 template <typename W>
-void whenShown(std::function<void(W&)> f) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, f] {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* d = qobject_cast<W*>(w); d && d->isVisible()) {
-        timer->stop();
-        timer->deleteLater();
+std::unique_ptr<ShownWatch> whenShown(std::function<void(W&)> f) {
+  auto watch = std::make_unique<ShownWatch>();
+  ShownWatch* w = watch.get();
+  w->timer->setInterval(10);
+  QObject::connect(w->timer.get(), &QTimer::timeout, [w, f] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<W*>(top); d && d->isVisible()) {
+        w->timer->stop();
+        w->fired = true;
         f(*d);
         return;
       }
   });
-  timer->start();
+  w->timer->start();
+  return watch;
 }
 
 }  // namespace
@@ -377,11 +384,12 @@ TEST_F(CashScreensTest, TheRegistersCommandsActOnTheReceiptAsStored) {
 
   // F3 offers the stored amounts.
   QString supply;
-  whenShown<TFormKVECashData>([&](TFormKVECashData& d) {
+  auto editor = whenShown<TFormKVECashData>([&](TFormKVECashData& d) {
     supply = d.xEditEC06->text();
     d.reject();
   });
   QTest::keyClick(w.DBGrid1, Qt::Key_F3);
+  EXPECT_TRUE(editor->fired);
   EXPECT_EQ(supply.remove(QLatin1Char(',')).trimmed(), "70000");
 
   // F7 on the receipt printer prints the stored date, approval number and state.
@@ -405,11 +413,12 @@ TEST_F(CashScreensTest, TheRegistersCommandsActOnTheReceiptAsStored) {
   // Ctrl+A cancels the approval the table holds, without moving away first.
   cashapproval::setFactory([] { return std::make_unique<FakeCashApprovalLibrary>(); });
   env->prompts->asked.clear();
-  whenShown<TFormKVECashCancel>([](TFormKVECashCancel& d) {
+  auto reason = whenShown<TFormKVECashCancel>([](TFormKVECashCancel& d) {
     d.RadioButtonS1->click();
     d.BitBtnOK->click();
   });
   QTest::keyClick(w.DBGrid1, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_TRUE(reason->fired);
   EXPECT_FALSE(env->prompts->texts().contains(cash::NotCancellableText()));
   EXPECT_EQ(field(4, "KVEC10"), cash::kCancelled);
   EXPECT_EQ(w.model()->text(w.model()->rowOfRecord(4), "KVEC10"), cash::kCancelled);
@@ -441,7 +450,9 @@ TEST_F(CashScreensTest, AnotherWorkstationsCancelShowsInTheRegister) {
   // And its commands see it: the cancelled receipt cannot be cancelled again.
   env->prompts->asked.clear();
   cashapproval::setFactory([] { return std::make_unique<FakeCashApprovalLibrary>(); });
+  auto reason = whenShown<TFormKVECashCancel>([](TFormKVECashCancel& d) { d.reject(); });
   w.CancelApproval();
+  EXPECT_FALSE(reason->fired);
   EXPECT_EQ(env->prompts->lastText(), cash::NotCancellableText());
   // A receipt added there appears as well.
   const std::uint32_t added = add({.identity = QStringLiteral("010-7777-8888"), .name = QStringLiteral("새고객")});
