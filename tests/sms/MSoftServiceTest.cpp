@@ -279,6 +279,20 @@ TEST_F(MSoftServiceTest, AnAnswerThatIsNoNumberCountsAsAnError) {
   EXPECT_TRUE(host.shown[0].contains(QStringLiteral("2개의 자료가 전송시에 오류가 발생하였습니다"))) << host.shown[0].toStdString();
 }
 
+TEST_F(MSoftServiceTest, AGroupThatStopsBeforeAnythingWentSaysSo) {
+  auto s = loggedIn();
+  s->Recipients = numbers(3);
+  server.answerNext("SendMsg_Proc.asp", "x", 404);  // the service cannot be reached
+  s->SendFromForm(groupForm());
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(s->Recipients.entry(i).Mark, " ") << i;
+  ASSERT_FALSE(host.shown.isEmpty());
+  const QString said = host.shown[0];
+  EXPECT_TRUE(said.startsWith(QStringLiteral("단체발송을 중단하였습니다"))) << said.toStdString();
+  EXPECT_TRUE(said.contains(QStringLiteral("0개의 자료가 전송되었습니다"))) << said.toStdString();
+  EXPECT_FALSE(said.contains(QStringLiteral("x로 표시"))) << said.toStdString();
+  EXPECT_TRUE(said.contains(QStringLiteral("보낸 번호가 없으므로 목록은 그대로"))) << said.toStdString();
+}
+
 TEST_F(MSoftServiceTest, AnUnansweredRequestStopsTheGroupAndARepeatReachesOnlyTheRest) {
   auto s = loggedIn();
   s->Recipients = numbers(4);
