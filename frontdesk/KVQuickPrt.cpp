@@ -43,7 +43,7 @@ bool TFormKVQuickPrt::PrintFormImage() {
   QString error;
   if (!job.begin(printer, true, QStringLiteral("화면출력"), pdf, &error)) return fail(error);
   QPainter* p = job.painter();
-  const QRect page = job.printer()->pageLayout().paintRectPixels(job.printer()->resolution());
+  const QSize page = printing::frameSize(*job.printer());
   const int band = int(kTitleBandMm / 25.4 * job.printer()->resolution());
   // The picture fills the page under the title band, its proportions kept.
   QSize size = QRImage1.size();

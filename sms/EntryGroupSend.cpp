@@ -75,8 +75,7 @@ QString EntryGroupReport(const QString& firstLine, const EntryGroupRun& run, con
   return QStringLiteral("단체발송을 중단하였습니다 ( ") + QString::number(run.attempts) + QStringLiteral(" )") + CR + dup +
          CR + QString::number(run.accepted) + QStringLiteral("개의 자료가 전송되었습니다") +
          (err.isEmpty() ? QString() : CR + err) + CR + reason + CR + CR +
-         QStringLiteral("보낸 번호는 목록에 x로 표시되었으므로 다시 [전송]하면 나머지 번호에만 보냅니다.") + CR +
-         QStringLiteral("성공여부는 [전송결과조회]에서 확인이 가능합니다");
+         GroupStopClosingText(run.accepted > 0 || run.unansweredEntry != 0);
 }
 
 QString ShortBalanceText(int m, const QString& kindLine, qint64 bought) {

@@ -3,6 +3,7 @@
 #include "core/lib/Cp949.h"
 #include "core/lib/TextHelpers.h"
 #include "core/print/WorkbookReader.h"
+#include "sms/SmsRules.h"
 
 #include <QHash>
 #include <QLocale>
@@ -25,6 +26,16 @@ QString rowList(const QList<int>& rows) {
   return text;
 }
 
+// "3행 (010-12AB-5678), 7행 (010 5555 0003)" of up to eight rows and their numbers.
+QString numberList(const QList<QPair<int, QString>>& rows) {
+  QStringList shown;
+  for (int i = 0; i < rows.size() && i < 8; ++i)
+    shown << QStringLiteral("%1행 (%2)").arg(rows[i].first).arg(rows[i].second);
+  QString text = shown.join(QStringLiteral(", "));
+  if (rows.size() > 8) text += QStringLiteral(" 외 %1개").arg(rows.size() - 8);
+  return text;
+}
+
 QString thousands(int n) { return QLocale(QLocale::English).toString(n); }
 
 }  // namespace
@@ -42,6 +53,7 @@ ExcelRecipientRead ReadExcelRecipients(const QString& path) {
   out.leftOut = rows - taken;
   out.Slots.reserve(size_t(taken));
   QList<int> cutNames, foreignNames, withoutNumber;
+  QList<QPair<int, QString>> badNumbers;
   int numbers = 0;
   for (int row = 0; row < taken; ++row) {
     ExcelSlot slot;
@@ -53,8 +65,12 @@ ExcelRecipientRead ReadExcelRecipients(const QString& path) {
       cutNames << sheetRow;
     }
     if (!cp949::canEncode(slot.Name)) foreignNames << sheetRow;
-    if (hasDigit(slot.Phone)) ++numbers;
-    else if (!slot.Phone.isEmpty()) withoutNumber << sheetRow;
+    if (hasDigit(slot.Phone)) {
+      ++numbers;
+      if (!IsRecipientNumber(slot.Phone)) badNumbers.append({sheetRow, slot.Phone});
+    } else if (!slot.Phone.isEmpty()) {
+      withoutNumber << sheetRow;
+    }
     out.Slots.push_back(std::move(slot));
   }
   if (numbers == 0) {
@@ -70,6 +86,9 @@ ExcelRecipientRead ReadExcelRecipients(const QString& path) {
                      .arg(thousands(rows), thousands(taken), thousands(out.leftOut));
   if (!withoutNumber.isEmpty())
     out.notes << QStringLiteral("A열에 휴대폰번호가 없는 줄은 발송대상에서 뺐습니다 : ") + rowList(withoutNumber);
+  if (!badNumbers.isEmpty())
+    out.notes << QStringLiteral("휴대폰번호가 올바르지 않아 보내지 않습니다 : ") + numberList(badNumbers) +
+                     QStringLiteral("\r번호는 숫자와 '-'로만 9~12자리를 적어야 합니다. 엑셀에서 고친 후 다시 불러오십시오.");
   QStringList formulas;
   for (const QString& cell : sheet.uncomputedFormulas) {
     const QString column = cell.left(cell.indexOf(QRegularExpression(QStringLiteral("[0-9]"))));
@@ -89,17 +108,21 @@ ExcelRecipientRead ReadExcelRecipients(const QString& path) {
   return out;
 }
 
-SmsRecipients RecipientsFromSlots(const std::vector<ExcelSlot>& rows, int* withoutNumber) {
+SmsRecipients RecipientsFromSlots(const std::vector<ExcelSlot>& rows, int* withoutNumber, int* refused) {
   SmsRecipients list;
-  int skipped = 0;
+  int skipped = 0, bad = 0;
   // The last slot of each number: the ones before it are marked "*".
   QHash<QString, int> lastSlot;
   for (int i = 0; i < int(rows.size()); ++i)
-    if (hasDigit(rows[size_t(i)].Phone)) lastSlot.insert(rows[size_t(i)].Phone, i);
+    if (IsRecipientNumber(rows[size_t(i)].Phone)) lastSlot.insert(rows[size_t(i)].Phone, i);
   for (int i = 0; i < int(rows.size()); ++i) {
     const ExcelSlot& slot = rows[size_t(i)];
     if (!hasDigit(slot.Phone)) {
       if (!slot.Phone.isEmpty()) ++skipped;
+      continue;
+    }
+    if (!IsRecipientNumber(slot.Phone)) {
+      ++bad;  // named when the file was read; a send would be refused
       continue;
     }
     SmsEntry e;
@@ -111,5 +134,6 @@ SmsRecipients RecipientsFromSlots(const std::vector<ExcelSlot>& rows, int* witho
     if (repeated) ++list.Duplicates;
   }
   if (withoutNumber) *withoutNumber = skipped;
+  if (refused) *refused = bad;
   return list;
 }

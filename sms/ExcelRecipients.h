@@ -8,8 +8,11 @@
 // formulas without a stored result (read empty), names cut or holding characters
 // that have no CP949 form.
 //
-// The slots then become a recipient block: every slot with a number (at least one
-// digit) is an entry in slot order; of a number that occurs k times the first k - 1
+// A number a send would refuse (IsRecipientNumber: letters, blanks, too few or too
+// many digits) is named in the notes and never becomes an entry.
+//
+// The slots then become a recipient block: every slot with a number a send takes is
+// an entry in slot order; of a number that occurs k times the first k - 1
 // are marked "*" (counted in Duplicates) and the last is sent. Repeats are found
 // through a hash. Key and Date of the entries are empty.
 
@@ -38,5 +41,7 @@ constexpr int kExcelNameBytes = 255;
 ExcelRecipientRead ReadExcelRecipients(const QString& path);
 
 // The recipient block made of the slots; skipped: the slots whose number holds no
-// digit (rows without a number, a header row), counted in *withoutNumber.
-SmsRecipients RecipientsFromSlots(const std::vector<ExcelSlot>& rows, int* withoutNumber = nullptr);
+// digit (rows without a number, a header row), counted in *withoutNumber, and the
+// numbers a send would refuse, counted in *refused.
+SmsRecipients RecipientsFromSlots(const std::vector<ExcelSlot>& rows, int* withoutNumber = nullptr,
+                                  int* refused = nullptr);

@@ -42,7 +42,12 @@ bool MSoftService::ReadAnswerNumber(const QString& answer, qint64* value) {
   static const QRegularExpression number(QStringLiteral("^-?[0-9][0-9,]*(\\.[0-9]*)?$"));
   const QString t = answer.trimmed();
   if (!number.match(t).hasMatch()) return false;
-  *value = StrToInt64Lenient(t);
+  QString whole = t.section(QLatin1Char('.'), 0, 0);
+  whole.remove(QLatin1Char(','));
+  bool ok = false;
+  const qint64 v = whole.toLongLong(&ok);
+  if (!ok) return false;  // beyond what a 64-bit number holds: not a number we can show
+  *value = v;
   return true;
 }
 
@@ -95,7 +100,11 @@ SmsServiceLogic::LoginOutcome MSoftService::loginRequest() {
 bool MSoftService::readBalanceQuietly(bool* pricesUnreadable) {
   qint64 balance = -1;
   const SmsReply b = exchange_.balance(UserID, UserPass);
-  if (b.fixed || !ReadAnswerNumber(b.text, &balance)) balance = -1;
+  unreadBalance_.clear();
+  if (b.fixed || !ReadAnswerNumber(b.text, &balance)) {
+    balance = -1;
+    if (!b.fixed) unreadBalance_ = b.text.trimmed().left(40);
+  }
   Balance = double(balance);
   PriceSMS = PriceLMS = PriceMMS = 0;
   const SmsReply p = exchange_.prices(UserID, UserPass);
@@ -115,7 +124,10 @@ bool MSoftService::readBalanceQuietly(bool* pricesUnreadable) {
 void MSoftService::ReadBalance() {
   bool pricesUnreadable = false;
   if (!readBalanceQuietly(&pricesUnreadable)) {
-    Notify(QStringLiteral("현재 잔액조액가 안됩니다. 잠시후에 다시 시도하십시오"));
+    QString text = QStringLiteral("현재 잔액조액가 안됩니다. 잠시후에 다시 시도하십시오");
+    if (!unreadBalance_.isEmpty())
+      text += QString(CR) + CR + QStringLiteral("서버가 알려온 잔액 [") + unreadBalance_ + QStringLiteral("]은(는) 읽을 수 없는 값입니다.");
+    Notify(text);
     return;
   }
   host_.setBalanceLabels(countText(Balance), countText(PriceSMS),

@@ -39,7 +39,8 @@ class MSoftService : public SmsServiceLogic {
   static QString LoginFailureText(int code);
   static QString SendFailureText(int code, const QString& answer);
   // A number the service answered: optional "-", digits (groups of "," allowed) and
-  // decimals, which are dropped; false for anything else, an empty answer included.
+  // decimals, which are dropped; false for anything else, an empty answer included,
+  // and for a number beyond the 64-bit range.
   static bool ReadAnswerNumber(const QString& answer, qint64* value);
 
  protected:
@@ -60,5 +61,6 @@ class MSoftService : public SmsServiceLogic {
   QString newStoredName(const QString& localFile) const;
 
   MSoftExchange exchange_;
+  QString unreadBalance_;  // the balance answer that could not be read (for the message)
   bool followSettings_ = false;
 };

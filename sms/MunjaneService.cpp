@@ -1,6 +1,7 @@
 #include "sms/MunjaneService.h"
 
 #include "core/lib/Clock.h"
+#include "core/lib/MemoText.h"
 #include "core/lib/NumberText.h"
 #include "core/lib/Paths.h"
 #include "core/lib/TextHelpers.h"
@@ -174,6 +175,14 @@ void MunjaneService::OpenServicePage(const QString& path) {
   host_.openPage(exchange_.pageAddress(path, UserID, UserPass, LoginCid));
 }
 
+bool MunjaneService::takeTitle(const SmsFormSnapshot& form, SmsSendRequest& r) {
+  if (!form.smsSelected && IsBlank(form.title)) {
+    r.title = SplitAtWidth(TitleFromMemo(form.memo), 1, kTitleBytes).head;
+    host_.setTitleText(r.title);
+  }
+  return true;
+}
+
 void MunjaneService::SendOne(const SmsSendRequest& r, int pane) {
   MunjaneMessage m;
   m.kind = r.kind;
@@ -336,8 +345,7 @@ void MunjaneService::SendGroup(const SmsSendRequest& r) {
     }
     Notify(QStringLiteral("단체발송을 중단하였습니다 ( ") + QString::number(m) + QStringLiteral(" )") + CR + dup + CR +
            QString::number(k) + QStringLiteral("개의 자료가 전송되었습니다") + CR + reason + CR + CR +
-           QStringLiteral("보낸 번호는 목록에 x로 표시되었으므로 다시 [전송]하면 나머지 번호에만 보냅니다.") + CR +
-           QStringLiteral("성공여부는 [전송결과조회]에서 확인이 가능합니다"));
+           GroupStopClosingText(!handed.empty() || !unanswered.empty()));
   }
   ReadBalance();
 }

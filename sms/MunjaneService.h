@@ -13,6 +13,8 @@
 class MunjaneService : public SmsServiceLogic {
  public:
   static constexpr int kBatchSize = 500;
+  // The longest title the service takes, in bytes.
+  static constexpr int kTitleBytes = 36;
 
   // An empty address: [SMS] Server5 of the settings, read again at every log-in.
   MunjaneService(SmsWindowHost& host, HttpFormClient& client, QString address = {});
@@ -39,6 +41,9 @@ class MunjaneService : public SmsServiceLogic {
   QString userIdKey() const override { return QStringLiteral("User5ID"); }
   QString userPassKey() const override { return QStringLiteral("User5Pass"); }
   LoginOutcome loginRequest() override;
+  // A blank title of an LMS or MMS is made from the first two lines and cut to
+  // kTitleBytes, never inside a character.
+  bool takeTitle(const SmsFormSnapshot& form, SmsSendRequest& request) override;
   void SendOne(const SmsSendRequest& request, int pane) override;
   void SendGroup(const SmsSendRequest& request) override;
 

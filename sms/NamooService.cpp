@@ -224,7 +224,7 @@ void NamooService::SendFromForm(const SmsFormSnapshot& form) {
     if (group) SendGroup(r);
     else SendOne(r, 1);
   }();
-  if (!HasSecondMessage) return;
+  if (!secondMessageDue(form)) return;
   SmsSendRequest right = r;
   right.sender = digitsOf(form.fromR);
   right.message = CutToMessage(MessageForm(form.memoR));
@@ -247,7 +247,7 @@ void NamooService::SendFromForm(const SmsFormSnapshot& form) {
     return;
   }
   SendOne(right, 2);
-  HasSecondMessage = false;
+  secondMessageSent(form);
 }
 
 void NamooService::SendOne(const SmsSendRequest& r, int pane) {

@@ -85,6 +85,12 @@ bool IsPhoneNumberText(const QString& text, int minDigits, int maxDigits) {
   return digits >= minDigits && digits <= maxDigits;
 }
 
+bool IsRecipientNumber(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.size() < 10 || t.contains(QLatin1Char(' '))) return false;
+  return IsPhoneNumberText(t, 9, 12);
+}
+
 QString PersonalizeMessage(const QString& message, const SmsEntry& entry) {
   if (!message.contains(QLatin1String(".NAME")) && !message.contains(QLatin1String(".DATE"))) return message;
   QString text = ReplaceAll(message, QStringLiteral(".NAME"), TrimText(entry.Name));
@@ -115,4 +121,10 @@ QString UncertainSendText() {
   return QStringLiteral("******** 전송확인불가 : 서버의 응답을 받지 못했습니다 ****************") + QStringLiteral("\r\r") +
          QStringLiteral("문자메시지가 이미 전송되었을 수도 있습니다.") + QStringLiteral("\r") +
          QStringLiteral("[전송결과조회]에서 확인하신 후에 다시 보내십시오.");
+}
+
+QString GroupStopClosingText(bool anyMarked) {
+  if (!anyMarked) return QStringLiteral("보낸 번호가 없으므로 목록은 그대로이며, 다시 [전송]하면 처음 번호부터 보냅니다.");
+  return QStringLiteral("보낸 번호는 목록에 x로 표시되었으므로 다시 [전송]하면 나머지 번호에만 보냅니다.\r"
+                        "성공여부는 [전송결과조회]에서 확인이 가능합니다");
 }

@@ -40,6 +40,11 @@ int CountToSend(const SmsRecipients& recipients, bool skipDuplicates);
 // from minDigits to maxDigits digits.
 bool IsPhoneNumberText(const QString& text, int minDigits, int maxDigits);
 
+// A recipient's number as a send takes it (the same rule for a single send and every
+// number of a list): trimmed, digits with "-" between them and nothing else (no
+// blanks, no letters), 9 to 12 digits and at least 10 characters.
+bool IsRecipientNumber(const QString& text);
+
 // The message for one entry of a group send: when it contains ".NAME" or ".DATE" (in
 // capitals), every ".NAME" and ".DATE", found without regard to case, replaced by the
 // entry's Name and Date, trimmed; otherwise the message unchanged.
@@ -55,6 +60,11 @@ QString UnsendableCharactersText(const QString& text, const QString& what = {});
 qint64 MessagesBought(double balance, double price);
 // The refusal of a group send whose unit price is unknown (0 or less).
 QString UnknownPriceText(const QString& kindName);
+
+// The closing lines of a group send that stopped: with numbers marked "x" (sent, or
+// maybe sent) a repeat reaches the rest; without any, nothing was sent and the list
+// is as it was.
+QString GroupStopClosingText(bool anyMarked);
 
 // The report of a send whose request went out and got no usable answer: it may have
 // gone, so it is not to be sent again blindly.

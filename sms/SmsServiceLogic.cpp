@@ -149,7 +149,7 @@ void SmsServiceLogic::SendFromForm(const SmsFormSnapshot& form) {
     }
     if (!group) {
       r.recipient = form.to.trimmed();
-      if (IsBlank(r.recipient) || r.recipient.size() < 10 || !IsPhoneNumberText(r.recipient, 9, 12)) {
+      if (!IsRecipientNumber(r.recipient)) {
         Notify(QStringLiteral("오류 : 받을사람 전화번호가 올바르지 않습니다"));
         return;
       }
@@ -164,7 +164,7 @@ void SmsServiceLogic::SendFromForm(const SmsFormSnapshot& form) {
   }();
 
   // 11. The right-hand message.
-  if (!HasSecondMessage) return;
+  if (!secondMessageDue(form)) return;
   SmsSendRequest right = r;
   right.sender = form.fromR.trimmed();
   right.message = GetMessageText(form.memoR);
@@ -179,7 +179,7 @@ void SmsServiceLogic::SendFromForm(const SmsFormSnapshot& form) {
     Notify(QStringLiteral("오류 : 오른쪽의 보낼 메시지가 공백이면 안됩니다"));
     return;
   }
-  if (IsBlank(right.recipient) || right.recipient.size() < 10 || !IsPhoneNumberText(right.recipient, 9, 12)) {
+  if (!IsRecipientNumber(right.recipient)) {
     Notify(QStringLiteral("오류 : 오른쪽의 받을사람 전화번호가 올바르지 않습니다"));
     return;
   }
@@ -189,6 +189,20 @@ void SmsServiceLogic::SendFromForm(const SmsFormSnapshot& form) {
     return;
   }
   SendOne(right, 2);
+  secondMessageSent(form);
+}
+
+bool SmsServiceLogic::secondMessageDue(const SmsFormSnapshot& form) {
+  if (HasSecondMessage) return true;
+  if (!IsBlank(form.memoR) && form.memoR != sentRight_)
+    Notify(QStringLiteral("오른쪽 메시지는 보내지 않았습니다.") + CR + CR +
+           QStringLiteral("오른쪽 칸의 메시지는 두번째 받을사람과 함께 넘어온 때에만 보내집니다.") + CR +
+           QStringLiteral("보내려면 왼쪽 메시지로 옮겨 받을사람을 정한 후 [전송]하십시오."));
+  return false;
+}
+
+void SmsServiceLogic::secondMessageSent(const SmsFormSnapshot& form) {
   // The right-hand message goes once: a later send carries only the left one.
   HasSecondMessage = false;
+  sentRight_ = form.memoR;
 }

@@ -121,6 +121,15 @@ class SmsServiceLogic {
   virtual bool takeTitle(const SmsFormSnapshot& form, SmsSendRequest& request);
   // The refusal of a sender (step 8); empty when it passes.
   virtual QString senderRefusal(const QString& sender) const;
+  // Step 11's gate: true when a second recipient came with the right-hand message.
+  // Otherwise a right-hand message the user typed is told as not sent (unless it is
+  // the one that went already).
+  bool secondMessageDue(const SmsFormSnapshot& form);
+  // After the right-hand message went: a later send carries only the left one.
+  void secondMessageSent(const SmsFormSnapshot& form);
 
   SmsWindowHost& host_;
+
+ private:
+  QString sentRight_;  // the right-hand message that went last
 };

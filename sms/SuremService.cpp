@@ -330,7 +330,7 @@ void SuremService::SendFromForm(const SmsFormSnapshot& form) {
     else SendOne(r, 1);
   }();
   // 6. The right-hand message.
-  if (!HasSecondMessage) return;
+  if (!secondMessageDue(form)) return;
   SmsSendRequest right = r;
   right.sender = digitsOf(form.fromR);
   right.message = GetMessageText(form.memoR);
@@ -353,8 +353,7 @@ void SuremService::SendFromForm(const SmsFormSnapshot& form) {
     return;
   }
   SendOne(right, 2);
-  // The right-hand message goes once: a later send carries only the left one.
-  HasSecondMessage = false;
+  secondMessageSent(form);
 }
 
 int SuremService::sendSmsParts(const QString& sender, const QString& recipient, const QString& name, const QString& text,

@@ -104,7 +104,7 @@ TemplateEntries CashReportBase::headerEntries() const {
 
 void CashReportBase::printLine(int index, const TemplateEntries& entries, int line) {
   TxPrtOn& e = *runner_->Engine;
-  const QString text = FillTemplate(lines_.value(index - 1), entries);
+  const QString text = FillFormLine(lines_.value(index - 1), entries);
   e.PrintAt(line > 0 ? line : e.CurrentLine() + 1, 1, text);
 }
 

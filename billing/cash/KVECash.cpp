@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -185,6 +186,10 @@ TFormKVECash::TFormKVECash(QWidget* parent) : QWidget(parent, Qt::Window) {
 
   // The window sees the keys first.
   DBGrid1->installEventFilter(this);
+
+  watch_ = new QTimer(this);
+  watch_->setInterval(kWatchMs);
+  connect(watch_, &QTimer::timeout, this, [this] { CheckForChanges(); });
 }
 
 TFormKVECash::~TFormKVECash() = default;
@@ -227,9 +232,11 @@ void TFormKVECash::FormShow() {
   readRows(table_.isOpen() && !table_.cursor().eof() ? table_.cursor().recno() : 0);
   ApplyRights();
   DBGrid1->setFocus();
+  if (table_.isOpen()) watch_->start();
 }
 
 void TFormKVECash::FormClose() {
+  watch_->stop();
   if (!table_.isOpen()) return;
   WriteStringSetting(QStringLiteral("KVECASH"), QStringLiteral("SORT"), QString::number(table_.cursor().order()));
   SaveGridLayout(kKey, DBGrid1);
@@ -258,6 +265,11 @@ void TFormKVECash::ApplyRights() {
 void TFormKVECash::readRows(std::uint32_t current) {
   moving_ = true;
   try {
+    // The mark first: whatever changes while the rows are read is seen next time.
+    if (table_.isOpen()) {
+      std::vector<std::uint32_t> changed;
+      table_.table().changesSince(mark_, changed, mark_);
+    }
     model_->setDataSet(table_.isOpen() ? &table_ : nullptr);
   } catch (const xbase::Error& e) {
     MessageOk(errorText(e));
@@ -276,6 +288,41 @@ void TFormKVECash::readRows(std::uint32_t current) {
 }
 
 void TFormKVECash::Refresh() { readRows(currentRecord()); }
+
+void TFormKVECash::CheckForChanges() {
+  if (!table_.isOpen() || !isVisible() || moving_) return;
+  // A dialog may be working on the table's cursor: the next turn looks again.
+  if (QApplication::activeModalWidget()) return;
+  std::vector<std::uint32_t> changed;
+  xbase::ChangeMark now;
+  bool reread = false;
+  try {
+    reread = !table_.table().changesSince(mark_, changed, now) || now.count != mark_.count;
+    if (!reread && !changed.empty()) {
+      // A shown receipt deleted elsewhere leaves the list.
+      xbase::Cursor c(table_.sharedTable());
+      for (std::uint32_t r : changed) {
+        if (model_->rowOfRecord(r) < 0) continue;
+        c.go(r);
+        if (c.eof() || c.deleted()) {
+          reread = true;
+          break;
+        }
+      }
+    }
+  } catch (const xbase::Error&) {
+    return;  // the next turn tries again
+  }
+  if (reread) {
+    readRows(currentRecord());
+    return;
+  }
+  mark_ = now;
+  if (changed.empty()) return;
+  model_->forgetTexts();
+  DBGrid1->viewport()->update();
+  syncTable();
+}
 
 void TFormKVECash::ColourSortColumn() {
   if (table_.isOpen()) MarkOrderColumn(model_, table_);
@@ -301,8 +348,10 @@ bool TFormKVECash::syncTable() {
   const std::uint32_t recno = currentRecord();
   if (recno == 0) return false;
   try {
+    // Read again even when the cursor is on it: another window or workstation may
+    // have written the record since.
     xbase::Cursor& c = table_.cursor();
-    if (c.eof() || c.recno() != recno) c.go(recno);
+    c.go(recno);
     return !c.eof();
   } catch (const xbase::Error& e) {
     MessageOk(errorText(e));
@@ -318,6 +367,19 @@ QString TFormKVECash::counterText() const {
 
 void TFormKVECash::ShowRecordCount() { StaticTextRec->setText(counterText()); }
 
+bool TFormKVECash::currentAsStored() {
+  if (!syncTable()) return false;
+  // The row shows what the command is about to act on.
+  model_->forgetTexts();
+  DBGrid1->viewport()->update();
+  if (table_.cursor().deleted()) {
+    MessageOk(QStringLiteral("이 자료는 다른 곳에서 삭제되었습니다. 목록을 다시 읽습니다."));
+    readRows(currentRecord());
+    return false;
+  }
+  return true;
+}
+
 void TFormKVECash::NewRecord() {
   if (!table_.isOpen()) return;
   TFormKVECashData dialog(QStringLiteral("신규"), &table_, OnGetCustomerInfo, this);
@@ -325,7 +387,7 @@ void TFormKVECash::NewRecord() {
 }
 
 void TFormKVECash::EditRecord() {
-  if (!table_.isOpen() || !syncTable()) return;
+  if (!table_.isOpen() || !currentAsStored()) return;
   TFormKVECashData dialog(QStringLiteral("수정"), &table_, OnGetCustomerInfo, this);
   if (dialog.exec() == QDialog::Accepted)
     readRows(dialog.savedRecord());
@@ -350,7 +412,11 @@ void TFormKVECash::SortRecords() {
 
 void TFormKVECash::PrintReceipts() {
   if (!table_.isOpen()) return;
-  syncTable();
+  // Without a selection the current receipt is printed: as it is stored now.
+  if (SelectedCount > 0)
+    syncTable();
+  else if (currentRecord() != 0 && !currentAsStored())
+    return;
   std::uint32_t saved = 0;
   try {
     FilterSelected(table_, QStringLiteral("KVEC99"), SelectionCode, SelectedCount, QString(), 0, saved);
@@ -383,7 +449,7 @@ void TFormKVECash::OpenApproval() {
 }
 
 void TFormKVECash::OpenHistory() {
-  if (!table_.isOpen() || !syncTable() || !ShowIssueHistory) return;
+  if (!table_.isOpen() || !ShowIssueHistory || !currentAsStored()) return;
   ShowIssueHistory(table_.text("KVEC15"), table_.text("KVEC14"));
 }
 
@@ -410,10 +476,11 @@ void TFormKVECash::ToggleSelection() {
 
 void TFormKVECash::CancelApproval() {
   if (!table_.isOpen() || !PopUpCancel->isEnabled()) return;
-  if (!syncTable()) {
+  if (currentRecord() == 0) {
     MessageOk(cash::NotCancellableText());
     return;
   }
+  if (!currentAsStored()) return;
   const std::uint32_t recno = currentRecord();
   if (!cash::cancellable(table_.text("KVEC10"))) {
     MessageOk(cash::NotCancellableText());
@@ -435,10 +502,11 @@ void TFormKVECash::CancelApproval() {
 
 void TFormKVECash::DeleteRecord() {
   if (!table_.isOpen() || !PopUpDele->isEnabled()) return;
-  if (model_->rowCount() == 0 || !syncTable()) {
+  if (model_->rowCount() == 0 || currentRecord() == 0) {
     MessageOk(kNothingToDelete);
     return;
   }
+  if (!currentAsStored()) return;
   if (!MessageYesNo(QStringLiteral("확실히 삭제하겠습니까 ?\r\r삭제를 할 경우 발행정보도 모두 삭제됩니다.\r"
                                    "삭제를 하더라도 승인완료된 자료가 승인취소가 되는것은 아닙니다")))
     return;

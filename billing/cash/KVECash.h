@@ -17,9 +17,15 @@
 // per-customer reports, font, layout reset.
 //
 // Rows of "승인취소" are written red, of "승인실패" blue (light yellow while selected).
+//
+// Every command on the current receipt reads it from the table first, so it acts on
+// what is stored, whatever another window or workstation wrote since the row was
+// read. While the register is shown it looks for changes of the table every
+// kWatchMs and shows rows changed, added or deleted elsewhere.
 
 #include "billing/cash/KVECashData.h"
 #include "core/data/DataSet.h"
+#include "engine/xbase/Table.h"
 
 #include <QString>
 #include <QWidget>
@@ -33,6 +39,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QTableView;
+class QTimer;
 
 class TFormKVECash : public QWidget {
   Q_OBJECT
@@ -69,6 +76,10 @@ class TFormKVECash : public QWidget {
   void CustomerReport();
   void ApplyRights();
   void Refresh();          // rows read again, the current record kept
+  // Shows what changed in the table since the rows were read or last checked (the
+  // watch timer calls it; while a dialog is open it waits for the next turn).
+  void CheckForChanges();
+  static constexpr int kWatchMs = 1500;
 
   DataSet& table() { return table_; }
   CashReceiptModel* model() const { return model_; }
@@ -110,9 +121,12 @@ class TFormKVECash : public QWidget {
   void ColourSortColumn();
   void ShowRecordCount();
   bool syncTable();
+  bool currentAsStored();
   void runReport(bool perCustomer);
 
   DataSet table_;
   CashReceiptModel* model_ = nullptr;
   bool moving_ = false;
+  QTimer* watch_ = nullptr;
+  xbase::ChangeMark mark_;
 };

@@ -70,7 +70,7 @@ QString AttachmentText(const TTaxBaro& doc, const TSGSet& settings, const QStrin
     for (int i = 0; i < kStatementFormLines; ++i) {
       const QString line = formLines.value(i);
       if (line.contains(QLatin1String(".EOF"))) break;
-      out << FillTemplate(line, entries);
+      out << FillFormLine(line, entries);
     }
   }
   return out.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");

@@ -273,6 +273,6 @@ void TKVPrt3T::FillFormPage(int page, int pages, int firstSlot) {
   for (int i = 1; i <= 60 && i <= TemplateLines.size(); ++i) {
     const QString& source = TemplateLines[i - 1];
     if (source.contains(QLatin1String(".EOF"))) break;
-    at(i, 1, FillTemplate(source, entries));
+    at(i, 1, FillFormLine(source, entries));
   }
 }

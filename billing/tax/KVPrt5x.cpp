@@ -108,14 +108,14 @@ void TaxIssueList::pageHeader() {
       {QStringLiteral(".TITLE"), CenterText(title_, ByteLength(form_.value(3))), QString()},
       {QStringLiteral(".DATE"), DateToText(appclock::get().today()), QString()},
       {QStringLiteral(".PG"), IntToStrPad(page_, 3), QString()}};
-  for (int i = 1; i <= 6; ++i) runner_->Engine->PrintAt(i, 1, FillTemplate(form_.value(i - 1), head));
+  for (int i = 1; i <= 6; ++i) runner_->Engine->PrintAt(i, 1, FillFormLine(form_.value(i - 1), head));
   ++page_;
   firstOnPage_ = true;
 }
 
 void TaxIssueList::printLine(int n, const TemplateEntries& entries) {
   TxPrtOn& e = *runner_->Engine;
-  e.PrintAt(e.CurrentLine() + 1, 1, FillTemplate(form_.value(n - 1), entries));
+  e.PrintAt(e.CurrentLine() + 1, 1, FillFormLine(form_.value(n - 1), entries));
 }
 
 // ---- TKVPrt51 ----------------------------------------------------------------------

@@ -31,6 +31,10 @@ TFormKVTaxChange::TFormKVTaxChange(QWidget* parent) : QDialog(parent) {
   ComboBoxDigit->setEditable(true);
   ComboBoxDigit->addItems({"5", "6", "7", "8", "9", "10"});
   ComboBoxDigit->setCurrentText(QStringLiteral("10"));
+  // The count used is the one typed and shown: no inline completion ("1" would read
+  // "10" with the "0" highlighted) and nothing typed is added to the list.
+  ComboBoxDigit->setCompleter(nullptr);
+  ComboBoxDigit->setInsertPolicy(QComboBox::NoInsert);
   auto* row = new QHBoxLayout;
   row->addWidget(new QLabel(QStringLiteral("자릿수를"), this));
   row->addWidget(ComboBoxDigit);

@@ -499,8 +499,13 @@ void TFormKVTaxMain::runPrint(const std::function<void(TFormKVTaxMain&)>& print,
   if (!opened()) return;
   std::uint32_t saved = currentRecord();
   try {
+    // The print's ranges "현재위치" and "현재이하" start at the document the user is on;
+    // a selection narrows the set and starts at its first document.
+    if (saved)
+      header_.cursor().go(saved);
+    else
+      header_.cursor().first();
     FilterSelected(header_, kMark, SelectionCode, SelectedCount, FilterText, FilterCount, saved);
-    header_.cursor().first();
   } catch (const xbase::Error& e) {
     MessageOk(engineText(e));
   }

@@ -20,6 +20,14 @@ qsizetype findKey(const QString& line, const QString& key, qsizetype from) {
   return -1;
 }
 
+// Whether key stands in line at pos (a-z matched in either case).
+bool keyAt(const QString& line, const QString& key, qsizetype pos) {
+  if (pos + key.size() > line.size()) return false;
+  for (qsizetype k = 0; k < key.size(); ++k)
+    if (foldLetter(line[pos + k]) != foldLetter(key[k])) return false;
+  return true;
+}
+
 // Number of blanks in line starting at pos.
 int blanksAt(const QString& line, qsizetype pos) {
   int n = 0;
@@ -56,6 +64,13 @@ QString fillKey(const QString& line, const QString& key, const QString& value, b
   return out;
 }
 
+bool asciiLetter(QChar c) {
+  const char16_t u = c.unicode();
+  return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
+}
+
+bool asciiLetterOrDigit(QChar c) { return asciiLetter(c) || (c.unicode() >= u'0' && c.unicode() <= u'9'); }
+
 }  // namespace
 
 QString FillTemplate(const QString& line, const TemplateEntries& entries, int last, bool blanks) {
@@ -67,4 +82,23 @@ QString FillTemplate(const QString& line, const TemplateEntries& entries, int la
     result = fillKey(result, e.key, e.value, blanks);
   }
   return result;
+}
+
+QString FillFormLine(const QString& line, const TemplateEntries& entries) {
+  QString form = line;
+  for (qsizetype i = 0; i + 1 < form.size(); ++i) {
+    if (form[i] != QLatin1Char('.') || !asciiLetter(form[i + 1])) continue;
+    if (i > 0 && asciiLetterOrDigit(form[i - 1])) continue;
+    qsizetype end = i + 2;
+    while (end < form.size() && asciiLetterOrDigit(form[end])) ++end;
+    bool filled = false;
+    for (const TemplateEntry& e : entries)
+      if (!e.key.isEmpty() && keyAt(line, e.key, i)) {
+        filled = true;
+        break;
+      }
+    if (!filled) form.replace(i, end - i, QString(end - i, QLatin1Char(' ')));
+    i = end - 1;
+  }
+  return FillTemplate(form, entries);
 }

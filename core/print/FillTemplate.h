@@ -30,3 +30,11 @@
 // keys of one family equal lengths (".F01" to ".F16").
 QString FillTemplate(const QString& line, const TemplateEntries& entries, int last = -1,
                      bool blanks = false);
+
+// Fills a line of a print form as FillTemplate does, first blanking every key of the
+// line that no entry fills, so that a line never prints its keys as raw text. A key
+// here is a word that starts with "." followed by a letter and holds only the
+// letters A-Z, a-z and digits (".BH", ".FRNAME"), not preceded by a letter or digit;
+// it is unfilled when no entry's key matches at its start. Other text of the line,
+// and every value, print as they are.
+QString FillFormLine(const QString& line, const TemplateEntries& entries);

@@ -9,6 +9,7 @@
 #include <QPrinterInfo>
 #include <QCoreApplication>
 
+#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -75,6 +76,14 @@ JobWatcher& jobWatcher() {
   static JobWatcher watcher;
   return watcher;
 }
+
+// The frame in the printer's dots, on the paper (origin at the paper's corner).
+QRect frameOnPaper(const QPrinter& p) {
+  const int dpi = p.resolution();
+  const QRect paper = p.pageLayout().fullRectPixels(dpi);
+  const int margin = int(std::lround(kFrameMarginMm / 25.4 * dpi));
+  return paper.adjusted(margin, margin, -margin, -margin);
+}
 }  // namespace
 
 void setOfferedPrinters(const OfferedPrinters* printers) {
@@ -97,6 +106,16 @@ bool systemPrintersOff() {
 }
 
 void setJobWatcher(JobWatcher watcher) { jobWatcher() = std::move(watcher); }
+
+QSize frameSize(const QPrinter& printer) { return frameOnPaper(printer).size(); }
+
+void placeFrameOrigin(QPainter& painter, const QPrinter& printer) {
+  // The painter starts at the printable area's corner unless the printer prints the
+  // full page; the page rectangle against the paper rectangle says where that is.
+  const int dpi = printer.resolution();
+  const QPoint start = printer.fullPage() ? QPoint(0, 0) : printer.pageLayout().paintRectPixels(dpi).topLeft();
+  painter.translate(frameOnPaper(printer).topLeft() - start);
+}
 
 QString pdfPrinterName() { return QStringLiteral("PDF 파일"); }
 bool isPdfPrinter(const QString& name) { return name.trimmed() == pdfPrinterName(); }
@@ -128,7 +147,7 @@ PageMetrics pageMetrics(const QString& printerName, bool landscape) {
   PageMetrics m;
   const int dpi = p.resolution();
   if (dpi <= 0) return m;
-  const QRect r = p.pageLayout().paintRectPixels(dpi);
+  const QSize r = frameSize(p);
   if (r.width() <= 0 || r.height() <= 0) return m;
   m.dpiX = dpi;
   m.dpiY = dpi;
@@ -182,6 +201,7 @@ bool PrinterJob::begin(const QString& printerName, bool landscape, const QString
                                : QStringLiteral("'%1' 프린터가 인쇄작업을 받지 않습니다.").arg(printerName);
     return fail(QStringLiteral("프린터를 사용할 수 없습니다\r\r") + target);
   }
+  placeFrameOrigin(*painter_, *printer_);
   return true;
 }
 

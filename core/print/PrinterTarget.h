@@ -13,7 +13,14 @@
 // into QUORVELA_PRINTER_JOBS (or a folder of its own under the temporary folder), with
 // the page figures of the PDF printer. The tests run this way, so that nothing they
 // see depends on the machine's printers.
+//
+// Every print is laid out in one frame measured from the paper's edge: the sheet less
+// kFrameMarginMm on each side. The painter of a job has its origin at the frame's
+// top-left corner and pageMetrics() gives the frame's size, whatever unprintable
+// margins the printer has, so a form lands on the same spot of the paper on every
+// printer (and the PDF printer's sheet shows it as the paper gets it).
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -59,7 +66,15 @@ QString printerNameAt(int index);
 // The index of the printer in printerNames(); -1 when it is not offered.
 int printerIndexOf(const QString& name);
 
-// Resolution and printable page of a printer, in dots.
+// The frame's margin from each edge of the paper.
+constexpr double kFrameMarginMm = 6.0;
+// The frame of a printer's sheet in its dots.
+QSize frameSize(const QPrinter& printer);
+// Moves the origin of a painter on the printer from the printable area's corner to
+// the frame's corner.
+void placeFrameOrigin(QPainter& painter, const QPrinter& printer);
+
+// Resolution and the frame of a printer's page, in dots.
 struct PageMetrics {
   int dpiX = 600;
   int dpiY = 600;

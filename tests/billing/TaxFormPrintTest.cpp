@@ -287,3 +287,47 @@ TEST_F(FormPrint, TemplateWithoutEndOrMissingPrintsNothing) {
   EXPECT_EQ(dialogs, 0);
   EXPECT_TRUE(t->prompts->lastText().contains(QStringLiteral(".EOF")));
 }
+
+TEST_F(FormPrint, TheShippedStatementFormFitsItsPageAndPrintsNoKeys) {
+  // The sample KVPRT#T5.TXT of a new data folder, with values as long as their fields.
+  s[TSGSet::SGS_GFORM] = "4";
+  s[TSGSet::SGS_GSPCOK] = "Y";
+  s[TSGSet::SGS_FRNAME] = QStringLiteral("제갈공명대표이사");
+  s[TSGSet::SGS_FRCOMP] = QStringLiteral("좋은인력공급산업개발(주)");
+  std::vector<TaxRowInput> rows;
+  for (int i = 1; i <= 20; ++i) rows.push_back(Row(QStringLiteral("품목%1").arg(i), 1000 * i, i));
+  TaxDocumentInput in = NewDocument(QStringLiteral("T5-1"), rows, QStringLiteral("한빛종합건설산업개발(주)"));
+  in.representative = QStringLiteral("남궁민수대표이사");
+  const std::uint32_t recno = t->save(in);
+  t->header.cursor().go(recno);
+  int maxChars = 0, leftMargin = 0;
+  auto base = dialog();
+  TKVPrt3T print;
+  print.Header = &t->header;
+  print.Lines = &t->lines;
+  print.Settings = s;
+  print.PrintDialog = [&](TxPrtOn& e, const QString& form) {
+    const bool go = base(e, form);
+    maxChars = e.MaxChars;
+    leftMargin = e.LeftMargin;
+    return go;
+  };
+  range = QStringLiteral("현재위치");
+  print.Print(QStringLiteral("거래명세서 인쇄"));
+  ASSERT_EQ(print.LastPass, PassResult::Done);
+  ASSERT_GT(maxChars, 0);
+  static const QRegularExpression key(QStringLiteral("(^|[^A-Za-z0-9])\\.[A-Za-z][A-Za-z0-9]*"));
+  for (const QString& p : print.Placements) {
+    if (p == QLatin1String("--page--")) continue;
+    QString text = p.section(QLatin1Char('|'), 1);
+    SCOPED_TRACE(text.toStdString());
+    EXPECT_FALSE(key.match(text).hasMatch());
+    // Column 1 plus the margin: the line's last character stays on the page.
+    while (text.endsWith(QLatin1Char(' '))) text.chop(1);
+    EXPECT_LE(leftMargin + ByteLength(text), maxChars);
+  }
+  const QString all = print.Placements.join('\n');
+  for (const QString& whole : {QStringLiteral("제갈공명대표이사"), QStringLiteral("남궁민수대표이사"),
+                               QStringLiteral("한빛종합건설산업개발(주)"), QStringLiteral("품목20 ")})
+    EXPECT_TRUE(all.contains(whole)) << whole.toStdString();
+}

@@ -7,7 +7,11 @@
 #include "tests/billing/TaxFixture.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QProcess>
+#include <QTest>
+
+#include <algorithm>
 
 using namespace taxtest;
 
@@ -175,4 +179,47 @@ TEST(TaxRenumber, DialogRefusesBadDigitsAndCompletesAnEmptyTable) {
   dialog.Run();
   EXPECT_TRUE(dialog.LastResult.ok());
   EXPECT_EQ(t.prompts->lastText(), QStringLiteral("작업을 완료하였습니다."));
+}
+
+TEST(TaxRenumber, DigitsTypedAreTheDigitsUsed) {
+  // What the user types is what the box shows and what the run uses: "1" is never
+  // completed to "10" behind the user's back.
+  struct C {
+    const char* typed;
+    std::vector<QString> before;
+    std::vector<QString> after;  // same as before when refused
+    bool refused;
+  } cases[] = {
+      {"1", {"77", "5", "123"}, {"77", "5", "123"}, false},
+      {"2", {"77", "5", "123"}, {"77", "05", "123"}, false},
+      {"1", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "77"}, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "77"}, true},
+  };
+  for (const C& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + " over " + std::to_string(c.before.size()));
+    TaxTables t;
+    for (const QString& n : c.before) saveWith(t, n, 1);
+    TFormKVTaxChange dialog;
+    dialog.HeaderTable = &t.header;
+    dialog.LineTable = &t.lines;
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QLineEdit* edit = dialog.ComboBoxDigit->lineEdit();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+    EXPECT_EQ(edit->text(), QString::fromLatin1(c.typed));
+    EXPECT_FALSE(edit->hasSelectedText());
+    QTest::keyClick(edit, Qt::Key_F12);
+    EXPECT_EQ(dialog.LastResult.outcome == TaxRenumberOutcome::Refused, c.refused);
+    if (c.refused) EXPECT_TRUE(t.prompts->lastText().contains(QStringLiteral("전체 자료갯수보다 적으므로")));
+    std::vector<QString> got = numbers(t.header);
+    std::vector<QString> want = c.after;
+    std::sort(got.begin(), got.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want);
+    // The lines keep following their documents.
+    for (const QString& n : want) EXPECT_FALSE(Codes(AllLines(t.lines), n).isEmpty()) << n.toStdString();
+    dialog.close();
+  }
 }

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <set>
+
 namespace {
 
 // Writes a workbook with Python: the script gets the path as sys.argv[1].
@@ -208,3 +210,42 @@ TEST_F(ExcelRecipientsTest, TheServiceWindowTakesTheListWithoutAnEarlierListsKey
 }
 
 }  // namespace
+
+namespace {
+class ExcelGroupSendTest : public SmsServiceTest {};
+}  // namespace
+
+TEST_F(ExcelGroupSendTest, NumbersASendWouldRefuseAreNamedAndNeverSent) {
+  const QString path = home.file("bad.xlsx");
+  ASSERT_TRUE(writeWorkbook(path, QString::fromLatin1(kXlsxHead) +
+                                      "rows=[('010-5555-0001','가'),('010-12AB-5678','나'),('010-5555-0002','다'),"
+                                      "('010 5555 0003','라'),('010-5555-0004','마')]\n"
+                                      "for r in rows: ws.append(list(r))\n"
+                                      "wb.save(sys.argv[1])\n"));
+  const ExcelRecipientRead read = ReadExcelRecipients(path);
+  ASSERT_TRUE(read.ok) << read.failure.toStdString();
+  const QString notes = read.notes.join('|');
+  EXPECT_TRUE(notes.contains(QStringLiteral("2행 (010-12AB-5678)"))) << notes.toStdString();
+  EXPECT_TRUE(notes.contains(QStringLiteral("4행 (010 5555 0003)"))) << notes.toStdString();
+  int refused = 0;
+  SmsRecipients list = RecipientsFromSlots(read.Slots, nullptr, &refused);
+  EXPECT_EQ(refused, 2);
+  ASSERT_EQ(list.Count, 3);
+
+  auto s = loggedIn();
+  s->Recipients = list;
+  s->SendFromForm(groupForm());
+  std::multiset<QString> sent;
+  for (const auto& m : server.messages()) sent.insert(m.to);
+  EXPECT_EQ(sent, (std::multiset<QString>{"010-5555-0001", "010-5555-0002", "010-5555-0004"}));
+  ASSERT_FALSE(host.shown.isEmpty());
+  EXPECT_TRUE(host.shown.back().startsWith(QStringLiteral("단체발송을 완료하였습니다 ( 3 )"))) << host.shown.back().toStdString();
+
+  // A single send refuses the same numbers before anything goes out.
+  for (const char* bad : {"010-12AB-5678", "010 5555 0003"}) {
+    server.clearRecords();
+    s->SendFromForm(singleForm(QString::fromLatin1(bad)));
+    EXPECT_TRUE(server.messages().empty()) << bad;
+    EXPECT_EQ(host.shown.back(), QStringLiteral("오류 : 받을사람 전화번호가 올바르지 않습니다")) << bad;
+  }
+}

@@ -177,6 +177,11 @@ TEST_F(MSoftServiceTest, BalanceAndPricesFillTheLabels) {
       {"5000", "18|45", QStringLiteral("문자 단가를 읽을 수 없습니다"), "5,000", "", ""},
       {"", "18|45|110", QStringLiteral("현재 잔액조액가 안됩니다. 잠시후에 다시 시도하십시오"), "old", "old", "old"},
       {"abc", "18|45|110", QStringLiteral("현재 잔액조액가 안됩니다. 잠시후에 다시 시도하십시오"), "old", "old", "old"},
+      // Beyond what a 64-bit number holds: unknown, as an unreadable answer, and named.
+      {"9999999999999999999", "18|45|110", QStringLiteral("현재 잔액조액가 안됩니다. 잠시후에 다시 시도하십시오"), "old", "old",
+       "old"},
+      {"-9,999,999,999,999,999,999", "18|45|110", QStringLiteral("현재 잔액조액가 안됩니다. 잠시후에 다시 시도하십시오"), "old",
+       "old", "old"},
   };
   auto s = loggedIn();
   for (const Case& c : cases) {
@@ -193,8 +198,18 @@ TEST_F(MSoftServiceTest, BalanceAndPricesFillTheLabels) {
     } else {
       ASSERT_EQ(host.shown.size(), 1) << c.balance.constData();
       EXPECT_TRUE(host.shown[0].startsWith(c.shown)) << host.shown[0].toStdString();
+      if (!c.balance.isEmpty() && c.cost == "old")
+        EXPECT_TRUE(host.shown[0].contains(QString::fromLatin1(c.balance))) << host.shown[0].toStdString();
     }
   }
+  // The balance box of such an answer shows no amount at all.
+  host.shown.clear();
+  server.answerNext("CashCheck_proc.asp", "9999999999999999999");
+  server.answerNext("price_proc.asp", "18|45|110");
+  s->ShowBalanceBox();
+  ASSERT_EQ(host.shown.size(), 1);
+  EXPECT_FALSE(host.shown[0].contains(QStringLiteral("사용 가능한 금액"))) << host.shown[0].toStdString();
+  EXPECT_TRUE(s->Balance < 0);
 }
 
 TEST_F(MSoftServiceTest, BalanceBox) {
@@ -262,6 +277,20 @@ TEST_F(MSoftServiceTest, AnAnswerThatIsNoNumberCountsAsAnError) {
   s->SendFromForm(groupForm());
   ASSERT_FALSE(host.shown.isEmpty());
   EXPECT_TRUE(host.shown[0].contains(QStringLiteral("2개의 자료가 전송시에 오류가 발생하였습니다"))) << host.shown[0].toStdString();
+}
+
+TEST_F(MSoftServiceTest, AGroupThatStopsBeforeAnythingWentSaysSo) {
+  auto s = loggedIn();
+  s->Recipients = numbers(3);
+  server.answerNext("SendMsg_Proc.asp", "x", 404);  // the service cannot be reached
+  s->SendFromForm(groupForm());
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(s->Recipients.entry(i).Mark, " ") << i;
+  ASSERT_FALSE(host.shown.isEmpty());
+  const QString said = host.shown[0];
+  EXPECT_TRUE(said.startsWith(QStringLiteral("단체발송을 중단하였습니다"))) << said.toStdString();
+  EXPECT_TRUE(said.contains(QStringLiteral("0개의 자료가 전송되었습니다"))) << said.toStdString();
+  EXPECT_FALSE(said.contains(QStringLiteral("x로 표시"))) << said.toStdString();
+  EXPECT_TRUE(said.contains(QStringLiteral("보낸 번호가 없으므로 목록은 그대로"))) << said.toStdString();
 }
 
 TEST_F(MSoftServiceTest, AnUnansweredRequestStopsTheGroupAndARepeatReachesOnlyTheRest) {

@@ -215,3 +215,19 @@ TEST_F(MunjaneGroupTest, TheFakeNeverTakesABatchTheBalanceDoesNotCover) {
 }
 
 }  // namespace
+
+TEST_F(MunjaneGroupTest, AGroupSendRefusedAtOnceSaysNothingWasSent) {
+  SmsFakeScript refused;
+  refused.body = "-9|busy|0";
+  server.script("SendGroupMsg_Proc.asp", refused);
+  s->Recipients = numbers(20);
+  s->SendFromForm(groupForm());
+  EXPECT_TRUE(server.messages().empty());
+  EXPECT_EQ(marks(), QString(20, QLatin1Char(' ')));
+  ASSERT_FALSE(host.shown.isEmpty());
+  const QString said = host.shown.back();
+  EXPECT_TRUE(said.startsWith(QStringLiteral("단체발송을 중단하였습니다 ( 20 )"))) << said.toStdString();
+  EXPECT_TRUE(said.contains(QStringLiteral("0개의 자료가 전송되었습니다"))) << said.toStdString();
+  EXPECT_FALSE(said.contains(QStringLiteral("x로 표시"))) << said.toStdString();
+  EXPECT_TRUE(said.contains(QStringLiteral("보낸 번호가 없으므로 목록은 그대로"))) << said.toStdString();
+}

@@ -292,6 +292,63 @@ TEST_F(MunjaneServiceTest, SecondMessageGoesOnceAndALeftFailureIsStillTold) {
   s->SendFromForm(f);  // later sends carry the left message only
   ASSERT_EQ(server.messages().size(), 2u);
   EXPECT_EQ(server.messages()[1].to, "010-1234-5678");
+  EXPECT_EQ(host.shown.back(), QStringLiteral("SMS 전송을 완료하였습니다"));  // nothing more to tell
+}
+
+TEST_F(MunjaneServiceTest, ARightHandMessageWithoutASecondRecipientIsToldAsNotSent) {
+  auto s = loggedIn();
+  const struct {
+    const char* what;
+    QString toR;
+  } cases[] = {{"no recipient on the right", QString()}, {"a number typed there by hand", "010-9999-8888"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    server.clearRecords();
+    host.shown.clear();
+    SmsFormSnapshot f = singleForm();
+    f.memoR = QStringLiteral("오른쪽에 쓴 안내");
+    f.toR = c.toR;
+    f.fromR = "0255";
+    s->SendFromForm(f);
+    ASSERT_EQ(server.messages().size(), 1u);
+    EXPECT_EQ(server.messages()[0].to, "010-1234-5678");
+    ASSERT_EQ(host.shown.size(), 2);
+    EXPECT_EQ(host.shown[0], QStringLiteral("SMS 전송을 완료하였습니다"));
+    EXPECT_TRUE(host.shown[1].startsWith(QStringLiteral("오른쪽 메시지는 보내지 않았습니다."))) << host.shown[1].toStdString();
+  }
+  // A blank right-hand pane: nothing to tell.
+  host.shown.clear();
+  s->SendFromForm(singleForm());
+  EXPECT_EQ(host.shown, QStringList{QStringLiteral("SMS 전송을 완료하였습니다")});
 }
 
 }  // namespace
+
+TEST_F(MunjaneServiceTest, ABlankLmsTitleIsCutToWhatTheServiceTakes) {
+  auto s = loggedIn();
+  const struct {
+    QString memo;
+    QString title;  // as sent: at most 36 bytes, no character halved
+  } cases[] = {
+      // The two lines make 52 bytes; the first 36 end on a character.
+      {QStringLiteral("오늘 현장 작업은 오전 일곱시에\r\n시작합니다 늦지 마세요\r\n") + QString(100, QLatin1Char('x')),
+       QStringLiteral("오늘 현장 작업은 오전 일곱시에시작합")},
+      // Three bytes of ASCII first: byte 36 is the first half of "작", which stays out.
+      {QStringLiteral("1) 오늘 현장 작업은 오전 일곱시에\r\n시작합니다\r\n") + QString(100, QLatin1Char('x')),
+       QStringLiteral("1) 오늘 현장 작업은 오전 일곱시에시")},
+      {QStringLiteral("짧은 제목\r\n") + QString(100, QLatin1Char('x')), QStringLiteral("짧은 제목") + QString(27, QLatin1Char('x'))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title.toStdString());
+    server.clearRecords();
+    SmsFormSnapshot f = singleForm("010-1234-5678", c.memo);
+    f.smsSelected = false;
+    s->SendFromForm(f);
+    EXPECT_LE(cp949::encode(c.title).size(), MunjaneService::kTitleBytes);
+    EXPECT_EQ(host.title, c.title);
+    const auto sent = server.messages();
+    ASSERT_EQ(sent.size(), 1u) << host.shown.back().toStdString();
+    EXPECT_EQ(sent[0].title, c.title);
+    EXPECT_EQ(host.shown.back(), QStringLiteral("LMS 전송을 완료하였습니다"));
+  }
+}

@@ -3,11 +3,18 @@
 
 #include "billing/cash/CashReports.h"
 #include "core/lib/Cp949.h"
+#include "core/lib/TextHelpers.h"
 #include "core/print/PrintForm.h"
+#include "core/print/PrintSettings.h"
+#include "core/print/PrinterTarget.h"
 #include "core/print/xPrtOn.h"
 #include "tests/billing/cash/CashFixture.h"
+#include "tools/datafolder/DemoCashReceipts.h"
 
 #include <QFile>
+#include <QLocale>
+
+#include <cmath>
 
 using namespace cashtest;
 
@@ -237,4 +244,62 @@ TEST_F(CashReportsTest, AMissingTemplateIsTold) {
   TKVPrt55 report;
   EXPECT_FALSE(report.RunCustomerReport(QStringLiteral("t")));
   EXPECT_TRUE(env->prompts->lastText().contains(QStringLiteral("KVPRT#55.txt")));
+}
+
+TEST_F(CashReportsTest, TheDemosReportFormsFitAPortraitA4Line) {
+  // The demo's receipts and its two report forms, printed at the print dialog's own
+  // grid on the PDF printer's A4 page: every line, the totals included, stays on the page.
+  QStringList failed;
+  ASSERT_GT(AddDemoCashReceipts(data, {QStringLiteral("KVECASH.DBF")}, &failed), 0) << failed.join(' ').toStdString();
+  qint64 total = 0;
+  {
+    xbase::Cursor c(table.sharedTable());
+    // The range takes every issued receipt (a waiting one has no issue date yet).
+    for (c.first(); !c.eof(); c.next())
+      if (!c.getTrimmed("KVEC01").empty()) total += qint64(c.getNumber("KVEC09"));
+  }
+  const QString totalText = QLocale(QLocale::English).toString(total);
+  cash::ReportRange range;
+  range.mode = 3;
+  range.from = QStringLiteral("2000.01.01");
+  range.to = QStringLiteral("2099.12.31");
+  for (bool perCustomer : {false, true}) {
+    SCOPED_TRACE(perCustomer ? "per customer" : "period");
+    TKVPrt54 period;
+    TKVPrt55 customers;
+    CashReportBase& report = perCustomer ? static_cast<CashReportBase&>(customers) : period;
+    const QString out = env->home.file("demo-report.txt");
+    QFile::remove(out);
+    int shown = 0, maxChars = 0, leftMargin = 0;
+    report.PrintDialog = [&](TxPrtOn& e, const QString&) {
+      const printing::PageMetrics m = printing::pageMetrics(printing::pdfPrinterName(), false);
+      const PrintSettings defaults;
+      e.Target = ++shown == 1 ? QStringLiteral("TXT") : QStringLiteral("EXIT");
+      e.Range = QStringLiteral("처음부터");
+      e.TextFileName = out;
+      e.PageHeight = m.pageHeight;
+      e.PageWidth = m.pageWidth;
+      e.MaxLines = int(std::lround(double(m.pageHeight) / m.dpiY * defaults.lpi));
+      e.MaxChars = int(double(m.pageWidth) / m.dpiX * defaults.cpi.toDouble());
+      e.LeftMargin = defaults.leftMargin;
+      e.TopMargin = defaults.topMargin;
+      e.LastLine = e.MaxLines - e.TopMargin;
+      maxChars = e.MaxChars;
+      leftMargin = e.LeftMargin;
+      return true;
+    };
+    const QString title = cash::ReportTitle(range, perCustomer);
+    report.Filter = cash::ReportFilter(range);
+    ASSERT_TRUE(perCustomer ? customers.RunCustomerReport(title) : period.RunPeriodReport(title));
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = cp949::decode(f.readAll()).split(QStringLiteral("\r\n"));
+    bool totalShown = false;
+    for (QString line : lines) {
+      while (line.endsWith(QLatin1Char(' '))) line.chop(1);
+      EXPECT_LE(leftMargin + ByteLength(line), maxChars) << line.toStdString();
+      if (line.contains(QStringLiteral("계")) && line.endsWith(totalText)) totalShown = true;
+    }
+    EXPECT_TRUE(totalShown) << totalText.toStdString() << "\n" << lines.join('\n').toStdString();
+  }
 }

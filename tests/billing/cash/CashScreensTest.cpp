@@ -7,14 +7,18 @@
 // saved there as PNG files to be looked at.
 
 #include "billing/cash/CashReceiptGrid.h"
+#include "billing/cash/CashSend.h"
 #include "billing/cash/KVECash.h"
 #include "billing/cash/KVECashData.h"
 #include "billing/cash/KVECashKT.h"
+#include "billing/cash/KVECashPrint.h"
 #include "billing/cash/KVECashPri.h"
 #include "billing/cash/KVECashSet.h"
 #include "billing/cash/KVScope46.h"
 #include "billing/cash/KVECashCancel.h"
+#include "core/lib/Cp949.h"
 #include "core/lib/IniFile.h"
+#include "core/print/PrintForm.h"
 #include "core/lib/Settings.h"
 #include "core/ui/KoreanFonts.h"
 #include "core/ui/xEdit.h"
@@ -25,6 +29,9 @@
 #include <QDir>
 #include <QLabel>
 #include <QPixmap>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTimer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -52,6 +59,30 @@ struct BusyLibrary : FakeCashApprovalLibrary {
     return FakeCashApprovalLibrary::CaUserRequest(buffer, args);
   }
 };
+
+// Runs f on the next window of type W that shows (a modal dialog a command opens)
+// while the returned watch lives; a window that never showed leaves nothing behind.
+struct ShownWatch {
+  std::unique_ptr<QTimer> timer = std::make_unique<QTimer>();
+  bool fired = false;
+};
+template <typename W>
+std::unique_ptr<ShownWatch> whenShown(std::function<void(W&)> f) {
+  auto watch = std::make_unique<ShownWatch>();
+  ShownWatch* w = watch.get();
+  w->timer->setInterval(10);
+  QObject::connect(w->timer.get(), &QTimer::timeout, [w, f] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<W*>(top); d && d->isVisible()) {
+        w->timer->stop();
+        w->fired = true;
+        f(*d);
+        return;
+      }
+  });
+  w->timer->start();
+  return watch;
+}
 
 }  // namespace
 
@@ -330,4 +361,102 @@ TEST_F(CashScreensTest, TheSmallDialogsAsShown) {
   reason.show();
   save(reason, "cash-cancel-reason.png");
   reason.reject();
+}
+
+TEST_F(CashScreensTest, TheRegistersCommandsActOnTheReceiptAsStored) {
+  office();
+  TFormKVECash w;
+  w.ShowRegister();
+  w.GoToRecord(4);  // waiting for its approval, 60,000 + 6,000
+  ASSERT_EQ(w.currentRecord(), 4u);
+  // Another window approves it (and its amounts were corrected before).
+  table.cursor().go(4);
+  table.cursor().lockRecord();
+  table.setText("KVEC10", cash::kApproved);
+  table.setText("KVEC05", "204813600");
+  table.setText("KVEC01", "2024.05.10");
+  table.setText("KVEC24", "20240510093000");
+  table.cursor().setNumber("KVEC06", 70000);
+  table.cursor().setNumber("KVEC07", 7000);
+  table.cursor().setNumber("KVEC09", 77000);
+  table.cursor().unlockRecord();
+  table.cursor().commit();
+
+  // F3 offers the stored amounts.
+  QString supply;
+  auto editor = whenShown<TFormKVECashData>([&](TFormKVECashData& d) {
+    supply = d.xEditEC06->text();
+    d.reject();
+  });
+  QTest::keyClick(w.DBGrid1, Qt::Key_F3);
+  EXPECT_TRUE(editor->fired);
+  EXPECT_EQ(supply.remove(QLatin1Char(',')).trimmed(), "70000");
+
+  // F7 on the receipt printer prints the stored date, approval number and state.
+  const QString port = env->home.file("lpt1.prn");
+  qputenv("QUORVELA_LPT1", QFile::encodeName(port));
+  IniFile ini(settings::programLogFile(QStringLiteral("KVTYPE.INI")));
+  ini.writeString("ECASH", "PR1ON", "Y");
+  ini.writeString("ECASH", "P1Port", "LPT1");
+  {
+    QFile f(PrintFormPath(cash::kReceiptFormName));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(cp949::encode(QStringLiteral("일자 .EC01\r\n승인 .EC05\r\n상태 .EC10\r\n.EOF\r\n")));
+  }
+  QTest::keyClick(w.DBGrid1, Qt::Key_F7);
+  qunsetenv("QUORVELA_LPT1");
+  const QString printed = cp949::decode(env->home.read("lpt1.prn"));
+  EXPECT_TRUE(printed.contains(QStringLiteral("일자 2024.05.10"))) << printed.toStdString();
+  EXPECT_TRUE(printed.contains(QStringLiteral("승인 204813600"))) << printed.toStdString();
+  EXPECT_TRUE(printed.contains(QStringLiteral("상태 승인완료"))) << printed.toStdString();
+
+  // Ctrl+A cancels the approval the table holds, without moving away first.
+  cashapproval::setFactory([] { return std::make_unique<FakeCashApprovalLibrary>(); });
+  env->prompts->asked.clear();
+  auto reason = whenShown<TFormKVECashCancel>([](TFormKVECashCancel& d) {
+    d.RadioButtonS1->click();
+    d.BitBtnOK->click();
+  });
+  QTest::keyClick(w.DBGrid1, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_TRUE(reason->fired);
+  EXPECT_FALSE(env->prompts->texts().contains(cash::NotCancellableText()));
+  EXPECT_EQ(field(4, "KVEC10"), cash::kCancelled);
+  EXPECT_EQ(w.model()->text(w.model()->rowOfRecord(4), "KVEC10"), cash::kCancelled);
+  w.close();
+}
+
+TEST_F(CashScreensTest, AnotherWorkstationsCancelShowsInTheRegister) {
+  office();
+  TFormKVECash w;
+  w.ShowRegister();
+  w.GoToRecord(1);
+  const int row = w.model()->rowOfRecord(1);
+  ASSERT_EQ(w.model()->text(row, "KVEC10"), cash::kApproved);
+  // The second workstation cancels receipt 1.
+  QProcess probe;
+  QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+  e.insert("QUORVELA_ECASH", "loopback");
+  probe.setProcessEnvironment(e);
+  probe.start(QV_CASH_PROBE, {"cancel", data, "1", QStringLiteral("거래취소")});
+  ASSERT_TRUE(probe.waitForReadyRead(60000));
+  ASSERT_EQ(probe.readLine().trimmed(), "ready");
+  probe.write("go\n");
+  probe.closeWriteChannel();
+  ASSERT_TRUE(probe.waitForFinished(60000));
+  EXPECT_EQ(probe.readAllStandardOutput().trimmed(), "cancelled");
+  // The register shows it by itself, on the row the user is on.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w.model()->text(row, "KVEC10") == cash::kCancelled; }, 10000));
+  EXPECT_EQ(w.currentRecord(), 1u);
+  // And its commands see it: the cancelled receipt cannot be cancelled again.
+  env->prompts->asked.clear();
+  cashapproval::setFactory([] { return std::make_unique<FakeCashApprovalLibrary>(); });
+  auto reason = whenShown<TFormKVECashCancel>([](TFormKVECashCancel& d) { d.reject(); });
+  w.CancelApproval();
+  EXPECT_FALSE(reason->fired);
+  EXPECT_EQ(env->prompts->lastText(), cash::NotCancellableText());
+  // A receipt added there appears as well.
+  const std::uint32_t added = add({.identity = QStringLiteral("010-7777-8888"), .name = QStringLiteral("새고객")});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w.model()->rowOfRecord(added) >= 0; }, 10000));
+  EXPECT_EQ(w.currentRecord(), 1u);
+  w.close();
 }

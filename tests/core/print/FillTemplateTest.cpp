@@ -128,3 +128,28 @@ TEST(FillTemplate, ShippedYearlyCountFormKeepsItsColumnsWhenFilled) {
     }
   }
 }
+
+TEST(FillTemplate, AFormLineNeverPrintsItsUnfilledKeys) {
+  const TemplateEntries rowOne = {{".B1", "0312", ""}, {".C1", QStringLiteral("품목"), ""}, {".NAME", "", ""}};
+  const struct {
+    const char* name;
+    QString line;
+    TemplateEntries entries;
+    QString expected;
+  } cases[] = {
+      {"a row of keys no entry fills prints blank", QStringLiteral(".BH  .CH  |"), rowOne, QStringLiteral("          |")},
+      {"filled and unfilled keys on one line", QStringLiteral(".B1  .BH  .C1   |"), rowOne,
+       QStringLiteral("0312      품목  |")},
+      {"an unfilled key before Hangul", QStringLiteral("  .XYZ년 .C1"), rowOne, QStringLiteral("      년 품목")},
+      {"keys in either case", QStringLiteral(".name|.b1 |"), rowOne, QStringLiteral("     |0312|")},
+      {"values are never taken for keys", QStringLiteral(".C1        |"), {{".C1", QStringLiteral(".NET솔루션"), ""}},
+       QStringLiteral(".NET솔루션 |")},
+      {"dots inside words and numbers are text", QStringLiteral("Tel.02 1.5 www.ABC.com ..."), rowOne,
+       QStringLiteral("Tel.02 1.5 www.ABC.com ...")},
+      {"a line without keys", QStringLiteral("  합계금액 : 원"), {}, QStringLiteral("  합계금액 : 원")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FillFormLine(c.line, c.entries), c.expected);
+  }
+}

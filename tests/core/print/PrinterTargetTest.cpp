@@ -1,5 +1,8 @@
 #include <QFileInfo>
+#include <QPageLayout>
 #include <QPainter>
+#include <QPrinter>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include "tests/core/print/PrintTestSupport.h"
@@ -96,4 +99,93 @@ TEST(PrinterTarget, TheTestRunOffersNoPrinterOfTheMachine) {
   for (const QString& n : qEnvironmentVariable("QUORVELA_PRINTERS").split(';', Qt::SkipEmptyParts)) expected << n.trimmed();
   expected << printing::pdfPrinterName();
   EXPECT_EQ(printing::printerNames(), expected);
+}
+
+namespace {
+
+// Where pdftotext finds the word on the first page, in points from the paper's corner.
+QPointF wordAt(const QString& pdf, const QString& word) {
+  QProcess p;
+  p.start("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
+  if (!p.waitForFinished(30000)) return {-1, -1};
+  static const QRegularExpression re(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>([^<]*)</word>)re");
+  const QString html = QString::fromUtf8(p.readAllStandardOutput());
+  for (auto it = re.globalMatch(html); it.hasNext();) {
+    const auto m = it.next();
+    if (m.captured(3) == word) return {m.captured(1).toDouble(), m.captured(2).toDouble()};
+  }
+  return {-1, -1};
+}
+
+}  // namespace
+
+TEST(PrinterTarget, TheFrameSitsOnTheSameSpotOfThePaperWhateverThePrintersMargins) {
+  // Printers with different unprintable edges (in mm: left, top, right, bottom),
+  // printing the full page or not: a text placed at one spot of the frame lands at
+  // one spot of the paper.
+  TempDir tmp;
+  const struct {
+    QMarginsF margins;
+    bool fullPage;
+  } printers[] = {
+      {{6, 6, 6, 6}, false},        // the PDF printer's edge
+      {{3.53, 3.53, 3.53, 3.53}, false},  // an ordinary CUPS queue
+      {{4.2, 5.0, 3.0, 12.7}, false},     // uneven edges
+      {{0, 0, 0, 0}, false},
+      {{3.53, 3.53, 3.53, 3.53}, true},   // a printer set to the full page
+  };
+  const double frameMm = printing::kFrameMarginMm;
+  std::vector<QPointF> spots;
+  QSize sizes;
+  for (const auto& pr : printers) {
+    SCOPED_TRACE(pr.margins.left());
+    const QString pdf = tmp.file(QStringLiteral("m%1.pdf").arg(spots.size()));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setResolution(600);
+    printer.setOutputFileName(pdf);
+    printer.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, pr.margins, QPageLayout::Millimeter));
+    printer.setFullPage(pr.fullPage);
+    // The frame is the same size on every printer: the sheet less the frame margin
+    // (A4 held as whole points).
+    const QSize frame = printing::frameSize(printer);
+    if (sizes.isEmpty()) sizes = frame;
+    EXPECT_EQ(frame, sizes);
+    EXPECT_NEAR(frame.width(), (210 - 2 * frameMm) / 25.4 * 600, 5);
+    EXPECT_NEAR(frame.height(), (297 - 2 * frameMm) / 25.4 * 600, 5);
+    QPainter painter;
+    ASSERT_TRUE(painter.begin(&printer));
+    printing::placeFrameOrigin(painter, printer);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(12);
+    painter.setFont(font);
+    // 20 mm right and 30 mm down in the frame.
+    painter.drawText(QPointF(20 / 25.4 * 600, 30 / 25.4 * 600), QStringLiteral("MARK"));
+    ASSERT_TRUE(painter.end());
+    spots.push_back(wordAt(pdf, "MARK"));
+    ASSERT_GE(spots.back().x(), 0) << "no text in " << pdf.toStdString();
+  }
+  for (std::size_t i = 1; i < spots.size(); ++i) {
+    EXPECT_NEAR(spots[i].x(), spots[0].x(), 0.3) << i;
+    EXPECT_NEAR(spots[i].y(), spots[0].y(), 0.3) << i;
+  }
+  // The frame starts kFrameMarginMm from the paper's edge: the text begins 26 mm in.
+  EXPECT_NEAR(spots[0].x(), (frameMm + 20) / 25.4 * 72, 1.5);
+}
+
+TEST(PrinterTarget, AJobDrawsInTheFrame) {
+  TempDir tmp;
+  const QString pdf = tmp.file("frame.pdf");
+  printing::PrinterJob job;
+  QString error;
+  ASSERT_TRUE(job.begin(printing::pdfPrinterName(), false, "title", pdf, &error)) << error.toStdString();
+  const printing::PageMetrics m = printing::pageMetrics(printing::pdfPrinterName(), false);
+  EXPECT_EQ(QSize(m.pageWidth, m.pageHeight), printing::frameSize(*job.printer()));
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPointSize(12);
+  job.painter()->setFont(font);
+  job.painter()->drawText(QPointF(20 / 25.4 * 600, 30 / 25.4 * 600), QStringLiteral("MARK"));
+  ASSERT_TRUE(job.end(&error)) << error.toStdString();
+  EXPECT_NEAR(wordAt(pdf, "MARK").x(), (printing::kFrameMarginMm + 20) / 25.4 * 72, 1.5);
 }
