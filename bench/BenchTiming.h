@@ -1,6 +1,12 @@
 #pragma once
-// What the benchmarks share: the median time of a few runs, and text as the CP949
-// bytes a table stores.
+// What the benchmarks share: the median time of a few runs, text as the CP949 bytes
+// a table stores, and the one way a figure is stated.
+//
+// Every figure a benchmark stands by is stated through bench::ratio() or
+// bench::limit(): one line with the figure, its baseline measured in the same run and
+// its aim. A figure that misses its aim (or whose baseline measured nothing) is also
+// written, one line each, to the file named by QV_BENCH_MISSES, which `./dev bench`
+// prints at its end.
 
 #include "core/lib/Cp949.h"
 
@@ -8,6 +14,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <errno.h>
 #include <string>
 #include <vector>
 
@@ -29,6 +38,67 @@ double medianMs(int runs, F&& f) {
 inline std::string cp(const QString& s) {
   const QByteArray b = cp949::encode(s);
   return std::string(b.constData(), std::size_t(b.size()));
+}
+
+namespace detail {
+
+inline void noteMiss(const std::string& line) {
+  const char* file = std::getenv("QV_BENCH_MISSES");
+  if (!file || !*file) return;
+  if (FILE* f = std::fopen(file, "a")) {
+    std::fprintf(f, "%s: %s\n", program_invocation_short_name, line.c_str());
+    std::fclose(f);
+  }
+}
+
+inline std::string number(double v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.*f", v >= 100 ? 1 : v >= 1 ? 2 : 3, v);
+  return b;
+}
+
+// An aim as written: 3, 0.05, 1.5.
+inline std::string aim(double v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%g", v);
+  return b;
+}
+
+}  // namespace detail
+
+// A figure whose aim is a ratio: value / baseline under `aim`. value and baseline are
+// in `unit`. Prints
+//   <figure>  <value> <unit> | <baseline name> <baseline> <unit> | ratio R (aim < A)
+// and returns whether the aim is met.
+inline bool ratio(const std::string& figure, double value, const std::string& baselineName, double baseline,
+                  double aim, const char* unit = "ms") {
+  const bool measured = baseline > 0;
+  const double r = measured ? value / baseline : 0;
+  const bool met = measured && r < aim;
+  std::printf("  %-52s %10s %s | %s %s %s | ratio %s (aim < %s)%s\n", figure.c_str(), detail::number(value).c_str(),
+              unit, baselineName.c_str(), detail::number(baseline).c_str(), unit,
+              measured ? detail::number(r).c_str() : "-", detail::aim(aim).c_str(),
+              met ? "" : measured ? "  ** misses its aim" : "  ** baseline measured nothing");
+  if (!met)
+    detail::noteMiss(figure + ": " + (measured ? "ratio " + detail::number(r) : std::string("no baseline")) +
+                     " to " + baselineName + " (aim < " + detail::aim(aim) + ")");
+  std::fflush(stdout);
+  return met;
+}
+
+// A figure whose aim is a limit in its own unit: value under `aim`, shown beside a
+// baseline of the same run (its starting point, or what it is compared with).
+inline bool limit(const std::string& figure, double value, const std::string& baselineName, double baseline,
+                  double aim, const char* unit) {
+  const bool met = value < aim;
+  std::printf("  %-52s %10s %s | %s %s %s | aim < %s %s%s\n", figure.c_str(), detail::number(value).c_str(), unit,
+              baselineName.c_str(), detail::number(baseline).c_str(), unit, detail::aim(aim).c_str(), unit,
+              met ? "" : "  ** misses its aim");
+  if (!met)
+    detail::noteMiss(figure + ": " + detail::number(value) + " " + unit + " (aim < " + detail::aim(aim) + " " +
+                     unit + ")");
+  std::fflush(stdout);
+  return met;
 }
 
 }  // namespace bench
