@@ -22,8 +22,18 @@ QByteArray encode(const QString& text) {
 }
 
 QString decode(const QByteArray& bytes) {
-  QStringDecoder dec(kCodecName);
-  return dec.decode(bytes);
+  const char* data = bytes.constData();
+  const qsizetype size = bytes.size();
+  // Bytes below 0x80 are ASCII in CP949: most field values (numbers, dates, codes)
+  // need no converter at all.
+  qsizetype i = 0;
+  while (i < size && static_cast<unsigned char>(data[i]) < 0x80) ++i;
+  if (i == size) return QString::fromLatin1(data, size);
+  // One converter per thread, cleared before each use, rather than one opened anew
+  // for every value.
+  static thread_local QStringDecoder dec(kCodecName);
+  dec.resetState();
+  return dec.decode(QByteArrayView(data, size));
 }
 
 bool canEncode(const QString& text) {
