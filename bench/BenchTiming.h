@@ -92,10 +92,10 @@ inline bool limit(const std::string& figure, double value, const std::string& ba
                   double aim, const char* unit) {
   const bool met = value < aim;
   std::printf("  %-52s %10s %s | %s %s %s | aim < %s %s%s\n", figure.c_str(), detail::number(value).c_str(), unit,
-              baselineName.c_str(), detail::number(baseline).c_str(), unit, detail::aim(aim).c_str(), unit,
+              baselineName.c_str(), detail::number(baseline).c_str(), unit, detail::number(aim).c_str(), unit,
               met ? "" : "  ** misses its aim");
   if (!met)
-    detail::noteMiss(figure + ": " + detail::number(value) + " " + unit + " (aim < " + detail::aim(aim) + " " +
+    detail::noteMiss(figure + ": " + detail::number(value) + " " + unit + " (aim < " + detail::number(aim) + " " +
                      unit + ")");
   std::fflush(stdout);
   return met;

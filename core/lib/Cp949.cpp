@@ -14,8 +14,22 @@ inline bool isLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 }  // namespace
 
 QByteArray encode(const QString& text) {
-  QStringEncoder enc(kCodecName);
-  QByteArray out = enc.encode(text);
+  // Plain ASCII is the same bytes in CP949; anything else goes through one converter
+  // per thread, cleared before each use.
+  bool ascii = true;
+  for (QChar c : text)
+    if (c.unicode() >= 0x80) {
+      ascii = false;
+      break;
+    }
+  QByteArray out;
+  if (ascii) {
+    out = text.toLatin1();
+  } else {
+    static thread_local QStringEncoder enc(kCodecName);
+    enc.resetState();
+    out = enc.encode(text);
+  }
   // ICU writes 0x1A for a character it cannot map; show it as '?' like other tools do.
   out.replace('\x1a', '?');
   return out;

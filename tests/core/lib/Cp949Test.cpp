@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 TEST(Cp949, RoundTripAndLengths) {
   const QString s = QString::fromUtf8("똠방각하 AB");
@@ -50,5 +51,25 @@ TEST(Cp949, DecodeMatchesAFreshConverter) {
     EXPECT_EQ(cp949::decode(b), fresh(b));
     // After it, nothing carried over into the next value.
     EXPECT_EQ(cp949::decode(QByteArray("\xB0\xA1")), QStringLiteral("가"));
+  }
+}
+
+// Encoding gives what a fresh converter gives (a character with no CP949 form as
+// '?'), for ASCII alone and mixed with Korean, also after text that ended on half a
+// surrogate pair.
+TEST(Cp949, EncodeMatchesAFreshConverter) {
+  auto fresh = [](const QString& s) {
+    QStringEncoder enc("windows-949");
+    QByteArray b = enc.encode(s);
+    return b.replace('\x1a', '?');
+  };
+  QString ascii;
+  for (int c = 0; c < 0x80; ++c) ascii.append(QChar(c));
+  const QString cases[] = {ascii, QStringLiteral("서울 강남구 123-4"), QStringLiteral("a😀b"), QString(QChar(0xD83D)),
+                           QString()};
+  for (const QString& s : cases) {
+    SCOPED_TRACE(s.toStdString());
+    EXPECT_EQ(cp949::encode(s), fresh(s));
+    EXPECT_EQ(cp949::encode(QStringLiteral("가")), QByteArray("\xB0\xA1"));
   }
 }
