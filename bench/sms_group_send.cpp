@@ -5,9 +5,14 @@
 //   hand-over the block copied into the service-5 window and shown, beside the same scan;
 //   send      the window's send (140 batches of up to 500 numbers to the fake service),
 //             beside a bare socket loop posting the same bodies to the same server.
+// Aims: the build under 3 times the scan (each record's number and name become text,
+// the number is formatted and checked, and duplicates are marked); the hand-over
+// under one scan; the send under 3 times the bare loop (each batch is built from its
+// numbers, waited for off the UI thread and its answer read).
 //
 //   bench_sms [--small]   (--small: a tenth of the members)
 
+#include "bench/BenchTiming.h"
 #include "core/data/DataSet.h"
 #include "core/data/StaffingOpeners.h"
 #include "core/data/TableCatalog.h"
@@ -141,10 +146,9 @@ int main(int argc, char** argv) {
 
   std::printf("recipients built %d (scan found %d mobiles); %zu numbers taken by the service; %zu requests replayed by the bare loop\n",
               job.Recipients.Count, scanned, messages, raws.size());
-  std::printf("%-10s %9.3f s   plain scan of the phone field %7.3f s   ratio %6.1f\n", "build", build, scan, build / scan);
-  std::printf("%-10s %9.3f s   plain scan of the phone field %7.3f s   ratio %6.1f\n", "hand-over", handOver, scan,
-              handOver / scan);
-  std::printf("%-10s %9.3f s   bare socket loop, same bodies  %7.3f s   ratio %6.1f\n", "send", send, bare, send / bare);
+  bench::ratio("recipients built", build, "plain scan of the phone field", scan, 3, "s");
+  bench::ratio("hand-over to the window", handOver, "plain scan of the phone field", scan, 1, "s");
+  bench::ratio("send", send, "bare socket loop, same bodies", bare, 3, "s");
   server.stop();
   paths::setProgramFolder({});
   return messages == size_t(job.Recipients.Count) ? 0 : 1;

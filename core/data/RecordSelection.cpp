@@ -57,16 +57,19 @@ std::string markCondition(const QString& markField, const QString& code) {
 
 QString NewSelectionCode(DataSet& table, const QString& markField, const QString& previous) {
   std::bitset<kCodes> taken;
-  const std::string field = fieldName(markField).toStdString();
   xbase::Cursor own(table.sharedTable());
+  const xbase::Field field = own.field(fieldName(markField).toStdString());
   own.setOrder(0);
   for (own.first(); !own.eof(); own.next()) {
-    const std::string mark = own.getTrimmed(field);
+    const std::string_view mark = own.viewTrimmed(field);
     if (mark.size() != 4) continue;
+    int n = 0;
     bool digits = true;
-    for (char ch : mark) digits = digits && ch >= '0' && ch <= '9';
+    for (char ch : mark) {
+      digits = digits && ch >= '0' && ch <= '9';
+      n = n * 10 + (ch - '0');
+    }
     if (!digits) continue;
-    const int n = std::stoi(mark);
     if (n < kCodes) taken.set(static_cast<std::size_t>(n));
   }
   const QString prev = TrimText(previous);
