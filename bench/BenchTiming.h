@@ -8,9 +8,12 @@
 // written, one line each, to the file named by QV_BENCH_MISSES, which `./dev bench`
 // prints at its end.
 
+#if __has_include(<QString>)  // the engine's benchmarks are built without Qt
 #include "core/lib/Cp949.h"
 
 #include <QString>
+#define QV_BENCH_WITH_QT 1
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -35,10 +38,12 @@ double medianMs(int runs, F&& f) {
   return t[t.size() / 2];
 }
 
+#ifdef QV_BENCH_WITH_QT
 inline std::string cp(const QString& s) {
   const QByteArray b = cp949::encode(s);
   return std::string(b.constData(), std::size_t(b.size()));
 }
+#endif
 
 namespace detail {
 
@@ -53,7 +58,9 @@ inline void noteMiss(const std::string& line) {
 
 inline std::string number(double v) {
   char b[32];
-  std::snprintf(b, sizeof b, "%.*f", v >= 100 ? 1 : v >= 1 ? 2 : 3, v);
+  if (v >= 100 || v <= -100) std::snprintf(b, sizeof b, "%.1f", v);
+  else if (v >= 1 || v <= -1) std::snprintf(b, sizeof b, "%.2f", v);
+  else std::snprintf(b, sizeof b, "%.3g", v);
   return b;
 }
 
