@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <errno.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -36,6 +37,24 @@ double medianMs(int runs, F&& f) {
   }
   std::sort(t.begin(), t.end());
   return t[t.size() / 2];
+}
+
+// The medians of `runs` timings of a figure and of its baseline taken in turns, so
+// that a change in the machine's load between them weighs on both alike.
+template <typename F, typename B>
+std::pair<double, double> medianPairMs(int runs, F&& figure, B&& baseline) {
+  std::vector<double> a, b;
+  for (int i = 0; i < runs; ++i) {
+    auto t = std::chrono::steady_clock::now();
+    baseline();
+    b.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count());
+    t = std::chrono::steady_clock::now();
+    figure();
+    a.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count());
+  }
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  return {a[a.size() / 2], b[b.size() / 2]};
 }
 
 #ifdef QV_BENCH_WITH_QT

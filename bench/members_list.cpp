@@ -136,14 +136,22 @@ int main(int argc, char** argv) {
     DataSetGridModel model;
     model.setColumns(MemberListColumns());
     int rows = 0;
-    const double rowsMs = medianMs(runs, [&] {
-      model.setDataSet(&table);
-      rows = model.rowCount();
-      table.cursor().go(model.recordAt(rows - 1));
-    });
+    volatile std::size_t bytes = 0;
+    const auto [rowsMs, scanNear] = bench::medianPairMs(
+        runs,
+        [&] {
+          model.setDataSet(&table);
+          rows = model.rowCount();
+          table.cursor().go(model.recordAt(rows - 1));
+        },
+        [&] {
+          xbase::Cursor c(table.sharedTable());
+          c.setOrder(0);
+          for (c.first(); !c.eof(); c.next()) bytes = bytes + c.getString("PJP01").size();
+        });
     bench::ratio(std::string("list rows read and moved to the last, order ") + tag + " (" + std::to_string(rows) +
                      " rows)",
-                 rowsMs, "plain scan", scan, 1);
+                 rowsMs, "plain scan, taken in turns", scanNear, 1);
 
     // The whole window: created, shown over the table, moved to its last row.
     QString counter;
