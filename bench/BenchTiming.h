@@ -1,14 +1,27 @@
 #pragma once
-// What the benchmarks share: the median time of a few runs, and text as the CP949
-// bytes a table stores.
+// What the benchmarks share: the median time of a few runs, text as the CP949 bytes
+// a table stores, and the one way a figure is stated.
+//
+// Every figure a benchmark stands by is stated through bench::ratio() or
+// bench::limit(): one line with the figure, its baseline measured in the same run and
+// its aim. A figure that misses its aim (or whose baseline measured nothing) is also
+// written, one line each, to the file named by QV_BENCH_MISSES, which `./dev bench`
+// prints at its end.
 
+#if __has_include(<QString>)  // the engine's benchmarks are built without Qt
 #include "core/lib/Cp949.h"
 
 #include <QString>
+#define QV_BENCH_WITH_QT 1
+#endif
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <errno.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -26,9 +39,92 @@ double medianMs(int runs, F&& f) {
   return t[t.size() / 2];
 }
 
+// The medians of `runs` timings of a figure and of its baseline taken in turns, so
+// that a change in the machine's load between them weighs on both alike.
+template <typename F, typename B>
+std::pair<double, double> medianPairMs(int runs, F&& figure, B&& baseline) {
+  std::vector<double> a, b;
+  for (int i = 0; i < runs; ++i) {
+    auto t = std::chrono::steady_clock::now();
+    baseline();
+    b.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count());
+    t = std::chrono::steady_clock::now();
+    figure();
+    a.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count());
+  }
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  return {a[a.size() / 2], b[b.size() / 2]};
+}
+
+#ifdef QV_BENCH_WITH_QT
 inline std::string cp(const QString& s) {
   const QByteArray b = cp949::encode(s);
   return std::string(b.constData(), std::size_t(b.size()));
+}
+#endif
+
+namespace detail {
+
+inline void noteMiss(const std::string& line) {
+  const char* file = std::getenv("QV_BENCH_MISSES");
+  if (!file || !*file) return;
+  if (FILE* f = std::fopen(file, "a")) {
+    std::fprintf(f, "%s: %s\n", program_invocation_short_name, line.c_str());
+    std::fclose(f);
+  }
+}
+
+inline std::string number(double v) {
+  char b[32];
+  if (v >= 100 || v <= -100) std::snprintf(b, sizeof b, "%.1f", v);
+  else if (v >= 1 || v <= -1) std::snprintf(b, sizeof b, "%.2f", v);
+  else std::snprintf(b, sizeof b, "%.3g", v);
+  return b;
+}
+
+// An aim as written: 3, 0.05, 1.5.
+inline std::string aim(double v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%g", v);
+  return b;
+}
+
+}  // namespace detail
+
+// A figure whose aim is a ratio: value / baseline under `aim`. value and baseline are
+// in `unit`. Prints
+//   <figure>  <value> <unit> | <baseline name> <baseline> <unit> | ratio R (aim < A)
+// and returns whether the aim is met.
+inline bool ratio(const std::string& figure, double value, const std::string& baselineName, double baseline,
+                  double aim, const char* unit = "ms") {
+  const bool measured = baseline > 0;
+  const double r = measured ? value / baseline : 0;
+  const bool met = measured && r < aim;
+  std::printf("  %-52s %10s %s | %s %s %s | ratio %s (aim < %s)%s\n", figure.c_str(), detail::number(value).c_str(),
+              unit, baselineName.c_str(), detail::number(baseline).c_str(), unit,
+              measured ? detail::number(r).c_str() : "-", detail::aim(aim).c_str(),
+              met ? "" : measured ? "  ** misses its aim" : "  ** baseline measured nothing");
+  if (!met)
+    detail::noteMiss(figure + ": " + (measured ? "ratio " + detail::number(r) : std::string("no baseline")) +
+                     " to " + baselineName + " (aim < " + detail::aim(aim) + ")");
+  std::fflush(stdout);
+  return met;
+}
+
+// A figure whose aim is a limit in its own unit: value under `aim`, shown beside a
+// baseline of the same run (its starting point, or what it is compared with).
+inline bool limit(const std::string& figure, double value, const std::string& baselineName, double baseline,
+                  double aim, const char* unit) {
+  const bool met = value < aim;
+  std::printf("  %-52s %10s %s | %s %s %s | aim < %s %s%s\n", figure.c_str(), detail::number(value).c_str(), unit,
+              baselineName.c_str(), detail::number(baseline).c_str(), unit, detail::number(aim).c_str(), unit,
+              met ? "" : "  ** misses its aim");
+  if (!met)
+    detail::noteMiss(figure + ": " + detail::number(value) + " " + unit + " (aim < " + detail::number(aim) + " " +
+                     unit + ")");
+  std::fflush(stdout);
+  return met;
 }
 
 }  // namespace bench

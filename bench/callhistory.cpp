@@ -9,6 +9,7 @@
 //
 //   bench_callhistory [--small]   (--small: 100,000 calls instead of 1,000,000)
 
+#include "bench/BenchTiming.h"
 #include "bench/CallLogFixture.h"
 #include "core/data/DataSet.h"
 #include "core/data/TableCatalog.h"
@@ -139,20 +140,17 @@ int main(int argc, char** argv) {
 
   const double open1000 = median([&] { return openWindowOnce(small1000, QStringLiteral("b000000499")); }, 5);
   const double openBig = median([&] { return openWindowOnce(large, QStringLiteral("b000000999")); }, 5);
-  std::printf("  all-calls window, 1,000 calls, last call shown  %9.1f ms\n", open1000);
-  std::printf("  all-calls window, %d calls, last call shown %9.1f ms  = %.2f x the 1,000-call opening (aim < 3), "
-              "%.3f scans\n",
-              big + 1000, openBig, open1000 > 0 ? openBig / open1000 : 0, scan > 0 ? openBig / scan : 0);
+  bench::ratio("all-calls window, " + std::to_string(big + 1000) + " calls, last call shown", openBig,
+               "the same on 1,000 calls", open1000, 3);
 
   int rows = 0;
   const double history = median([&] { return historyOnce(large, &rows); }, 5);
-  std::printf("  member 12's history, %d calls               %9.1f ms  = %.4f scans (aim < 0.05)\n", rows, history,
-              scan > 0 ? history / scan : 0);
+  bench::ratio("member 12's history, " + std::to_string(rows) + " calls", history, "plain scan", scan, 0.05);
 
   qint64 total = 0;
   const int countedYear = small ? 2016 : 2020;
   const double year = median([&] { return yearOnce(large, countedYear, &total); }, 3);
-  std::printf("  yearly count of %d, %lld calls counted      %9.1f ms  = %.3f scans (aim < 1)\n", countedYear,
-              static_cast<long long>(total), year, scan > 0 ? year / scan : 0);
+  bench::ratio("yearly count of " + std::to_string(countedYear) + ", " + std::to_string(total) + " calls counted",
+               year, "plain scan", scan, 1);
   return 0;
 }

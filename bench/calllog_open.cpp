@@ -6,6 +6,7 @@
 //
 //   bench_calllog [--small]   (--small: 100,000 calls instead of 1,000,000)
 
+#include "bench/BenchTiming.h"
 #include "core/data/DataSet.h"
 #include "core/data/TableCatalog.h"
 #include "core/data/TableOpeners.h"
@@ -105,7 +106,7 @@ int main(int argc, char** argv) {
   const double reference = measure(1000, home);
   const int big = small ? 100000 : 1000000;
   const double large = measure(big, home);
-  const double ratio = reference > 0 ? large / reference : 0;
-  std::printf("  ratio %d / 1000 calls: %.2f (should stay under 3)\n", big, ratio);
+  bench::ratio("open to last call shown, " + std::to_string(big) + " calls", large, "the same on 1,000 calls",
+               reference, 3);
   return 0;
 }

@@ -17,6 +17,7 @@
 //   bench_consultation [--small] [--keep]   (--small: 20,000 consultations; --keep: the
 //   table's folder is kept and named)
 
+#include "bench/BenchTiming.h"
 #include "core/data/DataSet.h"
 #include "core/data/SearchText.h"
 #include "core/data/TableCatalog.h"
@@ -155,8 +156,7 @@ long readEveryMemo(const QString& folder) {
 }
 
 void report(const char* name, double value, const char* reference, double base, double aim) {
-  std::printf("%-10s %9.1f ms   %-22s %9.1f ms   ratio %.2f (aim under %.1f)\n", name, value, reference, base,
-              base > 0 ? value / base : 0.0, aim);
+  bench::ratio(name, value, reference, base, aim);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/BenchTiming.h"
 #include "bench/CallLogFixture.h"
 #include "core/data/DataSet.h"
 #include "core/data/TableOpeners.h"
@@ -103,7 +104,11 @@ int main(int argc, char** argv) {
   }
   std::printf("model-7 parser: %ld calls in %.3f s = %.0f calls/s (%zu events of 32 bytes)\n", count, parse,
               count / parse, events.size());
-  std::printf("reference byte scan: %.4f s; parser / scan = %.1f\n", scan, scan > 0 ? parse / scan : 0.0);
+  // The byte scan only finds the frame ends; the parser also reads each frame's
+  // fields, checks it, acknowledges it and hands the call over. Aim: under 10 us a
+  // call (a busy office's boxes bring a call every few seconds on each line).
+  bench::limit("model-7 parser, per call", parse * 1e6 / double(count), "byte scan per call",
+               scan * 1e6 / double(count), 10, "us");
 
   // Through the parser and the call recording into a call log of many calls.
   const bool small = argc > 1 && std::strcmp(argv[1], "--small") == 0;
@@ -128,5 +133,9 @@ int main(int argc, char** argv) {
   }
   std::printf("parser + call recording into a log of %d calls: %ld calls in %.3f s = %.0f calls/s\n", logSize,
               recorder.recorded, recording, recorder.recorded / recording);
+  // Each call recorded is appended to the log with its tags and looked up: aim under
+  // 1 ms a call.
+  bench::limit("parser and call recording, per call", recording * 1e6 / double(recorder.recorded),
+               "parser alone per call", parse * 1e6 / double(count), 1000, "us");
   return 0;
 }

@@ -1,10 +1,14 @@
 // D.M address labels of 10,000 sites on layout L3A (3 x 10 a sheet, 334 sheets) to the
 // "PDF 파일" printer: records read, labels built, sheets drawn, PDF written
 // (PrintLabelJob). Reference, measured in the same run: the same strings drawn with
-// the same fonts straight onto a QPdfWriter of the same page, nothing else.
+// the same fonts straight onto a QPdfWriter of the same page, nothing else. Aim: under
+// 4 times: besides the drawing the run reads the sites and builds their labels, fits
+// each line to its label's width, and goes through the printer target (a QPrinter
+// writing the PDF, with the page's margins and the font set per line).
 //
 //   bench_dm [--small]   (--small: a tenth of the sites)
 
+#include "bench/BenchTiming.h"
 #include "core/data/DataSet.h"
 #include "core/data/StaffingOpeners.h"
 #include "core/data/TableCatalog.h"
@@ -156,6 +160,6 @@ int main(int argc, char** argv) {
   std::printf("  of which reading and building the labels %8.3f s\n", seconds(c0, c1));
   std::printf("  reference: same strings on QPdfWriter  %8.3f s  PDF %lld KB\n", reference,
               static_cast<long long>(QFileInfo(plain).size() / 1024));
-  std::printf("  ratio labels / reference               %8.2f\n", reference > 0 ? labels / reference : 0.0);
+  bench::ratio("labels run", labels, "same strings on QPdfWriter", reference, 4, "s");
   return 0;
 }

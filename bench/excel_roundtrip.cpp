@@ -7,6 +7,7 @@
 // read-only mode and touching every value. LibreOffice, the usual reference, is not
 // installed here.
 
+#include "bench/BenchTiming.h"
 #include "core/data/DataSet.h"
 #include "core/lib/Paths.h"
 #include "core/lib/Prompter.h"
@@ -141,8 +142,9 @@ print(n, time.perf_counter() - t)
   std::printf("  reference: python3-openpyxl read-only read   %7.2f s  (%.2f s with interpreter start; %s cells)\n", pySeconds,
               pyWall, pyOut.isEmpty() ? "?" : qPrintable(pyOut[0]));
   std::printf("  (LibreOffice is not installed: openpyxl's read-only reader stands in as the reference)\n");
-  if (pySeconds > 0)
-    std::printf("  ratio export / reference %.2f, import / reference %.2f\n", exportSeconds / pySeconds, importSeconds / pySeconds);
+  // Aim: the export and the import each take less than the reference's reading alone.
+  bench::ratio("export table -> .xlsx", exportSeconds, "openpyxl read-only read", pySeconds, 1, "s");
+  bench::ratio("import .xlsx -> row routine", importSeconds, "openpyxl read-only read", pySeconds, 1, "s");
   (void)asked;
   prompter::install(nullptr);
   return exported && imported && handed == rows ? 0 : 1;

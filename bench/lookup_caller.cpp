@@ -6,6 +6,7 @@
 //
 //   bench_lookup [--small]   (--small: a tenth of the records)
 
+#include "bench/BenchTiming.h"
 #include "core/data/DataSet.h"
 #include "core/data/StaffingOpeners.h"
 #include "core/data/TableCatalog.h"
@@ -144,12 +145,13 @@ int main(int argc, char** argv) {
 
   std::printf("records: %d sites, %d teams, %d members\n", nSites, nTeams, nMembers);
   std::printf("first lookup (search texts read into memory): %.2f ms\n", firstMs);
-  std::printf("found among the last members: median %.2f ms, worst %.2f ms; memmem over the texts in memory: median "
-              "%.2f ms; ratio %.2f (aim: within 1.5x, median under 5 ms, worst under 10 ms)\n",
-              found.median, found.worst, refFound.median, refFound.median > 0 ? found.median / refFound.median : 0.0);
-  std::printf("found nowhere:                median %.2f ms, worst %.2f ms; memmem over the texts in memory: median "
-              "%.2f ms; ratio %.2f (aim: within 1.5x, median under 5 ms, worst under 10 ms)\n",
-              none.median, none.worst, refNone.median, refNone.median > 0 ? none.median / refNone.median : 0.0);
+  bench::ratio("found among the last members, median", found.median, "memmem over the texts in memory",
+               refFound.median, 1.5);
+  bench::limit("found among the last members, median", found.median, "memmem", refFound.median, 5, "ms");
+  bench::limit("found among the last members, worst", found.worst, "memmem", refFound.median, 10, "ms");
+  bench::ratio("found nowhere, median", none.median, "memmem over the texts in memory", refNone.median, 1.5);
+  bench::limit("found nowhere, median", none.median, "memmem", refNone.median, 5, "ms");
+  bench::limit("found nowhere, worst", none.worst, "memmem", refNone.median, 10, "ms");
   std::printf("first lookup after another workstation changed 100 members: %.2f ms\n", afterChanges);
   return 0;
 }

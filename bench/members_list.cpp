@@ -136,14 +136,22 @@ int main(int argc, char** argv) {
     DataSetGridModel model;
     model.setColumns(MemberListColumns());
     int rows = 0;
-    const double rowsMs = medianMs(runs, [&] {
-      model.setDataSet(&table);
-      rows = model.rowCount();
-      table.cursor().go(model.recordAt(rows - 1));
-    });
-    std::printf("list rows read and moved to the last, order %s: %.1f ms (%d rows), ratio %.2f to the scan "
-                "(aim: under 1)\n",
-                tag, rowsMs, rows, scan > 0 ? rowsMs / scan : 0.0);
+    volatile std::size_t bytes = 0;
+    const auto [rowsMs, scanNear] = bench::medianPairMs(
+        runs,
+        [&] {
+          model.setDataSet(&table);
+          rows = model.rowCount();
+          table.cursor().go(model.recordAt(rows - 1));
+        },
+        [&] {
+          xbase::Cursor c(table.sharedTable());
+          c.setOrder(0);
+          for (c.first(); !c.eof(); c.next()) bytes = bytes + c.getString("PJP01").size();
+        });
+    bench::ratio(std::string("list rows read and moved to the last, order ") + tag + " (" + std::to_string(rows) +
+                     " rows)",
+                 rowsMs, "plain scan, taken in turns", scanNear, 1);
 
     // The whole window: created, shown over the table, moved to its last row.
     QString counter;
@@ -161,8 +169,9 @@ int main(int argc, char** argv) {
     }
     std::sort(times.begin(), times.end());
     const double ms = times[times.size() / 2];
-    std::printf("list window opened and moved to its last row, order %s: %.1f ms (\"%s\"), ratio %.2f to the scan\n",
-                tag, ms, qPrintable(counter), scan > 0 ? ms / scan : 0.0);
+    bench::ratio(std::string("list window opened and moved to its last row, order ") + tag + " (\"" +
+                     qPrintable(counter) + "\")",
+                 ms, "plain scan", scan, 3);
   }
 
   DataSet seekTable;
@@ -176,11 +185,12 @@ int main(int argc, char** argv) {
   for (const Q& q : {Q{"found nowhere", QStringLiteral("없는사람")}, Q{"found once", QStringLiteral("유일무이")}}) {
     QuickSeekSearch::Outcome outcome{};
     const double ms = medianMs(runs, [&] { outcome = search.run(q.text, 0, false, false); });
-    std::printf("quick search %s: %.1f ms (%s), ratio %.2f to the scan (aim: under 3)\n", q.what, ms,
-                outcome == QuickSeekSearch::Outcome::Chosen     ? "chosen"
-                : outcome == QuickSeekSearch::Outcome::NotFound ? "not found"
-                                                                : "other",
-                scan > 0 ? ms / scan : 0.0);
+    bench::ratio(std::string("quick search ") + q.what + " (" +
+                     (outcome == QuickSeekSearch::Outcome::Chosen     ? "chosen"
+                      : outcome == QuickSeekSearch::Outcome::NotFound ? "not found"
+                                                                      : "other") +
+                     ")",
+                 ms, "plain scan", scan, 3);
   }
 
   DataSet zip;
@@ -189,8 +199,7 @@ int main(int argc, char** argv) {
   std::size_t found = 1;
   const double zipMs = medianMs(3, [&] { found = SearchPostCodes(zip, true, QStringLiteral("없는주소")).size(); });
   std::printf("post codes: %d; plain record-order scan: %.1f ms\n", codes, zipScan);
-  std::printf("address search found nowhere: %.1f ms (%zu rows), ratio %.2f to the scan (aim: under 3)\n", zipMs, found,
-              zipScan > 0 ? zipMs / zipScan : 0.0);
+  bench::ratio("address search found nowhere (" + std::to_string(found) + " rows)", zipMs, "plain scan", zipScan, 3);
 
   RunRegisterBenchmark(dir.path(), members, small);
   paths::setProgramFolder({});

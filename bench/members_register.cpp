@@ -5,6 +5,7 @@
 // the same run: the history narrowed by the filter "PJPS02 = <number>" over PJPS.DBF
 // in PJPS01 order and walked, as a filtered view shows it.
 
+#include "bench/BenchTiming.h"
 #include "bench/MembersBench.h"
 
 #include "core/data/DataSet.h"
@@ -122,7 +123,9 @@ void RunRegisterBenchmark(const QString& folder, int members, bool small) {
               ourMedian, ourWorst, moves, double(shownRows) / moves, qPrintable(counter));
   std::printf("history by the filter PJPS02 = … over PJPS.DBF: median %.1f ms (%.1f rows each)\n", filterMedian,
               double(filteredRows) / reference);
-  std::printf("ratio of a move to the filter: median %.4f, worst %.4f (aim: well under 1)\n",
-              filterMedian > 0 ? ourMedian / filterMedian : 0.0, filterMedian > 0 ? ourWorst / filterMedian : 0.0);
+  bench::ratio("move to the next member, median", ourMedian, "history by the filter", filterMedian, 0.1);
+  // The worst move may meet a page of the history read from the disk or a pause of
+  // the machine: it still stays well under one filter pass.
+  bench::ratio("move to the next member, worst", ourWorst, "history by the filter", filterMedian, 0.5);
   window.hide();
 }

@@ -1,11 +1,14 @@
 // The order board and the site list on large tables, each beside a plain record-order
 // scan of the same table measured in the same run:
 //   - LoadOrderBoardRows over 200,000 orders of which 1,000 are open, five member
-//     lines each (aim: a few scans at most; the walk is one pass over PJD.DBF and a
-//     seek into PJH.DBF per open order);
-//   - the site list window over 10,000 sites: opened at its first rows (the window's
-//     own making dominates at this size), moved to the last row (no walk: the rows
-//     are known), and read again after a change of order.
+//     lines each (aim: under 3 scans; the walk is one pass over PJD.DBF and a seek
+//     into PJH.DBF per open order);
+//   - the site list window over 10,000 sites: opened at its first rows, beside the
+//     same window over no sites (aim: under 2 times: the rows add less than the
+//     window's own making and painting); moved to the last row (no walk: the rows are
+//     known; aim: under one scan); read again after a change of order (aim: under 3
+//     scans: one pass reading the keys, their sort, and the grid's first screen read
+//     again).
 // The member list window over 100,000 members is measured by bench_members.
 // Figures are medians of several runs in milliseconds.
 //
@@ -123,19 +126,33 @@ int main(int argc, char** argv) {
   const double boardMs = medianMs(runs, [&] {
     listed = LoadOrderBoardRows(orderTable, lineTable, codes, QStringLiteral("전체")).size();
   });
-  std::printf("order board rows (LoadOrders): %.1f ms (%zu rows), ratio %.2f to the scan\n", boardMs, listed,
-              orderScan > 0 ? boardMs / orderScan : 0.0);
+  bench::ratio("order board rows (" + std::to_string(listed) + " rows)", boardMs, "plain scan", orderScan, 3);
 
   DataSet siteTable;
   OpenSiteTable(dir.path(), siteTable, false);
   const double siteScan = scanMs(siteTable, "KVM05", runs);
   std::printf("sites: %d; plain record-order scan: %.1f ms\n", sites, siteScan);
-  std::vector<double> openMs, lastMs, orderMs;
+  // The same window over a site table with no sites: what making and showing it costs
+  // whatever the table holds.
+  QTemporaryDir none;
+  xbase::Table::create((none.path() + "/PJS.DBF").toStdString(), catalog::siteTable().fields);
+  DataSet emptyTable;
+  OpenSiteTable(none.path(), emptyTable, false);
+  std::vector<double> openMs, emptyMs, lastMs, orderMs;
   QString counter;
   for (int i = 0; i < runs; ++i) {
+    emptyTable.cursor().setOrder("KVM05");
+    auto a = Clock::now();
+    {
+      TFormPJSiteAll list;
+      list.SetTable(&emptyTable);
+      list.show();
+      emptyMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - a).count());
+      list.hide();
+    }
     siteTable.cursor().setOrder("KVM05");
     siteTable.cursor().first();
-    auto a = Clock::now();
+    a = Clock::now();
     TFormPJSiteAll list;
     list.SetTable(&siteTable);
     list.show();
@@ -154,11 +171,9 @@ int main(int argc, char** argv) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
   };
-  const double o = median(openMs), l = median(lastMs), c = median(orderMs);
-  std::printf("site list opened at its first rows: %.1f ms, ratio %.2f to the scan\n", o, siteScan > 0 ? o / siteScan : 0.0);
-  std::printf("site list moved to its last row: %.1f ms (\"%s\"), ratio %.2f to the scan\n", l, qPrintable(counter),
-              siteScan > 0 ? l / siteScan : 0.0);
-  std::printf("site list read again in name order: %.1f ms, ratio %.2f to the scan\n", c,
-              siteScan > 0 ? c / siteScan : 0.0);
+  const double o = median(openMs), e = median(emptyMs), l = median(lastMs), c = median(orderMs);
+  bench::ratio("site list opened at its first rows", o, "the same over no sites", e, 2);
+  bench::ratio("site list moved to its last row (\"" + counter.toStdString() + "\")", l, "plain scan", siteScan, 1);
+  bench::ratio("site list read again in name order", c, "plain scan", siteScan, 3);
   return 0;
 }

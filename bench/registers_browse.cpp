@@ -4,7 +4,9 @@
 // narrowing tag in the same run:
 //   - 10,000 sites with 1,000,000 order-history rows (100 each, PJSS02);
 //   - 1,000 teams over 100,000 members (100 each, PJP51).
-// Figures: time per record shown, and its ratio to the seek that reads the same rows.
+// Figures: time per record shown, and its ratio to the seek that reads the same rows
+// (aim: under 4 times: besides the rows the window shows the record's fields and memo,
+// looks for its picture and documents, and updates its counter).
 //
 //   bench_registers [--small]   (--small: a tenth of the rows)
 
@@ -159,8 +161,7 @@ int main(int argc, char** argv) {
     OpenSiteHistoryTable(dir.path(), h, false);
     const double seek = seekMs(h, "PJSS02", "PJSS01", sites, false);
     const double per = shown / (sites - 1), perSeek = seek / sites;
-    std::printf("sites:   %.3f ms per record shown (PageDown); seek on PJSS02 reading its rows %.3f ms; ratio %.2f\n",
-                per, perSeek, per / perSeek);
+    bench::ratio("sites: a record shown (PageDown)", per, "seek on PJSS02 reading its rows", perSeek, 4);
   }
   {
     TFormPJTeam w;
@@ -169,8 +170,7 @@ int main(int argc, char** argv) {
     OpenMemberTable(dir.path(), m, false);
     const double seek = seekMs(m, "PJP51", "PJP01", teams, true);
     const double per = shown / (teams - 1), perSeek = seek / teams;
-    std::printf("teams:   %.3f ms per record shown (PageDown); seek on PJP51 reading its rows %.3f ms; ratio %.2f\n",
-                per, perSeek, per / perSeek);
+    bench::ratio("teams: a record shown (PageDown)", per, "seek on PJP51 reading its rows", perSeek, 4);
   }
   return 0;
 }

@@ -1,15 +1,23 @@
 // The site ledger's two long commands, each beside its reference measured in the same
 // run:
 //   1. a multi-select stamping every one of 10,000 sites (SelectByCondition) with the
-//      table at full commit (a sync per record), beside the same writes at the
-//      normal level with one sync at the end;
+//      table at full commit, beside the same writes at the normal level with one
+//      sync at the end (aim: under 3 times: the run is one pass, its stamps synced
+//      once, plus the search for a free selection code and the count of the table);
 //   2. an automatic renumbering (RunNumberChangeAuto with the site carrier) of 1,000
 //      sites with 3 orders, 6 order lines, 2 roster and 2 history rows each, and 24
-//      bill files of 5,000 records, beside a plain read of those 24 files once per
-//      site (the part no index can spare).
+//      bill files of 5,000 records, beside what no implementation can spare: a plain
+//      read of those 24 files once per site (they have no index), and a write in each
+//      file one site's change touches, synced together, once per site (each site's
+//      change reaches the disk before the next begins, so that a crash never leaves
+//      a site's new number without its orders and bills). Aim: under 3 times; the
+//      rest pays for the site's own record and change-log line, the seeks and
+//      locks in the five staffing tables, and the records written (with their
+//      index keys) and put back if a later table refuses.
 //
 //   bench_siteledger [--small]   (--small: a tenth of the sites)
 
+#include "bench/BenchTiming.h"
 #include "core/data/DataSet.h"
 #include "core/data/NumberChange.h"
 #include "core/data/RecordSelection.h"
@@ -23,12 +31,18 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -105,9 +119,8 @@ int main(int argc, char** argv) {
     sites.table().flush();
     normal = seconds(t0);
   }
-  std::printf("multi-select stamping %d sites, full commit:   %8.3f s\n", stampSites, full);
-  std::printf("same writes, one sync at the end (baseline): %8.3f s   ratio %.1f\n", normal,
-              normal > 0 ? full / normal : 0.0);
+  bench::ratio("multi-select stamping " + std::to_string(stampSites) + " sites, full commit", full,
+               "one pass, one sync", normal, 3, "s");
 
   // 2. Automatic renumbering with bill files.
   QTemporaryDir dir2;
@@ -157,14 +170,14 @@ int main(int argc, char** argv) {
     run = seconds(t0);
     changed = r.changed;
   }
+  const QStringList bills = QDir(f2 + "/BILL").entryList({"*.DBF"}, QDir::Files);
   double read = 0;
   {
-    const QStringList files = QDir(f2 + "/BILL").entryList({"*.DBF"}, QDir::Files);
     const auto t0 = Clock::now();
     long hits = 0;
     for (int s = 1; s <= runSites; ++s) {
       const std::string key = number10(s);
-      for (const QString& f : files) {
+      for (const QString& f : bills) {
         auto t = xbase::Table::open((f2 + "/BILL/" + f).toStdString(), xbase::OpenMode::Shared);
         xbase::Cursor c(t);
         for (c.first(); !c.eof(); c.next())
@@ -174,9 +187,32 @@ int main(int argc, char** argv) {
     read = seconds(t0);
     if (hits < 0) std::printf("%ld\n", hits);
   }
-  std::printf("automatic run, %d of %d sites, %d bill files x %d:  %8.3f s\n", changed, runSites, billFiles,
-              billRecords, run);
-  std::printf("plain read of the bill files once per site (baseline): %8.3f s   ratio %.2f\n", read,
-              read > 0 ? run / read : 0.0);
-  return 0;
+  // What one site's change must wait for at the least: a byte written in every file it
+  // changes (the bill files and the five staffing tables), all synced together.
+  QStringList written;
+  for (const QString& f : bills) written << f2 + "/BILL/" + f;
+  for (const char* f : {"PJSS.DBF", "PJD.DBF", "PJDS.DBF", "PJG.DBF", "PJH.DBF"}) written << f2 + "/" + f;
+  double syncs = 0;
+  {
+    const auto t0 = Clock::now();
+    std::vector<int> fds;
+    for (const QString& f : written) fds.push_back(::open(QFile::encodeName(f).constData(), O_RDWR | O_CLOEXEC));
+    for (int s = 1; s <= runSites; ++s) {
+      for (int fd : fds) {
+        char flag = 0;
+        if (::pread(fd, &flag, 1, 0) == 1 && ::pwrite(fd, &flag, 1, 0) != 1) std::printf("write failed\n");
+      }
+      std::vector<std::thread> threads;
+      for (int fd : fds) threads.emplace_back([fd] { ::fdatasync(fd); });
+      for (std::thread& t : threads) t.join();
+    }
+    for (int fd : fds) ::close(fd);
+    syncs = seconds(t0);
+  }
+  std::printf("  automatic renumbering of %d of %d sites with %d bill files of %d records\n", changed, runSites,
+              billFiles, billRecords);
+  std::printf("  %-52s %10.2f s\n", "plain read of the bill files once per site", read);
+  std::printf("  %-52s %10.2f s\n", "the files a site changes synced together, per site", syncs);
+  bench::ratio("automatic renumbering run", run, "read and synced once per site", read + syncs, 3, "s");
+  return changed == runSites ? 0 : 1;
 }

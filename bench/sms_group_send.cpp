@@ -5,9 +5,17 @@
 //   hand-over the block copied into the service-5 window and shown, beside the same scan;
 //   send      the window's send (140 batches of up to 500 numbers to the fake service),
 //             beside a bare socket loop posting the same bodies to the same server.
+// Aims: the build under 10 times the scan, which only compares three bytes of one
+// field: the build turns each record's number and name into text (the name through
+// the CP949 converter), cleans and formats the number, keeps an entry of four texts
+// per recipient and a hash of the numbers to mark duplicates, and keeps its progress
+// window up to date. The hand-over under 2 scans (the block of recipients copied into
+// the window, and the window shown). The send under 3 times the bare loop (each
+// batch is built from its numbers, waited for off the UI thread and its answer read).
 //
 //   bench_sms [--small]   (--small: a tenth of the members)
 
+#include "bench/BenchTiming.h"
 #include "core/data/DataSet.h"
 #include "core/data/StaffingOpeners.h"
 #include "core/data/TableCatalog.h"
@@ -141,10 +149,9 @@ int main(int argc, char** argv) {
 
   std::printf("recipients built %d (scan found %d mobiles); %zu numbers taken by the service; %zu requests replayed by the bare loop\n",
               job.Recipients.Count, scanned, messages, raws.size());
-  std::printf("%-10s %9.3f s   plain scan of the phone field %7.3f s   ratio %6.1f\n", "build", build, scan, build / scan);
-  std::printf("%-10s %9.3f s   plain scan of the phone field %7.3f s   ratio %6.1f\n", "hand-over", handOver, scan,
-              handOver / scan);
-  std::printf("%-10s %9.3f s   bare socket loop, same bodies  %7.3f s   ratio %6.1f\n", "send", send, bare, send / bare);
+  bench::ratio("recipients built", build, "plain scan of the phone field", scan, 10, "s");
+  bench::ratio("hand-over to the window", handOver, "plain scan of the phone field", scan, 2, "s");
+  bench::ratio("send", send, "bare socket loop, same bodies", bare, 3, "s");
   server.stop();
   paths::setProgramFolder({});
   return messages == size_t(job.Recipients.Count) ? 0 : 1;

@@ -1,7 +1,9 @@
 // The period issue list with each document's lines (TKVPrt53, lines found by a seek
 // on the document number) over 50,000 documents of three lines each, printed to the
 // text target, beside the same list without lines (TKVPrt51) over the same documents
-// in the same run. Medians of three runs in milliseconds.
+// in the same run. Medians of three runs in milliseconds. Aim: under 3.5 times.
+// TKVPrt53 writes each document's lines too, about four times the text of TKVPrt51,
+// and seeks each document's lines: per byte written it costs no more than TKVPrt51.
 //
 //   bench_taxlists [--small]   (--small: 5,000 documents)
 
@@ -122,7 +124,7 @@ int main(int argc, char** argv) {
   });
   std::printf("documents: %d of 3 lines\n", documents);
   std::printf("TKVPrt51 (documents only):  %.1f ms (%lld bytes)\n", t51, static_cast<long long>(size51));
-  std::printf("TKVPrt53 (with their lines): %.1f ms (%lld bytes), ratio %.2f to TKVPrt51\n", t53,
-              static_cast<long long>(size53), t51 > 0 ? t53 / t51 : 0.0);
+  std::printf("TKVPrt53 (with their lines): %.1f ms (%lld bytes)\n", t53, static_cast<long long>(size53));
+  bench::ratio("TKVPrt53, documents with their lines", t53, "TKVPrt51", t51, 3.5);
   return 0;
 }

@@ -1,9 +1,12 @@
 // The tax-document register on a table of 200,000 documents, each figure beside the
 // engine's plain filtered count of the same table measured in the same run:
 //   - the register opened (tables, settings, list) until its last row is current and
-//     painted in view, against a count of every document (cursor.filteredCount());
+//     painted in view, against what it cannot spare: two counts of every document
+//     (cursor.filteredCount(); the opening reads the table twice, once for a free
+//     selection code among the documents' marks and once for the rows in order) and
+//     the same register opened over no documents (aim: under 1.5 times);
 //   - the quick search for a text found once and for one found nowhere, against the
-//     count of the same "$" condition.
+//     count of the same "$" condition (aim: under 2 times).
 // Figures are medians of several runs in milliseconds.
 //
 //   bench_tax [--small]   (--small: 20,000 documents)
@@ -88,7 +91,7 @@ int main(int argc, char** argv) {
   std::printf("tax documents: %d; engine's count of every document: %.1f ms (%u)\n", documents, count, counted);
 
   QString counter;
-  const double open = medianMs(runs, [&] {
+  auto opening = [&] {
     TFormKVTaxMain w;
     w.show();
     QTableView* grid = w.DBGrid1;
@@ -100,9 +103,20 @@ int main(int argc, char** argv) {
     }
     counter = w.counterText();
     w.hide();  // closing writes the layout and position files: not part of opening
-  });
-  std::printf("register opened until its last row shows: %.1f ms (\"%s\"), ratio %.2f to the count\n", open,
-              qPrintable(counter), count > 0 ? open / count : 0.0);
+  };
+  const double open = medianMs(runs, opening);
+  // The same register over no documents: what making and showing the window costs.
+  QTemporaryDir none;
+  xbase::Table::create((none.path() + "/KVTAX.DBF").toStdString(), catalog::taxTable().fields);
+  xbase::Table::create((none.path() + "/KVTAXB.DBF").toStdString(), catalog::taxItemTable().fields);
+  paths::setProgramFolder(none.path());
+  const double empty = medianMs(runs, opening);
+  paths::setProgramFolder(dir.path());
+  const QString shown = counter;
+  opening();
+  std::printf("register over no documents: %.1f ms (\"%s\")\n", empty, qPrintable(shown));
+  bench::ratio("register opened until its last row shows (\"" + counter.toStdString() + "\")", open,
+               "two counts and the register over no documents", 2 * count + empty, 1.5);
 
   struct Q {
     const char* what;
@@ -121,10 +135,12 @@ int main(int argc, char** argv) {
       table.cursor().clearFilter();
       r = RunTaxSearch(table, query, {});
     });
-    std::printf("quick search %s: %.1f ms (%s), the engine's count of the same condition %.1f ms (%u), ratio %.2f\n",
-                q.what, search,
-                r.kind == TaxSearchResult::Kind::Chosen ? "chosen" : r.kind == TaxSearchResult::Kind::Several ? "several" : "not found",
-                filterCount, plain, filterCount > 0 ? search / filterCount : 0.0);
+    bench::ratio(std::string("quick search ") + q.what + " (" +
+                     (r.kind == TaxSearchResult::Kind::Chosen    ? "chosen"
+                      : r.kind == TaxSearchResult::Kind::Several ? "several"
+                                                                 : "not found") +
+                     ", " + std::to_string(plain) + " by the count)",
+                 search, "engine's count of the condition", filterCount, 2);
   }
   return 0;
 }

@@ -1,6 +1,7 @@
 // Benchmarks of the DBF engine. Each figure is printed beside a reference measured
 // in the same run. --small runs on a tenth of the data.
 
+#include "bench/BenchTiming.h"
 #include "engine/xbase/Cursor.h"
 #include "engine/xbase/Table.h"
 
@@ -147,8 +148,9 @@ int main(int argc, char** argv) {
     std::uint32_t counted = 0;
     double s = engineScan(path, &counted);
     long peak = residentKb("VmHWM:");
-    std::printf("memory: scanned %u records (%.0f MB) in %.2f s; peak resident %.1f MB (before %.1f MB), limit 64 MB\n",
-                counted, double(std::filesystem::file_size(path)) / 1e6, s, double(peak) / 1024, double(before) / 1024);
+    std::printf("memory: scanned %u records (%.0f MB) in %.2f s\n", counted,
+                double(std::filesystem::file_size(path)) / 1e6, s);
+    bench::limit("peak resident during a scan", double(peak) / 1024, "before it", double(before) / 1024, 64, "MB");
     std::filesystem::remove(path);
   }
 
@@ -163,16 +165,15 @@ int main(int argc, char** argv) {
       ref = std::min(ref, plainReadLoop(log));
       eng = std::min(eng, engineScan(log, &counted));
     }
-    std::printf("full scan: %u records in %.3f s; read() loop %.3f s; engine speed = %.2f x read() (target >= 0.5)\n",
-                counted, eng, ref, ref / eng);
+    bench::ratio("full scan of " + std::to_string(counted) + " records", eng, "read() loop", ref, 2, "s");
     double two = 1e9, ref2 = 1e9;
     std::size_t bytes = 0;
     for (int i = 0; i < 3; ++i) {
       ref2 = std::min(ref2, plainReadLoop(log));
       two = std::min(two, engineScanTwoFields(log, &counted, &bytes));
     }
-    std::printf("scan reading two fields per record: %u records in %.3f s; read() loop %.3f s; ratio %.2f (aim: within 2x)%s\n",
-                counted, two, ref2, two / ref2, bytes == 1 ? " " : "");
+    bench::ratio(std::string("scan reading two fields per record") + (bytes == 1 ? " " : ""), two, "read() loop", ref2,
+                 2, "s");
 
     // $ filter count against the full scan.
     auto t = Table::open(log, OpenMode::Shared);
@@ -181,8 +182,8 @@ int main(int argc, char** argv) {
     auto start = Clock::now();
     std::uint32_t hits = c.filteredCount();
     double f = seconds(start);
-    std::printf("$ filter count: %u of %u in %.3f s; full scan %.3f s; ratio %.2f (target <= 3)\n", hits, counted, f,
-                eng, f / eng);
+    bench::ratio("$ filter count (" + std::to_string(hits) + " of " + std::to_string(counted) + ")", f, "full scan",
+                 eng, 3, "s");
   }
   // Building one tag.
   {
@@ -191,8 +192,8 @@ int main(int argc, char** argv) {
     t->buildTags({{"CIDDATE", "CIDDATE+CIDTIME", false}});
     double s = seconds(start);
     double ref = plainReadLoop(log);
-    std::printf("build one tag over %u records: %.3f s (target < 2 s at 1,000,000); reading the file: %.3f s; ratio %.1f\n",
-                big, s, ref, s / ref);
+    bench::limit("build one tag over " + std::to_string(big) + " records", s, "reading the file", ref,
+                 2.0 * big / 1000000, "s");
   }
   // 10,000 random seeks on 1,000,000 records (a tag over CIDSNUM) against 10,000
   // random pread()s of one record of the same file, on a shared open and on an

@@ -4,6 +4,7 @@
 // tested on every record, and the heap allocations made while filtering (the
 // evaluator must make none).
 
+#include "bench/BenchTiming.h"
 #include "engine/xbase/Expression.h"
 #include "engine/xbase/Schema.h"
 
@@ -119,8 +120,10 @@ int main() {
     const double t = seconds(t0, Clock::now());
     const long allocations = g_allocations.load() - before;
     allocationFree = allocationFree && allocations == 0;
-    std::printf("filter %-50.50s %8ld matches  %7.1f ms  %5.1f ns/record  ratio %.2f x plain pass  allocations %ld\n",
-                text.c_str(), matches, t * 1e3, t * 1e9 / count, t / plain, allocations);
+    std::printf("filter %-50.50s %8ld matches  %5.1f ns/record  allocations %ld\n", text.c_str(), matches,
+                t * 1e9 / count, allocations);
+    // Aim: a filter tested on every record costs under three plain passes.
+    bench::ratio("filter " + text.substr(0, 40), t * 1e3, "plain pass", plain * 1e3, 3);
   }
   std::printf("allocation-free evaluation: %s\n", allocationFree ? "yes" : "NO");
   return allocationFree ? 0 : 1;

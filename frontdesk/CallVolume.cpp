@@ -71,14 +71,16 @@ bool CountCallsOfYear(DataSet& olderLog, CallCounts& counts, const std::function
     return QDate(counts.Year, month.month(), std::clamp(twoDigits(date, 8), 1, month.daysInMonth())).dayOfYear();
   };
   if (progress && !progress(0, days)) return false;
+  const xbase::Field dateField = c.field("CIDDATE"), teleField = c.field("CIDTELE");
   std::string previous = "xxxxxx";
+  std::string date;
   int done = 0;
   for (c.first(); !c.eof(); c.next()) {
-    const std::string date = c.getString("CIDDATE");
+    date.assign(c.view(dateField));
     if (progress && (++done & 255) == 0 && !progress(dayReached(date), days)) return false;
-    std::string tele = c.getTrimmed("CIDTELE");
+    const std::string_view tele = c.viewTrimmed(teleField);
     if (tele == previous) continue;
-    previous = std::move(tele);
+    previous.assign(tele);
     if (date.size() < 10 || date[4] != '.' || date[7] != '.') continue;
     const int m = twoDigits(date, 5), d = twoDigits(date, 8);
     if (m < 1 || m > 12 || d < 1 || d > 31) continue;

@@ -33,8 +33,17 @@ bool DataSetRecordSource::next() {
 
 bool DataSetRecordSource::hasField(const QString& name) { return table_->fieldIndex(name.toStdString()) >= 0; }
 
+const xbase::Field& DataSetRecordSource::field(const QString& name) {
+  for (const auto& [known, f] : fields_)
+    if (known == name) return f;
+  const std::string n = name.toStdString();
+  fields_.emplace_back(name, table_->fieldIndex(n) >= 0 ? table_->field(n) : xbase::Field());
+  return fields_.back().second;
+}
+
 QString DataSetRecordSource::fieldText(const QString& name) {
-  if (!hasField(name)) return {};
-  const std::string bytes = cursor_->getString(name.toStdString());
+  const xbase::Field& f = field(name);
+  if (!f.valid()) return {};
+  const std::string_view bytes = cursor_->view(f);
   return cp949::decode(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }

@@ -8,14 +8,18 @@
 //
 // The source must not outlive the DataSet's table (it holds the table open).
 
+#include "engine/xbase/Table.h"
 #include "sms/SmsRecordSource.h"
 
+#include <QString>
+
 #include <memory>
+#include <utility>
+#include <vector>
 
 class DataSet;
 namespace xbase {
 class Cursor;
-class Table;
 }  // namespace xbase
 
 class DataSetRecordSource : public SmsRecordSource {
@@ -33,6 +37,10 @@ class DataSetRecordSource : public SmsRecordSource {
   QString fieldText(const QString& name) override;
 
  private:
+  // The field of a name, resolved once (an invalid handle: no such field).
+  const xbase::Field& field(const QString& name);
+
   std::shared_ptr<xbase::Table> table_;
   std::unique_ptr<xbase::Cursor> cursor_;
+  std::vector<std::pair<QString, xbase::Field>> fields_;
 };

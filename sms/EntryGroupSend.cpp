@@ -3,6 +3,8 @@
 #include "core/lib/NumberText.h"
 #include "sms/SmsRules.h"
 
+#include <QElapsedTimer>
+
 namespace {
 const QChar CR(QLatin1Char('\r'));
 }
@@ -13,9 +15,17 @@ EntryGroupRun RunEntryGroup(SmsServiceLogic& logic, const QString& message, bool
   EntryGroupRun run;
   SmsRecipients& list = logic.Recipients;
   std::unique_ptr<SmsProgress> progress = logic.host().openProgress(QStringLiteral("단체발송 처리중입니다."), list.Count);
+  // The progress window is brought up to date (letting the user's stop through) every
+  // few hundredths of a second, not at every entry: painting it per entry cost more
+  // than the request. The stop is looked at before every entry.
+  QElapsedTimer sinceShown;
+  sinceShown.start();
   for (int i = 1; i <= list.Count; ++i) {
     if (progress) {
-      progress->setProgress(i);
+      if (i == 1 || i == list.Count || sinceShown.elapsed() >= 25) {
+        progress->setProgress(i);
+        sinceShown.restart();
+      }
       if (progress->stopRequested()) {
         run.stop = EntryGroupRun::Stop::User;
         break;

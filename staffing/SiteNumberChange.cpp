@@ -1,6 +1,7 @@
 #include "staffing/SiteNumberChange.h"
 
 #include "core/data/StaffingOpeners.h"
+#include "core/data/SyncTogether.h"
 #include "core/data/TableOpeners.h"
 #include "core/lib/Cp949.h"
 #include "core/lib/IniFile.h"
@@ -26,8 +27,8 @@ QString errorText(const std::exception& e) { return QString::fromUtf8(e.what());
 
 std::string bytes(const QString& text) { return cp949::encode(text).toStdString(); }
 
-std::string rightTrimmed(std::string s) {
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
+std::string_view rightTrimmed(std::string_view s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
   return s;
 }
 
@@ -163,7 +164,7 @@ CarryOverResult SiteNumberCarrier::Carry(const QString& oldNumber, const QString
   // 1. Find and lock every record to change.
   for (auto& s : sources_) {
     const std::string key = bytes(s->prefix + oldStored);
-    const std::string keyTrim = rightTrimmed(key);
+    const std::string keyTrim(rightTrimmed(key));
     xbase::Cursor& c = s->cursor();
     try {
       std::vector<std::uint32_t> found;
@@ -201,10 +202,12 @@ CarryOverResult SiteNumberCarrier::Carry(const QString& oldNumber, const QString
       xbase::Cursor& c = *s->fileCursor;
       if (options_.lockTimeoutMs > 0) c.setLockTimeout(options_.lockTimeoutMs);
       c.setOrder(0);
-      const std::string keyTrim = rightTrimmed(bytes(oldStored));
+      const std::string key = bytes(oldStored);
+      const std::string_view keyTrim = rightTrimmed(key);
+      const xbase::Field field = c.field(s->field);
       std::vector<std::uint32_t> found;
       for (c.first(); !c.eof(); c.next())
-        if (rightTrimmed(c.getString(s->field)) == keyTrim) found.push_back(c.recno());
+        if (rightTrimmed(c.view(field)) == keyTrim) found.push_back(c.recno());
       if (!found.empty() && s->file->readOnly())
         return fail(QStringLiteral("%1 파일에 쓸 수 없으므로 현장번호를 바꾸지 않았습니다.\r%2")
                         .arg(shownName, QString::fromStdString(s->file->readOnlyReason())));
@@ -262,16 +265,16 @@ CarryOverResult SiteNumberCarrier::Carry(const QString& oldNumber, const QString
     return fail(reason);
   }
 
-  // 3. In auto-save mode, one sync per table written; then let go.
+  // 3. In auto-save mode, every table written is synced, all of them together; then
+  // let go.
+  std::vector<xbase::Table*> written;
   all([&](Source& s) {
     if (!s.written.empty()) {
       LastCounts.emplace_back(s.name, static_cast<int>(s.written.size()));
-      try {
-        if (sync_) s.cursor().table().flush();
-      } catch (...) {
-      }
+      if (sync_) written.push_back(&s.cursor().table());
     }
   });
+  SyncTogether(written);
   releaseAll();
   files.clear();
   pump();

@@ -5,21 +5,27 @@
 #include "engine/xbase/Schema.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace {
 
 // The key of one record as the index makes it: plain character fields joined with
-// "+" are copied field by field (no copy of the whole record); anything else goes
-// through the engine's key maker on the record's bytes.
+// "+" are copied field by field through their handles (no copy of the whole record);
+// anything else goes through the engine's key maker on the record's bytes.
 class KeySource {
  public:
   KeySource(xbase::Table& table, const xbase::TagDef& tag) {
     const auto& fields = table.fields();
-    if (plainTextFields(tag.expression, fields)) return;
+    if (plainTextFields(tag.expression, fields)) {
+      for (const std::string& name : names_) handles_.push_back(table.field(name));
+      return;
+    }
     names_.clear();
     maker_ = std::make_unique<xbase::KeyMaker>(tag.expression, fields, xbase::fieldOffsets(fields),
                                                xbase::recordLength(fields));
@@ -28,8 +34,8 @@ class KeySource {
   int width() const { return width_; }
   void make(const xbase::Cursor& c, unsigned char* out) const {
     if (!maker_) {
-      for (const std::string& name : names_) {
-        const std::string value = c.getString(name);
+      for (const xbase::Field& field : handles_) {
+        const std::string_view value = c.view(field);
         std::memcpy(out, value.data(), value.size());
         out += value.size();
       }
@@ -71,6 +77,7 @@ class KeySource {
   }
 
   std::vector<std::string> names_;
+  std::vector<xbase::Field> handles_;
   int width_ = 0;
   std::unique_ptr<xbase::KeyMaker> maker_;
 };
@@ -88,6 +95,37 @@ std::uint64_t bytesAsNumber(const unsigned char* key, int from, int width) {
   std::uint64_t h = 0;
   for (int i = from; i < from + 8; ++i) h = (h << 8) | (i < width ? key[i] : 0u);
   return h;
+}
+
+// The rows 0 .. n-1, whose keys lie one after another w bytes wide at keys, ordered
+// by key bytes with ties in row order (a stable sort: rows come in record-number
+// order, as the index breaks ties). Narrow keys are sorted a byte at a time from the
+// last (a byte that all rows share costs one counting pass); wide ones by comparison.
+std::vector<std::uint32_t> SortedByKey(const unsigned char* keys, std::size_t w, std::size_t n) {
+  std::vector<std::uint32_t> rows(n);
+  for (std::size_t i = 0; i < n; ++i) rows[i] = std::uint32_t(i);
+  if (w > 48) {
+    std::stable_sort(rows.begin(), rows.end(), [keys, w](std::uint32_t a, std::uint32_t b) {
+      return std::memcmp(keys + a * w, keys + b * w, w) < 0;
+    });
+    return rows;
+  }
+  // How often each byte value stands at each position, counted in one pass.
+  std::vector<std::array<std::uint32_t, 256>> counts(w);
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char* k = keys + i * w;
+    for (std::size_t pos = 0; pos < w; ++pos) ++counts[pos][k[pos]];
+  }
+  std::vector<std::uint32_t> spare(n);
+  for (std::size_t pos = w; pos-- > 0;) {
+    std::array<std::uint32_t, 256>& at = counts[pos];
+    if (std::find(at.begin(), at.end(), std::uint32_t(n)) != at.end()) continue;  // the same byte everywhere
+    std::uint32_t sum = 0;
+    for (std::uint32_t& a : at) sum += std::exchange(a, sum);
+    for (std::uint32_t r : rows) spare[at[keys[std::size_t(r) * w + pos]]++] = r;
+    rows.swap(spare);
+  }
+  return rows;
 }
 
 }  // namespace
@@ -117,36 +155,47 @@ std::vector<std::uint32_t> ListRecordsInOrder(DataSet& data, std::size_t limit) 
   }
 
   const KeySource keys(data.table(), tag);
-  const int w = keys.width();
+  const std::size_t w = std::size_t(keys.width());
   std::vector<unsigned char> bytes;
-  std::vector<Entry> entries;
+  std::vector<std::uint32_t> recnos;
+  const std::size_t expected = data.table().recordCount();
+  recnos.reserve(expected);
+  bytes.resize(expected * w);
   for (c.first(); !c.eof(); c.next()) {
-    const std::size_t at = bytes.size();
-    bytes.resize(at + std::size_t(w));
+    const std::size_t at = recnos.size() * w;
+    if (at + w > bytes.size()) bytes.resize(std::max(at + w, bytes.size() * 2));  // appended meanwhile
     keys.make(c, bytes.data() + at);
-    entries.push_back({0, 0, std::uint32_t(at), c.recno()});
+    recnos.push_back(c.recno());
   }
-  for (Entry& e : entries) {
-    e.head = bytesAsNumber(bytes.data() + e.at, 0, w);
-    e.next = bytesAsNumber(bytes.data() + e.at, 8, w);
-  }
+  const std::size_t n = recnos.size();
   const unsigned char* base = bytes.data();
-  auto less = [base, w](const Entry& a, const Entry& b) {
-    if (a.head != b.head) return a.head < b.head;
-    if (a.next != b.next) return a.next < b.next;
-    if (w > 16) {
-      const int r = std::memcmp(base + a.at + 16, base + b.at + 16, std::size_t(w - 16));
-      if (r != 0) return r < 0;
-    }
-    return a.recno < b.recno;
-  };
-  if (limit < entries.size()) {
+
+  if (limit < n) {
+    std::vector<Entry> entries(n);
+    for (std::size_t i = 0; i < n; ++i)
+      entries[i] = {bytesAsNumber(base + i * w, 0, int(w)), bytesAsNumber(base + i * w, 8, int(w)),
+                    std::uint32_t(i * w), recnos[i]};
+    auto less = [base, w](const Entry& a, const Entry& b) {
+      if (a.head != b.head) return a.head < b.head;
+      if (a.next != b.next) return a.next < b.next;
+      if (w > 16) {
+        const int r = std::memcmp(base + a.at + 16, base + b.at + 16, w - 16);
+        if (r != 0) return r < 0;
+      }
+      return a.recno < b.recno;
+    };
     std::partial_sort(entries.begin(), entries.begin() + std::ptrdiff_t(limit), entries.end(), less);
-    entries.resize(limit);
-  } else if (!std::is_sorted(entries.begin(), entries.end(), less)) {
-    std::sort(entries.begin(), entries.end(), less);
+    out.reserve(limit);
+    for (std::size_t i = 0; i < limit; ++i) out.push_back(entries[i].recno);
+    return out;
   }
-  out.reserve(entries.size());
-  for (const Entry& e : entries) out.push_back(e.recno);
+
+  // The records came in record-number order: already in key order, nothing to sort.
+  bool sorted = true;
+  for (std::size_t i = 1; i < n && sorted; ++i) sorted = std::memcmp(base + (i - 1) * w, base + i * w, w) <= 0;
+  if (sorted) return recnos;
+  const std::vector<std::uint32_t> rows = SortedByKey(base, w, n);
+  out.reserve(n);
+  for (std::uint32_t i : rows) out.push_back(recnos[i]);
   return out;
 }

@@ -19,6 +19,36 @@ QByteArray fieldName(const QString& name) { return name.trimmed().toUpper().toLa
 // A condition as the engine reads it: CP949 bytes.
 std::string expression(const QString& text) { return cp949::encode(text).toStdString(); }
 
+// Writes of a run at the normal commit level, synced once when it ends: the table's
+// own level is put back afterwards. finish() syncs and reports a failed sync; a run
+// left by an error is synced on the way out, that error going on to the caller.
+class OneSyncForRun {
+ public:
+  explicit OneSyncForRun(xbase::Table& table) : table_(table), level_(table.commitLevel()) {
+    table_.setCommitLevel(xbase::CommitLevel::Normal);
+  }
+  ~OneSyncForRun() {
+    if (done_) return;
+    table_.setCommitLevel(level_);
+    try {
+      if (level_ == xbase::CommitLevel::Full) table_.flush();
+    } catch (...) {
+    }
+  }
+  void finish() {
+    done_ = true;
+    table_.setCommitLevel(level_);
+    if (level_ == xbase::CommitLevel::Full) table_.flush();
+  }
+  OneSyncForRun(const OneSyncForRun&) = delete;
+  OneSyncForRun& operator=(const OneSyncForRun&) = delete;
+
+ private:
+  xbase::Table& table_;
+  xbase::CommitLevel level_;
+  bool done_ = false;
+};
+
 // markField = "code"
 std::string markCondition(const QString& markField, const QString& code) {
   return fieldName(markField).toStdString() + " = " + xbase::literal(code.toStdString());
@@ -27,16 +57,19 @@ std::string markCondition(const QString& markField, const QString& code) {
 
 QString NewSelectionCode(DataSet& table, const QString& markField, const QString& previous) {
   std::bitset<kCodes> taken;
-  const std::string field = fieldName(markField).toStdString();
   xbase::Cursor own(table.sharedTable());
+  const xbase::Field field = own.field(fieldName(markField).toStdString());
   own.setOrder(0);
   for (own.first(); !own.eof(); own.next()) {
-    const std::string mark = own.getTrimmed(field);
+    const std::string_view mark = own.viewTrimmed(field);
     if (mark.size() != 4) continue;
+    int n = 0;
     bool digits = true;
-    for (char ch : mark) digits = digits && ch >= '0' && ch <= '9';
+    for (char ch : mark) {
+      digits = digits && ch >= '0' && ch <= '9';
+      n = n * 10 + (ch - '0');
+    }
     if (!digits) continue;
-    const int n = std::stoi(mark);
     if (n < kCodes) taken.set(static_cast<std::size_t>(n));
   }
   const QString prev = TrimText(previous);
@@ -57,18 +90,22 @@ bool SelectByCondition(DataSet& table, const QString& markField, const QString& 
                        int& selectedCount, QString& activeFilter, int& filterInUse) {
   if (!table.isOpen()) return false;
   xbase::Cursor& c = table.cursor();
+  const xbase::Field field = c.field(fieldName(markField).toStdString());
   const QString code = NewSelectionCode(table, markField, selectionCode);
   c.setFilter(expression(condition));  // a bad condition throws here, nothing changed
   selectionCode = code;
   selectedCount = 0;
   filterInUse = 0;
   activeFilter = condition;
-  const QByteArray field = fieldName(markField);
-  const QByteArray codeBytes = code.toLatin1();
+  const std::string codeBytes = code.toStdString();
+  // The stamps reach the disk with one sync at the end of the run (also when a lock
+  // stops it), not one sync per record: each record is still written whole before
+  // its lock is let go, and what was written is synced before the caller hears of it.
+  OneSyncForRun sync(table.table());
   for (c.first(); !c.eof(); c.next()) {
     c.lockRecord();
     try {
-      c.setString(field.constData(), codeBytes.constData());
+      c.setString(field, codeBytes);
       c.unlockRecord();
     } catch (...) {
       c.cancel();
@@ -80,6 +117,7 @@ bool SelectByCondition(DataSet& table, const QString& markField, const QString& 
     filterInUse = selectedCount;
   }
   c.commit();
+  sync.finish();
   filterInUse = selectedCount;
   xbase::Cursor all(table.sharedTable());  // every record not deleted
   MessageOk(QStringLiteral("전체 ") + QString::number(all.filteredCount()) + QStringLiteral("개중에") +

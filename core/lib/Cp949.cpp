@@ -14,16 +14,40 @@ inline bool isLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 }  // namespace
 
 QByteArray encode(const QString& text) {
-  QStringEncoder enc(kCodecName);
-  QByteArray out = enc.encode(text);
+  // Plain ASCII is the same bytes in CP949; anything else goes through one converter
+  // per thread, cleared before each use.
+  bool ascii = true;
+  for (QChar c : text)
+    if (c.unicode() >= 0x80) {
+      ascii = false;
+      break;
+    }
+  QByteArray out;
+  if (ascii) {
+    out = text.toLatin1();
+  } else {
+    static thread_local QStringEncoder enc(kCodecName);
+    enc.resetState();
+    out = enc.encode(text);
+  }
   // ICU writes 0x1A for a character it cannot map; show it as '?' like other tools do.
   out.replace('\x1a', '?');
   return out;
 }
 
 QString decode(const QByteArray& bytes) {
-  QStringDecoder dec(kCodecName);
-  return dec.decode(bytes);
+  const char* data = bytes.constData();
+  const qsizetype size = bytes.size();
+  // Bytes below 0x80 are ASCII in CP949: most field values (numbers, dates, codes)
+  // need no converter at all.
+  qsizetype i = 0;
+  while (i < size && static_cast<unsigned char>(data[i]) < 0x80) ++i;
+  if (i == size) return QString::fromLatin1(data, size);
+  // One converter per thread, cleared before each use, rather than one opened anew
+  // for every value.
+  static thread_local QStringDecoder dec(kCodecName);
+  dec.resetState();
+  return dec.decode(QByteArrayView(data, size));
 }
 
 bool canEncode(const QString& text) {

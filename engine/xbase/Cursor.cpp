@@ -81,8 +81,24 @@ class CursorImpl {
   std::vector<unsigned char> ra;
   std::uint32_t raFirst = 0, raCount = 0;
   std::uint64_t raGen = 0;
+  std::uint64_t raIndexGen = 0;  // the index generation known when they were read
   Clock::time_point raTime;
   std::vector<unsigned char> one;
+  // A forward index walk: the entry the cursor stands on, so that next() steps on from
+  // it without reading the generation again or descending the tree. Trusted while
+  // nothing in this process changed the index and, like records read ahead, for a
+  // short time after the walk last read the generation.
+  IndexFile::Pos walkPos;
+  bool walkOk = false;
+  std::uint64_t walkGen = 0, walkLocalGen = 0;
+  Clock::time_point walkTime;
+  // Records of a walk that follow one another in the file are read ahead.
+  std::uint32_t walkLastRec = 0;
+  int walkRun = 0;
+
+  // Records read ahead belong to the index generation known when they were read: an
+  // index walk that learns of another process's change reads them again.
+  std::uint64_t indexGeneration() const { return t.index ? t.index->generation() : 0; }
 
   int tag() const { return order - 1; }
   int width() const { return order > 0 ? int(t.keys[std::size_t(tag())]->width()) : 0; }
@@ -106,7 +122,7 @@ class CursorImpl {
   // A record, from the read-ahead when it is fresh. dir > 0 reads ahead forward,
   // dir < 0 backward, 0 reads just this record.
   const unsigned char* fetch(std::uint32_t r, int dir) {
-    if (raCount && r >= raFirst && r < raFirst + raCount && raGen == t.localGen) {
+    if (raCount && r >= raFirst && r < raFirst + raCount && raGen == t.localGen && raIndexGen == indexGeneration()) {
       // What was read ahead is used for a short time only (checked every 64 reads).
       if ((++fetches & 63) == 0) raFresh = Clock::now() - raTime < kReadAheadLife;
       if (raFresh) return ra.data() + std::size_t(r - raFirst) * std::size_t(t.recLen);
@@ -126,6 +142,7 @@ class CursorImpl {
     raFresh = true;
     raFirst = first;
     raGen = t.localGen;
+    raIndexGen = indexGeneration();
     raTime = Clock::now();
     if (r < raFirst || r >= raFirst + raCount) {
       one.assign(std::size_t(t.recLen), ' ');
@@ -161,6 +178,7 @@ class CursorImpl {
     }
   }
   void setEof() {
+    walkOk = false;
     recno = t.count + 1;
     std::fill(rec.begin(), rec.end(), ' ');
     cur = rec.data();
@@ -191,12 +209,22 @@ class CursorImpl {
   }
 
   // ---- index order ----------------------------------------------------------------
+  // Where the records of a walk (dir > 0 forward) follow one another in the file, the
+  // next ones are read ahead in one read; anywhere else one record is read.
+  int readAheadFor(std::uint32_t r, int dir) {
+    if (dir == 0) return 0;
+    const bool follows = r > walkLastRec && r - walkLastRec <= 8;
+    walkRun = follows ? walkRun + 1 : 0;
+    walkLastRec = r;
+    return walkRun >= 4 ? dir : 0;
+  }
+
   // The record behind an entry is live and still has this key.
-  bool validEntry(const unsigned char* e, const unsigned char** recOut) {
+  bool validEntry(const unsigned char* e, const unsigned char** recOut, int dir = 0) {
     const int w = width();
     std::uint32_t r = entryRecno(e, w);
     if (r == 0 || r > t.count) return false;
-    const unsigned char* p = fetch(r, 0);
+    const unsigned char* p = fetch(r, readAheadFor(r, dir));
     if (p[0] == '*') return false;
     unsigned char key[kMaxKeyWidth + 4];
     t.keys[std::size_t(tag())]->make(p, std::size_t(t.recLen), r, key);
@@ -232,7 +260,7 @@ class CursorImpl {
       if (!skip.empty() && std::memcmp(e, skip.data(), std::size_t(w)) == 0) continue;
       if (aboveTop(e)) continue;
       const unsigned char* rp = nullptr;
-      if (!validEntry(e, &rp)) continue;
+      if (!validEntry(e, &rp, +1)) continue;
       std::uint32_t r = entryRecno(e, w);
       if (unique()) {
         std::vector<unsigned char> copy(rp, rp + t.recLen);
@@ -242,12 +270,38 @@ class CursorImpl {
         skip = key;
         continue;
       }
-      if (passesFilter(rp, r)) { setAt(r, rp, e); return true; }  // e: the record's own entry (checked)
+      if (passesFilter(rp, r)) {
+        setAt(r, rp, e);  // e: the record's own entry (checked)
+        walkPos = p;
+        walkOk = true;
+        walkGen = ix.generation();
+        walkLocalGen = t.localGen;
+        return true;
+      }
     }
     return false;
   }
 
+  // next() of a fresh forward walk (see walkPos). False when the full step must be
+  // taken; *ok tells whether a record was reached.
+  bool quickNext(bool* ok) {
+    if (!walkOk || unique()) return false;
+    IndexFile& ix = *t.index;
+    if (ix.generation() != walkGen || t.localGen != walkLocalGen) return false;
+    if (Clock::now() - walkTime >= kReadAheadLife) return false;
+    try {
+      if (std::memcmp(ix.entry(tag(), walkPos), entry.data(), entry.size()) != 0) return false;
+      walkOk = false;
+      *ok = forwardFrom(ix.next(tag(), walkPos), nullptr);
+      return true;
+    } catch (const Error& e) {
+      if (e.kind() != Error::Kind::Corrupt) throw;
+      return false;  // a page changed by a writer: the full step reads the index again
+    }
+  }
+
   bool backwardFrom(IndexFile::Pos p, const unsigned char* skipKey) {
+    walkOk = false;
     IndexFile& ix = *t.index;
     const int w = width();
     std::vector<unsigned char> skip;
@@ -290,6 +344,8 @@ class CursorImpl {
     for (int attempt = 0;; ++attempt) {
       t.syncIndex(fd, timeout);  // may move to a new index file
       IndexFile& ix = *t.index;
+      walkOk = false;
+      walkTime = Clock::now();
       const std::uint64_t g = ix.generation();
       try {
         // Pages kept from earlier walks belong to this generation; a page read now
@@ -345,10 +401,10 @@ class CursorImpl {
     postIfDirty();
     atBof = false;
     if (atEof) return;
-    bool ok;
+    bool ok = false;
     if (order == 0) {
       ok = scanRecords(recno + 1, +1);
-    } else {
+    } else if (!quickNext(&ok)) {
       std::vector<unsigned char> cur = entry;
       ok = withIndex([&] {
         IndexFile& ix = *t.index;
@@ -386,6 +442,7 @@ class CursorImpl {
   void go(std::uint32_t r) {
     postIfDirty();
     atBof = false;
+    walkOk = false;
     dropReadAhead();
     t.refreshCount();
     if (r >= 1 && r <= t.count) {
@@ -451,6 +508,7 @@ class CursorImpl {
     });
     materialize();
     rec = savedRec; entry = savedEntry; recno = savedRecno; atEof = savedEof; atBof = savedBof;
+    walkOk = false;
     return n;
   }
 
@@ -656,6 +714,7 @@ void Cursor::setOrder(int order) {
   if (order < 0 || order > tags)
     throw Error(Error::Kind::NotFound, "인덱스 순서 " + std::to_string(order) + "이(가) 없습니다.");
   c.order = order;
+  c.walkOk = false;
   c.scopeTop.clear();
   c.scopeBottom.clear();
   if (!c.atEof && order > 0) {

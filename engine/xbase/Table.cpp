@@ -875,6 +875,7 @@ void TableImpl::adoptIndexFile() {
   index = std::move(idx);
   indexFile = identity(index->fd());
   countGeneration = ~0ULL;
+  ++localGen;  // walks and read-ahead of the old file are not carried over
 }
 
 std::uint64_t TableImpl::tableStamp() {

@@ -4,6 +4,7 @@
 #include "core/lib/Cp949.h"
 #include "core/lib/Paths.h"
 #include "core/lib/Prompter.h"
+#include "engine/xbase/IoCounters.h"
 #include "tests/core/data/SiteFixture.h"
 
 #include <QSet>
@@ -135,6 +136,37 @@ TEST_F(Selection, SelectionStoppedByALockCountsWhatWasWritten) {
   EXPECT_EQ(count, 1);  // site 4 marked, site 5 locked, site 6 never reached
   EXPECT_EQ(inUse, 1);
   EXPECT_EQ(markedWith(code), QStringList({"4"}));
+}
+
+// Under full commit a run of stamps is synced once, not once a record, whether it
+// runs to its end or a lock stops it; the table keeps its commit level afterwards.
+TEST_F(Selection, StampingAtFullCommitSyncsOnceAndKeepsTheLevel) {
+  struct Case {
+    const char* what;
+    bool lockSite5;
+    int marked;
+  };
+  for (const Case& k : {Case{"to the end", false, 6}, Case{"stopped by a lock", true, 4}}) {
+    SCOPED_TRACE(k.what);
+    std::unique_ptr<LockHolder> holder;
+    if (k.lockSite5) {
+      holder = std::make_unique<LockHolder>(data.file("PJS.DBF"), xbase::kRecordLockBase + 5);
+      ASSERT_TRUE(holder->locked());
+    }
+    sites.table().setCommitLevel(xbase::CommitLevel::Full);
+    const xbase::IoCounts before = xbase::ioCounts();
+    if (k.lockSite5)
+      EXPECT_THROW(SelectByCondition(sites, "KVM99", ".T.", code, count, active, inUse), xbase::Error);
+    else
+      EXPECT_TRUE(SelectByCondition(sites, "KVM99", ".T.", code, count, active, inUse));
+    const xbase::IoCounts d = xbase::ioCounts() - before;
+    EXPECT_EQ(count, k.marked);
+    EXPECT_EQ(markedWith(code).size(), k.marked);
+    EXPECT_GE(d.tableSyncs, 1u);  // what was written reached the disk
+    EXPECT_LE(d.tableSyncs, 2u);  // not a sync per record
+    EXPECT_EQ(sites.table().commitLevel(), xbase::CommitLevel::Full);
+    sites.cursor().clearFilter();
+  }
 }
 
 TEST_F(Selection, BadConditionChangesNothing) {
