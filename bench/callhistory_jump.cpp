@@ -5,7 +5,8 @@
 //   - the jump: in the open window, one Ctrl+Home until the oldest call is shown
 //     (aim: within 3 times the baseline);
 //   - and back: one Ctrl+End until the newest call is shown again.
-// Medians of a few runs, each on a window opened anew.
+// Medians of a few runs, each on a window opened anew; the first opening in the
+// process (it reads the delete flag of every call once) is printed apart.
 //
 //   bench_callhistory_jump [--small]   (--small: 200,000 calls instead of 2,000,000)
 
@@ -41,7 +42,7 @@ void showUntil(TFormKVCallerAll& window, int row) {
   for (;;) {
     QApplication::processEvents();
     const QModelIndex at = window.model()->index(row, 1);
-    if (grid->currentIndex() == at && grid->viewport()->rect().intersects(grid->visualRect(at))) break;
+    if (grid->currentIndex().row() == row && grid->viewport()->rect().intersects(grid->visualRect(at))) break;
   }
 }
 
@@ -89,6 +90,7 @@ Run runOnce(const QString& folder, int calls) {
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   QApplication app(argc, argv);
   const bool small = argc > 1 && std::string(argv[1]) == "--small";
   const int calls = small ? 200000 : 2000000;
@@ -109,6 +111,9 @@ int main(int argc, char** argv) {
   }
   std::printf("  logs made and indexed in %.0f ms\n", msSince(f0));
 
+  // The first opening in the process reads the delete flag of every call; later ones
+  // find the count kept and read only what changed since.
+  const Run first = runOnce(folder, calls);
   std::vector<Run> runs;
   for (int i = 0; i < 5; ++i) runs.push_back(runOnce(folder, calls));
   auto median = [&runs](double Run::*field) {
@@ -118,6 +123,8 @@ int main(int argc, char** argv) {
     return v[v.size() / 2];
   };
   const double open = median(&Run::open), jump = median(&Run::jump), back = median(&Run::back);
+  std::printf("  first opening, newest call shown              %9.1f ms  = %.2f x a later opening; its Ctrl+Home %.1f ms\n",
+              first.open, open > 0 ? first.open / open : 0, first.jump);
   std::printf("  window opened, newest call shown              %9.1f ms (baseline)\n", open);
   std::printf("  Ctrl+Home, oldest call shown                  %9.1f ms  = %.2f x the baseline (aim < 3)\n", jump,
               open > 0 ? jump / open : 0);

@@ -889,7 +889,7 @@ void requireKeyOrder(const CursorImpl& c) {
 bool walksRecords(const CursorImpl& c) { return c.filterExpr != nullptr || c.unique(); }
 
 KeyRanks& ranksOf(TableImpl& t) {
-  if (!t.keyRanks) t.keyRanks = std::make_shared<KeyRanks>();
+  if (!t.keyRanks) t.keyRanks = KeyRanks::forTable(t);
   return *t.keyRanks;
 }
 
@@ -920,7 +920,10 @@ std::uint32_t Cursor::keyCount() {
   c.postIfDirty();
   c.t.refreshCount();
   KeyRanks& k = ranksOf(c.t);
-  return c.withIndex([&] { return std::uint32_t(scopeRange(c, k).size()); });
+  return c.withIndex([&] {
+    std::lock_guard<std::mutex> hold(k.mutex());
+    return std::uint32_t(scopeRange(c, k).size());
+  });
 }
 
 bool Cursor::goKey(std::uint32_t n) {
@@ -938,6 +941,7 @@ bool Cursor::goKey(std::uint32_t n) {
   c.t.refreshCount();
   KeyRanks& k = ranksOf(c.t);
   const std::uint32_t r = c.withIndex([&]() -> std::uint32_t {
+    std::lock_guard<std::mutex> hold(k.mutex());
     const KeyRange range = scopeRange(c, k);
     if (std::uint64_t(n) >= range.size()) return 0;
     const IndexFile::Pos p = k.at(c.t, c.tag(), range.lo + n);
@@ -973,6 +977,7 @@ std::int64_t Cursor::keyIndex() {
   const std::vector<unsigned char> cur = c.entry;
   KeyRanks& k = ranksOf(c.t);
   return c.withIndex([&]() -> std::int64_t {
+    std::lock_guard<std::mutex> hold(k.mutex());
     const KeyRange range = scopeRange(c, k);
     const int tag = c.tag();
     const IndexFile::Pos p = c.t.index->lowerBound(tag, cur.data(), cur.size());
@@ -1002,6 +1007,7 @@ std::vector<std::uint32_t> Cursor::keyRecords(std::uint32_t n, std::uint32_t cou
   KeyRanks& k = ranksOf(c.t);
   return c.withIndex([&] {
     std::vector<std::uint32_t> found;
+    std::lock_guard<std::mutex> hold(k.mutex());
     const KeyRange range = scopeRange(c, k);
     if (std::uint64_t(n) >= range.size()) return found;
     std::uint64_t left = std::min<std::uint64_t>(count, range.size() - n);

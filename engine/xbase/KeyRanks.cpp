@@ -17,6 +17,25 @@ std::uint32_t entryRecno(const unsigned char* e, int keyWidth) {
 
 }  // namespace
 
+std::shared_ptr<KeyRanks> KeyRanks::forTable(const TableImpl& t) {
+  // The file pairs used last, the latest at the back.
+  static std::mutex registryMutex;
+  static std::vector<std::pair<std::pair<std::uint64_t, std::uint64_t>, std::shared_ptr<KeyRanks>>> kept;
+  constexpr std::size_t kKept = 4;
+  const std::pair<std::uint64_t, std::uint64_t> files{t.tableFile, t.indexFile};
+  std::lock_guard<std::mutex> lock(registryMutex);
+  for (auto it = kept.begin(); it != kept.end(); ++it)
+    if (it->first == files) {
+      auto found = std::move(*it);
+      kept.erase(it);
+      kept.push_back(std::move(found));
+      return kept.back().second;
+    }
+  if (kept.size() >= kKept) kept.erase(kept.begin());
+  kept.push_back({files, std::make_shared<KeyRanks>()});
+  return kept.back().second;
+}
+
 void KeyRanks::readFlags(TableImpl& t, std::uint32_t first, std::uint32_t last) {
   if (first > last) return;
   const std::uint32_t chunk = std::max<std::uint32_t>(1, std::uint32_t(kFlagRead / std::size_t(t.recLen)));

@@ -10,13 +10,17 @@
 // the visible entries of each leaf are kept with the running total before it; a
 // place is then a search among the leaves and a walk inside one leaf.
 //
-// One KeyRanks per open table (TableImpl::keyRanks), used by its cursors inside an
-// index walk (the generation loaded, the writer waited for). A walk that throws
-// leaves nothing half-updated: what was being rebuilt is built again next time.
+// The tables of one file pair open in this process share one KeyRanks (forTable), so
+// that a list opened again finds what an earlier opening counted; a few of the file
+// pairs used last are kept after their tables close. Cursors use it inside an index
+// walk (the generation loaded, the writer waited for), holding its mutex. A walk that
+// throws leaves nothing half-updated: what was being rebuilt is built again next time.
 
 #include "engine/xbase/IndexFile.h"
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -26,6 +30,10 @@ class TableImpl;
 
 class KeyRanks {
  public:
+  // The one of this table's files (made when none is kept).
+  static std::shared_ptr<KeyRanks> forTable(const TableImpl& t);
+  std::mutex& mutex() { return mutex_; }
+
   // Brings the delete flags and the leaves of tag up to the index as loaded.
   void update(TableImpl& t, int tag);
 
@@ -61,6 +69,7 @@ class KeyRanks {
   std::uint32_t count_ = 0;
   std::uint64_t flagsGeneration_ = ~0ULL, flagsJournal_ = 0;
   std::unordered_map<int, Leaves> tags_;
+  std::mutex mutex_;
 };
 
 }  // namespace xbase

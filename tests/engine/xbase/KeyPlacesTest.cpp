@@ -153,6 +153,35 @@ TEST(KeyPlaces, FollowChangesOfAnotherProcessWithoutReopening) {
   EXPECT_EQ(c.getTrimmed("CIDSNUM"), "latest");  // the other one, appended first
 }
 
+TEST(KeyPlaces, TablesOfOneFileOpenTogetherInOneProcessAgree) {
+  TempFolder dir;
+  auto t = shuffledLog(dir, 900);
+  Cursor a(t);
+  a.setOrder("CIDDATE");
+  const std::uint32_t before = a.keyCount();
+  {
+    // The file opened again, as a window opened anew does: changes through it.
+    auto again = Table::open(dir.file("KVCID.DBF"), OpenMode::Shared);
+    Cursor b(again);
+    b.setOrder("CIDDATE");
+    EXPECT_EQ(b.keyCount(), before);
+    ASSERT_TRUE(b.goKey(5));
+    b.remove();
+    b.append();
+    b.setString("CIDDATE", "1980.01.01");
+    b.unlockRecord();
+    b.append();
+    b.setString("CIDDATE", "1980.01.02");
+    b.unlockRecord();
+    EXPECT_EQ(b.keyCount(), before + 1);
+    expectAgrees(b, "the second table");
+  }
+  EXPECT_EQ(a.keyCount(), before + 1);
+  expectAgrees(a, "the first table");
+  ASSERT_TRUE(a.goKey(0));
+  EXPECT_EQ(a.getTrimmed("CIDDATE"), "1980.01.01");
+}
+
 TEST(KeyPlaces, UnderAFilterOrOnAUniqueTagTheRecordsDecide) {
   TempFolder dir;
   auto t = shuffledLog(dir, 600, true);
