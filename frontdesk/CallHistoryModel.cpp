@@ -6,6 +6,9 @@
 #include <QBrush>
 #include <QColor>
 
+#include <algorithm>
+#include <climits>
+
 namespace {
 
 constexpr int kCacheLimit = 4096;
@@ -51,8 +54,8 @@ void CallHistoryModel::setTables(DataSet* older, DataSet* current) {
   rows_.clear();
   deleted_.clear();
   cache_.clear();
-  walkLog_ = -1;
-  walkFrom_[0] = walkFrom_[1] = 0;
+  counts_[0] = counts_[1] = 0;
+  blocks_.clear();
   endResetModel();
 }
 
@@ -64,93 +67,66 @@ DataSet* CallHistoryModel::table(CallLogKind log) const {
 void CallHistoryModel::clear() { setTables(tables_[0], tables_[1]); }
 
 int CallHistoryModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+  if (parent.isValid()) return 0;
+  if (layout_ == Layout::AllCalls) return static_cast<int>(std::min<quint64>(quint64(counts_[0]) + counts_[1], INT_MAX));
+  return static_cast<int>(rows_.size());
 }
 
 // ---- filling ---------------------------------------------------------------------
 
-void CallHistoryModel::loadNewest(int rows) {
+void CallHistoryModel::loadAll() {
   beginResetModel();
   rows_.clear();
   deleted_.clear();
   cache_.clear();
+  blocks_.clear();
   lastError_.clear();
-  walkLog_ = int(CallLogKind::Current);
-  walkFrom_[0] = walkFrom_[1] = 0;
-  for (const CallRef& ref : walkOlder(rows)) rows_.push_front(ref);
+  counts_[0] = counts_[1] = 0;
+  if (layout_ == Layout::AllCalls) {
+    for (CallLogKind log : {CallLogKind::Older, CallLogKind::Current}) {
+      DataSet* t = table(log);
+      if (!t) continue;
+      try {
+        xbase::Cursor& c = t->cursor();
+        c.setOrder("CIDDATE");
+        counts_[int(log)] = c.keyCount();
+      } catch (const xbase::Error& e) {
+        // That log has no rows; the other is listed.
+        lastError_ = QString::fromUtf8(e.what());
+      }
+    }
+  }
   endResetModel();
 }
 
-std::vector<CallRef> CallHistoryModel::walkOlder(int count) {
-  std::vector<CallRef> found;
-  while (walkLog_ >= 0 && static_cast<int>(found.size()) < count) {
-    const int log = walkLog_;
-    // The current log is walked first (from its newest call back), then the older one.
-    auto nextLog = [this, log] { walkLog_ = log == int(CallLogKind::Current) ? int(CallLogKind::Older) : -1; };
-    DataSet* t = table(CallLogKind(log));
-    if (!t) {
-      nextLog();
-      continue;
-    }
-    try {
-      xbase::Cursor& c = t->cursor();
-      c.setOrder("CIDDATE");
-      if (walkFrom_[log] == 0) {
-        c.last();
-        if (c.eof()) {
-          nextLog();
-          continue;
-        }
-      } else {
-        c.go(walkFrom_[log]);
-        if (c.eof()) {
-          nextLog();
-          continue;
-        }
-        c.prior();
-        if (c.bof() || c.eof()) {
-          nextLog();
-          continue;
-        }
+const std::vector<CallRef>& CallHistoryModel::block(int first) const {
+  auto it = blocks_.find(first);
+  if (it != blocks_.end()) return *it;
+  if (blocks_.size() >= kCacheLimit / kChunk) blocks_.clear();
+  std::vector<CallRef> rows;
+  const int end = std::min(first + kChunk, rowCount());
+  const quint32 older = counts_[int(CallLogKind::Older)];
+  // The part of the block in each log: the older log's keys, then the current log's.
+  for (CallLogKind log : {CallLogKind::Older, CallLogKind::Current}) {
+    const qint64 from = log == CallLogKind::Older ? first : std::max<qint64>(first, older);
+    const qint64 to = log == CallLogKind::Older ? std::min<qint64>(end, older) : end;
+    if (from >= to) continue;
+    const quint32 key = quint32(log == CallLogKind::Older ? from : from - older);
+    std::vector<std::uint32_t> found;
+    if (DataSet* t = table(log)) {
+      try {
+        xbase::Cursor& c = t->cursor();
+        c.setOrder("CIDDATE");
+        found = c.keyRecords(key, quint32(to - from));
+      } catch (const xbase::Error& e) {
+        lastError_ = QString::fromUtf8(e.what());
       }
-      for (;;) {
-        const quint32 r = c.recno();
-        found.push_back({CallLogKind(log), r});
-        walkFrom_[log] = r;
-        if (static_cast<int>(found.size()) >= count) break;
-        c.prior();
-        if (c.bof() || c.eof()) {
-          nextLog();
-          break;
-        }
-      }
-    } catch (const xbase::Error& e) {
-      // What was read stays; the rest of this log is not offered.
-      lastError_ = QString::fromUtf8(e.what());
-      nextLog();
     }
+    // Calls deleted elsewhere since the count leave blank rows at the end of the log.
+    found.resize(std::size_t(to - from), 0);
+    for (std::uint32_t r : found) rows.push_back({log, r});
   }
-  return found;
-}
-
-bool CallHistoryModel::canFetchOlder() const { return walkLog_ >= 0; }
-
-int CallHistoryModel::fetchOlder(int count) {
-  if (!canFetchOlder()) return 0;
-  const std::vector<CallRef> older = walkOlder(count);
-  if (older.empty()) return 0;
-  const int n = static_cast<int>(older.size());
-  beginInsertRows(QModelIndex(), 0, n - 1);
-  for (const CallRef& ref : older) rows_.push_front(ref);
-  endInsertRows();
-  // Row numbers and the alternating colour of the rows below have moved.
-  if (rowCount() > n) emit dataChanged(index(n, 0), index(rowCount() - 1, 2));
-  return n;
-}
-
-void CallHistoryModel::fetchAllOlder() {
-  while (canFetchOlder())
-    if (fetchOlder(50000) == 0) break;
+  return *blocks_.insert(first, std::move(rows));
 }
 
 void CallHistoryModel::loadCustomer(const QString& customerNumber, const QString& mode) {
@@ -158,8 +134,9 @@ void CallHistoryModel::loadCustomer(const QString& customerNumber, const QString
   rows_.clear();
   deleted_.clear();
   cache_.clear();
+  blocks_.clear();
+  counts_[0] = counts_[1] = 0;
   lastError_.clear();
-  walkLog_ = -1;
   const QString number = StoredCustomerNumber(customerNumber);
   const QString kind = TrimText(mode);
   if (!TrimText(number).isEmpty()) {
@@ -190,13 +167,38 @@ void CallHistoryModel::loadCustomer(const QString& customerNumber, const QString
 // ---- rows ------------------------------------------------------------------------
 
 CallRef CallHistoryModel::refAt(int row) const {
-  return row >= 0 && row < rowCount() ? rows_[std::size_t(row)] : CallRef{};
+  if (row < 0 || row >= rowCount()) return CallRef{};
+  if (layout_ == Layout::Customer) return rows_[std::size_t(row)];
+  const int first = row - row % kChunk;
+  return block(first)[std::size_t(row - first)];
 }
 
 int CallHistoryModel::rowOf(const CallRef& ref) const {
-  for (int row = rowCount() - 1; row >= 0; --row)
-    if (rows_[std::size_t(row)] == ref) return row;
-  return -1;
+  if (layout_ == Layout::Customer) {
+    for (int row = rowCount() - 1; row >= 0; --row)
+      if (rows_[std::size_t(row)] == ref) return row;
+    return -1;
+  }
+  if (ref.recno == 0) return -1;
+  // The rows found so far (a call deleted here keeps its row), else its place in the tag.
+  for (auto it = blocks_.cbegin(); it != blocks_.cend(); ++it)
+    for (std::size_t i = 0; i < it->size(); ++i)
+      if ((*it)[i] == ref) return it.key() + int(i);
+  DataSet* t = table(ref.log);
+  if (!t) return -1;
+  try {
+    xbase::Cursor& c = t->cursor();
+    c.setOrder("CIDDATE");
+    c.go(ref.recno);
+    if (c.eof()) return -1;
+    const qint64 place = c.keyIndex();
+    if (place < 0 || place >= qint64(counts_[int(ref.log)])) return -1;
+    const qint64 row = ref.log == CallLogKind::Older ? place : place + counts_[int(CallLogKind::Older)];
+    return row < rowCount() && refAt(int(row)) == ref ? int(row) : -1;
+  } catch (const xbase::Error& e) {
+    lastError_ = QString::fromUtf8(e.what());
+    return -1;
+  }
 }
 
 CallRecordText CallHistoryModel::readRecord(const CallRef& ref) const {
@@ -215,17 +217,19 @@ CallRecordText CallHistoryModel::readRecord(const CallRef& ref) const {
 
 const CallRecordText& CallHistoryModel::record(int row) const {
   if (row < 0 || row >= rowCount()) return kBlankRecord;
-  const quint64 k = key(rows_[std::size_t(row)]);
+  const CallRef ref = refAt(row);
+  if (ref.recno == 0) return kBlankRecord;
+  const quint64 k = key(ref);
   auto it = cache_.find(k);
   if (it != cache_.end()) return *it;
   if (cache_.size() >= kCacheLimit) cache_.clear();
-  return *cache_.insert(k, readRecord(rows_[std::size_t(row)]));
+  return *cache_.insert(k, readRecord(ref));
 }
 
 QString CallHistoryModel::cell(int row, int column) const {
   if (row < 0 || row >= rowCount()) return {};
   const CallRecordText& r = record(row);
-  const CallRef ref = rows_[std::size_t(row)];
+  const CallRef ref = refAt(row);
   if (layout_ == Layout::Customer) {
     switch (column) {
       case 0: return IntToStrPad(row + 1, 4);
@@ -251,7 +255,7 @@ QString CallHistoryModel::cell(int row, int column) const {
     case 10: return r.buff;
     case 11: return r.stat;
     case 12: return CallLogLetter(ref.log);
-    case 13: return QString::number(ref.recno);
+    case 13: return ref.recno > 0 ? QString::number(ref.recno) : QString();
     default: return {};
   }
 }
@@ -269,12 +273,12 @@ void CallHistoryModel::forgetAll() {
 
 void CallHistoryModel::setRowDeleted(int row) {
   if (row < 0 || row >= rowCount()) return;
-  deleted_.insert(key(rows_[std::size_t(row)]));
+  deleted_.insert(key(refAt(row)));
   emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
 bool CallHistoryModel::rowDeleted(int row) const {
-  return row >= 0 && row < rowCount() && deleted_.contains(key(rows_[std::size_t(row)]));
+  return row >= 0 && row < rowCount() && deleted_.contains(key(refAt(row)));
 }
 
 QVariant CallHistoryModel::cellData(int row, const QString& field, int role) const {

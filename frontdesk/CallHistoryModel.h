@@ -1,15 +1,18 @@
 #pragma once
 // Rows of the call-history lists: calls of the older log KVCID.DBF and of the
 // current log KVCIDT.DBF, the older log first, each in CIDDATE order (date and
-// time), the newest call at the bottom. The model holds only (log, record number)
-// pairs; a cell reads its record when it is shown, and texts of rows shown are kept
-// in a small cache. Deleted rows stay in the list (drawn in red).
+// time), the newest call at the bottom. A cell reads its record when it is shown,
+// and texts of rows shown are kept in a small cache. A row deleted here stays in the
+// list (drawn in red).
 //
 // Two ways of filling it:
-// - All calls (layout AllCalls): loadNewest() takes the newest calls of the current
-//   log; fetchOlder() adds older ones at the top as the user scrolls up, going on
-//   into the older log when the current one is exhausted. A log of a million calls
-//   opens without reading it, and every call can be reached.
+// - All calls (layout AllCalls): loadAll() counts the keys of the CIDDATE tag of
+//   both logs (deleted calls are not counted) and the list has that many rows: the
+//   scroll bar stands for every call, and row n is the n-th call of the whole list.
+//   The (log, record number) of rows are found through the tag when rows are shown,
+//   kChunk rows at a time, and kept; nothing is read for rows never shown, so a log
+//   of millions of calls opens at once and its oldest call is one jump away. The
+//   rows are those counted at load: calls recorded since join at the next load.
 // - One customer (layout Customer): loadCustomer() takes every call whose CIDSERI is
 //   the customer number (the whole stored field: member 12 is not member 123) and
 //   whose CIDMODE is the kind, found through the CIDSERI tag of each log.
@@ -54,13 +57,10 @@ class CallHistoryModel : public GridColumnsModel {
   void setTables(DataSet* older, DataSet* current);
   DataSet* table(CallLogKind log) const;
 
-  // AllCalls: the newest `rows` calls (more when asked, see fetchOlder).
-  void loadNewest(int rows = kChunk);
-  bool canFetchOlder() const;
-  // Adds up to count older calls at the top; returns how many.
-  int fetchOlder(int count = kChunk);
-  // Adds every older call.
-  void fetchAllOlder();
+  // AllCalls: every call of both logs (see above).
+  void loadAll();
+  // AllCalls: the calls counted in each log at the last load.
+  quint32 callCount(CallLogKind log) const { return counts_[int(log)]; }
 
   // Customer: every call of the customer number (trimmed and right-aligned in 10,
   // as stored) and kind letter, older log first. A blank number lists nothing.
@@ -89,17 +89,17 @@ class CallHistoryModel : public GridColumnsModel {
   QVariant cellData(int row, const QString& field, int role) const override;
 
  private:
-  std::vector<CallRef> walkOlder(int count);
   CallRecordText readRecord(const CallRef& ref) const;
+  const std::vector<CallRef>& block(int first) const;  // AllCalls: kChunk rows from first
   static quint64 key(const CallRef& ref) { return (quint64(ref.log) << 32) | ref.recno; }
 
   Layout layout_;
   DataSet* tables_[2] = {nullptr, nullptr};
-  std::deque<CallRef> rows_;
-  // Walking back: the log being walked (Current, then Older), and in each log the
-  // record the walk reached (0: not begun).
-  int walkLog_ = -1;  // -1: nothing left to walk
-  quint32 walkFrom_[2] = {0, 0};
+  std::deque<CallRef> rows_;  // Customer: every row
+  // AllCalls: keys counted in each log ([Older], [Current]), and rows found so far,
+  // kChunk at a time by their first row.
+  quint32 counts_[2] = {0, 0};
+  mutable QHash<int, std::vector<CallRef>> blocks_;
   QSet<quint64> deleted_;
   mutable QHash<quint64, CallRecordText> cache_;
   mutable QString lastError_;

@@ -12,7 +12,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -70,18 +69,10 @@ TFormKVCallerAll::TFormKVCallerAll(QWidget* parent) : QDialog(parent) {
     if (busy_ || !at.isValid()) return;
     if (!model_->record(at.row()).seri.isEmpty()) ShowCustomerClick();
   });
-  scrollWatch_ = connect(AdvStringGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-    if (value == AdvStringGrid1->verticalScrollBar()->minimum()) fetchOlderAtTop();
-  });
   resize(1000, 600);
 }
 
-TFormKVCallerAll::~TFormKVCallerAll() {
-  // The grid's scroll bar moves while the list is emptied and the grid is taken down:
-  // nothing of this window may run then.
-  disconnect(scrollWatch_);
-  model_->setTables(nullptr, nullptr);
-}
+TFormKVCallerAll::~TFormKVCallerAll() { model_->setTables(nullptr, nullptr); }
 
 void TFormKVCallerAll::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
@@ -158,16 +149,12 @@ void TFormKVCallerAll::openTables() {
 }
 
 void TFormKVCallerAll::LoadCallGrid() {
-  // Enough of the newest calls again to reach the call last acted on.
-  const int remembered = lastRef_.recno > 0 ? model_->rowOf(lastRef_) : -1;
-  const int fromBottom = remembered >= 0 ? model_->rowCount() - remembered : 0;
-  const int keep = fromBottom + int(CallHistoryModel::kChunk);
   {
     HourglassCursor hourglass;
     model_->setTables(nullptr, nullptr);
     openTables();
     model_->setTables(&older_, &current_);
-    model_->loadNewest(keep);
+    model_->loadAll();
     sizeColumns();
   }
   if (model_->rowCount() == 0) return;
@@ -197,15 +184,6 @@ void TFormKVCallerAll::selectRow(int row) {
   const QModelIndex at = model_->index(row, 1);
   AdvStringGrid1->setCurrentIndex(at);
   AdvStringGrid1->scrollTo(at);
-}
-
-void TFormKVCallerAll::fetchOlderAtTop() {
-  if (!model_->canFetchOlder()) return;
-  const int added = model_->fetchOlder();
-  if (added > 0) {
-    QScrollBar* bar = AdvStringGrid1->verticalScrollBar();
-    bar->setValue(bar->value() + added);  // the rows that were shown stay in place
-  }
 }
 
 void TFormKVCallerAll::rememberRow(int row) {
@@ -333,6 +311,6 @@ void TFormKVCallerAll::ExportExcel() {
   if (!BitBtnExcel->isEnabled()) return;
   GridSaveRequest request;
   request.DefaultFileName = DatedWorkbookName(QStringLiteral("CID"));
-  request.FetchAllRows = [this] { model_->fetchAllOlder(); };
+  request.FetchAllRows = [] {};  // every call is a row already
   SaveGridAsWorkbook(AdvStringGrid1, request);
 }

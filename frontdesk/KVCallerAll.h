@@ -1,8 +1,8 @@
 #pragma once
 // TFormKVCallerAll, " CID 수신내역": every call of both call logs in one list, the
 // older log KVCID.DBF first, the newest call at the bottom (CallHistoryModel: the
-// newest calls are read at once, older ones as the list is scrolled up, so every
-// call of a log of any size can be reached). Keys: F3 open the caller's record, F4
+// scroll bar stands for every call of both logs, and only the rows shown are read,
+// so the oldest call of a log of any size is one Ctrl+Home away). Keys: F3 open the caller's record, F4
 // delete the call, F5 bulk delete of the older log, F6 re-check callers not found,
 // F7 save the list as an .xlsx workbook, Esc close.
 //
@@ -36,8 +36,8 @@ class TFormKVCallerAll : public QDialog {
 
   void ApplyRights();
   void SetupGrid();
-  // Opens both logs and fills the list with the newest calls; the call last acted on
-  // is selected again when it is still listed, else the newest call.
+  // Opens both logs and lists every call; the call last acted on is selected again
+  // when it is still listed, else the newest call.
   void LoadCallGrid();
 
   // The commands (each does nothing while its button is disabled).
@@ -50,8 +50,6 @@ class TFormKVCallerAll : public QDialog {
   CallHistoryModel* model() const { return model_; }
   int selectedRow() const;    // -1 when no row is selected
   void selectRow(int row);
-  // Scrolled to the top: older calls join the list.
-  void fetchOlderAtTop();
 
   QTableView* AdvStringGrid1 = nullptr;
   QPushButton* BitBtnShow = nullptr;     // "고객정보[F3]"
@@ -79,5 +77,4 @@ class TFormKVCallerAll : public QDialog {
   CallRef lastRef_{CallLogKind::Current, 0};  // the row last acted on
   bool busy_ = false;  // a re-check is running: keys and double clicks wait
   bool shownOnce_ = false;
-  QMetaObject::Connection scrollWatch_;  // the scroll bar's top fetches older calls
 };

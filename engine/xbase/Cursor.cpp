@@ -2,6 +2,7 @@
 
 #include "engine/xbase/FieldCodec.h"
 #include "engine/xbase/FileIo.h"
+#include "engine/xbase/KeyRanks.h"
 #include "engine/xbase/OfdLock.h"
 #include "engine/xbase/TableImpl.h"
 
@@ -965,5 +966,149 @@ void Cursor::remove() {
 
 void Cursor::setLockTimeout(int ms) { impl_->timeout = std::max(ms, 0); }
 int Cursor::lockTimeout() const { return impl_->timeout; }
+
+// ---- places of keys ---------------------------------------------------------------
+
+namespace {
+
+void requireKeyOrder(const CursorImpl& c) {
+  if (c.order == 0) throw Error("인덱스 순서가 선택되지 않아 키의 위치를 알 수 없습니다.");
+}
+
+// A filter or a unique tag decides on the records themselves: those walk the records.
+bool walksRecords(const CursorImpl& c) { return c.filterExpr != nullptr || c.unique(); }
+
+KeyRanks& ranksOf(TableImpl& t) {
+  if (!t.keyRanks) t.keyRanks = KeyRanks::forTable(t);
+  return *t.keyRanks;
+}
+
+// The visible keys within the scope: places lo..hi-1 of the whole tag.
+struct KeyRange {
+  std::uint64_t lo = 0, hi = 0;
+  std::uint64_t size() const { return hi - lo; }
+};
+
+KeyRange scopeRange(CursorImpl& c, KeyRanks& k) {
+  const int tag = c.tag();
+  k.update(c.t, tag);
+  KeyRange r;
+  const IndexFile::Pos top = c.topPos();
+  r.lo = top.valid() ? k.before(c.t, tag, top) : k.total(tag);
+  const IndexFile::Pos bottom = c.bottomPos();
+  r.hi = bottom.valid() ? k.before(c.t, tag, bottom) + (k.visible(c.t, tag, bottom) ? 1 : 0) : 0;
+  if (r.hi < r.lo) r.hi = r.lo;
+  return r;
+}
+
+}  // namespace
+
+std::uint32_t Cursor::keyCount() {
+  CursorImpl& c = *impl_;
+  requireKeyOrder(c);
+  if (walksRecords(c)) return c.filteredCount();
+  c.postIfDirty();
+  c.t.refreshCount();
+  KeyRanks& k = ranksOf(c.t);
+  return c.withIndex([&] {
+    std::lock_guard<std::mutex> hold(k.mutex());
+    return std::uint32_t(scopeRange(c, k).size());
+  });
+}
+
+bool Cursor::goKey(std::uint32_t n) {
+  CursorImpl& c = *impl_;
+  requireKeyOrder(c);
+  if (walksRecords(c)) {
+    c.first();
+    for (std::uint32_t i = 0; i < n && !c.atEof; ++i) c.next();
+    c.atBof = false;
+    return !c.atEof;
+  }
+  c.postIfDirty();
+  c.atBof = false;
+  c.dropReadAhead();
+  c.t.refreshCount();
+  KeyRanks& k = ranksOf(c.t);
+  const std::uint32_t r = c.withIndex([&]() -> std::uint32_t {
+    std::lock_guard<std::mutex> hold(k.mutex());
+    const KeyRange range = scopeRange(c, k);
+    if (std::uint64_t(n) >= range.size()) return 0;
+    const IndexFile::Pos p = k.at(c.t, c.tag(), range.lo + n);
+    return p.valid() ? k.recnoAt(c.t, c.tag(), p) : 0;
+  });
+  if (r == 0) {
+    c.setEof();
+    return false;
+  }
+  c.one.resize(std::size_t(c.t.recLen));
+  c.t.readRecord(r, c.one.data());
+  c.setAt(r, c.one.data());
+  return true;
+}
+
+std::int64_t Cursor::keyIndex() {
+  CursorImpl& c = *impl_;
+  requireKeyOrder(c);
+  if (c.atEof) return -1;
+  if (walksRecords(c)) {
+    const std::uint32_t target = c.recno;
+    std::int64_t place = -1, i = 0;
+    for (c.first(); !c.atEof; c.next(), ++i)
+      if (c.recno == target) {
+        place = i;
+        break;
+      }
+    c.go(target);
+    return place;
+  }
+  c.postIfDirty();
+  c.t.refreshCount();
+  const std::vector<unsigned char> cur = c.entry;
+  KeyRanks& k = ranksOf(c.t);
+  return c.withIndex([&]() -> std::int64_t {
+    std::lock_guard<std::mutex> hold(k.mutex());
+    const KeyRange range = scopeRange(c, k);
+    const int tag = c.tag();
+    const IndexFile::Pos p = c.t.index->lowerBound(tag, cur.data(), cur.size());
+    if (!p.valid() || std::memcmp(c.t.index->entry(tag, p), cur.data(), cur.size()) != 0 || !k.visible(c.t, tag, p))
+      return -1;
+    const std::uint64_t at = k.before(c.t, tag, p);
+    if (at < range.lo || at >= range.hi) return -1;
+    return std::int64_t(at - range.lo);
+  });
+}
+
+std::vector<std::uint32_t> Cursor::keyRecords(std::uint32_t n, std::uint32_t count) {
+  CursorImpl& c = *impl_;
+  requireKeyOrder(c);
+  std::vector<std::uint32_t> out;
+  if (count == 0) return out;
+  if (walksRecords(c)) {
+    const bool wasEof = c.atEof;
+    const std::uint32_t was = c.recno;
+    for (bool ok = goKey(n); ok && out.size() < count; c.next(), ok = !c.atEof) out.push_back(c.recno);
+    if (wasEof) c.setEof();
+    else c.go(was);
+    return out;
+  }
+  c.postIfDirty();
+  c.t.refreshCount();
+  KeyRanks& k = ranksOf(c.t);
+  return c.withIndex([&] {
+    std::vector<std::uint32_t> found;
+    std::lock_guard<std::mutex> hold(k.mutex());
+    const KeyRange range = scopeRange(c, k);
+    if (std::uint64_t(n) >= range.size()) return found;
+    std::uint64_t left = std::min<std::uint64_t>(count, range.size() - n);
+    const int tag = c.tag();
+    for (IndexFile::Pos p = k.at(c.t, tag, range.lo + n); p.valid() && left > 0; p = c.t.index->next(tag, p)) {
+      if (!k.visible(c.t, tag, p)) continue;
+      found.push_back(k.recnoAt(c.t, tag, p));
+      --left;
+    }
+    return found;
+  });
+}
 
 }  // namespace xbase

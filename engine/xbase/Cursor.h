@@ -44,6 +44,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace xbase {
 
@@ -162,6 +163,23 @@ class Cursor {
   // Lock wait of this cursor in milliseconds (the table's by default).
   void setLockTimeout(int milliseconds);
   int lockTimeout() const;
+
+  // Places in the current tag, for lists that stand for a whole tag (index order
+  // only; Error(Kind::General) in record order). The keys counted are those of the
+  // visible records within the scope, in the tag's order, as first()/next() reach
+  // them. Without a filter and on a tag that is not unique, they read the tag's leaf
+  // pages and the delete flags of the records (once, then only what changed since),
+  // never the records behind the keys; otherwise they walk the records.
+  //   keyCount(): how many keys.
+  //   goKey(n): moves to the n-th key (0-based); false and EOF past the last.
+  //   keyIndex(): the place of the current record among the keys; -1 at EOF, on a
+  //   deleted record or one outside the scope.
+  //   keyRecords(n, count): the record numbers of the keys n, n+1, ... (fewer at the
+  //   end); moves nothing.
+  std::uint32_t keyCount();
+  bool goKey(std::uint32_t n);
+  std::int64_t keyIndex();
+  std::vector<std::uint32_t> keyRecords(std::uint32_t n, std::uint32_t count);
 
  private:
   std::unique_ptr<CursorImpl> impl_;

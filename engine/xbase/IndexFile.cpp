@@ -845,4 +845,11 @@ void IndexFile::rewrite(int fd, std::uint32_t layoutHash, std::vector<TagInfo> t
   fileio::syncData(fd, fileio::FileKind::Index);
 }
 
+int IndexFile::leafEntries(int tag, std::uint32_t no, std::uint32_t* nextLeaf) {
+  const unsigned char* p = page(no);
+  if (p[0] != kLeaf || int(get32(p + 12)) != tag) throw corrupt();
+  if (nextLeaf) *nextLeaf = get32(p + 4);
+  return get16(p + 2);
+}
+
 }  // namespace xbase

@@ -142,6 +142,9 @@ class IndexFile {
   // Syncs the pages, then takes the "unsynced" mark away and syncs the header.
   void markSynced();
   void sync();
+  // A leaf page of a tag: how many entries it holds, and the next leaf (0 after the
+  // last). Throws Error(Corrupt) when the page is no leaf of the tag.
+  int leafEntries(int tag, std::uint32_t page, std::uint32_t* nextLeaf);
 
   // Writes the whole file anew (in place: the file keeps its identity) with these
   // tags; entries[i] holds counts[i] sorted entries of tag i. The generation moves

@@ -68,6 +68,7 @@ class TableImpl {
   std::uint32_t layoutHash = 0;
   std::uint64_t tableFile = 0, indexFile = 0;  // identities of the open files
   std::uint64_t countGeneration = ~0ULL;       // index generation the count was read at
+  std::shared_ptr<class KeyRanks> keyRanks;    // places of keys (made when first asked)
 
   void openFiles(const std::string& path, OpenMode mode, int waitMs = 0);
   std::uint32_t refreshCount();

@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -46,6 +48,8 @@ TEST(CallHistoryScreens, DISABLED_SaveScreenshots) {
     TFormKVCallerAll w;
     w.show();
     save(w, "KVCallerAll.png");
+    QTest::keyClick(w.AdvStringGrid1, Qt::Key_Home, Qt::ControlModifier);  // the oldest call
+    save(w, "KVCallerAllOldest.png");
   }
   {
     TFormKVCallerSum w;

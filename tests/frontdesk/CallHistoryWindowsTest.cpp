@@ -15,6 +15,8 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
 #include <QTableView>
 
 using namespace callhistory;
@@ -179,14 +181,11 @@ TEST_F(AllCallsTest, EveryCallReachableBeyondTwoHundredThousandOlderCalls) {
 
   CallHistoryModel model(CallHistoryModel::Layout::AllCalls);
   model.setTables(&older, &current);
-  model.loadNewest();
-  ASSERT_EQ(model.rowCount(), CallHistoryModel::kChunk);
+  model.loadAll();
+  ASSERT_EQ(model.rowCount(), kOlder + 2);  // every call a row at once
   EXPECT_EQ(model.cell(model.rowCount() - 1, 8), "newest");
   EXPECT_EQ(model.cell(model.rowCount() - 2, 8), "current-first");
   EXPECT_EQ(model.cell(model.rowCount() - 3, 12), "D");
-  model.fetchAllOlder();
-  ASSERT_EQ(model.rowCount(), kOlder + 2);
-  EXPECT_FALSE(model.canFetchOlder());
   // The oldest call first, every older call in date order, then the current log.
   EXPECT_EQ(model.cell(0, 1), "2016.01.01 00:00");
   EXPECT_EQ(model.cell(0, 12), "D");
@@ -207,15 +206,40 @@ TEST_F(AllCallsTest, EveryCallReachableBeyondTwoHundredThousandOlderCalls) {
   EXPECT_EQ(model.cell(kOlder + 1, 0), QString::number(kOlder + 2).rightJustified(6));
 }
 
-TEST_F(AllCallsTest, ScrollingToTheTopBringsOlderCalls) {
+TEST_F(AllCallsTest, OneCtrlHomeOrOneDragToTheTopReachesTheOldestCall) {
   QList<TestCall> calls;
-  for (int i = 0; i < 500; ++i) calls.append({QString("2025.%1.01").arg(1 + i / 50, 2, 10, QLatin1Char('0')), QString("%1:00").arg(i % 24, 2, 10, QLatin1Char('0'))});
+  for (int i = 0; i < 500; ++i)
+    calls.append({QString("2025.%1.%2").arg(12 - i / 50, 2, 10, QLatin1Char('0')).arg(28 - i % 28, 2, 10, QLatin1Char('0')),
+                  QString("%1:00").arg(i % 24, 2, 10, QLatin1Char('0')), {}, {}, "N", {}, QString("old-%1").arg(i)});
   AppendCalls(older, calls);
+  AppendCalls(current, {{"2026.03.01", "08:00", {}, {}, "N", {}, "newest"}});
+  QString oldest = "9999";
+  for (const TestCall& c : calls) oldest = std::min(oldest, c.date + " " + c.time);
+  ASSERT_EQ(oldest, "2025.03.01 19:00");  // written in neither record nor date order
   TFormKVCallerAll& w = make();
-  EXPECT_EQ(w.model()->rowCount(), CallHistoryModel::kChunk);
-  w.AdvStringGrid1->scrollToTop();
+  CallHistoryModel* m = w.model();
+  ASSERT_EQ(m->rowCount(), 501);
+  ASSERT_EQ(w.AdvStringGrid1->currentIndex().row(), 500);
+  EXPECT_EQ(m->cell(500, 8), "newest");
+  EXPECT_EQ(m->cell(500, 0), "   501");
+  // The scroll bar stands for every row.
+  QScrollBar* bar = w.AdvStringGrid1->verticalScrollBar();
+  EXPECT_EQ(bar->value(), bar->maximum());
+  EXPECT_GE(bar->maximum(), 501 - 40);
+
+  QTest::keyClick(w.AdvStringGrid1, Qt::Key_Home, Qt::ControlModifier);
+  ASSERT_EQ(w.AdvStringGrid1->currentIndex().row(), 0);
+  EXPECT_EQ(m->cell(0, 1), oldest);
+  EXPECT_EQ(m->cell(0, 0), "     1");
+  EXPECT_EQ(m->rowCount(), 501);
+
+  QTest::keyClick(w.AdvStringGrid1, Qt::Key_End, Qt::ControlModifier);
+  ASSERT_EQ(w.AdvStringGrid1->currentIndex().row(), 500);
+  bar->setValue(bar->minimum());  // the scroll bar dragged to the top
   QCoreApplication::processEvents();
-  EXPECT_GT(w.model()->rowCount(), CallHistoryModel::kChunk);
+  EXPECT_EQ(w.AdvStringGrid1->rowAt(0), 0);
+  EXPECT_EQ(m->cell(w.AdvStringGrid1->rowAt(0), 1), oldest);
+  EXPECT_EQ(m->rowCount(), 501);
 }
 
 // A prompter whose Yes/No box lets something happen while it is open.
@@ -396,7 +420,7 @@ TEST_F(AllCallsTest, ExportWritesEveryCallAndOpenpyxlReadsItBack) {
   AppendCalls(older, calls);
   AppendCalls(current, {{"2026.03.01", "08:00", "02-777-0001", "        12", "P", QStringLiteral("김십이")}});
   TFormKVCallerAll& w = make();
-  ASSERT_LT(w.model()->rowCount(), 451);  // not every call is read yet
+  ASSERT_EQ(w.model()->rowCount(), 451);  // every call is a row at once
   const QString file = home.file("DOC/CID-26-03-05.xlsx");
   prompts->fileAnswers = {file};
   prompts->yesNoAnswers = {false};
