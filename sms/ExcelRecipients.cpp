@@ -31,9 +31,11 @@ QString thousands(int n) { return QLocale(QLocale::English).toString(n); }
 
 ExcelRecipientRead ReadExcelRecipients(const QString& path) {
   ExcelRecipientRead out;
-  // Rows past those the list takes are counted, not kept.
+  // Rows past those the list takes are counted, not kept; columns past A and B of the
+  // used range are left out.
   workbook::ReadLimits limits;
   limits.maxRows = SmsRecipients::kMaxEntries;
+  limits.maxColumns = 2;
   const workbook::Result r = workbook::readActiveSheet(path, limits);
   if (!r.ok()) {
     out.failure = r.message;

@@ -304,33 +304,40 @@ QString tooManyCellsMessage(const QString& path) {
          QFileInfo(path).fileName();
 }
 
-// The cells kept of a sheet: those of the first maxRows rows of the used range (all
-// when maxRows is 0), and the used range's rows in the file.
+// The cells kept of a sheet: those of the first maxRows rows and maxColumns columns
+// of the used range (0: all), and the used range's rows in the file.
 class CellCollector {
  public:
-  explicit CellCollector(int maxRows) : maxRows_(maxRows) {}
+  explicit CellCollector(const ReadLimits& limits) : limits_(limits) {}
 
   // False when more cells were kept than a sheet read may hold.
   bool add(int row, int column, QString text) {
     if (text.isEmpty()) return true;
     top_ = std::min(top_, row);
+    left_ = std::min(left_, column);
     bottom_ = std::max(bottom_, row);
-    if (maxRows_ > 0 && row - top_ >= maxRows_) return true;
+    if (leftOut(row, column)) return true;
     cells_.push_back({row, column, std::move(text)});
     return static_cast<qint64>(cells_.size()) <= kMaxCells;
   }
   std::vector<RawCell>& cells() {
-    // Rows out of order may have moved the top after cells below the limit were kept.
-    if (maxRows_ > 0 && top_ != INT_MAX)
-      cells_.erase(std::remove_if(cells_.begin(), cells_.end(), [&](const RawCell& c) { return c.row - top_ >= maxRows_; }),
-                   cells_.end());
+    // Rows or columns out of order may have moved the top or the left edge after
+    // cells past the limits were kept.
+    cells_.erase(std::remove_if(cells_.begin(), cells_.end(), [&](const RawCell& c) { return leftOut(c.row, c.column); }),
+                 cells_.end());
     return cells_;
   }
   int rowsInFile() const { return bottom_ < 0 ? 0 : bottom_ - top_ + 1; }
 
  private:
-  int maxRows_;
+  bool leftOut(int row, int column) const {
+    return (limits_.maxRows > 0 && row - top_ >= limits_.maxRows) ||
+           (limits_.maxColumns > 0 && column - left_ >= limits_.maxColumns);
+  }
+
+  ReadLimits limits_;
   int top_ = INT_MAX;
+  int left_ = INT_MAX;
   int bottom_ = -1;
   std::vector<RawCell> cells_;
 };
@@ -452,7 +459,7 @@ Result readXlsx(const QString& path, const ReadLimits& limits) {
   }
 
   // The sheet, read as it unpacks.
-  CellCollector cells(limits.maxRows);
+  CellCollector cells(limits);
   QStringList merged;
   QStringList uncomputed;
   int row = -1;
@@ -598,7 +605,7 @@ Result readXls(const QString& path, const ReadLimits& limits) {
   if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK || freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
     return failed(Failure::NotWorkbook, notWorkbookMessage(path));
   freexl_get_worksheet_name(handle, 0, &sheetName);
-  CellCollector cells(limits.maxRows);
+  CellCollector cells(limits);
   for (unsigned int r = 0; r < rows; ++r) {
     for (unsigned short c = 0; c < columns; ++c) {
       FreeXL_CellValue v;

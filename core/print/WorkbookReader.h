@@ -55,9 +55,11 @@ enum class Failure {
 constexpr qint64 kMaxRangeCells = 4LL * 1024 * 1024;
 
 // What a read keeps. A sheet is read as it unpacks; rows past maxRows (counted from
-// the used range's first row; 0: no limit) are counted, not kept.
+// the used range's first row; 0: no limit) are counted, not kept, and columns past
+// maxColumns (from its first column) are left out.
 struct ReadLimits {
   int maxRows = 0;
+  int maxColumns = 0;
 };
 
 struct Result {

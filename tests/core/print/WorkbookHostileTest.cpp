@@ -146,6 +146,14 @@ TEST(WorkbookHostile, ALimitedReadKeepsTheFirstRowsAndCountsTheRest) {
   EXPECT_EQ(r.sheet.cell(0, 0), QStringLiteral("3"));
   EXPECT_EQ(r.sheet.cell(9, 1), QStringLiteral("n12"));
 
+  limits.maxColumns = 1;
+  const workbook::Result narrow = workbook::readActiveSheet(path, limits);
+  ASSERT_TRUE(narrow.ok()) << narrow.message.toStdString();
+  EXPECT_EQ(narrow.sheet.columnCount, 1);
+  EXPECT_EQ(narrow.sheet.rowCount(), 10);
+  EXPECT_EQ(narrow.sheet.cell(9, 0), QStringLiteral("12"));
+  EXPECT_EQ(narrow.sheet.cell(9, 1), QString());
+
   const workbook::Result all = workbook::readActiveSheet(path);
   ASSERT_TRUE(all.ok());
   EXPECT_EQ(all.sheet.rowCount(), 1000);
