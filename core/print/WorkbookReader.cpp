@@ -1,5 +1,6 @@
 #include "core/print/WorkbookReader.h"
 
+#include "core/print/XlsChildRead.h"
 #include "core/print/XlsStructure.h"
 #include "core/print/ZipPart.h"
 
@@ -13,7 +14,6 @@
 
 #include <cctype>
 
-#include <freexl.h>
 
 #include <algorithm>
 #include <climits>
@@ -580,52 +580,31 @@ Result readXls(const QString& path, const ReadLimits& limits) {
     case xls::Structure::TooLarge: return failed(Failure::TooLarge, tooManyCellsMessage(path));
     case xls::Structure::Damaged: return failed(Failure::NotWorkbook, notWorkbookMessage(path));
   }
-  const void* handle = nullptr;
-  const int rc = freexl_open(QFile::encodeName(path).constData(), &handle);
-  struct Closer {
-    const void* h;
-    ~Closer() {
-      if (h) freexl_close(h);
-    }
-  } closer{handle};
-  if (rc != FREEXL_OK) {
-    if (holdsEncryptedPackage(path))
+  // What passes is read by the library in a process of its own.
+  const xls::ChildRead read = xls::readFirstSheetInChild(path, kMaxRangeCells);
+  switch (read.status) {
+    case xls::ChildRead::Sound: break;
+    case xls::ChildRead::Encrypted:
       return failed(Failure::Encrypted, QStringLiteral("암호로 보호된 엑셀 파일이라서 열 수 없습니다.\r엑셀에서 암호를 해제하여 저장한 후 다시 불러오십시오.\r\r") +
                                             QFileInfo(path).fileName());
-    return failed(Failure::NotWorkbook, notWorkbookMessage(path));
+    case xls::ChildRead::TooLarge: return failed(Failure::TooLarge, tooManyCellsMessage(path));
+    case xls::ChildRead::Damaged:
+      if (holdsEncryptedPackage(path))
+        return failed(Failure::Encrypted, QStringLiteral("암호로 보호된 엑셀 파일이라서 열 수 없습니다.\r엑셀에서 암호를 해제하여 저장한 후 다시 불러오십시오.\r\r") +
+                                              QFileInfo(path).fileName());
+      return failed(Failure::NotWorkbook, notWorkbookMessage(path));
   }
-  unsigned int info = 0;
-  if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
-    return failed(Failure::Encrypted, QStringLiteral("암호로 보호된 엑셀 파일이라서 열 수 없습니다.\r엑셀에서 암호를 해제하여 저장한 후 다시 불러오십시오.\r\r") +
-                                          QFileInfo(path).fileName());
-  // freexl does not tell which sheet was active when the file was saved: the first.
-  const char* sheetName = nullptr;
-  unsigned int rows = 0;
-  unsigned short columns = 0;
-  if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK || freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
-    return failed(Failure::NotWorkbook, notWorkbookMessage(path));
-  freexl_get_worksheet_name(handle, 0, &sheetName);
   CellCollector cells(limits);
-  for (unsigned int r = 0; r < rows; ++r) {
-    for (unsigned short c = 0; c < columns; ++c) {
-      FreeXL_CellValue v;
-      if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK) return failed(Failure::NotWorkbook, notWorkbookMessage(path));
-      QString text;
-      switch (v.type) {
-        case FREEXL_CELL_INT: text = QString::number(v.value.int_value); break;
-        case FREEXL_CELL_DOUBLE: text = numberText(v.value.double_value); break;
-        case FREEXL_CELL_TEXT:
-        case FREEXL_CELL_SST_TEXT:
-        case FREEXL_CELL_DATE:
-        case FREEXL_CELL_DATETIME:
-        case FREEXL_CELL_TIME: text = QString::fromUtf8(v.value.text_value); break;
-        default: break;
-      }
-      if (!cells.add(static_cast<int>(r), static_cast<int>(c), std::move(text)))
-        return failed(Failure::TooLarge, tooManyCellsMessage(path));
+  for (const xls::RawValue& v : read.values) {
+    QString text;
+    switch (v.type) {
+      case xls::RawValue::Integer: text = QString::number(v.integer); break;
+      case xls::RawValue::Double: text = numberText(v.number); break;
+      case xls::RawValue::Text: text = QString::fromUtf8(v.text); break;
     }
+    if (!cells.add(v.row, v.column, std::move(text))) return failed(Failure::TooLarge, tooManyCellsMessage(path));
   }
-  return fromCells(path, QString::fromUtf8(sheetName ? sheetName : ""), cells.cells(), {}, {}, cells.rowsInFile());
+  return fromCells(path, read.sheetName, cells.cells(), {}, {}, cells.rowsInFile());
 }
 
 }  // namespace

@@ -259,4 +259,18 @@ TEST(WorkbookHostile, XlsStructureCheckPassesSoundFilesAndCatchesEachDamage) {
   }
 }
 
+// A file whose structure is sound but whose records make the .xls library read past
+// its buffers (found by fuzzing): the library reads it in a process of its own, so
+// whatever it does, this process gets the damaged-file message and goes on.
+TEST(WorkbookHostile, AFileTheXlsLibraryFaultsOnIsDamageAndStaysOutside) {
+  const QString path = fixture("library_fault.xls");
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(xls::checkStructure(f.readAll(), workbook::kMaxRangeCells), xls::Structure::Sound);
+  const workbook::Result r = workbook::readActiveSheet(path);
+  EXPECT_EQ(r.failure, workbook::Failure::NotWorkbook) << r.message.toStdString();
+  // The sound file next to it still reads.
+  EXPECT_TRUE(workbook::readActiveSheet(fixture("legacy.xls")).ok());
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 // and price lists. Built only by ./dev fuzz.
 
 #include "core/lib/Prompter.h"
+#include "core/lib/TextHelpers.h"
 #include "sms/MSoftService.h"
 #include "sms/MunjaneExchange.h"
 #include "sms/MunjaneService.h"
@@ -85,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   whole.status = 200;
   whole.body = bytes;
   const SmsReply settled = SettleSmsReply(whole, QStringLiteral("-21|접속오류|0"));
-  if (settled.text != settled.text.trimmed()) __builtin_trap();
+  // Trimmed as the program trims (characters up to the blank).
+  if (settled.text != TrimText(settled.text)) __builtin_trap();
   qint64 value = 0;
   MSoftService::ReadAnswerNumber(settled.text, &value);
 

@@ -1,5 +1,6 @@
 // libFuzzer target: any bytes as a legacy .xls file: the structure check, and the
-// library's read of whatever passes it. Built only by ./dev fuzz.
+// read of whatever passes it (the library in a child process, its cells sent back
+// and read here). Built only by ./dev fuzz.
 
 #include "core/print/WorkbookReader.h"
 #include "core/print/XlsStructure.h"
