@@ -77,6 +77,9 @@ TFormKVCallerAll::TFormKVCallerAll(QWidget* parent) : QDialog(parent) {
 }
 
 TFormKVCallerAll::~TFormKVCallerAll() {
+  // The grid's scroll bar moves while the base classes take the children down; its
+  // handler must not reach this window then.
+  disconnect(AdvStringGrid1->verticalScrollBar(), nullptr, this, nullptr);
   model_->setTables(nullptr, nullptr);
 }
 
