@@ -54,13 +54,23 @@ void writeNode(QXmlStreamWriter& w, const SoapNode& n) {
   w.writeEndElement();
 }
 
-// Reads the element the reader stands on (its start) to its end.
-SoapNode readNode(QXmlStreamReader& r) {
+// How deeply elements of an answer (or request) may nest below the body element; the
+// service's deepest answer is a few levels. A deeper document is refused, so a faulty
+// or hostile peer cannot exhaust the stack.
+constexpr int kMaxSoapDepth = 64;
+
+// Reads the element the reader stands on (its start) to its end; depth counts the
+// elements above it. A document nested too deeply stops the reader with an error.
+SoapNode readNode(QXmlStreamReader& r, int depth) {
   SoapNode n(r.name().toString());
+  if (depth >= kMaxSoapDepth) {
+    r.raiseError(QStringLiteral("elements nested deeper than %1 levels").arg(kMaxSoapDepth));
+    return n;
+  }
   QString text;
   while (!r.atEnd()) {
     r.readNext();
-    if (r.isStartElement()) n.children.push_back(readNode(r));
+    if (r.isStartElement()) n.children.push_back(readNode(r, depth + 1));
     else if (r.isCharacters()) text += r.text();
     else if (r.isEndElement()) break;
   }
@@ -310,10 +320,13 @@ bool ReadSoapBodyElement(const QByteArray& envelope, SoapNode* element, QString*
       if (r.name() == QLatin1String("Body")) inBody = true;
       continue;
     }
-    *element = readNode(r);
+    *element = readNode(r, 0);
     // Read on to the end, so that a cut envelope is told.
     while (!r.atEnd()) r.readNext();
-    if (r.hasError()) break;
+    if (r.hasError()) {
+      *element = SoapNode();
+      break;
+    }
     return true;
   }
   if (error) *error = r.hasError() ? r.errorString() : QStringLiteral("no SOAP body element");

@@ -42,14 +42,19 @@ QString thousands(int n) { return QLocale(QLocale::English).toString(n); }
 
 ExcelRecipientRead ReadExcelRecipients(const QString& path) {
   ExcelRecipientRead out;
-  const workbook::Result r = workbook::readActiveSheet(path);
+  // Rows past those the list takes are counted, not kept; columns past A and B of the
+  // used range are left out.
+  workbook::ReadLimits limits;
+  limits.maxRows = SmsRecipients::kMaxEntries;
+  limits.maxColumns = 2;
+  const workbook::Result r = workbook::readActiveSheet(path, limits);
   if (!r.ok()) {
     out.failure = r.message;
     return out;
   }
   const workbook::Sheet& sheet = r.sheet;
-  const int rows = sheet.rowCount();
-  const int taken = std::min(rows, SmsRecipients::kMaxEntries);
+  const int rows = sheet.rowsInFile;
+  const int taken = std::min(sheet.rowCount(), SmsRecipients::kMaxEntries);
   out.leftOut = rows - taken;
   out.Slots.reserve(size_t(taken));
   QList<int> cutNames, foreignNames, withoutNumber;

@@ -47,7 +47,7 @@ TemplateEntries AttachmentEntries(const TTaxBaro& doc, const TSGSet& s, int firs
   };
   // The long keys come first: a row key such as ".GH" or ".HA" also begins them.
   for (int r = 0; r < kStatementRows; ++r) {
-    const QString c(QLatin1Char(kRowChars[r]));
+    const QString c{QLatin1Char(kRowChars[r])};
     const int index = first + r;
     const bool filled = index < doc.LineCount();
     const TTaxBaroLine line = filled ? doc.lines[std::size_t(index)] : TTaxBaroLine{};

@@ -1,22 +1,32 @@
 #include "core/lib/IniFile.h"
 
 #include "core/lib/Cp949.h"
+#include "core/lib/IniIndex.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <atomic>
+#include <ctime>
+#include <list>
+#include <mutex>
 #include <optional>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
+
+std::atomic<long long> g_fileReads{0};
 
 
 std::vector<QByteArray> readLines(const QString& path) {
   std::vector<QByteArray> lines;
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return lines;
+  ++g_fileReads;
   QByteArray all = f.readAll();
   if (all.startsWith("\xEF\xBB\xBF")) all.remove(0, 3);  // a UTF-8 mark left by an editor
   qsizetype start = 0;
@@ -56,15 +66,6 @@ std::optional<QString> keyName(const QByteArray& line) {
   return trimmedText(line.left(eq));
 }
 
-QByteArray valueBytesOf(const QByteArray& line) {
-  QByteArray v = line.mid(line.indexOf('=') + 1).trimmed();
-  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
-    v = v.mid(1, v.size() - 2);
-  return v;
-}
-
-QString valueOf(const QByteArray& line) { return cp949::decode(valueBytesOf(line)); }
-
 bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // Index range [begin, end) of the body of the first section named name; begin is the
@@ -89,7 +90,14 @@ std::optional<size_t> findKey(const std::vector<QByteArray>& lines, size_t begin
   return std::nullopt;
 }
 
+void forget(const QString& path);
+
 bool writeLines(const QString& path, const std::vector<QByteArray>& lines) {
+  // Whatever happens, the next read reads the file.
+  struct Forget {
+    const QString& path;
+    ~Forget() { forget(path); }
+  } forgetAfter{path};
   QFileInfo info(path);
   if (!QDir().mkpath(info.absolutePath())) return false;
   QSaveFile f(path);
@@ -108,33 +116,126 @@ bool writeLines(const QString& path, const std::vector<QByteArray>& lines) {
   return f.commit();
 }
 
+// Parsed settings files, kept while the file on disk stays as it was: same device,
+// inode, size, modification and change times. A file changed within a second before
+// it was parsed is read again on every use: a second write within the same tick of
+// the file system's clock would leave its times as they were.
+struct FileStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  long long modified = 0;  // nanoseconds
+  long long changed = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+constexpr long long kSettleNs = 1000LL * 1000 * 1000;
+// Files kept at most, and the bytes they may hold together (the newest is always kept).
+constexpr size_t kCachedFiles = 8;
+constexpr qint64 kCachedBytes = 128LL * 1024 * 1024;
+
+struct CachedFile {
+  QString path;
+  FileStamp stamp;
+  qint64 bytes = 0;
+  std::shared_ptr<const IniIndex> index;
+};
+
+std::mutex g_cacheMutex;
+std::list<CachedFile> g_cache;  // the most recently used first
+
+long long nowNs() {
+  timespec t{};
+  clock_gettime(CLOCK_REALTIME, &t);
+  return t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+
+std::optional<FileStamp> stampOf(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  FileStamp s;
+  s.device = st.st_dev;
+  s.inode = st.st_ino;
+  s.size = st.st_size;
+  s.modified = st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+  s.changed = st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec;
+  return s;
+}
+
+void forget(const QString& path) {
+  std::lock_guard lock(g_cacheMutex);
+  g_cache.remove_if([&](const CachedFile& c) { return c.path == path; });
+}
+
+// The file parsed, from the cache while it is unchanged on disk.
+std::shared_ptr<const IniIndex> indexOf(const QString& path) {
+  static const auto empty = std::make_shared<const IniIndex>(QByteArray());
+  const long long now = nowNs();
+  const std::optional<FileStamp> stamp = stampOf(path);
+  if (!stamp) {
+    forget(path);
+    return empty;
+  }
+  {
+    std::lock_guard lock(g_cacheMutex);
+    for (auto it = g_cache.begin(); it != g_cache.end(); ++it) {
+      if (it->path != path) continue;
+      if (it->stamp == *stamp) {
+        g_cache.splice(g_cache.begin(), g_cache, it);
+        return g_cache.front().index;
+      }
+      g_cache.erase(it);
+      break;
+    }
+  }
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return empty;
+  ++g_fileReads;
+  QByteArray bytes = f.readAll();
+  const qint64 size = bytes.size();
+  auto index = std::make_shared<const IniIndex>(std::move(bytes));
+  // Kept only once its times tell every later change apart.
+  if (stamp->changed < now - kSettleNs && stamp->modified < now - kSettleNs) {
+    std::lock_guard lock(g_cacheMutex);
+    g_cache.remove_if([&](const CachedFile& c) { return c.path == path; });
+    g_cache.push_front({path, *stamp, size, index});
+    qint64 held = 0;
+    size_t kept = 0;
+    for (auto it = g_cache.begin(); it != g_cache.end();) {
+      held += it->bytes;
+      if (kept > 0 && (kept >= kCachedFiles || held > kCachedBytes)) {
+        it = g_cache.erase(it);
+      } else {
+        ++kept;
+        ++it;
+      }
+    }
+  }
+  return index;
+}
+
 }  // namespace
+
+long long IniFile::fileReads() { return g_fileReads.load(); }
 
 IniFile::IniFile(QString path) : path_(std::move(path)) {}
 
 bool IniFile::exists() const { return QFileInfo(path_).isFile(); }
 
 QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const {
-  const auto lines = readLines(path_);
-  auto sec = findSection(lines, section);
-  if (!sec) return defaultValue;
-  auto k = findKey(lines, sec->first, sec->second, key);
-  if (!k) return defaultValue;
-  return valueOf(lines[*k]);
+  const std::optional<QByteArray> v = indexOf(path_)->value(section, key);
+  return v ? cp949::decode(*v) : defaultValue;
 }
 
 QByteArray IniFile::readBytes(const QString& section, const QString& key, const QByteArray& defaultValue) const {
-  const auto lines = readLines(path_);
-  auto sec = findSection(lines, section);
-  if (!sec) return defaultValue;
-  auto k = findKey(lines, sec->first, sec->second, key);
-  if (!k) return defaultValue;
-  return valueBytesOf(lines[*k]);
+  const std::optional<QByteArray> v = indexOf(path_)->value(section, key);
+  return v ? *v : defaultValue;
 }
 
 int IniFile::readInt(const QString& section, const QString& key, int defaultValue) const {
-  if (!hasKey(section, key)) return defaultValue;
-  QString v = readString(section, key).trimmed();
+  const std::optional<QByteArray> bytes = indexOf(path_)->value(section, key);
+  if (!bytes) return defaultValue;
+  QString v = cp949::decode(*bytes).trimmed();
   bool ok = false;
   int result = 0;
   if (v.startsWith('$'))
@@ -147,39 +248,14 @@ int IniFile::readInt(const QString& section, const QString& key, int defaultValu
 }
 
 bool IniFile::hasKey(const QString& section, const QString& key) const {
-  const auto lines = readLines(path_);
-  auto sec = findSection(lines, section);
-  return sec && findKey(lines, sec->first, sec->second, key).has_value();
+  return indexOf(path_)->value(section, key).has_value();
 }
 
-bool IniFile::hasSection(const QString& section) const {
-  return findSection(readLines(path_), section).has_value();
-}
+bool IniFile::hasSection(const QString& section) const { return indexOf(path_)->hasSection(section); }
 
-QStringList IniFile::sections() const {
-  QStringList out;
-  for (const QByteArray& l : readLines(path_))
-    if (auto s = sectionName(l)) {
-      bool seen = false;
-      for (const QString& o : out) seen = seen || same(o, *s);
-      if (!seen) out << *s;
-    }
-  return out;
-}
+QStringList IniFile::sections() const { return indexOf(path_)->sections(); }
 
-QStringList IniFile::keys(const QString& section) const {
-  const auto lines = readLines(path_);
-  QStringList out;
-  auto sec = findSection(lines, section);
-  if (!sec) return out;
-  for (size_t i = sec->first; i < sec->second; ++i)
-    if (auto k = keyName(lines[i])) {
-      bool seen = false;
-      for (const QString& o : out) seen = seen || same(o, *k);
-      if (!seen) out << *k;
-    }
-  return out;
-}
+QStringList IniFile::keys(const QString& section) const { return indexOf(path_)->keys(section); }
 
 namespace {
 

@@ -4,8 +4,10 @@
 // Section and key names compare without regard to case; the first matching section
 // and the first matching key in it win; a missing file, section or key gives the
 // caller's default; values are trimmed, and a value wrapped in a pair of matching
-// quotes loses them. Files are CP949 with CRLF line ends. Every call reads the file
-// afresh (nothing is cached). Writing a key replaces its line or adds it at the end
+// quotes loses them. Files are CP949 with CRLF line ends. A file is read and parsed
+// once and kept for further reads while it stays unchanged on disk (same inode, size,
+// modification and change times; a file changed within the last second is read
+// again each time), so loading many keys costs about one read of the file. Writing a key replaces its line or adds it at the end
 // of its section (adding the section at the end of the file), keeps every other line
 // byte for byte, and replaces the file through a temporary file and a rename, so a
 // failed write never leaves a damaged file. Writing creates the file and its folder.
@@ -66,6 +68,10 @@ class IniFile {
   bool writeEntries(const std::vector<IniEntry>& entries);
   bool removeKey(const QString& section, const QString& key);
   bool removeSection(const QString& section);
+
+  // How often settings files were read from disk in this process (for tests and
+  // benchmarks).
+  static long long fileReads();
 
  private:
   QString path_;

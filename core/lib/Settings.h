@@ -2,8 +2,8 @@
 // Folders, settings stores and user rights of the program.
 //
 // <program>\LOG\ holds the per-workstation settings, <data>\LOG\ the few settings
-// that all workstations share. Every operation opens its INI file, reads or writes
-// and closes it again; nothing is cached.
+// that all workstations share. Every operation goes through IniFile, which reads a
+// file again whenever it changed on disk.
 
 #include <QString>
 

@@ -7,7 +7,7 @@
 // A list window's "엑셀로 저장" key:
 //   GridSaveRequest request;
 //   request.DefaultFileName = DatedWorkbookName(QStringLiteral("CID"));  // CID-25-03-07.xlsx
-//   request.FetchAllRows = [model] { model->fetchAllOlder(); };   // a list that reads as it scrolls
+//   request.FetchAllRows = [model] { model->loadAll(); };   // a list that reads as it scrolls
 //   SaveGridAsWorkbook(grid, request);
 //
 // The flow: the save dialog opens in <program>\DOC (created when missing) with the

@@ -1,5 +1,9 @@
 #include "core/print/WorkbookReader.h"
 
+#include "core/print/XlsChildRead.h"
+#include "core/print/XlsStructure.h"
+#include "core/print/ZipPart.h"
+
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
@@ -10,8 +14,6 @@
 
 #include <cctype>
 
-#include <freexl.h>
-#include <unzip.h>
 
 #include <algorithm>
 #include <climits>
@@ -36,8 +38,18 @@ QString cellName(int row, int column) { return columnName(column) + QString::num
 
 namespace {
 
-// Parts of an .xlsx file larger than this are refused (a damaged or hostile file).
-constexpr qint64 kMaxPartSize = 1024LL * 1024 * 1024;
+// Parts of an .xlsx file that unpack larger than this are refused as damaged (a sheet
+// of a million rows of a few columns stays well below it).
+constexpr qint64 kMaxPartSize = 256LL * 1024 * 1024;
+// Cells with a value that one read keeps (each costs its text and its place).
+constexpr qint64 kMaxCells = 2LL * 1024 * 1024;
+// Elements nested deeper than this are no workbook (a sheet's cells nest seven deep).
+constexpr int kMaxXmlDepth = 64;
+// Memory the shared strings of a workbook may take (UTF-16 text and per-string cost).
+constexpr qint64 kMaxSharedStringBytes = 96LL * 1024 * 1024;
+// Excel's own limits: rows and columns of a sheet.
+constexpr int kMaxSheetRows = 1048576;
+constexpr int kMaxSheetColumns = 16384;
 
 struct RawCell {
   int row;
@@ -56,19 +68,29 @@ Result failed(Failure f, const QString& message) {
   return r;
 }
 
-// "B3" -> row 2, column 1; false when the text is no cell reference.
+// A row number as a sheet can have it (1 to 1,048,576, digits only); 0 otherwise.
+int sheetRowNumber(QStringView digits) {
+  if (digits.isEmpty() || digits.size() > 7) return 0;
+  int n = 0;
+  for (QChar ch : digits) {
+    if (ch < u'0' || ch > u'9') return 0;
+    n = n * 10 + (ch.unicode() - u'0');
+  }
+  return n <= kMaxSheetRows ? n : 0;
+}
+
+// "B3" -> row 2, column 1; false when the text is no cell reference a sheet can have.
 bool parseCellRef(QStringView ref, int* row, int* column) {
   int i = 0;
   int c = 0;
   while (i < ref.size() && ref[i].isLetter() && ref[i].unicode() < 128) {
     c = c * 26 + (ref[i].toUpper().unicode() - u'A' + 1);
-    if (c > 16384) return false;
+    if (c > kMaxSheetColumns) return false;
     ++i;
   }
-  if (i == 0 || i == ref.size()) return false;
-  bool ok = false;
-  const int r = ref.mid(i).toInt(&ok);
-  if (!ok || r < 1) return false;
+  if (i == 0) return false;
+  const int r = sheetRowNumber(ref.mid(i));
+  if (r < 1) return false;
   *row = r - 1;
   *column = c - 1;
   return true;
@@ -166,21 +188,67 @@ QString unescapeXstring(const QString& text) {
   return out;
 }
 
-// The text of an <si> or <is> element: its <t> texts joined, phonetic runs left out.
-QString readRichText(QXmlStreamReader& x) {
-  QString text;
-  int depth = 1;
-  while (depth > 0 && !x.atEnd()) {
+// A stream reader over one part that refuses elements nested deeper than kMaxXmlDepth
+// (the reader would keep every open element). All reading goes through next().
+class Xml {
+ public:
+  explicit Xml(QIODevice* device) : x(device) {}
+  QXmlStreamReader x;
+
+  void next() {
     x.readNext();
     if (x.isStartElement()) {
-      if (x.name() == QLatin1String("rPh")) {
-        x.skipCurrentElement();
-      } else if (x.name() == QLatin1String("t")) {
-        text += unescapeXstring(x.readElementText());
+      if (++depth_ > kMaxXmlDepth) x.raiseError(QStringLiteral("elements nested too deeply"));
+    } else if (x.isEndElement()) {
+      --depth_;
+    }
+  }
+  bool atStart(QLatin1String name) const { return x.isStartElement() && x.name() == name; }
+  // From the start of an element: on to its end.
+  void skip() {
+    const int depth = depth_;
+    while (!x.atEnd()) {
+      next();
+      if (x.isEndElement() && depth_ < depth) return;
+    }
+  }
+  // From the start of an element: its text, up to its end (an element inside it is an
+  // error, as for QXmlStreamReader::readElementText).
+  QString text() {
+    QString t;
+    while (!x.atEnd()) {
+      next();
+      if (x.isCharacters()) {
+        t += x.text();
+      } else if (x.isEndElement()) {
+        break;
+      } else if (x.isStartElement()) {
+        x.raiseError(QStringLiteral("Expected character data."));
+        break;
+      }
+    }
+    return t;
+  }
+
+ private:
+  int depth_ = 0;
+};
+
+// The text of an <si> or <is> element: its <t> texts joined, phonetic runs left out.
+QString readRichText(Xml& x) {
+  QString text;
+  int depth = 1;
+  while (depth > 0 && !x.x.atEnd()) {
+    x.next();
+    if (x.x.isStartElement()) {
+      if (x.x.name() == QLatin1String("rPh")) {
+        x.skip();
+      } else if (x.x.name() == QLatin1String("t")) {
+        text += unescapeXstring(x.text());
       } else {
         ++depth;
       }
-    } else if (x.isEndElement()) {
+    } else if (x.x.isEndElement()) {
       --depth;
     }
   }
@@ -193,36 +261,28 @@ QString attribute(const QXmlStreamReader& x, QLatin1String localName) {
   return {};
 }
 
-class ZipFile {
- public:
-  explicit ZipFile(const QString& path) { zip_ = unzOpen64(QFile::encodeName(path).constData()); }
-  ~ZipFile() {
-    if (zip_) unzClose(zip_);
+// One part of the archive read through an Xml reader: reads it with `each` called at
+// every token, then drains the part so that its check sum is verified. False when the
+// part is missing, damaged, not well-formed XML or past the part limits, or when
+// `each` returns false (it may have set *stop to a failure of its own).
+template <typename Each>
+bool readPart(ZipArchive& zip, const QString& name, Each&& each) {
+  ZipPartLimits limits;
+  limits.maxBytes = kMaxPartSize;
+  ZipPartDevice part(zip, name, limits);
+  if (!part.open(QIODevice::ReadOnly)) return false;
+  Xml x(&part);
+  while (!x.x.atEnd()) {
+    x.next();
+    if (!x.x.hasError() && !each(x)) return false;
   }
-  bool isOpen() const { return zip_ != nullptr; }
-  bool has(const QString& name) { return zip_ && unzLocateFile(zip_, name.toUtf8().constData(), 2) == UNZ_OK; }
-  // The whole part; false when it is missing or cannot be read.
-  bool read(const QString& name, QByteArray* out) {
-    out->clear();
-    if (!has(name)) return false;
-    unz_file_info64 info{};
-    if (unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
-    if (info.uncompressed_size > static_cast<ZPOS64_T>(kMaxPartSize)) return false;
-    if (unzOpenCurrentFile(zip_) != UNZ_OK) return false;
-    out->reserve(static_cast<qsizetype>(info.uncompressed_size));
-    char buffer[65536];
-    int n;
-    while ((n = unzReadCurrentFile(zip_, buffer, sizeof buffer)) > 0) {
-      out->append(buffer, n);
-      if (out->size() > kMaxPartSize) break;
-    }
-    const int closed = unzCloseCurrentFile(zip_);  // UNZ_CRCERROR for a damaged part
-    return n == 0 && closed == UNZ_OK && out->size() <= kMaxPartSize;
+  if (x.x.hasError() || part.failed()) return false;
+  char rest[4096];
+  while (part.read(rest, sizeof rest) > 0) {
   }
-
- private:
-  unzFile zip_ = nullptr;
-};
+  part.close();
+  return !part.failed();
+}
 
 // "worksheets/sheet1.xml" relative to xl/, or an absolute "/xl/worksheets/sheet1.xml".
 QString partPath(const QString& target) {
@@ -238,9 +298,53 @@ QString partPath(const QString& target) {
   return parts.join(u'/');
 }
 
+QString tooManyCellsMessage(const QString& path) {
+  return QStringLiteral("시트의 자료가 너무 많아서 불러올 수 없습니다.\r\r"
+                        "필요 없는 행과 열을 지운 후 다시 저장하여 불러오십시오.\r\r") +
+         QFileInfo(path).fileName();
+}
+
+// The cells kept of a sheet: those of the first maxRows rows and maxColumns columns
+// of the used range (0: all), and the used range's rows in the file.
+class CellCollector {
+ public:
+  explicit CellCollector(const ReadLimits& limits) : limits_(limits) {}
+
+  // False when more cells were kept than a sheet read may hold.
+  bool add(int row, int column, QString text) {
+    if (text.isEmpty()) return true;
+    top_ = std::min(top_, row);
+    left_ = std::min(left_, column);
+    bottom_ = std::max(bottom_, row);
+    if (leftOut(row, column)) return true;
+    cells_.push_back({row, column, std::move(text)});
+    return static_cast<qint64>(cells_.size()) <= kMaxCells;
+  }
+  std::vector<RawCell>& cells() {
+    // Rows or columns out of order may have moved the top or the left edge after
+    // cells past the limits were kept.
+    cells_.erase(std::remove_if(cells_.begin(), cells_.end(), [&](const RawCell& c) { return leftOut(c.row, c.column); }),
+                 cells_.end());
+    return cells_;
+  }
+  int rowsInFile() const { return bottom_ < 0 ? 0 : bottom_ - top_ + 1; }
+
+ private:
+  bool leftOut(int row, int column) const {
+    return (limits_.maxRows > 0 && row - top_ >= limits_.maxRows) ||
+           (limits_.maxColumns > 0 && column - left_ >= limits_.maxColumns);
+  }
+
+  ReadLimits limits_;
+  int top_ = INT_MAX;
+  int left_ = INT_MAX;
+  int bottom_ = -1;
+  std::vector<RawCell> cells_;
+};
+
 // Puts the cells into the used range.
 Result fromCells(const QString& path, const QString& sheetName, std::vector<RawCell>& cells,
-                 QStringList merged, QStringList uncomputed) {
+                 QStringList merged, QStringList uncomputed, int rowsInFile = -1) {
   int top = INT_MAX, left = INT_MAX, bottom = -1, right = -1;
   for (const RawCell& c : cells) {
     if (c.text.isEmpty()) continue;
@@ -270,16 +374,16 @@ Result fromCells(const QString& path, const QString& sheetName, std::vector<RawC
     if (c.text.isEmpty()) continue;
     r.sheet.rows[c.row - top][c.column - left] = std::move(c.text);
   }
+  std::vector<RawCell>().swap(cells);
+  r.sheet.rowsInFile = std::max(rowsInFile, r.sheet.rowCount());
   r.sheet.mergedRanges = std::move(merged);
   r.sheet.uncomputedFormulas = std::move(uncomputed);
   return r;
 }
 
-Result readXlsx(const QString& path) {
-  ZipFile zip(path);
-  QByteArray bytes;
-  if (!zip.isOpen() || !zip.read(QStringLiteral("xl/workbook.xml"), &bytes))
-    return failed(Failure::NotWorkbook, notWorkbookMessage(path));
+Result readXlsx(const QString& path, const ReadLimits& limits) {
+  ZipArchive zip(path);
+  if (!zip.isOpen()) return failed(Failure::NotWorkbook, notWorkbookMessage(path));
 
   // Workbook: sheets in order, the active tab, the date system.
   struct SheetRef {
@@ -289,140 +393,141 @@ Result readXlsx(const QString& path) {
   QVector<SheetRef> sheets;
   int activeTab = 0;
   bool date1904 = false;
-  {
-    QXmlStreamReader x(bytes);
-    while (!x.atEnd()) {
-      x.readNext();
-      if (!x.isStartElement()) continue;
-      if (x.name() == QLatin1String("sheet")) {
-        sheets.push_back({attribute(x, QLatin1String("name")), attribute(x, QLatin1String("id"))});
-      } else if (x.name() == QLatin1String("workbookView")) {
-        activeTab = attribute(x, QLatin1String("activeTab")).toInt();
-      } else if (x.name() == QLatin1String("workbookPr")) {
-        const QString d = attribute(x, QLatin1String("date1904"));
-        date1904 = d == QLatin1String("1") || d.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-      }
+  const bool workbookRead = readPart(zip, QStringLiteral("xl/workbook.xml"), [&](Xml& x) {
+    if (!x.x.isStartElement()) return true;
+    if (x.x.name() == QLatin1String("sheet")) {
+      if (sheets.size() >= 65536) return false;  // more sheets than a workbook holds
+      sheets.push_back({attribute(x.x, QLatin1String("name")), attribute(x.x, QLatin1String("id"))});
+    } else if (x.x.name() == QLatin1String("workbookView")) {
+      activeTab = attribute(x.x, QLatin1String("activeTab")).toInt();
+    } else if (x.x.name() == QLatin1String("workbookPr")) {
+      const QString d = attribute(x.x, QLatin1String("date1904"));
+      date1904 = d == QLatin1String("1") || d.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
     }
-    if (x.hasError() || sheets.isEmpty()) return failed(Failure::NotWorkbook, notWorkbookMessage(path));
-  }
+    return true;
+  });
+  if (!workbookRead || sheets.isEmpty()) return failed(Failure::NotWorkbook, notWorkbookMessage(path));
   if (activeTab < 0 || activeTab >= sheets.size()) activeTab = 0;
 
   // The sheet's part through the workbook's relationships.
   QString sheetPart;
-  if (zip.read(QStringLiteral("xl/_rels/workbook.xml.rels"), &bytes)) {
-    QXmlStreamReader x(bytes);
-    while (!x.atEnd()) {
-      x.readNext();
-      if (x.isStartElement() && x.name() == QLatin1String("Relationship") &&
-          attribute(x, QLatin1String("Id")) == sheets[activeTab].relId)
-        sheetPart = partPath(attribute(x, QLatin1String("Target")));
-    }
-  }
+  readPart(zip, QStringLiteral("xl/_rels/workbook.xml.rels"), [&](Xml& x) {
+    if (x.atStart(QLatin1String("Relationship")) && attribute(x.x, QLatin1String("Id")) == sheets[activeTab].relId)
+      sheetPart = partPath(attribute(x.x, QLatin1String("Target")));
+    return true;
+  });
   if (sheetPart.isEmpty()) sheetPart = QStringLiteral("xl/worksheets/sheet%1.xml").arg(activeTab + 1);
 
   // Shared strings.
   QStringList shared;
-  if (zip.read(QStringLiteral("xl/sharedStrings.xml"), &bytes)) {
-    QXmlStreamReader x(bytes);
-    while (!x.atEnd()) {
-      x.readNext();
-      if (x.isStartElement() && x.name() == QLatin1String("si")) shared << readRichText(x);
-    }
-    if (x.hasError()) return failed(Failure::NotWorkbook, notWorkbookMessage(path));
+  if (zip.has(QStringLiteral("xl/sharedStrings.xml"))) {
+    qint64 held = 0;
+    bool tooMany = false;
+    const bool read = readPart(zip, QStringLiteral("xl/sharedStrings.xml"), [&](Xml& x) {
+      if (!x.atStart(QLatin1String("si"))) return true;
+      shared << readRichText(x);
+      held += 48 + 2 * shared.back().size();
+      tooMany = held > kMaxSharedStringBytes;
+      return !tooMany;
+    });
+    if (tooMany) return failed(Failure::TooLarge, tooManyCellsMessage(path));
+    if (!read) return failed(Failure::NotWorkbook, notWorkbookMessage(path));
   }
 
   // Styles: which cell formats show dates or times.
   QVector<DateKind> styleKinds;
-  if (zip.read(QStringLiteral("xl/styles.xml"), &bytes)) {
+  {
     QHash<int, DateKind> custom;
-    QXmlStreamReader x(bytes);
     bool inCellXfs = false;
-    while (!x.atEnd()) {
-      x.readNext();
-      if (x.isStartElement()) {
-        if (x.name() == QLatin1String("numFmt")) {
-          custom.insert(attribute(x, QLatin1String("numFmtId")).toInt(), customDateKind(attribute(x, QLatin1String("formatCode"))));
-        } else if (x.name() == QLatin1String("cellXfs")) {
+    readPart(zip, QStringLiteral("xl/styles.xml"), [&](Xml& x) {
+      if (x.x.isStartElement()) {
+        if (x.x.name() == QLatin1String("numFmt")) {
+          if (custom.size() >= 65536) return false;
+          custom.insert(attribute(x.x, QLatin1String("numFmtId")).toInt(), customDateKind(attribute(x.x, QLatin1String("formatCode"))));
+        } else if (x.x.name() == QLatin1String("cellXfs")) {
           inCellXfs = true;
-        } else if (inCellXfs && x.name() == QLatin1String("xf")) {
-          const int id = attribute(x, QLatin1String("numFmtId")).toInt();
+        } else if (inCellXfs && x.x.name() == QLatin1String("xf")) {
+          if (styleKinds.size() >= 65536) return false;  // Excel's limit of cell formats
+          const int id = attribute(x.x, QLatin1String("numFmtId")).toInt();
           styleKinds << (custom.contains(id) ? custom.value(id) : builtinDateKind(id));
         }
-      } else if (x.isEndElement() && x.name() == QLatin1String("cellXfs")) {
+      } else if (x.x.isEndElement() && x.x.name() == QLatin1String("cellXfs")) {
         inCellXfs = false;
       }
-    }
+      return true;
+    });
   }
 
-  if (!zip.read(sheetPart, &bytes)) return failed(Failure::NotWorkbook, notWorkbookMessage(path));
-  std::vector<RawCell> cells;
+  // The sheet, read as it unpacks.
+  CellCollector cells(limits);
   QStringList merged;
   QStringList uncomputed;
-  QXmlStreamReader x(bytes);
-  bytes.clear();
   int row = -1;
   int nextColumn = 0;
-  while (!x.atEnd()) {
-    x.readNext();
-    if (!x.isStartElement()) continue;
-    if (x.name() == QLatin1String("row")) {
-      const QString r = attribute(x, QLatin1String("r"));
-      row = r.isEmpty() ? row + 1 : r.toInt() - 1;
-      if (row < 0) return failed(Failure::NotWorkbook, notWorkbookMessage(path));
+  bool bad = false;
+  bool tooMany = false;
+  const bool sheetRead = readPart(zip, sheetPart, [&](Xml& x) {
+    if (!x.x.isStartElement()) return true;
+    if (x.x.name() == QLatin1String("row")) {
+      const QString r = attribute(x.x, QLatin1String("r"));
+      row = r.isEmpty() ? row + 1 : sheetRowNumber(r) - 1;
+      // Row numbers a sheet cannot have (0, negative, past row 1,048,576) are damage.
+      if (row < 0 || row >= kMaxSheetRows) return !(bad = true);
       nextColumn = 0;
-    } else if (x.name() == QLatin1String("mergeCell")) {
-      merged << attribute(x, QLatin1String("ref"));
-    } else if (x.name() == QLatin1String("c")) {
+    } else if (x.x.name() == QLatin1String("mergeCell")) {
+      if (merged.size() < 65536) merged << attribute(x.x, QLatin1String("ref"));
+    } else if (x.x.name() == QLatin1String("c")) {
       int cr = row < 0 ? 0 : row;
       int cc = nextColumn;
       QString type;
       int style = 0;
       // One pass over the attributes (this loop runs for every cell).
-      const QXmlStreamAttributes attributes = x.attributes();
+      const QXmlStreamAttributes attributes = x.x.attributes();
       for (const QXmlStreamAttribute& a : attributes) {
         const QStringView name = a.name();
         if (name.size() != 1) continue;
         if (name[0] == u'r') {
-          if (!parseCellRef(a.value(), &cr, &cc)) return failed(Failure::NotWorkbook, notWorkbookMessage(path));
+          if (!parseCellRef(a.value(), &cr, &cc)) return !(bad = true);
         } else if (name[0] == u't') {
           type = a.value().toString();
         } else if (name[0] == u's') {
           style = a.value().toInt();
         }
       }
+      if (cc >= kMaxSheetColumns) return !(bad = true);
       nextColumn = cc + 1;
       QString value;
       QString inlineText;
       bool hasValue = false;
       bool hasFormula = false;
       bool hasInline = false;
-      while (!x.atEnd()) {
-        x.readNext();
-        if (x.isEndElement() && x.name() == QLatin1String("c")) break;
-        if (!x.isStartElement()) continue;
-        if (x.name() == QLatin1String("v")) {
-          value = x.readElementText();
+      while (!x.x.atEnd()) {
+        x.next();
+        if (x.x.isEndElement() && x.x.name() == QLatin1String("c")) break;
+        if (!x.x.isStartElement()) continue;
+        if (x.x.name() == QLatin1String("v")) {
+          value = x.text();
           hasValue = true;
-        } else if (x.name() == QLatin1String("f")) {
+        } else if (x.x.name() == QLatin1String("f")) {
           hasFormula = true;
-          x.skipCurrentElement();
-        } else if (x.name() == QLatin1String("is")) {
+          x.skip();
+        } else if (x.x.name() == QLatin1String("is")) {
           inlineText = readRichText(x);
           hasInline = true;
         } else {
-          x.skipCurrentElement();
+          x.skip();
         }
       }
       QString text;
       if (type == QLatin1String("inlineStr")) {
         text = inlineText;
       } else if (hasFormula && value.isEmpty()) {
-        uncomputed << cellName(cr, cc);
+        if (uncomputed.size() < 65536) uncomputed << cellName(cr, cc);
       } else if (hasValue) {
         if (type == QLatin1String("s")) {
           bool ok = false;
           const int i = value.toInt(&ok);
-          if (!ok || i < 0 || i >= shared.size()) return failed(Failure::NotWorkbook, notWorkbookMessage(path));
+          if (!ok || i < 0 || i >= shared.size()) return !(bad = true);
           text = shared[i];
         } else if (type == QLatin1String("b")) {
           text = value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
@@ -439,11 +544,13 @@ Result readXlsx(const QString& path) {
       } else if (hasInline) {
         text = inlineText;
       }
-      if (!text.isEmpty()) cells.push_back({cr, cc, std::move(text)});
+      if (!cells.add(cr, cc, std::move(text))) return !(tooMany = true);
     }
-  }
-  if (x.hasError()) return failed(Failure::NotWorkbook, notWorkbookMessage(path));
-  return fromCells(path, sheets[activeTab].name, cells, merged, uncomputed);
+    return true;
+  });
+  if (tooMany) return failed(Failure::TooLarge, tooManyCellsMessage(path));
+  if (bad || !sheetRead) return failed(Failure::NotWorkbook, notWorkbookMessage(path));
+  return fromCells(path, sheets[activeTab].name, cells.cells(), merged, uncomputed, cells.rowsInFile());
 }
 
 bool holdsEncryptedPackage(const QString& path) {
@@ -462,64 +569,56 @@ bool holdsEncryptedPackage(const QString& path) {
   return false;
 }
 
-Result readXls(const QString& path) {
-  const void* handle = nullptr;
-  const int rc = freexl_open(QFile::encodeName(path).constData(), &handle);
-  struct Closer {
-    const void* h;
-    ~Closer() {
-      if (h) freexl_close(h);
-    }
-  } closer{handle};
-  if (rc != FREEXL_OK) {
-    if (holdsEncryptedPackage(path))
+Result readXls(const QString& path, const ReadLimits& limits) {
+  // The library trusts the file's structure: a damaged one is refused before it is
+  // handed over, and so is one whose sheet declares more cells than a read may hold.
+  switch (xls::checkStructure(path, kMaxRangeCells)) {
+    case xls::Structure::Sound: break;
+    case xls::Structure::Encrypted:
       return failed(Failure::Encrypted, QStringLiteral("암호로 보호된 엑셀 파일이라서 열 수 없습니다.\r엑셀에서 암호를 해제하여 저장한 후 다시 불러오십시오.\r\r") +
                                             QFileInfo(path).fileName());
-    return failed(Failure::NotWorkbook, notWorkbookMessage(path));
+    case xls::Structure::TooLarge: return failed(Failure::TooLarge, tooManyCellsMessage(path));
+    case xls::Structure::Damaged: return failed(Failure::NotWorkbook, notWorkbookMessage(path));
   }
-  unsigned int info = 0;
-  if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
-    return failed(Failure::Encrypted, QStringLiteral("암호로 보호된 엑셀 파일이라서 열 수 없습니다.\r엑셀에서 암호를 해제하여 저장한 후 다시 불러오십시오.\r\r") +
-                                          QFileInfo(path).fileName());
-  // freexl does not tell which sheet was active when the file was saved: the first.
-  const char* sheetName = nullptr;
-  unsigned int rows = 0;
-  unsigned short columns = 0;
-  if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK || freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
-    return failed(Failure::NotWorkbook, notWorkbookMessage(path));
-  freexl_get_worksheet_name(handle, 0, &sheetName);
-  std::vector<RawCell> cells;
-  for (unsigned int r = 0; r < rows; ++r) {
-    for (unsigned short c = 0; c < columns; ++c) {
-      FreeXL_CellValue v;
-      if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK) return failed(Failure::NotWorkbook, notWorkbookMessage(path));
-      QString text;
-      switch (v.type) {
-        case FREEXL_CELL_INT: text = QString::number(v.value.int_value); break;
-        case FREEXL_CELL_DOUBLE: text = numberText(v.value.double_value); break;
-        case FREEXL_CELL_TEXT:
-        case FREEXL_CELL_SST_TEXT:
-        case FREEXL_CELL_DATE:
-        case FREEXL_CELL_DATETIME:
-        case FREEXL_CELL_TIME: text = QString::fromUtf8(v.value.text_value); break;
-        default: break;
-      }
-      if (!text.isEmpty()) cells.push_back({static_cast<int>(r), static_cast<int>(c), std::move(text)});
+  // What passes is read by the library in a process of its own.
+  const xls::ChildRead read = xls::readFirstSheetInChild(path, kMaxRangeCells);
+  switch (read.status) {
+    case xls::ChildRead::Sound: break;
+    case xls::ChildRead::Encrypted:
+      return failed(Failure::Encrypted, QStringLiteral("암호로 보호된 엑셀 파일이라서 열 수 없습니다.\r엑셀에서 암호를 해제하여 저장한 후 다시 불러오십시오.\r\r") +
+                                            QFileInfo(path).fileName());
+    case xls::ChildRead::TooLarge: return failed(Failure::TooLarge, tooManyCellsMessage(path));
+    case xls::ChildRead::Damaged:
+      if (holdsEncryptedPackage(path))
+        return failed(Failure::Encrypted, QStringLiteral("암호로 보호된 엑셀 파일이라서 열 수 없습니다.\r엑셀에서 암호를 해제하여 저장한 후 다시 불러오십시오.\r\r") +
+                                              QFileInfo(path).fileName());
+      return failed(Failure::NotWorkbook, notWorkbookMessage(path));
+  }
+  CellCollector cells(limits);
+  for (const xls::RawValue& v : read.values) {
+    QString text;
+    switch (v.type) {
+      case xls::RawValue::Integer: text = QString::number(v.integer); break;
+      case xls::RawValue::Double: text = numberText(v.number); break;
+      case xls::RawValue::Text: text = QString::fromUtf8(v.text); break;
     }
+    if (!cells.add(v.row, v.column, std::move(text))) return failed(Failure::TooLarge, tooManyCellsMessage(path));
   }
-  return fromCells(path, QString::fromUtf8(sheetName ? sheetName : ""), cells, {}, {});
+  return fromCells(path, read.sheetName, cells.cells(), {}, {}, cells.rowsInFile());
 }
 
 }  // namespace
 
-Result readActiveSheet(const QString& path) {
+Result readActiveSheet(const QString& path) { return readActiveSheet(path, ReadLimits()); }
+
+Result readActiveSheet(const QString& path, const ReadLimits& limits) {
   QFile f(path);
   if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
     return failed(Failure::NotFound, QStringLiteral("파일을 열 수 없습니다.\r\r") + path);
   const QByteArray head = f.read(8);
   f.close();
-  if (head.startsWith("PK\x03\x04")) return readXlsx(path);
-  if (head == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) return readXls(path);
+  if (head.startsWith("PK\x03\x04")) return readXlsx(path, limits);
+  if (head == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) return readXls(path, limits);
   return failed(Failure::NotWorkbook, notWorkbookMessage(path));
 }
 

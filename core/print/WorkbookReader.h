@@ -1,6 +1,7 @@
 #pragma once
 // Reads the cells of a workbook's sheet as text: .xlsx (Office Open XML, through
-// minizip and QXmlStreamReader) and legacy .xls (BIFF, through freexl).
+// minizip and QXmlStreamReader, streamed) and legacy .xls (BIFF, through freexl, after
+// a check of the file's structure).
 //
 // What is read: the active sheet's used range (the smallest rectangle holding every
 // cell with a value), cell by cell as text as a spreadsheet shows it in the General
@@ -30,6 +31,9 @@ struct Sheet {
   int firstColumn = 0;
   int columnCount = 0;
   QVector<QStringList> rows;  // each row holds columnCount texts
+  // Rows of the used range in the file; more than rowCount() when a read limited to
+  // its first rows (ReadLimits::maxRows) left the others out.
+  int rowsInFile = 0;
   QStringList mergedRanges;          // "A1:C1", as written in the file
   QStringList uncomputedFormulas;    // cells ("B3") of formulas without a stored result
 
@@ -44,11 +48,19 @@ enum class Failure {
   NotWorkbook, // not a workbook, or damaged beyond reading
   Encrypted,   // protected by a password
   Empty,       // the sheet holds no value
-  TooLarge,    // the used range holds more than kMaxRangeCells cells
+  TooLarge,    // the used range holds more than kMaxRangeCells cells, or too many cells
 };
 
 // Cells (rows x columns) of the largest used range read.
-constexpr qint64 kMaxRangeCells = 16LL * 1024 * 1024;
+constexpr qint64 kMaxRangeCells = 4LL * 1024 * 1024;
+
+// What a read keeps. A sheet is read as it unpacks; rows past maxRows (counted from
+// the used range's first row; 0: no limit) are counted, not kept, and columns past
+// maxColumns (from its first column) are left out.
+struct ReadLimits {
+  int maxRows = 0;
+  int maxColumns = 0;
+};
 
 struct Result {
   Failure failure = Failure::None;
@@ -59,7 +71,13 @@ struct Result {
 
 // The active sheet of an .xlsx file, or the first sheet of an .xls file. The format
 // is told by the file's content, not by its name.
+//
+// Whatever the file holds, a read stays within a few hundred megabytes: a part that
+// unpacks beyond 256 MB, row numbers a sheet cannot have and an .xls file whose
+// structure is damaged are refused as damaged (NotWorkbook); more cells than a read
+// holds, as TooLarge.
 Result readActiveSheet(const QString& path);
+Result readActiveSheet(const QString& path, const ReadLimits& limits);
 
 // "A" for column 0 ... "Z", "AA" ...; "B3" for row 2, column 1 (0-based).
 QString columnName(int column);

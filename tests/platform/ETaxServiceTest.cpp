@@ -241,3 +241,69 @@ TEST_F(ETaxServiceTest, StateRecordAndErrorTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+// An envelope whose body holds `depth` nested <a> elements around a text.
+QByteArray nestedEnvelope(int depth, const QByteArray& top = "a") {
+  QByteArray open, close;
+  for (int i = 0; i < depth; ++i) {
+    open += i == 0 ? "<" + top + ">" : QByteArray("<a>");
+    close.prepend(i == 0 ? "</" + top + ">" : QByteArray("</a>"));
+  }
+  return "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>" + open + "1" + close +
+         "</soap:Body></soap:Envelope>";
+}
+
+}  // namespace
+
+TEST(SoapBodyReader, ElementsNestedTooDeeplyAreRefusedAndShallowOnesRead) {
+  struct Case {
+    int depth;
+    bool readable;
+  };
+  for (const Case& c : {Case{1, true}, Case{64, true}, Case{65, false}, Case{40000, false}}) {
+    SCOPED_TRACE(c.depth);
+    SoapNode top("left over");
+    QString error;
+    EXPECT_EQ(ReadSoapBodyElement(nestedEnvelope(c.depth), &top, &error), c.readable) << error.toStdString();
+    if (c.readable) {
+      const SoapNode* n = &top;
+      int depth = 1;
+      while (!n->children.empty()) n = &n->children.front(), ++depth;
+      EXPECT_EQ(depth, c.depth);
+      EXPECT_EQ(n->text, QStringLiteral("1"));
+    } else {
+      EXPECT_TRUE(error.contains(QStringLiteral("nested deeper"))) << error.toStdString();
+      EXPECT_TRUE(top.name.isEmpty() && top.children.empty());
+    }
+  }
+}
+
+TEST_F(ETaxServiceTest, ADeeplyNestedAnswerIsNoAnswerAndTheProgramGoesOn) {
+  // 40,000 levels: about 120 KB, well under the answer size limit.
+  const QByteArray deep = nestedEnvelope(40000, "GetBalanceCostAmountResponse");
+  ASSERT_LT(deep.size(), 1024 * 1024);
+  ETaxFakeScript raw;
+  raw.kind = ETaxFakeScript::Raw;
+  raw.text = QString::fromUtf8(deep);
+  fake.script("GetBalanceCostAmount", raw);
+  const ETaxReply r = service->GetBalanceCostAmount("1234567890");
+  EXPECT_EQ(r.failure, ETaxFailure::NoAnswer);
+  EXPECT_FALSE(r.answered());
+  EXPECT_TRUE(r.message.contains(QStringLiteral("응답을 읽을 수 없습니다"))) << r.message.toStdString();
+  EXPECT_TRUE(r.detail.contains(QStringLiteral("nested deeper"))) << r.detail.toStdString();
+  // The next answer is read as usual.
+  fake.answerNext("GetBalanceCostAmount", "12000");
+  EXPECT_EQ(service->GetBalanceCostAmount("1234567890").number, 12000);
+}
+
+TEST_F(ETaxServiceTest, TheStandInRefusesADeeplyNestedRequestAndKeepsServing) {
+  CurlHttpFormClient http;
+  const HttpResult h = http.post(fake.url(), nestedEnvelope(40000, "GetBalanceCostAmount"), "text/xml; charset=utf-8",
+                                 {QByteArray("SOAPAction: \"x\"")});
+  EXPECT_EQ(h.status, 500);
+  EXPECT_TRUE(QString::fromUtf8(h.body).contains(QStringLiteral("요청을 읽을 수 없습니다")));
+  fake.answerNext("GetBalanceCostAmount", "7");
+  EXPECT_EQ(service->GetBalanceCostAmount("1234567890").number, 7);
+}

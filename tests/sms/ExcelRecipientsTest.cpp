@@ -8,6 +8,7 @@
 #include "sms/KVSmsMunjane.h"
 #include "sms/RecipientListModel.h"
 #include "sms/SmsRules.h"
+#include "tests/core/print/ZipBuilder.h"
 #include "tests/sms/SmsServiceFixture.h"
 
 #include <QApplication>
@@ -101,6 +102,17 @@ TEST_F(ExcelRecipientsTest, Past69999RowsTheRestIsLeftOutAndCounted) {
   const SmsRecipients list = RecipientsFromSlots(read.Slots);
   EXPECT_EQ(list.Count, 69999);
   EXPECT_EQ(list.Duplicates, 0);
+}
+
+TEST_F(ExcelRecipientsTest, ARowNumberNoSheetCanHaveIsADamagedFileNotARow) {
+  const QString path = home.file("rows.xlsx");
+  ASSERT_TRUE(testzip::writeWorkbook(path, "<row r=\"-2147483648\"><c><v>x</v></c><c t=\"inlineStr\"><is><t>n</t></is></c></row>"
+                                           "<row r=\"2\"><c><v>01012345678</v></c></row>"));
+  const ExcelRecipientRead read = ReadExcelRecipients(path);
+  EXPECT_FALSE(read.ok);
+  EXPECT_TRUE(read.Slots.empty());
+  EXPECT_TRUE(read.failure.startsWith(QStringLiteral("엑셀 파일이 아니거나 손상된 파일이라서 열 수 없습니다."))) << read.failure.toStdString();
+  EXPECT_FALSE(read.failure.contains(QStringLiteral("-2147483648")));
 }
 
 TEST_F(ExcelRecipientsTest, FormulasWithoutResultsLongNamesAndNamesWithoutACp949Form) {

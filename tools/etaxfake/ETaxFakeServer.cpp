@@ -235,6 +235,11 @@ void ETaxFakeServer::handleConnection(int fd) {
       SendAll(fd, head(200, body.size(), xml) + body.left(body.size() / 2));
       return;
     }
+    case ETaxFakeScript::Raw: {
+      const QByteArray body = s->text.toUtf8();
+      SendAll(fd, head(200, body.size(), xml) + body);
+      return;
+    }
     case ETaxFakeScript::Delay: {
       const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(s->delayMs);
       while (std::chrono::steady_clock::now() < until && !stopping_)

@@ -52,6 +52,7 @@ struct ETaxFakeScript {
     DropAfter,   // carry the request out, then close without answering
     Cut,         // carry it out, send half of the answer, close
     Delay,       // wait `delayMs`, then the ordinary answer
+    Raw,         // answer `text` (UTF-8) as the whole body, HTTP 200, carried out or not
   };
   Kind kind = Result;
   QString text;

@@ -3,7 +3,10 @@
 #include "tests/TempDir.h"
 
 #include <QFileInfo>
+#include <QThread>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <gtest/gtest.h>
 
@@ -155,3 +158,100 @@ TEST(IniFile, AFileThatCannotGrowKeepsItsOldContents) {
   EXPECT_FALSE(many);
   EXPECT_EQ(t.read("C.INI"), "[SET]\r\nA=1\r\n");
 }
+
+namespace {
+
+// Files whose last change is older than the second in which a write could go unseen
+// are kept parsed; these tests wait that second out once.
+void settle() { QThread::msleep(1100); }
+
+// In place, keeping the file (same inode) and its size.
+void overwriteInPlace(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(f.seek(0));
+  ASSERT_EQ(f.write(bytes), bytes.size());
+  f.close();
+}
+
+TEST(IniFile, ASettingsGroupReadsTheFileOnce) {
+  TempDir t;
+  QByteArray text = "[SET]\r\n";
+  for (int i = 0; i < 40; ++i) text += "Key" + QByteArray::number(i) + "=" + QByteArray::number(i * 3) + "\r\n";
+  text += "[Other]\r\nKey1=other\r\n";
+  t.write("G.INI", text);
+  settle();
+  IniFile ini(t.file("G.INI"));
+  const long long before = IniFile::fileReads();
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(ini.readInt("set", "KEY" + QString::number(i), -1), i * 3);
+  EXPECT_EQ(ini.readString("SET", "missing", "d"), "d");
+  EXPECT_EQ(ini.readString("other", "key1"), "other");
+  EXPECT_TRUE(ini.hasSection("Other"));
+  EXPECT_EQ(ini.keys("other"), QStringList{"Key1"});
+  // Another IniFile of the same file shares what was read.
+  EXPECT_EQ(IniFile(t.file("G.INI")).readString("SET", "Key2"), "6");
+  EXPECT_EQ(IniFile::fileReads() - before, 1);
+}
+
+// Every change on disk is seen: a rewrite through a new file, an in-place rewrite of
+// the same size whose modification time is set back, a removal; and while a file is
+// fresh, a same-size rewrite within the same clock tick.
+TEST(IniFile, AChangedFileIsReadAgain) {
+  TempDir t;
+  const QString path = t.file("H.INI");
+  t.write("H.INI", "[S]\r\nA=1\r\n");
+  settle();
+  IniFile ini(path);
+  ASSERT_EQ(ini.readString("S", "A"), "1");
+  ASSERT_EQ(ini.readString("S", "A"), "1");
+
+  struct stat before {};
+  ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+  overwriteInPlace(path, "[S]\r\nA=2\r\n");
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+  EXPECT_EQ(ini.readString("S", "A"), "2");
+
+  // Written by the program itself (a new file renamed over it).
+  ASSERT_TRUE(IniFile(path).writeString("S", "A", "3"));
+  EXPECT_EQ(ini.readString("S", "A"), "3");
+
+  // Fresh: rewritten at once, same size.
+  overwriteInPlace(path, "[S]\r\nA=4\r\n");
+  EXPECT_EQ(ini.readString("S", "A"), "4");
+  overwriteInPlace(path, "[S]\r\nA=5\r\n");
+  EXPECT_EQ(ini.readString("S", "A"), "5");
+
+  ASSERT_TRUE(QFile::remove(path));
+  EXPECT_EQ(ini.readString("S", "A", "gone"), "gone");
+  EXPECT_FALSE(ini.hasSection("S"));
+}
+
+// The rules read the same from a file parsed once as from lines: first section and
+// key of a name, names without case (also Korean), blank and comment lines, keys
+// spelt twice, a section repeated later, lines without '=', a UTF-8 mark, LF only.
+TEST(IniFile, KeptFilesKeepTheProfileRules) {
+  TempDir t;
+  t.write("R.INI", "\xEF\xBB\xBF[A]\nx=1\n X = 2\n;x=3\n\n  [b]  \r\ny='q'\r\n" + k("키=값") + "\r\nkey without\r\n=empty\r\n"
+                   "[A]\r\nx=9\r\nz=9\r\n[" + k("한글") + "]\r\nK=v\r\n");
+  settle();
+  IniFile ini(t.file("R.INI"));
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"a", "X", "1"}, {"A", "z", "(none)"}, {"B", "Y", "q"}, {"b", "키", "값"}, {"b", "", "empty"},
+      {"b", "key without", "(none)"}, {"한글", "k", "v"}, {"c", "x", "(none)"},
+  };
+  for (int round = 0; round < 2; ++round)
+    for (const Case& c : cases)
+      EXPECT_EQ(ini.readString(QString::fromUtf8(c.section), QString::fromUtf8(c.key), "(none)"), QString::fromUtf8(c.want))
+          << c.section << "/" << c.key;
+  EXPECT_EQ(ini.sections(), (QStringList{"A", "b", QStringLiteral("한글")}));
+  EXPECT_EQ(ini.keys("a"), QStringList{"x"});
+  EXPECT_EQ(ini.keys("B"), (QStringList{"y", QStringLiteral("키"), ""}));
+}
+
+}  // namespace

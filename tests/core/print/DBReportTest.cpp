@@ -430,6 +430,7 @@ TEST_F(ReportFixture, RealPrintDialogPreviewButtonRunsAPass) {
   };
   QTimer::singleShot(0, *poll);
   rep.r.Run();
+  *poll = nullptr;  // the poll held itself
   EXPECT_EQ(pressed, 1);
   EXPECT_EQ(rep.r.LastPass, PassResult::Done);
   ASSERT_EQ(previews.size(), 1);

@@ -29,20 +29,20 @@ void writeSpool(const QString& file, const QList<QStringList>& pages) {
 }
 
 // Runs check on the preview window once the runner has opened it modally, then
-// closes it with Esc.
+// closes it with Esc. The polling timer goes with the preview window.
 void whenPreviewShows(std::function<void(TFormPrtBoard&)> check, bool* seen) {
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [check, seen, poll] {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, check, seen] {
     auto* board = qobject_cast<TFormPrtBoard*>(QApplication::activeModalWidget());
-    if (!board || !board->isVisible()) {
-      QTimer::singleShot(10, *poll);
-      return;
-    }
+    if (!board || !board->isVisible()) return;
+    timer->stop();
+    timer->setParent(board);
     *seen = true;
     check(*board);
     QTest::keyClick(board, Qt::Key_Escape);
-  };
-  QTimer::singleShot(0, *poll);
+  });
+  timer->start();
 }
 
 }  // namespace

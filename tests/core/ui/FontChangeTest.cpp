@@ -47,7 +47,7 @@ TEST(FontChange, F12AcceptsAndEscCancels) {
     TFormFontChange w;
     w.FontName = "NanumGothic";
     w.FontSizeText = "10";
-    QTimer::singleShot(0, &w, [&w, key] { QTest::keyClick(&w, key); });
+    QTimer::singleShot(0, &w, [&w, key = key] { QTest::keyClick(&w, key); });
     EXPECT_EQ(w.exec(), expected);
   }
 }
