@@ -2,26 +2,19 @@
 
 #include "core/lib/DateHelpers.h"
 #include "core/lib/IniFile.h"
-#include "core/lib/Prompter.h"
 #include "core/lib/Settings.h"
 #include "core/lib/TextHelpers.h"
-#include "core/ui/WindowSettings.h"
 #include "core/ui/xEdit.h"
 #include "frontdesk/ConsultationFilters.h"
 #include "frontdesk/KVFrontSettings.h"
 
 #include <QCheckBox>
-#include <QLayout>
-
-#include <algorithm>
-
 #include <QGridLayout>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -99,14 +92,9 @@ QString dateProblem(const TGetData& d) {
 
 }  // namespace kvfrontscope
 
-TFormKVFrontScope::TFormKVFrontScope(QWidget* parent) : QDialog(parent) {
-  setWindowTitle(QStringLiteral(" 다중선택 조건 ( ...이면서 ...인 )"));
-  auto makeDate = [this] {
-    auto* e = new TxEdit(this);
-    e->SetTextFormat(QStringLiteral("####.##.##"));
-    e->setFixedWidth(100);
-    return e;
-  };
+TFormKVFrontScope::TFormKVFrontScope(QWidget* parent)
+    : ScopeDialog(QStringLiteral(" 다중선택 조건 ( ...이면서 ...인 )"), QStringLiteral("확인[F12]"), kPosition, 250, 370,
+                  parent) {
   auto makeText = [this](int bytes) {
     auto* e = new TxEdit(this);
     e->setMaxLength(bytes);
@@ -122,63 +110,33 @@ TFormKVFrontScope::TFormKVFrontScope(QWidget* parent) : QDialog(parent) {
   CheckBox88 = new QCheckBox(QStringLiteral("상담내용%"), this);
   CheckBox07 = new QCheckBox(QStringLiteral("처리일자"), this);
   CheckBox09 = new QCheckBox(QStringLiteral("처 리 자%"), this);
-  xEditFF01 = makeDate();
-  xEditTF01 = makeDate();
+  xEditFF01 = newDateEdit();
+  xEditTF01 = newDateEdit();
   xEditFF03 = makeText(10);
   xEditFF04 = makeText(30);
   xEditFF05 = makeText(30);
   xEditFF06 = makeText(30);
   xEditFF11 = makeText(30);
   xEditFF88 = makeText(22);
-  xEditFF07 = makeDate();
-  xEditTF07 = makeDate();
+  xEditFF07 = newDateEdit();
+  xEditTF07 = newDateEdit();
   xEditFF09 = makeText(10);
 
   auto* grid = new QGridLayout;
-  int row = 0;
-  auto addRange = [&](QCheckBox* box, TxEdit* from, TxEdit* to) {
-    grid->addWidget(box, row, 0);
-    auto* line = new QHBoxLayout;
-    line->addWidget(from);
-    line->addWidget(new QLabel(QStringLiteral("~"), this));
-    line->addWidget(to);
-    line->addStretch(1);
-    grid->addLayout(line, row++, 1);
-  };
-  auto addText = [&](QCheckBox* box, TxEdit* edit) {
-    grid->addWidget(box, row, 0);
-    grid->addWidget(edit, row++, 1);
-  };
-  addRange(CheckBox01, xEditFF01, xEditTF01);
-  addText(CheckBox03, xEditFF03);
-  addText(CheckBox04, xEditFF04);
-  addText(CheckBox05, xEditFF05);
-  addText(CheckBox06, xEditFF06);
-  addText(CheckBox11, xEditFF11);
-  addText(CheckBox88, xEditFF88);
-  addRange(CheckBox07, xEditFF07, xEditTF07);
-  addText(CheckBox09, xEditFF09);
-
-  auto* notes = new QVBoxLayout;
-  for (const char* line : {"검색항목에 별(*)표가 있는것은 공백상태에서", "엔터(Enter)를 치면 테이블이 나타납니다.",
-                           "검색항목에 퍼센트(%)표시가 있는것은 문자열", "의 일부분만 입력하여도 검색이 가능합니다."})
-    notes->addWidget(new QLabel(QString::fromUtf8(line), this));
-
-  BitBtnOK = new QPushButton(QStringLiteral("확인[F12]"), this);
-  BitBtnCancel = new QPushButton(QStringLiteral("취소[Esc]"), this);
-  for (QPushButton* b : {BitBtnOK, BitBtnCancel}) b->setAutoDefault(false);
-  connect(BitBtnOK, &QPushButton::clicked, this, &QDialog::accept);
-  connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(BitBtnOK);
-  buttons->addWidget(BitBtnCancel);
-
-  auto* layout = new QVBoxLayout(this);
-  layout->setSizeConstraint(QLayout::SetFixedSize);  // a dialog of one size
-  layout->addLayout(grid);
-  layout->addLayout(notes);
-  layout->addLayout(buttons);
+  ConditionGrid rows(grid);
+  auto tilde = [this] { return new QLabel(QStringLiteral("~"), this); };
+  rows.addLine(CheckBox01, {xEditFF01, tilde(), xEditTF01});
+  rows.addField(CheckBox03, xEditFF03);
+  rows.addField(CheckBox04, xEditFF04);
+  rows.addField(CheckBox05, xEditFF05);
+  rows.addField(CheckBox06, xEditFF06);
+  rows.addField(CheckBox11, xEditFF11);
+  rows.addField(CheckBox88, xEditFF88);
+  rows.addLine(CheckBox07, {xEditFF07, tilde(), xEditTF07});
+  rows.addField(CheckBox09, xEditFF09);
+  body()->addLayout(grid);
+  addSearchNotes();
+  addButtons();
   setControls(kvfrontscope::read());
 }
 
@@ -231,35 +189,10 @@ void TFormKVFrontScope::setControls(const TGetData& d) {
   xEditFF09->SetText(d.FF09);
 }
 
-void TFormKVFrontScope::showEvent(QShowEvent* event) {
-  ApplyFormColor(this, ReadFormColor());
-  xReadPosition(this, kPosition, 250, 370);
-  QDialog::showEvent(event);
-}
+QString TFormKVFrontScope::refusal() const { return kvfrontscope::dateProblem(controls()); }
 
-void TFormKVFrontScope::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_F12) {
-    BitBtnOK->click();
-    return;
-  }
-  if (event->key() == Qt::Key_Escape) {
-    BitBtnCancel->click();
-    return;
-  }
-  QDialog::keyPressEvent(event);
-}
-
-void TFormKVFrontScope::done(int result) {
+void TFormKVFrontScope::closing(bool) {
   const TGetData d = controls();
-  if (result == QDialog::Accepted) {
-    const QString problem = kvfrontscope::dateProblem(d);
-    if (!problem.isEmpty()) {
-      MessageOk(problem);
-      return;
-    }
-  }
   kvfrontscope::write(d);
   Result = kvfrontscope::filterOf(d);
-  xWritePosition(this, kPosition, y(), x());
-  QDialog::done(result);
 }

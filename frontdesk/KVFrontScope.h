@@ -8,12 +8,11 @@
 // whose dates are not complete ("YYYY.MM.DD") is refused with a message; the dialog
 // stays open.
 
-#include <QDialog>
+#include "core/ui/ScopeDialog.h"
+
 #include <QString>
 
 class QCheckBox;
-class QLabel;
-class QPushButton;
 class TxEdit;
 
 // The texts of the dialog, in the order of their keys.
@@ -39,7 +38,7 @@ QString filterOf(const TGetData& data);
 QString dateProblem(const TGetData& data);
 }  // namespace kvfrontscope
 
-class TFormKVFrontScope : public QDialog {
+class TFormKVFrontScope : public ScopeDialog {
   Q_OBJECT
  public:
   explicit TFormKVFrontScope(QWidget* parent = nullptr);
@@ -53,16 +52,12 @@ class TFormKVFrontScope : public QDialog {
   TxEdit *xEditFF01 = nullptr, *xEditTF01 = nullptr, *xEditFF03 = nullptr, *xEditFF04 = nullptr,
          *xEditFF05 = nullptr, *xEditFF06 = nullptr, *xEditFF11 = nullptr, *xEditFF88 = nullptr,
          *xEditFF07 = nullptr, *xEditTF07 = nullptr, *xEditFF09 = nullptr;
-  QPushButton* BitBtnOK = nullptr;      // "확인[F12]"
-  QPushButton* BitBtnCancel = nullptr;  // "취소[Esc]"
 
   // The controls as texts.
   TGetData controls() const;
   void setControls(const TGetData& data);
 
-  void done(int result) override;
-
  protected:
-  void showEvent(QShowEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
+  QString refusal() const override;
+  void closing(bool accepted) override;
 };

@@ -6,6 +6,7 @@
 #include "core/lib/TextHelpers.h"
 #include "core/ui/DataSetGridModel.h"
 #include "core/ui/ListGrid.h"
+#include "core/ui/ListWindow.h"
 #include "core/ui/WindowSettings.h"
 #include "engine/xbase/Error.h"
 #include "sms/KVSMSMsgGet.h"
@@ -34,28 +35,20 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, 
 }
 }  // namespace
 
-TFormKVSMSMessage::TFormKVSMSMessage(QWidget* parent) : QDialog(parent) {
+TFormKVSMSMessage::TFormKVSMSMessage(QWidget* parent) : ListDialog(parent) {
   setObjectName(QStringLiteral("FormKVSMSMessage"));
   setWindowTitle(QStringLiteral(" 문자메시지 - 이모티콘"));
 
-  DBGrid1 = new QTableView(this);
-  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-  SetUpListGrid(DBGrid1);
   model_ = new DataSetGridModel(this);
   model_->setColumns({{QStringLiteral("SMSGRP"), QStringLiteral("메시지 그룹"), 110, 'L'},
                       {QStringLiteral("SMSMSG"), QStringLiteral("메시지 내용"), 420, 'L'}});
-  AttachGridModel(DBGrid1, model_);
+  DBGrid1 = NewListGrid(this, model_);
   model_->setColumnColour(0, QColor(255, 255, 0));
   PopupMenuGrid = MakeGridPopupMenu(this, DBGrid1, kLayoutKey);
   connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { ShowPreviews(); });
   connect(DBGrid1, &QTableView::doubleClicked, this, [this] { accept(); });
 
-  StaticTextRec = new QLabel(this);
-  StaticTextRec->setObjectName(QStringLiteral("StaticTextRec"));
-  StaticTextRec->setMinimumWidth(120);
-  StaticTextRec->setAlignment(Qt::AlignCenter);
-  StaticTextRec->setFrameShape(QFrame::Panel);
-  StaticTextRec->setFrameShadow(QFrame::Sunken);
+  StaticTextRec = NewCounterLabel(this, 120);
 
   auto nav = [this](const QString& text, const char* name) {
     auto* b = new QPushButton(text, this);
@@ -128,23 +121,12 @@ TFormKVSMSMessage::TFormKVSMSMessage(QWidget* parent) : QDialog(parent) {
   resize(1040, 560);
 
   // The window sees the keys first.
-  DBGrid1->installEventFilter(this);
-  for (QPushButton* b : findChildren<QPushButton*>()) b->installEventFilter(this);
+  SendKeysToWindow(this, DBGrid1);
 }
 
 TFormKVSMSMessage::~TFormKVSMSMessage() = default;
 
-void TFormKVSMSMessage::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (shown_) return;
-  shown_ = true;
-  FormShow();
-}
-
 void TFormKVSMSMessage::FormShow() {
-  const quint32 colour = ReadFormColor();
-  ApplyFormColor(this, colour);
-  PaintFixedCells(DBGrid1, colour);
   DataFolder = GetDataFolder();
   try {
     OpenSmsTemplateTable(DataFolder, ApolloDataSetKVSMS, true);
@@ -177,20 +159,11 @@ void TFormKVSMSMessage::reload(std::uint32_t recno, int fallbackRow) {
   ShowPreviews();
 }
 
-int TFormKVSMSMessage::currentRow() const {
-  const QModelIndex i = DBGrid1->currentIndex();
-  return i.isValid() ? i.row() : -1;
-}
+int TFormKVSMSMessage::currentRow() const { return CurrentGridRow(DBGrid1); }
 
-std::uint32_t TFormKVSMSMessage::currentRecord() const { return model_->recordAt(currentRow()); }
+std::uint32_t TFormKVSMSMessage::currentRecord() const { return CurrentGridRecord(DBGrid1, model_); }
 
-void TFormKVSMSMessage::GoToRow(int row) {
-  if (model_->rowCount() == 0) return;
-  row = std::clamp(row, 0, model_->rowCount() - 1);
-  const QModelIndex index = model_->index(row, std::max(0, DBGrid1->currentIndex().column()));
-  DBGrid1->setCurrentIndex(index);
-  DBGrid1->scrollTo(index);
-}
+void TFormKVSMSMessage::GoToRow(int row) { GoToGridRow(DBGrid1, model_, row); }
 
 void TFormKVSMSMessage::ShowPreviews() {
   const int rows = model_->rowCount();
@@ -279,7 +252,7 @@ void TFormKVSMSMessage::done(int result) {
   QDialog::done(result);
 }
 
-bool TFormKVSMSMessage::handleKey(QKeyEvent* e) {
+bool TFormKVSMSMessage::handleKey(QKeyEvent* e, QObject*) {
   switch (e->key()) {
     case Qt::Key_F2:
       if (SpeedButtonAdd->isEnabled()) SpeedButtonAddClick();
@@ -303,11 +276,3 @@ bool TFormKVSMSMessage::handleKey(QKeyEvent* e) {
   }
 }
 
-void TFormKVSMSMessage::keyPressEvent(QKeyEvent* event) {
-  if (!handleKey(event)) QDialog::keyPressEvent(event);
-}
-
-bool TFormKVSMSMessage::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent*>(event))) return true;
-  return QDialog::eventFilter(watched, event);
-}

@@ -11,19 +11,18 @@
 
 #include "core/data/DataSet.h"
 
-#include <QDialog>
+#include "core/ui/ListDialog.h"
 
 #include <cstdint>
 #include <vector>
 
 class DataSetGridModel;
 class QLabel;
-class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTableView;
 
-class TFormKVSMSMessage : public QDialog {
+class TFormKVSMSMessage : public ListDialog {
   Q_OBJECT
  public:
   explicit TFormKVSMSMessage(QWidget* parent = nullptr);
@@ -35,7 +34,6 @@ class TFormKVSMSMessage : public QDialog {
   DataSet ApolloDataSetKVSMS;   // the list
   DataSet ApolloDataSetKVSMS2;  // the previews
 
-  QTableView* DBGrid1 = nullptr;
   QLabel* StaticTextRec = nullptr;
   std::vector<QPlainTextEdit*> MemoMessageF;  // MemoMessageF1 .. MemoMessageF6
   QPushButton *NavFirst = nullptr, *NavPrior = nullptr, *NavNext = nullptr, *NavLast = nullptr, *NavRefresh = nullptr;
@@ -44,7 +42,6 @@ class TFormKVSMSMessage : public QDialog {
   QPushButton* SpeedButtonDel = nullptr;
   QPushButton* BitBtnOK = nullptr;
   QPushButton* BitBtnExit = nullptr;
-  QMenu* PopupMenuGrid = nullptr;
 
   void ShowPreviews();
   void ApplyRights();
@@ -57,19 +54,15 @@ class TFormKVSMSMessage : public QDialog {
   DataSetGridModel* model() const { return model_; }
 
  protected:
-  void showEvent(QShowEvent* event) override;
   void done(int result) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  void FormShow() override;
+  bool handleKey(QKeyEvent* event, QObject* target) override;
 
  private:
-  void FormShow();
-  bool handleKey(QKeyEvent* event);
   // Reads the rows again and stands on the record (or the nearest row).
   void reload(std::uint32_t recno, int fallbackRow);
   void editRecord(const QString& mode);
 
   DataSetGridModel* model_ = nullptr;
-  bool shown_ = false;
   bool opened_ = false;
 };

@@ -7,6 +7,7 @@
 #include "core/ui/DataSetGridModel.h"
 #include "core/ui/GridLayout.h"
 #include "core/ui/ListGrid.h"
+#include "core/ui/ListWindow.h"
 #include "core/ui/WindowSettings.h"
 #include "engine/xbase/Expression.h"
 #include "staffing/RegisterColumns.h"
@@ -38,33 +39,18 @@ QString DupeQuery(const QString& text) {
 }
 
 TFormPjPartDupe::TFormPjPartDupe(const QString& searchText, QWidget* parent)
-    : QDialog(parent), searchText_(searchText) {
+    : GridChoiceDialog(parent), searchText_(searchText) {
   setWindowTitle(QStringLiteral(" 자료중복확인"));
   setObjectName(QStringLiteral("FormPjPartDupe"));
-  QFont f(QStringLiteral("굴림"));
-  f.setPointSize(10);
-  setFont(f);
-
-  DBGrid1 = new QTableView(this);
-  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-  SetUpListGrid(DBGrid1);
+  UseListFont(this);
   model_ = new DataSetGridModel(this);
   model_->setColumns(MemberDupeColumns());
-  AttachGridModel(DBGrid1, model_);
+  DBGrid1 = NewListGrid(this, model_);
   PopupMenuGrid = MakeGridPopupMenu(this, DBGrid1, QLatin1String(kKey));
   connect(DBGrid1, &QTableView::doubleClicked, this, [this] { ChooseRecord(); });
   DBGrid1->installEventFilter(this);
 
-  BitBtnOK = new QPushButton(QStringLiteral("해당자료로 이동[F12]"), this);
-  BitBtnOK->setObjectName(QStringLiteral("BitBtnOK"));
-  BitBtnCancel = new QPushButton(QStringLiteral("확인[Esc]"), this);
-  BitBtnCancel->setObjectName(QStringLiteral("BitBtnCancel"));
-  for (QPushButton* b : {BitBtnOK, BitBtnCancel}) {
-    b->setAutoDefault(false);
-    b->setMinimumSize(150, 30);
-  }
-  connect(BitBtnOK, &QPushButton::clicked, this, [this] { ChooseRecord(); });
-  connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  makeButtons(QStringLiteral("해당자료로 이동[F12]"), QStringLiteral("확인[Esc]"), 150);
   for (QPushButton* b : {BitBtnOK, BitBtnCancel}) b->installEventFilter(this);
 
   auto* buttons = new QHBoxLayout;
@@ -79,17 +65,7 @@ TFormPjPartDupe::TFormPjPartDupe(const QString& searchText, QWidget* parent)
 
 TFormPjPartDupe::~TFormPjPartDupe() = default;
 
-void TFormPjPartDupe::showEvent(QShowEvent* e) {
-  QDialog::showEvent(e);
-  if (shown_) return;
-  shown_ = true;
-  FormShow();
-}
-
 void TFormPjPartDupe::FormShow() {
-  const quint32 colour = ReadFormColor();
-  ApplyFormColor(this, colour);
-  PaintFixedCells(DBGrid1, colour);
   try {
     OpenMemberTable(GetDataFolder(), members_, false, false);
     xbase::Cursor& c = members_.cursor();
@@ -112,43 +88,26 @@ void TFormPjPartDupe::FormShow() {
 }
 
 void TFormPjPartDupe::ChooseRecord() {
-  const QModelIndex i = DBGrid1->currentIndex();
-  const std::uint32_t recno = model_->recordAt(i.isValid() ? i.row() : -1);
+  const std::uint32_t recno = CurrentGridRecord(DBGrid1, model_);
   if (recno == 0) return;
   RecNo = recno;
   accept();
 }
 
-void TFormPjPartDupe::done(int result) {
-  if (!closing_) {
-    closing_ = true;
-    if (members_.isOpen()) {
-      SaveGridLayout(QLatin1String(kKey), DBGrid1);
-      members_.close();
-    }
-    xWritePosition(this, QLatin1String(kKey), y(), x());
+void TFormPjPartDupe::FormClose() {
+  if (members_.isOpen()) {
+    SaveGridLayout(QLatin1String(kKey), DBGrid1);
+    members_.close();
   }
-  if (result != QDialog::Accepted) RecNo = 0;
-  QDialog::done(result);
+  xWritePosition(this, QLatin1String(kKey), y(), x());
 }
 
-bool TFormPjPartDupe::eventFilter(QObject* watched, QEvent* e) {
-  if (e->type() == QEvent::KeyPress) {
-    auto* k = static_cast<QKeyEvent*>(e);
-    const bool plain = (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (plain && (k->key() == Qt::Key_F12 ||
-                  (watched == DBGrid1 && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)))) {
-      ChooseRecord();
-      return true;
-    }
-  }
-  return QDialog::eventFilter(watched, e);
-}
-
-void TFormPjPartDupe::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_F12 && e->modifiers() == Qt::NoModifier) {
+bool TFormPjPartDupe::handleKey(QKeyEvent* k, QObject* target) {
+  const bool plain = (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+  if (plain && (k->key() == Qt::Key_F12 || (target == DBGrid1 && enter))) {
     ChooseRecord();
-    return;
+    return true;
   }
-  QDialog::keyPressEvent(e);
+  return false;
 }

@@ -11,51 +11,35 @@
 // xbase::literal.
 
 #include "core/data/DataSet.h"
+#include "core/ui/GridChoiceDialog.h"
 
-#include <QDialog>
 #include <QString>
 
 #include <cstdint>
 
 class DataSetGridModel;
-class QMenu;
-class QPushButton;
-class QTableView;
 
 // The filter of the duplicate list for a typed text (".F.", no member, for a text
 // that is blank once blanks and "-" are gone).
 QString DupeQuery(const QString& text);
 
-class TFormPjPartDupe : public QDialog {
+class TFormPjPartDupe : public GridChoiceDialog {
   Q_OBJECT
 
  public:
   explicit TFormPjPartDupe(const QString& searchText, QWidget* parent = nullptr);
   ~TFormPjPartDupe() override;
 
-  // Output after an OK close: the chosen member's record number (0 none).
-  std::uint32_t RecNo = 0;
-
-  void ChooseRecord();  // F12
+  void ChooseRecord() override;  // F12
   DataSetGridModel* model() const { return model_; }
 
-  QTableView* DBGrid1 = nullptr;
-  QMenu* PopupMenuGrid = nullptr;
-  QPushButton* BitBtnOK = nullptr;
-  QPushButton* BitBtnCancel = nullptr;
-
  protected:
-  void showEvent(QShowEvent* e) override;
-  void done(int result) override;
-  bool eventFilter(QObject* watched, QEvent* e) override;
-  void keyPressEvent(QKeyEvent* e) override;
+  void FormShow() override;
+  void FormClose() override;
+  bool handleKey(QKeyEvent* e, QObject* target) override;
 
  private:
-  void FormShow();
-
   QString searchText_;
   DataSet members_;
   DataSetGridModel* model_ = nullptr;
-  bool shown_ = false;
-  bool closing_ = false;
 };

@@ -12,6 +12,7 @@
 #include "core/ui/ChangeRecordNo.h"
 #include "core/ui/DataSetGridModel.h"
 #include "core/ui/ListGrid.h"
+#include "core/ui/ListWindow.h"
 #include "core/ui/WindowSettings.h"
 #include "engine/xbase/Cursor.h"
 #include "sms/DataSetRecordSource.h"
@@ -134,17 +135,12 @@ TFormPjSiteRep::TFormPjSiteRep(QWidget* parent) : QWidget(parent) {
   setWindowTitle(QStringLiteral(" 현장관리대장"));
   setObjectName(QStringLiteral("FormPjSiteRep"));
   setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint);
-  QFont f(QStringLiteral("굴림"));
-  f.setPointSize(10);
-  setFont(f);
+  UseListFont(this);
 
   LabelHint = new QLabel(QStringLiteral("마우스 우측버튼을 클릭하면 숨어있는 기능이 보입니다"), this);
-  DBGrid1 = new QTableView(this);
-  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-  SetUpListGrid(DBGrid1);
   model_ = new SiteLedgerModel(this);
   model_->setColumns(LedgerColumns());
-  AttachGridModel(DBGrid1, model_);
+  DBGrid1 = NewListGrid(this, model_);
   connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
     syncTable();
     ShowRecordCount();
@@ -153,12 +149,8 @@ TFormPjSiteRep::TFormPjSiteRep(QWidget* parent) : QWidget(parent) {
     if (!busy()) InfoClick();
   });
 
-  StaticTextRec = new QLabel(this);
-  StaticTextRec->setObjectName(QStringLiteral("StaticTextRec"));
+  StaticTextRec = NewCounterLabel(this, 150);
   StaticTextRec->setFixedSize(150, 28);
-  StaticTextRec->setAlignment(Qt::AlignCenter);
-  StaticTextRec->setFrameShape(QFrame::Panel);
-  StaticTextRec->setFrameShadow(QFrame::Sunken);
 
   auto nav = [this](const QString& text, const char* name) {
     auto* b = new QToolButton(this);
@@ -267,9 +259,7 @@ void TFormPjSiteRep::showEvent(QShowEvent* e) {
 }
 
 void TFormPjSiteRep::FormShow() {
-  const quint32 colour = ReadFormColor();
-  ApplyFormColor(this, colour);
-  PaintFixedCells(DBGrid1, colour);
+  PaintListWindow(this, DBGrid1);
   DataFolder = GetDataFolder();
   Selection = LedgerSelection{};
   RecordTotalText = QStringLiteral(" / 0");
@@ -350,20 +340,11 @@ void TFormPjSiteRep::MarkSortColumn() {
   if (sites_.isOpen()) MarkOrderColumn(model_, sites_);
 }
 
-int TFormPjSiteRep::currentRow() const {
-  const QModelIndex i = DBGrid1->currentIndex();
-  return i.isValid() ? i.row() : -1;
-}
+int TFormPjSiteRep::currentRow() const { return CurrentGridRow(DBGrid1); }
 
-std::uint32_t TFormPjSiteRep::currentRecord() const { return model_->recordAt(currentRow()); }
+std::uint32_t TFormPjSiteRep::currentRecord() const { return CurrentGridRecord(DBGrid1, model_); }
 
-void TFormPjSiteRep::GoToRow(int row) {
-  if (model_->rowCount() == 0) return;
-  row = std::clamp(row, 0, model_->rowCount() - 1);
-  const QModelIndex index = model_->index(row, std::max(0, DBGrid1->currentIndex().column()));
-  DBGrid1->setCurrentIndex(index);
-  DBGrid1->scrollTo(index);
-}
+void TFormPjSiteRep::GoToRow(int row) { GoToGridRow(DBGrid1, model_, row); }
 
 void TFormPjSiteRep::syncTable() {
   if (moving_ || !sites_.isOpen()) return;
@@ -400,23 +381,16 @@ bool TFormPjSiteRep::handleKey(QKeyEvent* e) {
     DeleteClick();
     return true;
   }
-  if (mods != Qt::NoModifier) return false;
-  QPushButton* button = nullptr;
-  switch (e->key()) {
-    case Qt::Key_F2: button = BitBtnSeq; break;
-    case Qt::Key_F3: button = BitBtnAuto; break;
-    case Qt::Key_F5: button = BitBtnSeek; break;
-    case Qt::Key_F6: button = BitBtnSort; break;
-    case Qt::Key_F7: button = BitBtnInfo; break;
-    case Qt::Key_F8: button = BitBtnCard; break;
-    case Qt::Key_F9: button = BitBtnRep; break;
-    case Qt::Key_F11: button = BitBtnMulty; break;
-    case Qt::Key_F12: button = BitBtnScopeClear; break;
-    case Qt::Key_Escape: button = BitBtnClose; break;
-    default: return false;
-  }
-  if (button->isEnabled()) button->click();
-  return true;
+  return PressKeyButton(e, {{Qt::Key_F2, BitBtnSeq},
+                            {Qt::Key_F3, BitBtnAuto},
+                            {Qt::Key_F5, BitBtnSeek},
+                            {Qt::Key_F6, BitBtnSort},
+                            {Qt::Key_F7, BitBtnInfo},
+                            {Qt::Key_F8, BitBtnCard},
+                            {Qt::Key_F9, BitBtnRep},
+                            {Qt::Key_F11, BitBtnMulty},
+                            {Qt::Key_F12, BitBtnScopeClear},
+                            {Qt::Key_Escape, BitBtnClose}});
 }
 
 bool TFormPjSiteRep::eventFilter(QObject* watched, QEvent* e) {
@@ -626,12 +600,7 @@ void TFormPjSiteRep::DeleteClick() {
   Busy busy(*this);
   const std::uint32_t recno = currentRecord();
   syncTable();  // the question was open: back on the record the grid shows
-  if (DeleteMasterRecord(QLatin1Char('S'), sites_, CascadeOptions{DataFolder, 0})) {
-    const int row = model_->removeRecord(recno);
-    GoToRow(std::min(row, model_->rowCount() - 1));
-  } else {
-    model_->forgetTexts();
-  }
+  DropGridRecord(DBGrid1, model_, recno, DeleteMasterRecord(QLatin1Char('S'), sites_, CascadeOptions{DataFolder, 0}));
   syncTable();
   ShowRecordCount();
 }

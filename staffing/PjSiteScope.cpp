@@ -4,7 +4,6 @@
 #include "core/lib/Prompter.h"
 #include "core/lib/Settings.h"
 #include "core/lib/TextHelpers.h"
-#include "core/ui/WindowSettings.h"
 #include "core/ui/xEdit.h"
 #include "engine/xbase/Cursor.h"
 
@@ -14,10 +13,8 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -28,19 +25,14 @@ const QString kNo = QStringLiteral("N");
 QString flag(const QCheckBox* b) { return b->isChecked() ? kYes : kNo; }
 }  // namespace
 
-TFormPjSiteScope::TFormPjSiteScope(QWidget* parent) : QDialog(parent) {
-  setWindowTitle(QStringLiteral(" 다중선택 조건 ( ...이면서 ...인 )"));
+TFormPjSiteScope::TFormPjSiteScope(QWidget* parent)
+    : ScopeDialog(QStringLiteral(" 다중선택 조건 ( ...이면서 ...인 )"), QStringLiteral("확인[F12]"), kPosition, 150, 370,
+                  parent) {
   setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   auto makeEdit = [this](int bytes, int width) {
     auto* e = new TxEdit(this);
     e->setMaxLength(bytes);
     e->setFixedWidth(width);
-    return e;
-  };
-  auto makeDate = [this] {
-    auto* e = new TxEdit(this);
-    e->SetTextFormat(QStringLiteral("####.##.##"));
-    e->setFixedWidth(100);
     return e;
   };
   CheckBoxKVM05 = new QCheckBox(QStringLiteral("현장번호"), this);
@@ -55,8 +47,8 @@ TFormPjSiteScope::TFormPjSiteScope(QWidget* parent) : QDialog(parent) {
   xEditTKVM05 = makeEdit(10, 100);
   xEditFKVM05->setAlignment(Qt::AlignRight);
   xEditTKVM05->setAlignment(Qt::AlignRight);
-  xEditFKVM07 = makeDate();
-  xEditTKVM07 = makeDate();
+  xEditFKVM07 = newDateEdit();
+  xEditTKVM07 = newDateEdit();
   xEditFPJS11 = makeEdit(32, 260);
   xEditFKVM32 = makeEdit(40, 260);
   RadioButtonN21_1 = new QRadioButton(QStringLiteral("일반수납"), this);
@@ -80,44 +72,19 @@ TFormPjSiteScope::TFormPjSiteScope(QWidget* parent) : QDialog(parent) {
   ComboBoxPJS42->setMinimumWidth(70);
 
   auto* grid = new QGridLayout;
-  int row = 0;
-  auto line = [&](QCheckBox* box, std::initializer_list<QWidget*> widgets) {
-    grid->addWidget(box, row, 0);
-    auto* l = new QHBoxLayout;
-    for (QWidget* w : widgets) l->addWidget(w);
-    l->addStretch(1);
-    grid->addLayout(l, row++, 1);
-  };
+  ConditionGrid rows(grid);
   auto label = [this](const char* text) { return new QLabel(QString::fromUtf8(text), this); };
-  line(CheckBoxKVM05, {xEditFKVM05, label("부터"), xEditTKVM05, label("까지")});
-  line(CheckBoxKVM07, {xEditFKVM07, label("부터"), xEditTKVM07, label("까지")});
-  line(CheckBoxPJS11, {xEditFPJS11});
-  line(CheckBoxKVM32, {xEditFKVM32});
-  line(CheckBoxPJS21, {RadioButtonN21_1, RadioButtonN21_2});
-  line(CheckBoxPJS41, {ComboBoxPJS41});
-  line(CheckBoxPJS42, {ComboBoxPJS42});
-  line(CheckBoxKVM39, {RadioButtonS39_1, RadioButtonS39_2});
-
-  auto* notes = new QVBoxLayout;
-  for (const char* text : {"검색항목에 별(*)표가 있는것은 공백상태에서", "엔터(Enter)를 치면 테이블이 나타납니다.",
-                           "검색항목에 퍼센트(%)표시가 있는것은 문자열", "의 일부분만 입력하여도 검색이 가능합니다."})
-    notes->addWidget(label(text));
-
-  BitBtnOK = new QPushButton(QStringLiteral("확인[F12]"), this);
-  BitBtnCancel = new QPushButton(QStringLiteral("취소[Esc]"), this);
-  for (QPushButton* b : {BitBtnOK, BitBtnCancel}) b->setAutoDefault(false);
-  connect(BitBtnOK, &QPushButton::clicked, this, &QDialog::accept);
-  connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(BitBtnOK);
-  buttons->addWidget(BitBtnCancel);
-
-  auto* layout = new QVBoxLayout(this);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
-  layout->addLayout(grid);
-  layout->addLayout(notes);
-  layout->addLayout(buttons);
+  rows.addLine(CheckBoxKVM05, {xEditFKVM05, label("부터"), xEditTKVM05, label("까지")});
+  rows.addLine(CheckBoxKVM07, {xEditFKVM07, label("부터"), xEditTKVM07, label("까지")});
+  rows.addLine(CheckBoxPJS11, {xEditFPJS11});
+  rows.addLine(CheckBoxKVM32, {xEditFKVM32});
+  rows.addLine(CheckBoxPJS21, {RadioButtonN21_1, RadioButtonN21_2});
+  rows.addLine(CheckBoxPJS41, {ComboBoxPJS41});
+  rows.addLine(CheckBoxPJS42, {ComboBoxPJS42});
+  rows.addLine(CheckBoxKVM39, {RadioButtonS39_1, RadioButtonS39_2});
+  body()->addLayout(grid);
+  addSearchNotes();
+  addButtons();
 
   xEditFKVM05->installEventFilter(this);
   xEditTKVM05->installEventFilter(this);
@@ -168,8 +135,10 @@ void TFormPjSiteScope::setControls(const sitescope::TGetData& d) {
   (d.FKVM39 == kYes ? RadioButtonS39_1 : RadioButtonS39_2)->setChecked(true);
 }
 
-void TFormPjSiteScope::FormShow() {
-  ApplyFormColor(this, ReadFormColor());
+void TFormPjSiteScope::prepare() {
+  // The choices are read at the first show only.
+  if (shown_) return;
+  shown_ = true;
   const sitescope::TGetData d = sitescope::Read();
   ComboBoxPJS41->clear();
   try {
@@ -182,16 +151,7 @@ void TFormPjSiteScope::FormShow() {
     // No area table: the combo box takes typed codes only.
   }
   setControls(d);
-  xReadPosition(this, kPosition, 150, 370);
   xEditFKVM05->setFocus();
-}
-
-void TFormPjSiteScope::showEvent(QShowEvent* event) {
-  if (!shown_) {
-    shown_ = true;
-    FormShow();
-  }
-  QDialog::showEvent(event);
 }
 
 void TFormPjSiteScope::alignSiteNumbers(bool pad) {
@@ -207,29 +167,10 @@ bool TFormPjSiteScope::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void TFormPjSiteScope::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_F12) {
-    BitBtnOK->click();
-    return;
-  }
-  if (event->key() == Qt::Key_Escape) {
-    BitBtnCancel->click();
-    return;
-  }
-  QDialog::keyPressEvent(event);
-}
+QString TFormPjSiteScope::refusal() const { return sitescope::Check(controls()); }
 
-void TFormPjSiteScope::done(int result) {
+void TFormPjSiteScope::closing(bool) {
   const sitescope::TGetData d = controls();
-  if (result == QDialog::Accepted) {
-    const QString problem = sitescope::Check(d);
-    if (!problem.isEmpty()) {
-      MessageOk(problem);
-      return;
-    }
-  }
   if (!sitescope::Write(d)) MessageOk(QStringLiteral("다중선택 조건을 저장하지 못했습니다.\r\r") + LastSettingsWriteError());
   Condition = sitescope::BuildCondition(d);
-  xWritePosition(this, kPosition, y(), x());
-  QDialog::done(result);
 }

@@ -6,17 +6,15 @@
 // close, OK or not. OK with a half-typed date or a "from" above its "to" is refused
 // with a message; the dialog stays open.
 
+#include "core/ui/ScopeDialog.h"
 #include "staffing/SiteScope.h"
-
-#include <QDialog>
 
 class QCheckBox;
 class QComboBox;
 class QRadioButton;
-class QPushButton;
 class TxEdit;
 
-class TFormPjSiteScope : public QDialog {
+class TFormPjSiteScope : public ScopeDialog {
   Q_OBJECT
  public:
   explicit TFormPjSiteScope(QWidget* parent = nullptr);
@@ -35,19 +33,14 @@ class TFormPjSiteScope : public QDialog {
   QRadioButton *RadioButtonN21_1 = nullptr, *RadioButtonN21_2 = nullptr;
   QRadioButton *RadioButtonS39_1 = nullptr, *RadioButtonS39_2 = nullptr;
   QComboBox *ComboBoxPJS41 = nullptr, *ComboBoxPJS42 = nullptr;
-  QPushButton* BitBtnOK = nullptr;      // "확인[F12]"
-  QPushButton* BitBtnCancel = nullptr;  // "취소[Esc]"
-
- public slots:
-  void done(int result) override;
 
  protected:
-  void showEvent(QShowEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
+  void prepare() override;
+  QString refusal() const override;
+  void closing(bool accepted) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void FormShow();
   void alignSiteNumbers(bool pad);
   bool shown_ = false;
 };

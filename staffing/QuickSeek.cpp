@@ -6,6 +6,7 @@
 #include "core/ui/DataSetGridModel.h"
 #include "core/ui/GridLayout.h"
 #include "core/ui/ListGrid.h"
+#include "core/ui/ListWindow.h"
 #include "core/ui/WindowSettings.h"
 #include "core/ui/xEdit.h"
 #include "staffing/RegisterColumns.h"
@@ -69,12 +70,10 @@ const QuickSeekFamily& MemberSeekFamily() {
 }
 
 TFormQuickSeek::TFormQuickSeek(const QuickSeekFamily& family, QWidget* parent)
-    : QDialog(parent), family_(family), search_(std::make_unique<QuickSeekSearch>(*family.table, table_)) {
+    : GridChoiceDialog(parent), family_(family), search_(std::make_unique<QuickSeekSearch>(*family.table, table_)) {
   setWindowTitle(QStringLiteral(" 빠른검색"));
   setObjectName(QStringLiteral("Form") + family.table->key);
-  QFont f(QStringLiteral("굴림"));
-  f.setPointSize(10);
-  setFont(f);
+  UseListFont(this);
 
   GroupSearch = new QGroupBox(QStringLiteral("찾을 자료는[F8]"), this);
   xEditData = new TxEdit(GroupSearch);
@@ -111,26 +110,14 @@ TFormQuickSeek::TFormQuickSeek(const QuickSeekFamily& family, QWidget* parent)
   top->addWidget(GroupChoice, 1);
   top->addLayout(boxes);
 
-  DBGrid1 = new QTableView(this);
-  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-  SetUpListGrid(DBGrid1);
   model_ = new DataSetGridModel(this);
   model_->setColumns(family.columns);
-  AttachGridModel(DBGrid1, model_);
+  DBGrid1 = NewListGrid(this, model_);
   PopupMenuGrid = MakeGridPopupMenu(this, DBGrid1, family.table->key);
   connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { syncTable(); });
   connect(DBGrid1, &QTableView::doubleClicked, this, [this] { ChooseRecord(); });
 
-  BitBtnOK = new QPushButton(QStringLiteral("선택[F12]"), this);
-  BitBtnOK->setObjectName(QStringLiteral("BitBtnOK"));
-  BitBtnCancel = new QPushButton(QStringLiteral("취소[Esc]"), this);
-  BitBtnCancel->setObjectName(QStringLiteral("BitBtnCancel"));
-  for (QPushButton* b : {BitBtnOK, BitBtnCancel}) {
-    b->setAutoDefault(false);
-    b->setMinimumSize(110, 30);
-  }
-  connect(BitBtnOK, &QPushButton::clicked, this, [this] { ChooseRecord(); });
-  connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  makeButtons(QStringLiteral("선택[F12]"), QStringLiteral("취소[Esc]"), 110);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(BitBtnOK);
@@ -156,17 +143,7 @@ TFormQuickSeek::~TFormQuickSeek() = default;
 
 int TFormQuickSeek::choice() const { return RadioChoice2->isChecked() ? 1 : 0; }
 
-void TFormQuickSeek::showEvent(QShowEvent* e) {
-  QDialog::showEvent(e);
-  if (shown_) return;
-  shown_ = true;
-  FormShow();
-}
-
 void TFormQuickSeek::FormShow() {
-  const quint32 colour = ReadFormColor();
-  ApplyFormColor(this, colour);
-  PaintFixedCells(DBGrid1, colour);
   const QString& key = family_.table->key;
   try {
     family_.open(GetDataFolder(), table_, false, false);
@@ -206,10 +183,7 @@ void TFormQuickSeek::moveTo(int row) {
   DBGrid1->scrollTo(index);
 }
 
-int TFormQuickSeek::currentRow() const {
-  const QModelIndex i = DBGrid1->currentIndex();
-  return i.isValid() ? i.row() : -1;
-}
+int TFormQuickSeek::currentRow() const { return CurrentGridRow(DBGrid1); }
 
 void TFormQuickSeek::syncTable() {
   if (!table_.isOpen()) return;
@@ -289,83 +263,66 @@ void TFormQuickSeek::ChooseRecord() {
   accept();
 }
 
-void TFormQuickSeek::done(int result) {
-  if (!closing_) {
-    closing_ = true;
-    const QString& key = family_.table->key;
-    if (table_.isOpen()) {
-      try {
-        SaveQuickSeekState(key, search_->closingState(choice(), CheckBoxSort1->isChecked(),
-                                                      CheckBoxNext->isChecked(), xEditData->Text()));
-      } catch (const xbase::Error&) {
-        // The state stays as it was stored before.
-      }
-      SaveGridLayout(key, DBGrid1);
-      table_.close();
+void TFormQuickSeek::FormClose() {
+  const QString& key = family_.table->key;
+  if (table_.isOpen()) {
+    try {
+      SaveQuickSeekState(key, search_->closingState(choice(), CheckBoxSort1->isChecked(), CheckBoxNext->isChecked(),
+                                                    xEditData->Text()));
+    } catch (const xbase::Error&) {
+      // The state stays as it was stored before.
     }
-    xWritePosition(this, key, y(), x());
+    SaveGridLayout(key, DBGrid1);
+    table_.close();
   }
-  if (result != QDialog::Accepted) {
-    RecNo = 0;
-    Result = QuickSeekResult();
-  }
-  QDialog::done(result);
+  xWritePosition(this, key, y(), x());
 }
 
-bool TFormQuickSeek::handleKey(QKeyEvent* k) {
+void TFormQuickSeek::clearChoice() { Result = QuickSeekResult(); }
+
+bool TFormQuickSeek::handleKey(QKeyEvent* k, QObject* target) {
   const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
   if (mods == Qt::AltModifier && (k->key() == Qt::Key_1 || k->key() == Qt::Key_2)) {
     (k->key() == Qt::Key_1 ? RadioChoice1 : RadioChoice2)->setChecked(true);
     PromptForSearch();
     return true;
   }
-  if (mods != Qt::NoModifier) return false;
-  if (k->key() == Qt::Key_F8) {
+  const bool plain = mods == Qt::NoModifier;
+  if (plain && k->key() == Qt::Key_F8) {
     PromptForSearch();
     return true;
   }
-  if (k->key() == Qt::Key_F12) {
+  if (plain && k->key() == Qt::Key_F12) {
     ChooseRecord();
     return true;
   }
+  const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+  if (target == nullptr) {
+    // Enter outside the search box and the grid does not close the dialog.
+    if (enter && k->modifiers() == Qt::NoModifier) {
+      k->accept();
+      return true;
+    }
+    return false;
+  }
+  if (target == DBGrid1) {
+    if (enter && plain) {
+      ChooseRecord();
+      return true;
+    }
+    return false;
+  }
+  if (plain && (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down)) {
+    const int row = currentRow();
+    moveTo(row < 0 ? 0 : row + (k->key() == Qt::Key_Up ? -1 : 1));
+    DBGrid1->setFocus();
+    return true;
+  }
+  if (target == xEditData && enter && plain) {
+    RunSearch();
+    return true;
+  }
   return false;
-}
-
-bool TFormQuickSeek::eventFilter(QObject* watched, QEvent* e) {
-  if (e->type() == QEvent::KeyPress) {
-    auto* k = static_cast<QKeyEvent*>(e);
-    if (handleKey(k)) return true;
-    const bool plain = (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-    if (watched == DBGrid1) {
-      if (enter && plain) {
-        ChooseRecord();
-        return true;
-      }
-      return false;
-    }
-    if (plain && (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down)) {
-      const int row = currentRow();
-      moveTo(row < 0 ? 0 : row + (k->key() == Qt::Key_Up ? -1 : 1));
-      DBGrid1->setFocus();
-      return true;
-    }
-    if (watched == xEditData && enter && plain) {
-      RunSearch();
-      return true;
-    }
-  }
-  return QDialog::eventFilter(watched, e);
-}
-
-void TFormQuickSeek::keyPressEvent(QKeyEvent* e) {
-  if (handleKey(e)) return;
-  // Enter outside the search box and the grid does not close the dialog.
-  if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
-    e->accept();
-    return;
-  }
-  QDialog::keyPressEvent(e);
 }
 
 namespace {

@@ -15,10 +15,10 @@
 // move one record and go to the grid; Esc cancels.
 
 #include "core/data/DataSet.h"
+#include "core/ui/GridChoiceDialog.h"
 #include "core/ui/GridLayout.h"
 #include "staffing/QuickSeekSearch.h"
 
-#include <QDialog>
 #include <QVector>
 
 #include <memory>
@@ -27,8 +27,6 @@ class DataSetGridModel;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
-class QMenu;
-class QPushButton;
 class QRadioButton;
 class QTableView;
 class TxEdit;
@@ -50,7 +48,7 @@ const QuickSeekFamily& SiteSeekFamily();
 const QuickSeekFamily& TeamSeekFamily();
 const QuickSeekFamily& MemberSeekFamily();
 
-class TFormQuickSeek : public QDialog {
+class TFormQuickSeek : public GridChoiceDialog {
   Q_OBJECT
 
  public:
@@ -60,14 +58,13 @@ class TFormQuickSeek : public QDialog {
   // Inputs, set before the dialog is shown.
   int FilterActive = 0;
   QString Filter;
-  // Output after an OK close.
+  // Output after an OK close, with RecNo.
   QuickSeekResult Result;
-  std::uint32_t RecNo = 0;
 
   const QuickSeekFamily& family() const { return family_; }
   // The commands, as keys and buttons run them.
   void RunSearch();
-  void ChooseRecord();      // "선택[F12]"
+  void ChooseRecord() override;  // "선택[F12]"
   void PromptForSearch();
   void ApplySortChoice();
   // The row of the grid that is current (-1 none).
@@ -83,20 +80,14 @@ class TFormQuickSeek : public QDialog {
   QRadioButton* RadioChoice2 = nullptr;
   QCheckBox* CheckBoxSort1 = nullptr;
   QCheckBox* CheckBoxNext = nullptr;
-  QTableView* DBGrid1 = nullptr;
-  QMenu* PopupMenuGrid = nullptr;
-  QPushButton* BitBtnOK = nullptr;
-  QPushButton* BitBtnCancel = nullptr;
 
  protected:
-  void showEvent(QShowEvent* e) override;
-  void done(int result) override;
-  bool eventFilter(QObject* watched, QEvent* e) override;
-  void keyPressEvent(QKeyEvent* e) override;
+  void FormShow() override;
+  void FormClose() override;
+  void clearChoice() override;
+  bool handleKey(QKeyEvent* k, QObject* target) override;
 
  private:
-  void FormShow();
-  bool handleKey(QKeyEvent* e);
   void showRows(std::uint32_t current);
   void moveTo(int row);
   void syncTable();
@@ -106,8 +97,6 @@ class TFormQuickSeek : public QDialog {
   DataSet table_;
   std::unique_ptr<QuickSeekSearch> search_;
   DataSetGridModel* model_ = nullptr;
-  bool shown_ = false;
-  bool closing_ = false;
 };
 
 class TFormPJSiteSeek : public TFormQuickSeek {

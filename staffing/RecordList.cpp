@@ -5,6 +5,7 @@
 #include "core/lib/Settings.h"
 #include "core/ui/DataSetGridModel.h"
 #include "core/ui/ListGrid.h"
+#include "core/ui/ListWindow.h"
 #include "core/ui/WindowSettings.h"
 #include "core/ui/WindowSize.h"
 #include "staffing/MasterDelete.h"
@@ -46,19 +47,14 @@ const RecordListFamily& MemberListFamily() {
 }
 
 TFormRecordList::TFormRecordList(const RecordListFamily& family, QWidget* parent)
-    : QDialog(parent), family_(family) {
+    : ListDialog(parent), family_(family) {
   setWindowTitle(QStringLiteral(" 전체보기"));
   setObjectName(QStringLiteral("Form") + family.key);
-  QFont f(QStringLiteral("굴림"));
-  f.setPointSize(10);
-  setFont(f);
+  UseListFont(this);
 
-  DBGrid1 = new QTableView(this);
-  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-  SetUpListGrid(DBGrid1);
   model_ = new DataSetGridModel(this);
   model_->setColumns(family.columns);
-  AttachGridModel(DBGrid1, model_);
+  DBGrid1 = NewListGrid(this, model_);
   PopupMenuGrid = MakeGridPopupMenu(this, DBGrid1, family.key);
   connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
     syncTable();
@@ -66,12 +62,7 @@ TFormRecordList::TFormRecordList(const RecordListFamily& family, QWidget* parent
   });
   connect(DBGrid1, &QTableView::doubleClicked, this, [this] { accept(); });
 
-  StaticTextRec = new QLabel(this);
-  StaticTextRec->setObjectName(QStringLiteral("StaticTextRec"));
-  StaticTextRec->setMinimumWidth(140);
-  StaticTextRec->setAlignment(Qt::AlignCenter);
-  StaticTextRec->setFrameShape(QFrame::Panel);
-  StaticTextRec->setFrameShadow(QFrame::Sunken);
+  StaticTextRec = NewCounterLabel(this, 140);
 
   auto button = [this](const QString& text, const char* name) {
     auto* b = new QPushButton(text, this);
@@ -123,23 +114,12 @@ TFormRecordList::TFormRecordList(const RecordListFamily& family, QWidget* parent
   FixWindowSize(this, QSize(1014, 602));
 
   // The window sees the keys first.
-  DBGrid1->installEventFilter(this);
-  for (QPushButton* b : findChildren<QPushButton*>()) b->installEventFilter(this);
+  SendKeysToWindow(this, DBGrid1);
 }
 
 TFormRecordList::~TFormRecordList() = default;
 
-void TFormRecordList::showEvent(QShowEvent* e) {
-  QDialog::showEvent(e);
-  if (shown_) return;
-  shown_ = true;
-  FormShow();
-}
-
 void TFormRecordList::FormShow() {
-  const quint32 colour = ReadFormColor();
-  ApplyFormColor(this, colour);
-  PaintFixedCells(DBGrid1, colour);
   LoadGridLayout(family_.key, DBGrid1);
   std::uint32_t current = 0;
   if (table_ && table_->isOpen()) {
@@ -172,20 +152,11 @@ void TFormRecordList::readRows(std::uint32_t current) {
   ShowListPosition();
 }
 
-std::uint32_t TFormRecordList::currentRecord() const { return model_->recordAt(currentRow()); }
+std::uint32_t TFormRecordList::currentRecord() const { return CurrentGridRecord(DBGrid1, model_); }
 
-int TFormRecordList::currentRow() const {
-  const QModelIndex i = DBGrid1->currentIndex();
-  return i.isValid() ? i.row() : -1;
-}
+int TFormRecordList::currentRow() const { return CurrentGridRow(DBGrid1); }
 
-void TFormRecordList::GoToRow(int row) {
-  if (model_->rowCount() == 0) return;
-  row = std::clamp(row, 0, model_->rowCount() - 1);
-  const QModelIndex index = model_->index(row, std::max(0, DBGrid1->currentIndex().column()));
-  DBGrid1->setCurrentIndex(index);
-  DBGrid1->scrollTo(index);
-}
+void TFormRecordList::GoToRow(int row) { GoToGridRow(DBGrid1, model_, row); }
 
 void TFormRecordList::syncTable() {
   if (moving_ || !table_ || !table_->isOpen()) return;
@@ -199,11 +170,7 @@ void TFormRecordList::syncTable() {
   }
 }
 
-QString TFormRecordList::counterText() const {
-  const int count = model_->rowCount();
-  const int row = currentRow();
-  return QStringLiteral("%1 / %2").arg(count == 0 || row < 0 ? 0 : row + 1).arg(count);
-}
+QString TFormRecordList::counterText() const { return GridCounterText(DBGrid1, model_); }
 
 void TFormRecordList::ShowListPosition() { StaticTextRec->setText(counterText()); }
 
@@ -217,13 +184,7 @@ void TFormRecordList::DeleteRecord() {
   const std::uint32_t recno = currentRecord();
   // The question was open: the table is put on the record the grid shows again.
   syncTable();
-  const bool gone = family_.deleteRecord && family_.deleteRecord(*table_);
-  if (gone) {
-    const int row = model_->removeRecord(recno);
-    GoToRow(std::min(row, model_->rowCount() - 1));
-  } else {
-    model_->forgetTexts();
-  }
+  DropGridRecord(DBGrid1, model_, recno, family_.deleteRecord && family_.deleteRecord(*table_));
   syncTable();
   ShowListPosition();
 }
@@ -253,33 +214,19 @@ void TFormRecordList::Refresh() {
   readRows(currentRecord());
 }
 
-bool TFormRecordList::handleKey(QKeyEvent* e) {
-  if ((e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
-  QPushButton* button = nullptr;
-  switch (e->key()) {
-    case Qt::Key_F4: button = BitBtnDel; break;
-    case Qt::Key_F5: button = BitBtnSeek; break;
-    case Qt::Key_F6: button = BitBtnSort; break;
-    case Qt::Key_F9: button = BitBtnPrt; break;
-    case Qt::Key_Escape: button = BitBtnExit; break;
-    default: return false;
-  }
-  if (button->isEnabled()) button->click();
-  return true;
-}
-
-bool TFormRecordList::eventFilter(QObject* watched, QEvent* e) {
-  if (e->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent*>(e))) return true;
-  return QDialog::eventFilter(watched, e);
-}
-
-void TFormRecordList::keyPressEvent(QKeyEvent* e) {
-  if (handleKey(e)) return;
-  if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+bool TFormRecordList::handleKey(QKeyEvent* e, QObject* target) {
+  if (PressKeyButton(e, {{Qt::Key_F4, BitBtnDel},
+                         {Qt::Key_F5, BitBtnSeek},
+                         {Qt::Key_F6, BitBtnSort},
+                         {Qt::Key_F9, BitBtnPrt},
+                         {Qt::Key_Escape, BitBtnExit}}))
+    return true;
+  if (target == nullptr && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+      e->modifiers() == Qt::NoModifier) {
     e->accept();  // Enter does not close the list
-    return;
+    return true;
   }
-  QDialog::keyPressEvent(e);
+  return false;
 }
 
 void TFormRecordList::done(int result) {

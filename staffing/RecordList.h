@@ -21,8 +21,8 @@
 // delete by HasDeleteRight, print by HasPrintRight.
 
 #include "core/ui/GridLayout.h"
+#include "core/ui/ListDialog.h"
 
-#include <QDialog>
 #include <QString>
 #include <QVector>
 
@@ -32,7 +32,6 @@
 class DataSet;
 class DataSetGridModel;
 class QLabel;
-class QMenu;
 class QPushButton;
 class QTableView;
 
@@ -51,7 +50,7 @@ struct RecordListFamily {
 
 const RecordListFamily& MemberListFamily();
 
-class TFormRecordList : public QDialog {
+class TFormRecordList : public ListDialog {
   Q_OBJECT
 
  public:
@@ -73,9 +72,7 @@ class TFormRecordList : public QDialog {
   // "position / count" as shown.
   QString counterText() const;
 
-  QTableView* DBGrid1 = nullptr;
   QLabel* StaticTextRec = nullptr;
-  QMenu* PopupMenuGrid = nullptr;
   QPushButton* BitBtnDel = nullptr;
   QPushButton* BitBtnSeek = nullptr;
   QPushButton* BitBtnSort = nullptr;
@@ -88,14 +85,11 @@ class TFormRecordList : public QDialog {
   QPushButton* NavRefresh = nullptr;
 
  protected:
-  void showEvent(QShowEvent* e) override;
   void done(int result) override;
-  void keyPressEvent(QKeyEvent* e) override;
-  bool eventFilter(QObject* watched, QEvent* e) override;
+  void FormShow() override;
+  bool handleKey(QKeyEvent* e, QObject* target) override;
 
  private:
-  void FormShow();
-  bool handleKey(QKeyEvent* e);
   void readRows(std::uint32_t current);
   void ShowListPosition();
   void syncTable();
@@ -104,7 +98,6 @@ class TFormRecordList : public QDialog {
   const RecordListFamily& family_;
   DataSet* table_ = nullptr;
   DataSetGridModel* model_ = nullptr;
-  bool shown_ = false;
   bool moving_ = false;
 };
 

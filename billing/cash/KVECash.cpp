@@ -19,6 +19,7 @@
 #include "core/lib/Settings.h"
 #include "core/ui/GridLayout.h"
 #include "core/ui/ListGrid.h"
+#include "core/ui/ListWindow.h"
 #include "core/ui/WindowSettings.h"
 #include "platform/CashApprovalLibrary.h"
 
@@ -46,22 +47,17 @@ QString errorText(const std::exception& e) { return QString::fromUtf8(e.what());
 TFormKVECash::TFormKVECash(QWidget* parent) : QWidget(parent, Qt::Window) {
   setWindowTitle(QStringLiteral(" 현금영수증 관리"));
   setObjectName(QStringLiteral("FormKVECash"));
-  QFont f(QStringLiteral("굴림"));
-  f.setPointSize(10);
-  setFont(f);
+  UseListFont(this);
 
-  DBGrid1 = new QTableView(this);
-  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-  SetUpListGrid(DBGrid1);
-  QFont gridFont(QStringLiteral("굴림체"));
-  gridFont.setPointSize(10);
-  DBGrid1->setFont(gridFont);
   model_ = new CashReceiptModel(this);
   model_->setStateColours(true);
   model_->setColumns(cash::ColumnsOf({"KVEC99_N", "KVEC18", "KVEC01", "KVEC02", "KVEC14", "KVEC15", "KVEC03", "KVEC04",
                                       "KVEC10", "KVEC05", "KVEC06", "KVEC07", "KVEC09", "KVEC13", "KVEC17", "KVEC21",
                                       "KVEC22", "KVEC23", "KVEC11", "KVEC12", "KVEC24"}));
-  AttachGridModel(DBGrid1, model_);
+  DBGrid1 = NewListGrid(this, model_);
+  QFont gridFont(QStringLiteral("굴림체"));
+  gridFont.setPointSize(10);
+  DBGrid1->setFont(gridFont);
   UseCashReceiptDelegate(DBGrid1);
   connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
     syncTable();
@@ -102,12 +98,7 @@ TFormKVECash::TFormKVECash(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(PopUpList1, &QAction::triggered, this, [this] { PeriodReport(); });
   connect(PopUpList2, &QAction::triggered, this, [this] { CustomerReport(); });
 
-  StaticTextRec = new QLabel(this);
-  StaticTextRec->setObjectName(QStringLiteral("StaticTextRec"));
-  StaticTextRec->setMinimumWidth(130);
-  StaticTextRec->setAlignment(Qt::AlignCenter);
-  StaticTextRec->setFrameShape(QFrame::Panel);
-  StaticTextRec->setFrameShadow(QFrame::Sunken);
+  StaticTextRec = NewCounterLabel(this, 130);
 
   auto button = [this](const QString& text, const char* name, int width = 110) {
     auto* b = new QPushButton(text, this);
@@ -208,9 +199,7 @@ void TFormKVECash::showEvent(QShowEvent* e) {
 }
 
 void TFormKVECash::FormShow() {
-  const quint32 colour = ReadFormColor();
-  ApplyFormColor(this, colour);
-  PaintFixedCells(DBGrid1, colour);
+  PaintListWindow(this, DBGrid1);
   DataFolder = GetDataFolder();
   SelectedCount = 0;
   try {
@@ -328,10 +317,7 @@ void TFormKVECash::ColourSortColumn() {
   if (table_.isOpen()) MarkOrderColumn(model_, table_);
 }
 
-std::uint32_t TFormKVECash::currentRecord() const {
-  const QModelIndex i = DBGrid1->currentIndex();
-  return i.isValid() ? model_->recordAt(i.row()) : 0;
-}
+std::uint32_t TFormKVECash::currentRecord() const { return CurrentGridRecord(DBGrid1, model_); }
 
 void TFormKVECash::GoToRecord(std::uint32_t recno) {
   int row = model_->rowOfRecord(recno);
@@ -339,8 +325,7 @@ void TFormKVECash::GoToRecord(std::uint32_t recno) {
     readRows(recno);  // added since the rows were read
     return;
   }
-  DBGrid1->setCurrentIndex(model_->index(row, std::max(0, DBGrid1->currentIndex().column())));
-  DBGrid1->scrollTo(DBGrid1->currentIndex());
+  GoToGridRow(DBGrid1, model_, row);
 }
 
 bool TFormKVECash::syncTable() {
@@ -359,11 +344,7 @@ bool TFormKVECash::syncTable() {
   }
 }
 
-QString TFormKVECash::counterText() const {
-  const int count = model_->rowCount();
-  const QModelIndex i = DBGrid1->currentIndex();
-  return QStringLiteral("%1 / %2").arg(count == 0 || !i.isValid() ? 0 : i.row() + 1).arg(count);
-}
+QString TFormKVECash::counterText() const { return GridCounterText(DBGrid1, model_); }
 
 void TFormKVECash::ShowRecordCount() { StaticTextRec->setText(counterText()); }
 

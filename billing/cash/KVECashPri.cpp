@@ -11,6 +11,7 @@
 #include "core/ui/FontChange.h"
 #include "core/ui/GridLayout.h"
 #include "core/ui/ListGrid.h"
+#include "core/ui/ListWindow.h"
 #include "core/ui/WindowSettings.h"
 
 #include <QAction>
@@ -31,17 +32,12 @@ const QString kKey = QStringLiteral("KVECashPri2");
 TFormKVECashPri::TFormKVECashPri(QWidget* parent) : QWidget(parent, Qt::Window) {
   setWindowTitle(QStringLiteral(" 개별 발행이력"));
   setObjectName(QStringLiteral("FormKVECashPri"));
-  QFont f(QStringLiteral("굴림"));
-  f.setPointSize(10);
-  setFont(f);
+  UseListFont(this);
 
-  DBGrid1 = new QTableView(this);
-  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-  SetUpListGrid(DBGrid1);
   model_ = new CashReceiptModel(this);
   model_->setColumns(cash::ColumnsOf({"KVEC01", "KVEC02", "KVEC03", "KVEC04", "KVEC05", "KVEC06", "KVEC07", "KVEC08",
                                       "KVEC09", "KVEC10", "KVEC11", "KVEC12", "KVEC13", "KVEC16", "KVEC17", "KVEC18"}));
-  AttachGridModel(DBGrid1, model_);
+  DBGrid1 = NewListGrid(this, model_);
 
   // The grid's pop-up menu: Excel first, then the shared font and layout items.
   PopupMenuGrid = MakeGridPopupMenu(this, DBGrid1, kKey);
@@ -55,12 +51,7 @@ TFormKVECashPri::TFormKVECashPri(QWidget* parent) : QWidget(parent, Qt::Window) 
   PopupMenuGrid->insertAction(shared.value(0), excel);
   connect(excel, &QAction::triggered, this, [this] { ExportToExcel(); });
 
-  StaticTextRec = new QLabel(this);
-  StaticTextRec->setObjectName(QStringLiteral("StaticTextRec"));
-  StaticTextRec->setMinimumWidth(100);
-  StaticTextRec->setAlignment(Qt::AlignCenter);
-  StaticTextRec->setFrameShape(QFrame::Panel);
-  StaticTextRec->setFrameShadow(QFrame::Sunken);
+  StaticTextRec = NewCounterLabel(this, 100);
 
   auto nav = [this](const QString& text, const char* name) {
     auto* b = new QPushButton(text, this);
@@ -103,9 +94,7 @@ void TFormKVECashPri::showEvent(QShowEvent* e) {
 }
 
 void TFormKVECashPri::FormShow() {
-  const quint32 colour = ReadFormColor();
-  ApplyFormColor(this, colour);
-  PaintFixedCells(DBGrid1, colour);
+  PaintListWindow(this, DBGrid1);
   if (!table_.isOpen()) {
     try {
       OpenCashReceiptTable(GetDataFolder(), table_, false);
@@ -119,11 +108,7 @@ void TFormKVECashPri::FormShow() {
   if (table_.isOpen()) MarkOrderColumn(model_, table_);
 }
 
-void TFormKVECashPri::goRow(int row) {
-  if (model_->rowCount() == 0) return;
-  row = std::clamp(row, 0, model_->rowCount() - 1);
-  DBGrid1->setCurrentIndex(model_->index(row, std::max(0, DBGrid1->currentIndex().column())));
-}
+void TFormKVECashPri::goRow(int row) { GoToGridRow(DBGrid1, model_, row); }
 
 void TFormKVECashPri::ApplyHistoryFilter() {
   if (!table_.isOpen()) return;

@@ -9,6 +9,7 @@
 #include "core/lib/TextHelpers.h"
 #include "core/ui/GridLayout.h"
 #include "core/ui/ListGrid.h"
+#include "core/ui/ListWindow.h"
 #include "core/ui/WindowSettings.h"
 #include "core/ui/xEdit.h"
 
@@ -88,13 +89,11 @@ QuickSearchResult RunCashQuickSearch(DataSet& table, const QString& typed, int o
 
 }  // namespace cash
 
-TFormKVECashSeek::TFormKVECashSeek(QWidget* parent) : QDialog(parent) {
+TFormKVECashSeek::TFormKVECashSeek(QWidget* parent) : GridChoiceDialog(parent) {
   setWindowTitle(QStringLiteral(" 빠른검색"));
   setObjectName(QStringLiteral("FormKVECashSeek"));
   setWindowFlag(Qt::Tool, true);
-  QFont f(QStringLiteral("굴림"));
-  f.setPointSize(10);
-  setFont(f);
+  UseListFont(this);
 
   GroupSearch = new QGroupBox(QStringLiteral("찾을 자료는[F8]"), this);
   xEditData = new TxEdit(GroupSearch);
@@ -124,27 +123,15 @@ TFormKVECashSeek::TFormKVECashSeek(QWidget* parent) : QDialog(parent) {
   LabelRet->setObjectName(QStringLiteral("LabelRet"));
   LabelRet->setStyleSheet(QStringLiteral("color: #0000a0;"));
 
-  DBGrid1 = new QTableView(this);
-  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-  SetUpListGrid(DBGrid1);
   model_ = new CashReceiptModel(this);
   model_->setColumns(cash::ColumnsOf({"KVEC18", "KVEC01", "KVEC02", "KVEC14", "KVEC15", "KVEC03", "KVEC04", "KVEC05",
                                       "KVEC06", "KVEC07", "KVEC09", "KVEC10", "KVEC13", "KVEC11", "KVEC12", "KVEC17"}));
-  AttachGridModel(DBGrid1, model_);
+  DBGrid1 = NewListGrid(this, model_);
   PopupMenuGrid = MakeGridPopupMenu(this, DBGrid1, QStringLiteral("KVECashSeek4"));
   connect(DBGrid1, &QTableView::doubleClicked, this, [this] { ChooseRecord(); });
   connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { syncTable(); });
 
-  BitBtnOK = new QPushButton(QStringLiteral("선택[F12]"), this);
-  BitBtnOK->setObjectName(QStringLiteral("BitBtnOK"));
-  BitBtnCancel = new QPushButton(QStringLiteral("취소[Esc]"), this);
-  BitBtnCancel->setObjectName(QStringLiteral("BitBtnCancel"));
-  for (QPushButton* b : {BitBtnOK, BitBtnCancel}) {
-    b->setAutoDefault(false);
-    b->setMinimumSize(110, 30);
-  }
-  connect(BitBtnOK, &QPushButton::clicked, this, [this] { ChooseRecord(); });
-  connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  makeButtons(QStringLiteral("선택[F12]"), QStringLiteral("취소[Esc]"), 110);
   connect(SpeedButtonGO, &QPushButton::clicked, this, [this] { RunQuickSearch(); });
   for (QRadioButton* b : {RadioButtonR0, RadioButtonR1})
     connect(b, &QRadioButton::clicked, this, [this] {
@@ -172,19 +159,9 @@ TFormKVECashSeek::TFormKVECashSeek(QWidget* parent) : QDialog(parent) {
 
 TFormKVECashSeek::~TFormKVECashSeek() = default;
 
-void TFormKVECashSeek::showEvent(QShowEvent* e) {
-  QDialog::showEvent(e);
-  if (shown_) return;
-  shown_ = true;
-  FormShow();
-}
-
 QString TFormKVECashSeek::narrowing() const { return FilterCount > 0 ? FilterText.trimmed() : QString(); }
 
 void TFormKVECashSeek::FormShow() {
-  const quint32 colour = ReadFormColor();
-  ApplyFormColor(this, colour);
-  PaintFixedCells(DBGrid1, colour);
   try {
     OpenCashReceiptTable(GetDataFolder(), table_, false);
     table_.cursor().setOrder("KVEC01");
@@ -221,8 +198,7 @@ void TFormKVECashSeek::showRows() {
 }
 
 void TFormKVECashSeek::syncTable() {
-  const QModelIndex i = DBGrid1->currentIndex();
-  const std::uint32_t recno = i.isValid() ? model_->recordAt(i.row()) : 0;
+  const std::uint32_t recno = CurrentGridRecord(DBGrid1, model_);
   if (recno == 0 || !table_.isOpen()) return;
   try {
     if (table_.cursor().eof() || table_.cursor().recno() != recno) table_.cursor().go(recno);
@@ -308,30 +284,16 @@ bool TFormKVECashSeek::handleKey(QKeyEvent* e, QObject* target) {
   }
 }
 
-bool TFormKVECashSeek::eventFilter(QObject* watched, QEvent* e) {
-  if (e->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent*>(e), watched)) return true;
-  return QDialog::eventFilter(watched, e);
-}
-
-void TFormKVECashSeek::keyPressEvent(QKeyEvent* e) {
-  if (handleKey(e, nullptr)) return;
-  QDialog::keyPressEvent(e);
-}
-
-void TFormKVECashSeek::done(int result) {
-  if (!closing_) {
-    closing_ = true;
-    if (table_.isOpen()) {
-      // The caller's narrowing again (or none).
-      try {
-        table_.cursor().clearFilter();
-      } catch (const xbase::Error&) {
-      }
-      SaveGridLayout(QStringLiteral("KVECashSeek4"), DBGrid1);
+void TFormKVECashSeek::FormClose() {
+  if (table_.isOpen()) {
+    // The caller's narrowing again (or none).
+    try {
+      table_.cursor().clearFilter();
+    } catch (const xbase::Error&) {
     }
-    xWritePosition(this, QStringLiteral("KVECashSeek4"), y(), x());
-    model_->setDataSet(nullptr);
-    table_.close();
+    SaveGridLayout(QStringLiteral("KVECashSeek4"), DBGrid1);
   }
-  QDialog::done(result);
+  xWritePosition(this, QStringLiteral("KVECashSeek4"), y(), x());
+  model_->setDataSet(nullptr);
+  table_.close();
 }

@@ -17,8 +17,8 @@
 // Esc "취소[Esc]".
 
 #include "core/data/DataSet.h"
+#include "core/ui/GridChoiceDialog.h"
 
-#include <QDialog>
 #include <QString>
 
 #include <cstdint>
@@ -26,7 +26,6 @@
 class CashReceiptModel;
 class QGroupBox;
 class QLabel;
-class QMenu;
 class QPushButton;
 class QRadioButton;
 class QTableView;
@@ -47,7 +46,7 @@ QuickSearchResult RunCashQuickSearch(DataSet& table, const QString& typed, int o
 
 }  // namespace cash
 
-class TFormKVECashSeek : public QDialog {
+class TFormKVECashSeek : public GridChoiceDialog {
   Q_OBJECT
 
  public:
@@ -57,8 +56,7 @@ class TFormKVECashSeek : public QDialog {
   // Inputs.
   int FilterCount = 0;
   QString FilterText;
-  // Outputs after "선택".
-  std::uint32_t RecNo = 0;
+  // Outputs after "선택", with RecNo.
   QString CustomerNo;   // KVEC14 as stored
   QString Name;         // KVEC15 trimmed
   QString Kind;         // KVEC03 as stored
@@ -66,7 +64,7 @@ class TFormKVECashSeek : public QDialog {
   QString NumberKind;   // KVEC16
 
   void RunQuickSearch();
-  void ChooseRecord();
+  void ChooseRecord() override;
   DataSet& table() { return table_; }
   CashReceiptModel* model() const { return model_; }
 
@@ -77,20 +75,13 @@ class TFormKVECashSeek : public QDialog {
   QGroupBox* GroupChoice = nullptr;
   QRadioButton* RadioButtonR0 = nullptr;
   QRadioButton* RadioButtonR1 = nullptr;
-  QTableView* DBGrid1 = nullptr;
-  QMenu* PopupMenuGrid = nullptr;
-  QPushButton* BitBtnOK = nullptr;
-  QPushButton* BitBtnCancel = nullptr;
 
  protected:
-  void showEvent(QShowEvent* e) override;
-  void done(int result) override;
-  bool eventFilter(QObject* watched, QEvent* e) override;
-  void keyPressEvent(QKeyEvent* e) override;
+  void FormShow() override;
+  void FormClose() override;
+  bool handleKey(QKeyEvent* e, QObject* target) override;
 
  private:
-  void FormShow();
-  bool handleKey(QKeyEvent* e, QObject* target);
   void showRows();
   void syncTable();
   void focusSearchBox();
@@ -98,6 +89,4 @@ class TFormKVECashSeek : public QDialog {
 
   DataSet table_;
   CashReceiptModel* model_ = nullptr;
-  bool shown_ = false;
-  bool closing_ = false;
 };

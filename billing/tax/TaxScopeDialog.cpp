@@ -1,39 +1,25 @@
 #include "billing/tax/TaxScopeDialog.h"
 
 #include "core/lib/Clock.h"
-#include "core/lib/Prompter.h"
-#include "core/lib/Settings.h"
-#include "core/ui/WindowSettings.h"
 #include "core/ui/xEdit.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 TaxScopeDialog::TaxScopeDialog(const QString& positionKey, bool withNone, QWidget* parent)
-    : QDialog(parent), positionKey_(positionKey) {
-  setWindowTitle(QStringLiteral(" 범위설정"));
-  auto date = [this](const QString& mask) {
-    auto* e = new TxEdit(this);
-    e->SetTextFormat(mask);
-    e->setFixedWidth(100);
-    return e;
-  };
+    : ScopeDialog(QStringLiteral(" 범위설정"), QStringLiteral("설정[F12]"), positionKey, 240, 110, parent) {
   RadioButton1 = new QRadioButton(QStringLiteral("일  별"), this);
   RadioButton2 = new QRadioButton(QStringLiteral("월  별"), this);
   RadioButton3 = new QRadioButton(QStringLiteral("기간별"), this);
   RadioButton1->setObjectName("RadioButton1");
   RadioButton2->setObjectName("RadioButton2");
   RadioButton3->setObjectName("RadioButton3");
-  xEdit1_FDate = date(QStringLiteral("####.##.##"));
-  xEdit2_FDate = date(QStringLiteral("####.##"));
-  xEdit3_FDate = date(QStringLiteral("####.##.##"));
-  xEdit3_TDate = date(QStringLiteral("####.##.##"));
+  xEdit1_FDate = newDateEdit(QStringLiteral("####.##.##"));
+  xEdit2_FDate = newDateEdit(QStringLiteral("####.##"));
+  xEdit3_FDate = newDateEdit(QStringLiteral("####.##.##"));
+  xEdit3_TDate = newDateEdit(QStringLiteral("####.##.##"));
   dateGroup_ = new QGroupBox(QStringLiteral("발행일자"), this);
   auto* g = new QGridLayout(dateGroup_);
   g->addWidget(RadioButton1, 0, 0);
@@ -56,22 +42,7 @@ TaxScopeDialog::TaxScopeDialog(const QString& positionKey, bool withNone, QWidge
       if (on) showDateBoxes();
     });
   }
-  BitBtnOK = new QPushButton(QStringLiteral("설정[F12]"), this);
-  BitBtnCancel = new QPushButton(QStringLiteral("취소[Esc]"), this);
-  BitBtnOK->setObjectName("BitBtnOK");
-  BitBtnCancel->setObjectName("BitBtnCancel");
-  for (QPushButton* b : {BitBtnOK, BitBtnCancel}) b->setAutoDefault(false);
-  connect(BitBtnOK, &QPushButton::clicked, this, &QDialog::accept);
-  connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(BitBtnOK);
-  buttons->addWidget(BitBtnCancel);
-  body_ = new QVBoxLayout;
-  auto* layout = new QVBoxLayout(this);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
-  layout->addLayout(body_);
-  layout->addLayout(buttons);
+  addButtons();
 }
 
 int TaxScopeDialog::choiceOf(const QString& value) {
@@ -90,8 +61,7 @@ void TaxScopeDialog::showDateBoxes() {
   if (RadioButton3->isChecked()) xEdit3_FDate->setFocus();
 }
 
-void TaxScopeDialog::showEvent(QShowEvent* event) {
-  ApplyFormColor(this, ReadFormColor());
+void TaxScopeDialog::prepare() {
   const QDate today = appclock::get().today();
   xEdit1_FDate->SetText(today.toString(QStringLiteral("yyyy.MM.dd")));
   xEdit2_FDate->SetText(today.toString(QStringLiteral("yyyy.MM")));
@@ -101,8 +71,6 @@ void TaxScopeDialog::showEvent(QShowEvent* event) {
   restoreChoices();
   RadioButton1->setChecked(true);
   showDateBoxes();
-  xReadPosition(this, positionKey_, 240, 110);
-  QDialog::showEvent(event);
 }
 
 TaxScopeChoice TaxScopeDialog::controls() const {
@@ -125,31 +93,9 @@ TaxScopeChoice TaxScopeDialog::controls() const {
 
 QString TaxScopeDialog::problem(const TaxScopeChoice& c) const { return taxlist::CheckDates(c); }
 
-void TaxScopeDialog::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_F12) {
-    BitBtnOK->click();
-    return;
-  }
-  if (event->key() == Qt::Key_Escape) {
-    BitBtnCancel->click();
-    return;
-  }
-  QDialog::keyPressEvent(event);
-}
+QString TaxScopeDialog::refusal() const { return problem(controls()); }
 
-void TaxScopeDialog::done(int result) {
-  if (result == QDialog::Accepted) {
-    const TaxScopeChoice c = controls();
-    const QString p = problem(c);
-    if (!p.isEmpty()) {
-      MessageOk(p);
-      return;
-    }
-    Result = c;
-  } else {
-    Result = {};
-  }
-  saveChoices(result == QDialog::Accepted);
-  xWritePosition(this, positionKey_, y(), x());
-  QDialog::done(result);
+void TaxScopeDialog::closing(bool accepted) {
+  Result = accepted ? controls() : TaxScopeChoice{};
+  saveChoices(accepted);
 }

@@ -7,17 +7,15 @@
 // dialog stays open.
 
 #include "billing/tax/TaxListFilters.h"
+#include "core/ui/ScopeDialog.h"
 
-#include <QDialog>
 #include <QString>
 
 class QGroupBox;
-class QPushButton;
 class QRadioButton;
-class QVBoxLayout;
 class TxEdit;
 
-class TaxScopeDialog : public QDialog {
+class TaxScopeDialog : public ScopeDialog {
   Q_OBJECT
  public:
   TaxScopeDialog(const QString& positionKey, bool withNone, QWidget* parent);
@@ -27,16 +25,14 @@ class TaxScopeDialog : public QDialog {
 
   QRadioButton *RadioButton1 = nullptr, *RadioButton2 = nullptr, *RadioButton3 = nullptr, *RadioButton4 = nullptr;
   TxEdit *xEdit1_FDate = nullptr, *xEdit2_FDate = nullptr, *xEdit3_FDate = nullptr, *xEdit3_TDate = nullptr;
-  QPushButton* BitBtnOK = nullptr;      // "설정[F12]"
-  QPushButton* BitBtnCancel = nullptr;  // "취소[Esc]"
 
   // The choice the controls hold now.
   virtual TaxScopeChoice controls() const;
 
  protected:
-  void showEvent(QShowEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void done(int result) override;
+  void prepare() override;
+  QString refusal() const override;
+  void closing(bool accepted) override;
   // Called at show (after the dates) and at every close.
   virtual void restoreChoices() = 0;
   virtual void saveChoices(bool accepted) = 0;
@@ -44,12 +40,9 @@ class TaxScopeDialog : public QDialog {
   virtual QString problem(const TaxScopeChoice& c) const;
 
   QGroupBox* dateGroup() const { return dateGroup_; }
-  QVBoxLayout* body() const { return body_; }
   static int choiceOf(const QString& value);  // "1" -> 1, "2" -> 2, else 3
 
  private:
   void showDateBoxes();
-  QString positionKey_;
   QGroupBox* dateGroup_ = nullptr;
-  QVBoxLayout* body_ = nullptr;
 };

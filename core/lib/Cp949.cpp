@@ -1,5 +1,7 @@
 #include "core/lib/Cp949.h"
 
+#include "engine/xbase/Cp949Text.h"
+
 #include <QStringList>
 
 #include <QStringDecoder>
@@ -10,7 +12,7 @@ namespace {
 // "windows-949" is ICU's UHC table; "CP949" would pick IBM-949, a different table.
 constexpr const char* kCodecName = "windows-949";
 
-inline bool isLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+std::string_view view(const QByteArray& bytes) { return {bytes.constData(), static_cast<std::size_t>(bytes.size())}; }
 }  // namespace
 
 QByteArray encode(const QString& text) {
@@ -77,21 +79,12 @@ int byteLength(const QString& text) {
 }
 
 bool isLeadByteAt(const QByteArray& bytes, int i) {
-  int p = 0;
-  while (p < i) p += isLead(static_cast<unsigned char>(bytes[p])) && p + 1 < bytes.size() ? 2 : 1;
-  return p == i && i < bytes.size() && isLead(static_cast<unsigned char>(bytes[i])) && i + 1 < bytes.size();
+  return i >= 0 && xbase::cp949text::isLeadByteAt(view(bytes), static_cast<std::size_t>(i));
 }
 
 int boundaryAtOrBefore(const QByteArray& bytes, int width) {
   if (width <= 0) return 0;
-  if (width >= bytes.size()) return bytes.size();
-  int p = 0;
-  while (p < width) {
-    int step = isLead(static_cast<unsigned char>(bytes[p])) && p + 1 < bytes.size() ? 2 : 1;
-    if (p + step > width) break;
-    p += step;
-  }
-  return p;
+  return static_cast<int>(xbase::cp949text::boundaryAtOrBefore(view(bytes), static_cast<std::size_t>(width)));
 }
 
 QString leftBytes(const QString& text, int width) {

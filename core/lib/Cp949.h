@@ -4,7 +4,8 @@
 // The UI works in QString; files, tables, devices and services carry CP949 bytes.
 // Widths are counted in CP949 bytes (a Hangul syllable counts 2) and a cut never
 // splits a two-byte character. A lead byte is 0x81..0xFE; its trail byte may be an
-// ASCII letter, so never test "is this byte a letter" on raw CP949 text.
+// ASCII letter, so never test "is this byte a letter" on raw CP949 text. Where
+// characters begin and end is the engine's rule (engine/xbase/Cp949Text.h).
 
 #include <QByteArray>
 #include <QString>

@@ -5,6 +5,7 @@
 #include "core/lib/Settings.h"
 #include "core/ui/KVTableData.h"
 #include "core/ui/KVTableModel.h"
+#include "engine/xbase/Cp949Text.h"
 #include "core/ui/WindowSettings.h"
 #include "core/ui/xEdit.h"
 
@@ -26,7 +27,8 @@ namespace {
 bool containsAtCharacter(const QByteArray& value, const QByteArray& needle) {
   for (int i = 0; i + needle.size() <= value.size();) {
     if (value.mid(i, needle.size()) == needle) return true;
-    i += (static_cast<unsigned char>(value[i]) >= 0x81 && i + 1 < value.size()) ? 2 : 1;
+    i += static_cast<int>(
+        xbase::cp949text::charLength({value.constData(), static_cast<std::size_t>(value.size())}, std::size_t(i)));
   }
   return false;
 }

@@ -91,22 +91,6 @@ std::size_t Finder::find(std::string_view hay) const {
   return std::string_view::npos;
 }
 
-std::size_t boundaryAtOrAfter(std::string_view s, std::size_t i) {
-  std::size_t b = 0;
-  while (b < i && b < s.size()) b += charLength(s, b);
-  return b < s.size() ? b : s.size();
-}
-
-std::size_t boundaryAtOrBefore(std::string_view s, std::size_t i) {
-  std::size_t b = 0;
-  while (b < i && b < s.size()) {
-    const std::size_t n = charLength(s, b);
-    if (b + n > i) break;
-    b += n;
-  }
-  return b;
-}
-
 bool isBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 std::string_view trimRight(std::string_view s) {

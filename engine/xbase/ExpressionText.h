@@ -2,24 +2,20 @@
 // Text and number helpers of the expression evaluator (private to engine/xbase).
 // Everything works on CP949 bytes in place and allocates nothing.
 
+#include "engine/xbase/Cp949Text.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace xbase::exprtext {
 
-inline bool isLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
-inline bool isTrail(unsigned char c) {
-  return (c >= 0x41 && c <= 0x5A) || (c >= 0x61 && c <= 0x7A) || (c >= 0x81 && c <= 0xFE);
-}
-// Bytes of the character starting at s[i]: 2 for a lead byte followed by a valid
-// trail byte, else 1.
-inline std::size_t charLength(std::string_view s, std::size_t i) {
-  return isLead(static_cast<unsigned char>(s[i])) && i + 1 < s.size() &&
-                 isTrail(static_cast<unsigned char>(s[i + 1]))
-             ? 2
-             : 1;
-}
+// Characters are walked by the code page's rules (Cp949Text.h).
+using cp949text::charLength;
+using cp949text::isLead;
+using cp949text::isTrail;
+using cp949text::boundaryAtOrAfter;
+using cp949text::boundaryAtOrBefore;
 
 // Position of the first occurrence of needle in hay that starts on a character
 // boundary, or npos. An empty needle is found at 0.
@@ -40,11 +36,6 @@ class Finder {
   std::size_t skip_[256];
   bool mayBeTrail_;
 };
-
-// The first boundary at or after byte i (i <= s.size()).
-std::size_t boundaryAtOrAfter(std::string_view s, std::size_t i);
-// The last boundary at or before byte i.
-std::size_t boundaryAtOrBefore(std::string_view s, std::size_t i);
 
 bool isBlank(unsigned char c);  // blank, tab, CR, LF
 std::string_view trimRight(std::string_view s);

@@ -1,5 +1,7 @@
 #include "engine/xbase/FieldCodec.h"
 
+#include "engine/xbase/Cp949Text.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -144,19 +146,9 @@ std::string typedValueProblem(char type, const std::string& fieldName, int width
 
 void putText(std::string_view text, int width, char* out) {
   std::memset(out, ' ', width);
-  std::size_t n = std::min<std::size_t>(text.size(), std::size_t(width));
-  if (n < text.size()) {
-    // Walk lead bytes so that a cut never leaves half a character.
-    std::size_t i = 0, keep = 0;
-    while (i < n) {
-      unsigned char c = static_cast<unsigned char>(text[i]);
-      std::size_t len = (c >= 0x81 && c <= 0xFE) ? 2 : 1;
-      if (i + len > n) break;
-      i += len;
-      keep = i;
-    }
-    n = keep;
-  }
+  // A cut never leaves half a character.
+  const std::size_t n = text.size() > std::size_t(width) ? cp949text::boundaryAtOrBefore(text, std::size_t(width))
+                                                         : text.size();
   std::memcpy(out, text.data(), n);
 }
 

@@ -73,3 +73,15 @@ TEST(Cp949, EncodeMatchesAFreshConverter) {
     EXPECT_EQ(cp949::encode(QStringLiteral("가")), QByteArray("\xB0\xA1"));
   }
 }
+
+TEST(Cp949, CutsFollowTheEnginesCharacterRule) {
+  // A lead byte before a blank is no two-byte character: the cut may fall after it,
+  // as the table engine cuts field text.
+  const QByteArray broken("\xB0 x");
+  EXPECT_EQ(cp949::boundaryAtOrBefore(broken, 1), 1);
+  EXPECT_FALSE(cp949::isLeadByteAt(broken, 0));
+  EXPECT_EQ(cp949::boundaryAtOrBefore(broken, 0), 0);
+  EXPECT_EQ(cp949::boundaryAtOrBefore(broken, -3), 0);
+  EXPECT_EQ(cp949::boundaryAtOrBefore(broken, 99), 3);
+  EXPECT_FALSE(cp949::isLeadByteAt(broken, -1));
+}
