@@ -100,10 +100,11 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  std::printf("%s\n", qPrintable(server.url()));
-  std::fflush(stdout);
+  // Caught before the address is told: whoever reads it may stop us at once.
   std::signal(SIGTERM, onSignal);
   std::signal(SIGINT, onSignal);
+  std::printf("%s\n", qPrintable(server.url()));
+  std::fflush(stdout);
   while (!stopRequested) ::usleep(100000);
   server.stop();
   if (ftp.state() != QProcess::NotRunning) {

@@ -70,10 +70,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quorvela-smsfake: cannot write the demo settings in %s\n", qPrintable(demo));
     return 1;
   }
-  std::printf("%s\n", qPrintable(server.baseUrl()));
-  std::fflush(stdout);
+  // Caught before the address is told: whoever reads it may stop us at once.
   std::signal(SIGTERM, onSignal);
   std::signal(SIGINT, onSignal);
+  std::printf("%s\n", qPrintable(server.baseUrl()));
+  std::fflush(stdout);
   while (!stopRequested) ::usleep(100000);
   server.stop();
   return 0;
