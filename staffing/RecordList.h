@@ -21,6 +21,7 @@
 // delete by HasDeleteRight, print by HasPrintRight.
 
 #include "core/ui/GridLayout.h"
+#include "core/ui/RecordNavigator.h"
 
 #include <QDialog>
 #include <QString>
@@ -81,11 +82,7 @@ class TFormRecordList : public QDialog {
   QPushButton* BitBtnSort = nullptr;
   QPushButton* BitBtnPrt = nullptr;
   QPushButton* BitBtnExit = nullptr;
-  QPushButton* NavFirst = nullptr;
-  QPushButton* NavPrior = nullptr;
-  QPushButton* NavNext = nullptr;
-  QPushButton* NavLast = nullptr;
-  QPushButton* NavRefresh = nullptr;
+  RecordNavigator DBNavigatorMaster;
 
  protected:
   void showEvent(QShowEvent* e) override;
