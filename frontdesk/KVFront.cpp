@@ -11,7 +11,6 @@
 #include "core/lib/TextHelpers.h"
 #include "core/print/DBF2Excel.h"
 #include "core/ui/FontChange.h"
-#include "core/ui/GridFont.h"
 #include "core/ui/GridLayout.h"
 #include "core/ui/KVCalendar.h"
 #include "core/ui/RecordNavigator.h"
@@ -31,29 +30,18 @@
 #include "frontdesk/KVFrontSettings.h"
 #include "frontdesk/KVFrontShared.h"
 #include "frontdesk/KVFrontSort.h"
-#include "frontdesk/KVPrt3L.h"
 #include "sms/DataSetRecordSource.h"
-#include "sms/TxSMS.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTableView>
 #include <QTimer>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 

@@ -2,15 +2,6 @@
 
 #include "frontdesk/KVFront.h"
 
-#include "core/data/TableOpeners.h"
-#include "core/lib/Clock.h"
-#include "core/lib/Cp949.h"
-#include "core/lib/DateHelpers.h"
-#include "core/lib/NumberText.h"
-#include "core/lib/PhoneNumbers.h"
-#include "core/lib/Prompter.h"
-#include "core/lib/Settings.h"
-#include "core/lib/TextHelpers.h"
 #include "core/print/DBF2Excel.h"
 #include "core/ui/FontChange.h"
 #include "core/ui/GridFont.h"
@@ -19,7 +10,6 @@
 #include "core/ui/RecordNavigator.h"
 #include "core/ui/WindowSettings.h"
 #include "core/ui/xEdit.h"
-#include "core/ui/xTable.h"
 #include "engine/xbase/Cursor.h"
 #include "engine/xbase/Error.h"
 #include "frontdesk/ConsultationFilters.h"
@@ -30,30 +20,23 @@
 #include "frontdesk/KVFrontScope.h"
 #include "frontdesk/KVFrontSeek.h"
 #include "frontdesk/KVFrontSet.h"
-#include "frontdesk/KVFrontSettings.h"
 #include "frontdesk/KVFrontShared.h"
 #include "frontdesk/KVFrontSort.h"
-#include "frontdesk/KVPrt3L.h"
 #include "sms/DataSetRecordSource.h"
-#include "sms/TxSMS.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTableView>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 

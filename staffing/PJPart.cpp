@@ -1,13 +1,5 @@
 #include "staffing/PJPart.h"
 
-#include "core/data/RecordFiles.h"
-#include "core/data/RoadAddress.h"
-#include "core/lib/Clock.h"
-#include "core/lib/Cp949.h"
-#include "core/lib/DateHelpers.h"
-#include "core/lib/FileFilter.h"
-#include "core/lib/Paths.h"
-#include "core/lib/PhoneNumbers.h"
 #include "core/lib/Prompter.h"
 #include "core/lib/Settings.h"
 #include "core/lib/TextHelpers.h"
@@ -19,7 +11,6 @@
 #include "core/ui/WindowSize.h"
 #include "core/ui/xEdit.h"
 #include "sms/DataSetRecordSource.h"
-#include "sms/TxSMS.h"
 #include "staffing/KVDoc.h"
 #include "staffing/KVMemo.h"
 #include "staffing/MasterDelete.h"
@@ -31,27 +22,15 @@
 #include "staffing/RecordSort.h"
 #include "staffing/ZipSeek.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFrame>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
-#include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTextBlock>
-#include <QTimer>
-#include <QVBoxLayout>
 
 using namespace pjpart;
 

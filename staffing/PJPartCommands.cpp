@@ -4,57 +4,30 @@
 #include "staffing/PJPart.h"
 
 #include "core/data/RecordFiles.h"
-#include "core/data/RoadAddress.h"
 #include "core/lib/Clock.h"
-#include "core/lib/Cp949.h"
 #include "core/lib/DateHelpers.h"
 #include "core/lib/FileFilter.h"
-#include "core/lib/Paths.h"
-#include "core/lib/PhoneNumbers.h"
 #include "core/lib/Prompter.h"
-#include "core/lib/Settings.h"
-#include "core/lib/TextHelpers.h"
 #include "core/ui/DataSetGridModel.h"
-#include "core/ui/KVCalendar.h"
 #include "core/ui/ListGrid.h"
 #include "core/ui/RecordNavigator.h"
 #include "core/ui/WindowSettings.h"
 #include "core/ui/WindowSize.h"
-#include "core/ui/xEdit.h"
 #include "sms/DataSetRecordSource.h"
 #include "sms/TxSMS.h"
 #include "staffing/KVDoc.h"
 #include "staffing/KVMemo.h"
 #include "staffing/MasterDelete.h"
 #include "staffing/PJPartShared.h"
-#include "staffing/PjPartDupe.h"
-#include "staffing/QuickSeek.h"
 #include "staffing/RecordList.h"
 #include "staffing/RecordPicture.h"
 #include "staffing/RecordSort.h"
-#include "staffing/ZipSeek.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QFrame>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
-#include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
-#include <QPushButton>
-#include <QTableView>
-#include <QTextBlock>
-#include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 

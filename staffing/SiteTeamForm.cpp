@@ -1,10 +1,7 @@
 #include "staffing/SiteTeamForm.h"
 
-#include "core/data/RecordFiles.h"
 #include "core/data/RoadAddress.h"
 #include "core/lib/Clock.h"
-#include "core/lib/DateHelpers.h"
-#include "core/lib/FileFilter.h"
 #include "core/lib/Paths.h"
 #include "core/lib/PhoneNumbers.h"
 #include "core/lib/Prompter.h"
@@ -18,23 +15,17 @@
 #include "core/ui/WindowSize.h"
 #include "core/ui/xEdit.h"
 #include "sms/DataSetRecordSource.h"
-#include "sms/TxSMS.h"
 #include "staffing/KVDoc.h"
 #include "staffing/KVMemo.h"
-#include "staffing/MasterDelete.h"
 #include "staffing/QuickSeek.h"
 #include "staffing/RecordPicture.h"
 #include "staffing/SiteTeamFormShared.h"
 #include "staffing/ZipSeek.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -42,11 +33,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QTimer>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 

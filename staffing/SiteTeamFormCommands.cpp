@@ -3,21 +3,11 @@
 #include "staffing/SiteTeamForm.h"
 
 #include "core/data/RecordFiles.h"
-#include "core/data/RoadAddress.h"
 #include "core/lib/Clock.h"
 #include "core/lib/DateHelpers.h"
 #include "core/lib/FileFilter.h"
-#include "core/lib/Paths.h"
-#include "core/lib/PhoneNumbers.h"
 #include "core/lib/Prompter.h"
-#include "core/lib/Settings.h"
-#include "core/lib/TextHelpers.h"
 #include "core/ui/DataSetGridModel.h"
-#include "core/ui/KVCalendar.h"
-#include "core/ui/ListGrid.h"
-#include "core/ui/RecordNavigator.h"
-#include "core/ui/WindowSettings.h"
-#include "core/ui/WindowSize.h"
 #include "core/ui/xEdit.h"
 #include "sms/DataSetRecordSource.h"
 #include "sms/TxSMS.h"
@@ -31,24 +21,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
-#include <QPalette>
 #include <QPlainTextEdit>
-#include <QPushButton>
-#include <QTableView>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTimer>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 

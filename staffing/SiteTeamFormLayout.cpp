@@ -1,16 +1,7 @@
 // The site and team register's boxes, list, navigator, buttons and their layout.
 #include "staffing/SiteTeamForm.h"
 
-#include "core/data/RecordFiles.h"
-#include "core/data/RoadAddress.h"
-#include "core/lib/Clock.h"
-#include "core/lib/DateHelpers.h"
-#include "core/lib/FileFilter.h"
-#include "core/lib/Paths.h"
 #include "core/lib/PhoneNumbers.h"
-#include "core/lib/Prompter.h"
-#include "core/lib/Settings.h"
-#include "core/lib/TextHelpers.h"
 #include "core/ui/DataSetGridModel.h"
 #include "core/ui/KVCalendar.h"
 #include "core/ui/ListGrid.h"
@@ -18,34 +9,21 @@
 #include "core/ui/WindowSettings.h"
 #include "core/ui/WindowSize.h"
 #include "core/ui/xEdit.h"
-#include "sms/DataSetRecordSource.h"
-#include "sms/TxSMS.h"
 #include "staffing/KVDoc.h"
 #include "staffing/KVMemo.h"
-#include "staffing/MasterDelete.h"
 #include "staffing/QuickSeek.h"
-#include "staffing/RecordPicture.h"
 #include "staffing/SiteTeamFormShared.h"
 #include "staffing/ZipSeek.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
-#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
