@@ -23,6 +23,7 @@
 
 #include "core/data/DataSet.h"
 #include "core/data/RecordSnapshot.h"
+#include "core/ui/RecordNavigator.h"
 #include "frontdesk/KVPrt3F.h"
 
 #include <QString>
@@ -133,7 +134,7 @@ class TFormKVFront : public QWidget {
               *SpeedButton10Sam = nullptr, *SpeedButton05Sam = nullptr;
   QButtonGroup* ViewButtons = nullptr;
   QLabel* StaticTextRec = nullptr;
-  QToolButton *NavFirst = nullptr, *NavPrior = nullptr, *NavNext = nullptr, *NavLast = nullptr, *NavRefresh = nullptr;
+  RecordNavigator DBNavigatorMaster;
   QTableView* DBGrid1 = nullptr;
   QMenu* PopupMenuGrid = nullptr;
   QAction *PopUpGuest = nullptr, *PopUpSendOne = nullptr, *PopUpSendAll = nullptr, *PopUpComp = nullptr,

@@ -7,6 +7,7 @@
 #include "core/ui/DataSetGridModel.h"
 #include "core/ui/ListGrid.h"
 #include "core/ui/ListWindow.h"
+#include "core/ui/RecordNavigator.h"
 #include "core/ui/WindowSettings.h"
 #include "engine/xbase/Error.h"
 #include "sms/KVSMSMsgGet.h"
@@ -50,24 +51,12 @@ TFormKVSMSMessage::TFormKVSMSMessage(QWidget* parent) : ListDialog(parent) {
 
   StaticTextRec = NewCounterLabel(this, 120);
 
-  auto nav = [this](const QString& text, const char* name) {
-    auto* b = new QPushButton(text, this);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setFixedSize(34, 28);
-    return b;
-  };
-  NavFirst = nav(QStringLiteral("|◀"), "NavFirst");
-  NavPrior = nav(QStringLiteral("◀"), "NavPrior");
-  NavNext = nav(QStringLiteral("▶"), "NavNext");
-  NavLast = nav(QStringLiteral("▶|"), "NavLast");
-  NavRefresh = nav(QStringLiteral("↻"), "NavRefresh");
-  connect(NavFirst, &QPushButton::clicked, this, [this] { GoToRow(0); });
-  connect(NavPrior, &QPushButton::clicked, this, [this] { GoToRow(std::max(0, currentRow() - 1)); });
-  connect(NavNext, &QPushButton::clicked, this, [this] { GoToRow(currentRow() + 1); });
-  connect(NavLast, &QPushButton::clicked, this, [this] { GoToRow(model_->rowCount() - 1); });
-  connect(NavRefresh, &QPushButton::clicked, this, [this] { reload(currentRecord(), currentRow()); });
+  DBNavigatorMaster = MakeRecordNavigator(this);
+  connect(DBNavigatorMaster.first, &QToolButton::clicked, this, [this] { GoToRow(0); });
+  connect(DBNavigatorMaster.prior, &QToolButton::clicked, this, [this] { GoToRow(std::max(0, currentRow() - 1)); });
+  connect(DBNavigatorMaster.next, &QToolButton::clicked, this, [this] { GoToRow(currentRow() + 1); });
+  connect(DBNavigatorMaster.last, &QToolButton::clicked, this, [this] { GoToRow(model_->rowCount() - 1); });
+  connect(DBNavigatorMaster.refresh, &QToolButton::clicked, this, [this] { reload(currentRecord(), currentRow()); });
 
   auto* previews = new QGridLayout;
   previews->setSpacing(6);
@@ -102,7 +91,7 @@ TFormKVSMSMessage::TFormKVSMSMessage(QWidget* parent) : ListDialog(parent) {
   auto* left = new QVBoxLayout;
   left->addWidget(DBGrid1, 1);
   auto* navRow = new QHBoxLayout;
-  for (QPushButton* b : {NavFirst, NavPrior, NavNext, NavLast, NavRefresh}) navRow->addWidget(b);
+  DBNavigatorMaster.addTo(navRow);
   navRow->addWidget(StaticTextRec);
   navRow->addStretch(1);
   left->addLayout(navRow);

@@ -10,6 +10,7 @@
 // buttons while the user's rights allow them.
 
 #include "core/data/DataSet.h"
+#include "core/ui/RecordNavigator.h"
 
 #include "core/ui/ListDialog.h"
 
@@ -36,7 +37,7 @@ class TFormKVSMSMessage : public ListDialog {
 
   QLabel* StaticTextRec = nullptr;
   std::vector<QPlainTextEdit*> MemoMessageF;  // MemoMessageF1 .. MemoMessageF6
-  QPushButton *NavFirst = nullptr, *NavPrior = nullptr, *NavNext = nullptr, *NavLast = nullptr, *NavRefresh = nullptr;
+  RecordNavigator DBNavigatorMaster;
   QPushButton* SpeedButtonAdd = nullptr;
   QPushButton* SpeedButtonRep = nullptr;
   QPushButton* SpeedButtonDel = nullptr;

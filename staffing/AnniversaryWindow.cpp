@@ -9,6 +9,7 @@
 #include "core/lib/Settings.h"
 #include "core/lib/TextHelpers.h"
 #include "core/ui/GridLayout.h"
+#include "core/ui/RecordNavigator.h"
 #include "core/ui/WindowSettings.h"
 #include "core/ui/xEdit.h"
 #include "core/ui/xTable.h"
@@ -105,29 +106,18 @@ TFormKVDays::TFormKVDays(QWidget* parent) : QDialog(parent) {
     if (mode_ == Mode::View) ShowAnniversary();
   });
 
-  auto nav = [this](const QString& text) {
-    auto* b = new QPushButton(text, this);
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setFixedWidth(36);
-    return b;
-  };
-  NavFirst = nav(QStringLiteral("|◀"));
-  NavPrior = nav(QStringLiteral("◀"));
-  NavNext = nav(QStringLiteral("▶"));
-  NavLast = nav(QStringLiteral("▶|"));
-  NavRefresh = nav(QStringLiteral("↻"));
+  DBNavigatorMaster = MakeRecordNavigator(this);
   LabelCount = new QLabel(this);
   LabelCount->setObjectName(QStringLiteral("LabelCount"));
   auto* navRow = new QHBoxLayout;
-  for (QPushButton* b : {NavFirst, NavPrior, NavNext, NavLast, NavRefresh}) navRow->addWidget(b);
+  DBNavigatorMaster.addTo(navRow);
   navRow->addStretch();
   navRow->addWidget(LabelCount);
-  connect(NavFirst, &QPushButton::clicked, this, [this] { GoToRow(0); });
-  connect(NavPrior, &QPushButton::clicked, this, [this] { GoToRow(DBGrid1->currentIndex().row() - 1); });
-  connect(NavNext, &QPushButton::clicked, this, [this] { GoToRow(DBGrid1->currentIndex().row() + 1); });
-  connect(NavLast, &QPushButton::clicked, this, [this] { GoToRow(model_->rowCount() - 1); });
-  connect(NavRefresh, &QPushButton::clicked, this, [this] {
+  connect(DBNavigatorMaster.first, &QToolButton::clicked, this, [this] { GoToRow(0); });
+  connect(DBNavigatorMaster.prior, &QToolButton::clicked, this, [this] { GoToRow(DBGrid1->currentIndex().row() - 1); });
+  connect(DBNavigatorMaster.next, &QToolButton::clicked, this, [this] { GoToRow(DBGrid1->currentIndex().row() + 1); });
+  connect(DBNavigatorMaster.last, &QToolButton::clicked, this, [this] { GoToRow(model_->rowCount() - 1); });
+  connect(DBNavigatorMaster.refresh, &QToolButton::clicked, this, [this] {
     const int row = DBGrid1->currentIndex().row();
     reload(row >= 0 && row < model_->rows().size() ? model_->rows()[row].recno : 0);
     ShowAnniversary();
@@ -314,7 +304,7 @@ void TFormKVDays::EnterViewMode() {
   const bool open = days_.isOpen();
   GroupEdit->setTitle(QStringLiteral("자료조회"));
   DBGrid1->setEnabled(true);
-  for (QPushButton* b : {NavFirst, NavPrior, NavNext, NavLast, NavRefresh}) b->setEnabled(true);
+  DBNavigatorMaster.setEnabled(true);
   BitBtnNew->setEnabled(open && HasAddRight());
   BitBtnEdit->setEnabled(open && HasEditRight());
   BitBtnDelete->setEnabled(open && HasDeleteRight());
@@ -333,9 +323,8 @@ void TFormKVDays::EnterEditMode(Mode mode) {
   mode_ = mode;
   GroupEdit->setTitle(mode == Mode::New ? QStringLiteral("신규입력") : QStringLiteral("자료수정"));
   DBGrid1->setEnabled(false);
-  for (QPushButton* b : {NavFirst, NavPrior, NavNext, NavLast, NavRefresh, BitBtnNew, BitBtnEdit, BitBtnDelete,
-                         BitBtnClose})
-    b->setEnabled(false);
+  DBNavigatorMaster.setEnabled(false);
+  for (QPushButton* b : {BitBtnNew, BitBtnEdit, BitBtnDelete, BitBtnClose}) b->setEnabled(false);
   for (TxEdit* e : {xEditDate, xEditYang, xEditContent, xEditNote}) {
     e->setReadOnly(false);
     e->SetColor(Qt::white);

@@ -9,6 +9,7 @@
 // cascade deletes use PostPlannerLine (AnniversaryPlanner.h) without the window.
 
 #include "core/data/DataSet.h"
+#include "core/ui/RecordNavigator.h"
 
 #include <QDialog>
 #include <QString>
@@ -77,11 +78,7 @@ class TFormKVDays : public QDialog {
   QPushButton* BitBtnClose = nullptr;
   QPushButton* BitBtnSave = nullptr;
   QPushButton* BitBtnCancel = nullptr;
-  QPushButton* NavFirst = nullptr;
-  QPushButton* NavPrior = nullptr;
-  QPushButton* NavNext = nullptr;
-  QPushButton* NavLast = nullptr;
-  QPushButton* NavRefresh = nullptr;
+  RecordNavigator DBNavigatorMaster;
 
  protected:
   void showEvent(QShowEvent* e) override;

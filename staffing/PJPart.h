@@ -22,6 +22,7 @@
 // The dialogs it opens are reached through the hooks below (their defaults open the
 // program's dialogs), so that tests can stand in for them.
 
+#include "core/ui/RecordNavigator.h"
 #include "staffing/MemberRegister.h"
 
 #include <QString>
@@ -41,7 +42,11 @@ class QPlainTextEdit;
 class QPushButton;
 class QTableView;
 class TxEdit;
+class TxZipCode;
 struct PostCodePick;
+namespace xbase {
+class Cursor;
+}
 
 class TFormPJPart : public QWidget {
   Q_OBJECT
@@ -161,11 +166,7 @@ class TFormPJPart : public QWidget {
   QPushButton* SpeedButtonDoc = nullptr;
   QPushButton* SpeedButtonTel = nullptr;
   QPushButton* SpeedButtonSms = nullptr;
-  QPushButton* NavFirst = nullptr;
-  QPushButton* NavPrior = nullptr;
-  QPushButton* NavNext = nullptr;
-  QPushButton* NavLast = nullptr;
-  QPushButton* NavRefresh = nullptr;
+  RecordNavigator DBNavigatorMaster;
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -191,6 +192,13 @@ class TFormPJPart : public QWidget {
   void showOrder();
   void markPhone(const QString& telephone);
   void takeAddress(const PostCodePick& pick);
+  void takeAddress(const TxZipCode& zip);
+  // Runs `step` on the member cursor in view mode (an engine error is told), then
+  // shows the member it stands on.
+  void stepMembers(const std::function<void(xbase::Cursor&)>& step);
+  // Opens a window that works on the member table (sort, list), then counts and
+  // shows afresh.
+  void openOverMembers(const std::function<void(QWidget*, DataSet&)>& window);
   void runPending();
   void readRights();  // the user's rights, read at each show
   bool openTables();

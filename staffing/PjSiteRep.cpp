@@ -13,6 +13,7 @@
 #include "core/ui/DataSetGridModel.h"
 #include "core/ui/ListGrid.h"
 #include "core/ui/ListWindow.h"
+#include "core/ui/RecordNavigator.h"
 #include "core/ui/WindowSettings.h"
 #include "engine/xbase/Cursor.h"
 #include "sms/DataSetRecordSource.h"
@@ -152,24 +153,12 @@ TFormPjSiteRep::TFormPjSiteRep(QWidget* parent) : QWidget(parent) {
   StaticTextRec = NewCounterLabel(this, 150);
   StaticTextRec->setFixedSize(150, 28);
 
-  auto nav = [this](const QString& text, const char* name) {
-    auto* b = new QToolButton(this);
-    b->setText(text);
-    b->setObjectName(QLatin1String(name));
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setFixedSize(32, 28);
-    return b;
-  };
-  NavFirst = nav(QStringLiteral("|◀"), "NavFirst");
-  NavPrior = nav(QStringLiteral("◀"), "NavPrior");
-  NavNext = nav(QStringLiteral("▶"), "NavNext");
-  NavLast = nav(QStringLiteral("▶|"), "NavLast");
-  NavRefresh = nav(QStringLiteral("↻"), "NavRefresh");
-  connect(NavFirst, &QToolButton::clicked, this, [this] { GoToRow(0); });
-  connect(NavPrior, &QToolButton::clicked, this, [this] { GoToRow(std::max(0, currentRow() - 1)); });
-  connect(NavNext, &QToolButton::clicked, this, [this] { GoToRow(currentRow() + 1); });
-  connect(NavLast, &QToolButton::clicked, this, [this] { GoToRow(model_->rowCount() - 1); });
-  connect(NavRefresh, &QToolButton::clicked, this, [this] { Refresh(); });
+  DBNavigatorMaster = MakeRecordNavigator(this);
+  connect(DBNavigatorMaster.first, &QToolButton::clicked, this, [this] { GoToRow(0); });
+  connect(DBNavigatorMaster.prior, &QToolButton::clicked, this, [this] { GoToRow(std::max(0, currentRow() - 1)); });
+  connect(DBNavigatorMaster.next, &QToolButton::clicked, this, [this] { GoToRow(currentRow() + 1); });
+  connect(DBNavigatorMaster.last, &QToolButton::clicked, this, [this] { GoToRow(model_->rowCount() - 1); });
+  connect(DBNavigatorMaster.refresh, &QToolButton::clicked, this, [this] { Refresh(); });
 
   auto button = [this](const QString& text, const char* name, auto slot) {
     auto* b = new QPushButton(text, this);
@@ -224,7 +213,7 @@ TFormPjSiteRep::TFormPjSiteRep(QWidget* parent) : QWidget(parent) {
   }
 
   auto* top = new QHBoxLayout;
-  for (QToolButton* b : {NavFirst, NavPrior, NavNext, NavLast, NavRefresh}) top->addWidget(b);
+  DBNavigatorMaster.addTo(top);
   top->addWidget(StaticTextRec);
   top->addSpacing(12);
   top->addWidget(LabelHint);

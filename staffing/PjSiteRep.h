@@ -15,6 +15,7 @@
 // disabled; only the progress window's stop works.
 
 #include "core/data/DataSet.h"
+#include "core/ui/RecordNavigator.h"
 #include "staffing/SiteLedger.h"
 
 #include <QWidget>
@@ -81,7 +82,7 @@ class TFormPjSiteRep : public QWidget {
   QTableView* DBGrid1 = nullptr;
   QLabel* StaticTextRec = nullptr;
   QMenu* PopupMenu = nullptr;
-  QToolButton *NavFirst = nullptr, *NavPrior = nullptr, *NavNext = nullptr, *NavLast = nullptr, *NavRefresh = nullptr;
+  RecordNavigator DBNavigatorMaster;
   QPushButton *BitBtnSeq = nullptr, *BitBtnAuto = nullptr, *BitBtnSeek = nullptr, *BitBtnSort = nullptr,
               *BitBtnInfo = nullptr, *BitBtnCard = nullptr, *BitBtnRep = nullptr, *BitBtnMulty = nullptr,
               *BitBtnScopeClear = nullptr, *BitBtnPrtDM = nullptr, *BitBtnSMS = nullptr, *BitBtnMail = nullptr,

@@ -6,6 +6,7 @@
 #include "core/ui/DataSetGridModel.h"
 #include "core/ui/ListGrid.h"
 #include "core/ui/ListWindow.h"
+#include "core/ui/RecordNavigator.h"
 #include "core/ui/WindowSettings.h"
 #include "core/ui/WindowSize.h"
 #include "staffing/MasterDelete.h"
@@ -84,25 +85,13 @@ TFormRecordList::TFormRecordList(const RecordListFamily& family, QWidget* parent
 
   auto* bottom = new QHBoxLayout;
   if (family.navigator) {
-    auto nav = [this](const QString& text, const char* name) {
-      auto* b = new QPushButton(text, this);
-      b->setObjectName(QLatin1String(name));
-      b->setAutoDefault(false);
-      b->setFocusPolicy(Qt::NoFocus);
-      b->setFixedSize(36, 30);
-      return b;
-    };
-    NavFirst = nav(QStringLiteral("|◀"), "NavFirst");
-    NavPrior = nav(QStringLiteral("◀"), "NavPrior");
-    NavNext = nav(QStringLiteral("▶"), "NavNext");
-    NavLast = nav(QStringLiteral("▶|"), "NavLast");
-    NavRefresh = nav(QStringLiteral("↻"), "NavRefresh");
-    for (QPushButton* b : {NavFirst, NavPrior, NavNext, NavLast, NavRefresh}) bottom->addWidget(b);
-    connect(NavFirst, &QPushButton::clicked, this, [this] { GoToRow(0); });
-    connect(NavPrior, &QPushButton::clicked, this, [this] { GoToRow(std::max(0, currentRow() - 1)); });
-    connect(NavNext, &QPushButton::clicked, this, [this] { GoToRow(currentRow() + 1); });
-    connect(NavLast, &QPushButton::clicked, this, [this] { GoToRow(model_->rowCount() - 1); });
-    connect(NavRefresh, &QPushButton::clicked, this, [this] { Refresh(); });
+    DBNavigatorMaster = MakeRecordNavigator(this);
+    DBNavigatorMaster.addTo(bottom);
+    connect(DBNavigatorMaster.first, &QToolButton::clicked, this, [this] { GoToRow(0); });
+    connect(DBNavigatorMaster.prior, &QToolButton::clicked, this, [this] { GoToRow(std::max(0, currentRow() - 1)); });
+    connect(DBNavigatorMaster.next, &QToolButton::clicked, this, [this] { GoToRow(currentRow() + 1); });
+    connect(DBNavigatorMaster.last, &QToolButton::clicked, this, [this] { GoToRow(model_->rowCount() - 1); });
+    connect(DBNavigatorMaster.refresh, &QToolButton::clicked, this, [this] { Refresh(); });
   }
   bottom->addWidget(StaticTextRec);
   bottom->addStretch();

@@ -22,6 +22,7 @@
 
 #include "core/ui/GridLayout.h"
 #include "core/ui/ListDialog.h"
+#include "core/ui/RecordNavigator.h"
 
 #include <QString>
 #include <QVector>
@@ -78,11 +79,7 @@ class TFormRecordList : public ListDialog {
   QPushButton* BitBtnSort = nullptr;
   QPushButton* BitBtnPrt = nullptr;
   QPushButton* BitBtnExit = nullptr;
-  QPushButton* NavFirst = nullptr;
-  QPushButton* NavPrior = nullptr;
-  QPushButton* NavNext = nullptr;
-  QPushButton* NavLast = nullptr;
-  QPushButton* NavRefresh = nullptr;
+  RecordNavigator DBNavigatorMaster;
 
  protected:
   void done(int result) override;

@@ -24,6 +24,7 @@
 // was asked about.
 
 #include "core/ui/GridLayout.h"
+#include "core/ui/RecordNavigator.h"
 #include "staffing/SiteTeamRegister.h"
 
 #include <QMap>
@@ -138,11 +139,7 @@ class SiteTeamForm : public QWidget {
   QPushButton* SpeedButtonTEL = nullptr;
   QPushButton* SpeedButtonMAL = nullptr;
   QPushButton* SpeedButtonPRT = nullptr;
-  QToolButton* NavFirst = nullptr;
-  QToolButton* NavPrior = nullptr;
-  QToolButton* NavNext = nullptr;
-  QToolButton* NavLast = nullptr;
-  QToolButton* NavRefresh = nullptr;
+  RecordNavigator DBNavigatorMaster;
 
  protected:
   SiteTeamForm(const RegisterKind& kind, const QString& caption, const QString& positionKey,

@@ -20,6 +20,7 @@
 #include "core/ui/GridLayout.h"
 #include "core/ui/ListGrid.h"
 #include "core/ui/ListWindow.h"
+#include "core/ui/RecordNavigator.h"
 #include "core/ui/WindowSettings.h"
 #include "platform/CashApprovalLibrary.h"
 
@@ -128,30 +129,18 @@ TFormKVECash::TFormKVECash(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(SpeedButtonSet, &QPushButton::clicked, this, [this] { OpenSettings(); });
 
   // The navigator.
-  auto nav = [this](const QString& text, const QString& hint, const char* name) {
-    auto* b = new QPushButton(text, this);
-    b->setObjectName(QLatin1String(name));
-    b->setToolTip(hint);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setFixedSize(34, 32);
-    return b;
-  };
-  QPushButton* first = nav(QStringLiteral("|◀"), QStringLiteral("맨처음"), "NavFirst");
-  QPushButton* prior = nav(QStringLiteral("◀"), QStringLiteral("이전"), "NavPrior");
-  QPushButton* next = nav(QStringLiteral("▶"), QStringLiteral("다음"), "NavNext");
-  QPushButton* last = nav(QStringLiteral("▶|"), QStringLiteral("마지막"), "NavLast");
-  QPushButton* refresh = nav(QStringLiteral("↻"), QStringLiteral("새로고침"), "NavRefresh");
+  const RecordNavigator nav = MakeRecordNavigator(this);
   auto goRow = [this](int row) {
     if (model_->rowCount() == 0) return;
     row = std::clamp(row, 0, model_->rowCount() - 1);
     DBGrid1->setCurrentIndex(model_->index(row, std::max(0, DBGrid1->currentIndex().column())));
     DBGrid1->scrollTo(DBGrid1->currentIndex());
   };
-  connect(first, &QPushButton::clicked, this, [goRow] { goRow(0); });
-  connect(prior, &QPushButton::clicked, this, [this, goRow] { goRow(DBGrid1->currentIndex().row() - 1); });
-  connect(next, &QPushButton::clicked, this, [this, goRow] { goRow(DBGrid1->currentIndex().row() + 1); });
-  connect(last, &QPushButton::clicked, this, [this, goRow] { goRow(model_->rowCount() - 1); });
-  connect(refresh, &QPushButton::clicked, this, [this] { Refresh(); });
+  connect(nav.first, &QToolButton::clicked, this, [goRow] { goRow(0); });
+  connect(nav.prior, &QToolButton::clicked, this, [this, goRow] { goRow(DBGrid1->currentIndex().row() - 1); });
+  connect(nav.next, &QToolButton::clicked, this, [this, goRow] { goRow(DBGrid1->currentIndex().row() + 1); });
+  connect(nav.last, &QToolButton::clicked, this, [this, goRow] { goRow(model_->rowCount() - 1); });
+  connect(nav.refresh, &QToolButton::clicked, this, [this] { Refresh(); });
 
   auto* hint = new QLabel(QStringLiteral("마우스 우측버튼을 클릭하면 숨어있는 기능이 보입니다"), this);
   hint->setStyleSheet(QStringLiteral("color: #505050;"));
@@ -164,7 +153,7 @@ TFormKVECash::TFormKVECash(QWidget* parent) : QWidget(parent, Qt::Window) {
   top->addStretch();
   top->addWidget(SpeedButtonExt);
   auto* bottom = new QHBoxLayout;
-  for (QPushButton* b : {first, prior, next, last, refresh}) bottom->addWidget(b);
+  nav.addTo(bottom);
   bottom->addWidget(StaticTextRec);
   bottom->addSpacing(12);
   bottom->addWidget(hint);

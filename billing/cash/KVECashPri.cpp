@@ -12,6 +12,7 @@
 #include "core/ui/GridLayout.h"
 #include "core/ui/ListGrid.h"
 #include "core/ui/ListWindow.h"
+#include "core/ui/RecordNavigator.h"
 #include "core/ui/WindowSettings.h"
 
 #include <QAction>
@@ -53,21 +54,11 @@ TFormKVECashPri::TFormKVECashPri(QWidget* parent) : QWidget(parent, Qt::Window) 
 
   StaticTextRec = NewCounterLabel(this, 100);
 
-  auto nav = [this](const QString& text, const char* name) {
-    auto* b = new QPushButton(text, this);
-    b->setObjectName(QLatin1String(name));
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setFixedSize(36, 30);
-    return b;
-  };
-  QPushButton* first = nav(QStringLiteral("|◀"), "NavFirst");
-  QPushButton* prior = nav(QStringLiteral("◀"), "NavPrior");
-  QPushButton* next = nav(QStringLiteral("▶"), "NavNext");
-  QPushButton* last = nav(QStringLiteral("▶|"), "NavLast");
-  connect(first, &QPushButton::clicked, this, [this] { goRow(0); });
-  connect(prior, &QPushButton::clicked, this, [this] { goRow(DBGrid1->currentIndex().row() - 1); });
-  connect(next, &QPushButton::clicked, this, [this] { goRow(DBGrid1->currentIndex().row() + 1); });
-  connect(last, &QPushButton::clicked, this, [this] { goRow(model_->rowCount() - 1); });
+  const RecordNavigator nav = MakeRecordNavigator(this, NavigatorRefresh::Without);
+  connect(nav.first, &QToolButton::clicked, this, [this] { goRow(0); });
+  connect(nav.prior, &QToolButton::clicked, this, [this] { goRow(DBGrid1->currentIndex().row() - 1); });
+  connect(nav.next, &QToolButton::clicked, this, [this] { goRow(DBGrid1->currentIndex().row() + 1); });
+  connect(nav.last, &QToolButton::clicked, this, [this] { goRow(model_->rowCount() - 1); });
 
   BitBtnExit = new QPushButton(QStringLiteral("확인[Esc]"), this);
   BitBtnExit->setObjectName(QStringLiteral("BitBtnExit"));
@@ -75,7 +66,7 @@ TFormKVECashPri::TFormKVECashPri(QWidget* parent) : QWidget(parent, Qt::Window) 
   connect(BitBtnExit, &QPushButton::clicked, this, [this] { close(); });
 
   auto* bottom = new QHBoxLayout;
-  for (QPushButton* b : {first, prior, next, last}) bottom->addWidget(b);
+  nav.addTo(bottom);
   bottom->addWidget(StaticTextRec);
   bottom->addStretch();
   bottom->addWidget(BitBtnExit);

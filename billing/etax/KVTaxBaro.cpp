@@ -14,6 +14,7 @@
 #include "core/print/PrintForm.h"
 #include "core/ui/DataSetGridModel.h"
 #include "core/ui/ListGrid.h"
+#include "core/ui/RecordNavigator.h"
 #include "core/ui/WindowSettings.h"
 #include "core/ui/xEdit.h"
 #include "engine/xbase/Error.h"
@@ -175,18 +176,15 @@ QWidget* TFormKVTaxBaro::buildSendPage() {
   connect(PopUpReset, &QAction::triggered, this, [] { ResetGridLayout(QString::fromLatin1(kLayoutKey)); });
 
   auto* nav = new QHBoxLayout;
-  const QList<QPair<QString, std::function<void()>>> moves{
-      {QStringLiteral("|◀"), [this] { DBGrid1->selectRow(0); }},
-      {QStringLiteral("◀"), [this] { DBGrid1->selectRow(std::max(0, DBGrid1->currentIndex().row() - 1)); }},
-      {QStringLiteral("▶"), [this] { DBGrid1->selectRow(std::min(model_->rowCount() - 1, DBGrid1->currentIndex().row() + 1)); }},
-      {QStringLiteral("▶|"), [this] { DBGrid1->selectRow(model_->rowCount() - 1); }},
-      {QStringLiteral("새로고침"), [this] { reloadList(); }}};
-  for (const auto& [caption, action] : moves) {
-    auto* b = new QPushButton(caption, page);
-    b->setFocusPolicy(Qt::NoFocus);
-    connect(b, &QPushButton::clicked, this, action);
-    nav->addWidget(b);
-  }
+  const RecordNavigator moves = MakeRecordNavigator(page);
+  connect(moves.first, &QToolButton::clicked, this, [this] { DBGrid1->selectRow(0); });
+  connect(moves.prior, &QToolButton::clicked, this,
+          [this] { DBGrid1->selectRow(std::max(0, DBGrid1->currentIndex().row() - 1)); });
+  connect(moves.next, &QToolButton::clicked, this,
+          [this] { DBGrid1->selectRow(std::min(model_->rowCount() - 1, DBGrid1->currentIndex().row() + 1)); });
+  connect(moves.last, &QToolButton::clicked, this, [this] { DBGrid1->selectRow(model_->rowCount() - 1); });
+  connect(moves.refresh, &QToolButton::clicked, this, [this] { reloadList(); });
+  moves.addTo(nav);
   nav->addStretch();
   SpeedButtonSend = commandButton(page, "SpeedButtonSend", QStringLiteral("바로빌로 전송[F5]"),
                                   QStringLiteral("연동예정, 수정예정, 삭제예정인 대상들을 바로빌로 전송합니다"));

@@ -15,6 +15,7 @@
 #include "core/lib/TextHelpers.h"
 #include "core/ui/GridLayout.h"
 #include "core/ui/ListGrid.h"
+#include "core/ui/RecordNavigator.h"
 #include "core/ui/ShellServices.h"
 #include "core/ui/WindowSettings.h"
 #include "engine/xbase/Cursor.h"
@@ -206,29 +207,17 @@ void TFormKVTaxMain::build() {
   StaticTextRec->setFrameShadow(QFrame::Sunken);
   StaticTextRec->setMinimumWidth(150);
   StaticTextRec->setAlignment(Qt::AlignCenter);
-  auto nav = [this](const char* name, const QString& text, const QString& hint) {
-    auto* b = new QPushButton(text, this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hint);
-    b->setFixedWidth(36);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-  };
-  NavFirst = nav("NavFirst", QStringLiteral("|◀"), QStringLiteral("처음"));
-  NavPrior = nav("NavPrior", QStringLiteral("◀"), QStringLiteral("이전"));
-  NavNext = nav("NavNext", QStringLiteral("▶"), QStringLiteral("다음"));
-  NavLast = nav("NavLast", QStringLiteral("▶|"), QStringLiteral("마지막"));
-  NavRefresh = nav("NavRefresh", QStringLiteral("↻"), QStringLiteral("새로고침"));
-  connect(NavFirst, &QPushButton::clicked, this, [this] { moveRow(0); });
-  connect(NavPrior, &QPushButton::clicked, this, [this] { moveRow(taxdoc::CurrentGridRow(DBGrid1) - 1); });
-  connect(NavNext, &QPushButton::clicked, this, [this] { moveRow(taxdoc::CurrentGridRow(DBGrid1) + 1); });
-  connect(NavLast, &QPushButton::clicked, this, [this] { moveRow(model_->rowCount() - 1); });
-  connect(NavRefresh, &QPushButton::clicked, this, [this] { RefreshList(); });
+  DBNavigatorMaster = MakeRecordNavigator(this);
+  connect(DBNavigatorMaster.first, &QToolButton::clicked, this, [this] { moveRow(0); });
+  connect(DBNavigatorMaster.prior, &QToolButton::clicked, this, [this] { moveRow(taxdoc::CurrentGridRow(DBGrid1) - 1); });
+  connect(DBNavigatorMaster.next, &QToolButton::clicked, this, [this] { moveRow(taxdoc::CurrentGridRow(DBGrid1) + 1); });
+  connect(DBNavigatorMaster.last, &QToolButton::clicked, this, [this] { moveRow(model_->rowCount() - 1); });
+  connect(DBNavigatorMaster.refresh, &QToolButton::clicked, this, [this] { RefreshList(); });
 
   auto* top = new QHBoxLayout;
   top->addWidget(LabelHint, 1);
   top->addWidget(StaticTextRec);
-  for (QPushButton* b : {NavFirst, NavPrior, NavNext, NavLast, NavRefresh}) top->addWidget(b);
+  DBNavigatorMaster.addTo(top);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(commands);

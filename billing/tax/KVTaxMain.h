@@ -15,6 +15,7 @@
 #include "billing/tax/TaxHooks.h"
 #include "billing/tax/TaxSettings.h"
 #include "core/data/DataSet.h"
+#include "core/ui/RecordNavigator.h"
 
 #include <QString>
 #include <QWidget>
@@ -122,11 +123,7 @@ class TFormKVTaxMain : public QWidget {
   QTableView* DBGrid1 = nullptr;
   QLabel* StaticTextRec = nullptr;
   QLabel* LabelHint = nullptr;
-  QPushButton* NavFirst = nullptr;
-  QPushButton* NavPrior = nullptr;
-  QPushButton* NavNext = nullptr;
-  QPushButton* NavLast = nullptr;
-  QPushButton* NavRefresh = nullptr;
+  RecordNavigator DBNavigatorMaster;
   QPushButton* SpeedButtonAdd = nullptr;
   QPushButton* SpeedButtonRep = nullptr;
   QPushButton* SpeedButtonSek = nullptr;

@@ -10,6 +10,7 @@
 #include "core/lib/TextHelpers.h"
 #include "core/print/DBF2Excel.h"
 #include "core/ui/GridLayout.h"
+#include "core/ui/RecordNavigator.h"
 #include "core/ui/WindowSettings.h"
 #include "engine/xbase/Cursor.h"
 #include "engine/xbase/Expression.h"
@@ -68,24 +69,12 @@ TFormKVTaxPri::TFormKVTaxPri(QWidget* parent) : QWidget(parent) {
   StaticTextRec->setMinimumWidth(110);
   StaticTextRec->setAlignment(Qt::AlignCenter);
 
-  auto navButton = [this](const char* name, const QString& text, const QString& hint) {
-    auto* b = new QPushButton(text, this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hint);
-    b->setFixedWidth(34);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-  };
-  NavFirst = navButton("NavFirst", QStringLiteral("|◀"), QStringLiteral("처음"));
-  NavPrior = navButton("NavPrior", QStringLiteral("◀"), QStringLiteral("이전"));
-  NavNext = navButton("NavNext", QStringLiteral("▶"), QStringLiteral("다음"));
-  NavLast = navButton("NavLast", QStringLiteral("▶|"), QStringLiteral("마지막"));
-  NavRefresh = navButton("NavRefresh", QStringLiteral("↻"), QStringLiteral("새로고침"));
-  connect(NavFirst, &QPushButton::clicked, this, [this] { move(0); });
-  connect(NavPrior, &QPushButton::clicked, this, [this] { move(taxdoc::CurrentGridRow(DBGrid1) - 1); });
-  connect(NavNext, &QPushButton::clicked, this, [this] { move(taxdoc::CurrentGridRow(DBGrid1) + 1); });
-  connect(NavLast, &QPushButton::clicked, this, [this] { move(model_->rowCount() - 1); });
-  connect(NavRefresh, &QPushButton::clicked, this, [this] { LoadHistory(); });
+  DBNavigatorMaster = MakeRecordNavigator(this);
+  connect(DBNavigatorMaster.first, &QToolButton::clicked, this, [this] { move(0); });
+  connect(DBNavigatorMaster.prior, &QToolButton::clicked, this, [this] { move(taxdoc::CurrentGridRow(DBGrid1) - 1); });
+  connect(DBNavigatorMaster.next, &QToolButton::clicked, this, [this] { move(taxdoc::CurrentGridRow(DBGrid1) + 1); });
+  connect(DBNavigatorMaster.last, &QToolButton::clicked, this, [this] { move(model_->rowCount() - 1); });
+  connect(DBNavigatorMaster.refresh, &QToolButton::clicked, this, [this] { LoadHistory(); });
 
   BitBtnExit = new QPushButton(QStringLiteral("확인[Esc]"), this);
   BitBtnExit->setObjectName("BitBtnExit");
@@ -107,7 +96,7 @@ TFormKVTaxPri::TFormKVTaxPri(QWidget* parent) : QWidget(parent) {
 
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(StaticTextRec);
-  for (QPushButton* b : {NavFirst, NavPrior, NavNext, NavLast, NavRefresh}) bottom->addWidget(b);
+  DBNavigatorMaster.addTo(bottom);
   bottom->addStretch(1);
   bottom->addWidget(BitBtnExit);
   auto* layout = new QVBoxLayout(this);

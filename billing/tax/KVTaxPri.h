@@ -4,6 +4,7 @@
 // the register sets PartyName and BusinessNumber, shows it and calls LoadHistory().
 
 #include "core/data/DataSet.h"
+#include "core/ui/RecordNavigator.h"
 
 #include <QString>
 #include <QWidget>
@@ -30,11 +31,7 @@ class TFormKVTaxPri : public QWidget {
 
   QTableView* DBGrid1 = nullptr;
   QLabel* StaticTextRec = nullptr;
-  QPushButton* NavFirst = nullptr;
-  QPushButton* NavPrior = nullptr;
-  QPushButton* NavNext = nullptr;
-  QPushButton* NavLast = nullptr;
-  QPushButton* NavRefresh = nullptr;
+  RecordNavigator DBNavigatorMaster;
   QPushButton* BitBtnExit = nullptr;  // "확인[Esc]"
   QMenu* PopupMenuGrid = nullptr;
 

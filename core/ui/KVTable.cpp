@@ -5,6 +5,7 @@
 #include "core/lib/Settings.h"
 #include "core/ui/KVTableData.h"
 #include "core/ui/KVTableModel.h"
+#include "core/ui/RecordNavigator.h"
 #include "engine/xbase/Cp949Text.h"
 #include "core/ui/WindowSettings.h"
 #include "core/ui/xEdit.h"
@@ -54,25 +55,14 @@ TFormKVTable::TFormKVTable(DataSet& table, const QString& column, QWidget* paren
   DBGrid1->installEventFilter(this);
   connect(DBGrid1, &QTableView::doubleClicked, this, [this] { choose(); });
 
-  auto navButton = [this](const QString& text, const QString& hint) {
-    auto* b = new QToolButton(this);
-    b->setText(text);
-    b->setToolTip(hint);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-  };
-  NavFirst = navButton(QStringLiteral("|◀"), QStringLiteral("맨처음"));
-  NavPrior = navButton(QStringLiteral("◀"), QStringLiteral("이전"));
-  NavNext = navButton(QStringLiteral("▶"), QStringLiteral("다음"));
-  NavLast = navButton(QStringLiteral("▶|"), QStringLiteral("마지막"));
-  NavRefresh = navButton(QStringLiteral("↻"), QStringLiteral("다시 읽기"));
+  DBNavigatorMaster = MakeRecordNavigator(this);
   auto row = [this] { return DBGrid1->currentIndex().row(); };
-  connect(NavFirst, &QToolButton::clicked, this, [this] { goToRow(0); });
-  connect(NavPrior, &QToolButton::clicked, this, [this, row] { goToRow(std::max(0, row() - 1)); });
-  connect(NavNext, &QToolButton::clicked, this,
+  connect(DBNavigatorMaster.first, &QToolButton::clicked, this, [this] { goToRow(0); });
+  connect(DBNavigatorMaster.prior, &QToolButton::clicked, this, [this, row] { goToRow(std::max(0, row() - 1)); });
+  connect(DBNavigatorMaster.next, &QToolButton::clicked, this,
           [this, row] { goToRow(std::min(model_->rowCount() - 1, row() + 1)); });
-  connect(NavLast, &QToolButton::clicked, this, [this] { goToRow(model_->rowCount() - 1); });
-  connect(NavRefresh, &QToolButton::clicked, this, [this] {
+  connect(DBNavigatorMaster.last, &QToolButton::clicked, this, [this] { goToRow(model_->rowCount() - 1); });
+  connect(DBNavigatorMaster.refresh, &QToolButton::clicked, this, [this] {
     const std::uint32_t keep = CurrentRecno();
     model_->refresh();
     const int at = model_->rowOf(keep);
@@ -112,7 +102,7 @@ TFormKVTable::TFormKVTable(DataSet& table, const QString& column, QWidget* paren
   buttons->addWidget(BitBtnCancel);
   auto* navigator = new QHBoxLayout;
   navigator->addStretch(1);
-  for (QToolButton* b : {NavFirst, NavPrior, NavNext, NavLast, NavRefresh}) navigator->addWidget(b);
+  DBNavigatorMaster.addTo(navigator);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(navigator);
   layout->addWidget(DBGrid1, 1);

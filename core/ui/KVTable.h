@@ -5,6 +5,7 @@
 // On OK the chosen entry stands in LabelHelp.
 
 #include "core/data/DataSet.h"
+#include "core/ui/RecordNavigator.h"
 
 #include <QDialog>
 
@@ -33,11 +34,7 @@ class TFormKVTable : public QDialog {
   QPushButton* BitBtnOK = nullptr;
   QPushButton* BitBtnCancel = nullptr;
   // The navigator: first, prior, next, last, refresh (reads the list again).
-  QToolButton* NavFirst = nullptr;
-  QToolButton* NavPrior = nullptr;
-  QToolButton* NavNext = nullptr;
-  QToolButton* NavLast = nullptr;
-  QToolButton* NavRefresh = nullptr;
+  RecordNavigator DBNavigatorMaster;
 
   // Searches the text of the search box: from the first row, or from the row after
   // the current one.

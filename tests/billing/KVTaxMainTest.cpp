@@ -90,7 +90,7 @@ TEST(TaxRegister, OpensOnTheLastDocumentWithItsColumnsAndCounter) {
   EXPECT_EQ(w->Settings[TSGSet::SGS_BUGAPER], "10");
   EXPECT_TRUE(f.prompts->asked.empty());
   // Moving updates the counter and the header data set.
-  w->NavFirst->click();
+  w->DBNavigatorMaster.first->click();
   EXPECT_EQ(w->StaticTextRec->text(), "1 / 5");
   EXPECT_EQ(w->header().cursor().recno(), f.docs[0]);
 }
@@ -119,7 +119,7 @@ TEST(TaxRegister, SortOrderChosenIsThereAtTheNextShow) {
 TEST(TaxRegister, SpaceMarksDocumentsAndPrintsTakeOnlyThem) {
   RegisterFixture f;
   auto w = f.open();
-  w->NavFirst->click();
+  w->DBNavigatorMaster.first->click();
   QTest::keyClick(w->DBGrid1, Qt::Key_Space);  // document 1, then on to 2
   QTest::keyClick(w->DBGrid1, Qt::Key_Down);   // skip 2
   QTest::keyClick(w->DBGrid1, Qt::Key_Space);  // document 3
@@ -134,7 +134,7 @@ TEST(TaxRegister, SpaceMarksDocumentsAndPrintsTakeOnlyThem) {
     xbase::Cursor& c = r.header().cursor();
     for (c.first(); !c.eof(); c.next()) printed.push_back(c.recno());
   };
-  w->NavLast->click();
+  w->DBNavigatorMaster.last->click();
   QTest::keyClick(w.get(), Qt::Key_F7);
   EXPECT_EQ(printed, (std::vector<std::uint32_t>{f.docs[0], f.docs[2]}));
   // Afterwards the list and the current record are back.
@@ -143,7 +143,7 @@ TEST(TaxRegister, SpaceMarksDocumentsAndPrintsTakeOnlyThem) {
   EXPECT_EQ(w->currentRecord(), f.docs[4]);
 
   // Marking a marked document again clears it.
-  w->NavFirst->click();
+  w->DBNavigatorMaster.first->click();
   w->ToggleMark();
   EXPECT_EQ(w->SelectedCount, 1);
   EXPECT_EQ(f.mark(*w, 0), QString());
@@ -163,7 +163,7 @@ TEST(TaxRegister, MarksOfAnEarlierShowingDoNotCount) {
   RegisterFixture f;
   {
     auto w = f.open();
-    w->NavFirst->click();
+    w->DBNavigatorMaster.first->click();
     w->ToggleMark();
     EXPECT_EQ(f.mark(*w, 0), QStringLiteral("선택"));
     w->close();
@@ -185,7 +185,7 @@ TEST(TaxRegister, RangeFilterCounterAndSelectionWithinIt) {
   EXPECT_EQ(w->StaticTextRec->text(), "3");
   EXPECT_EQ(w->model()->rowCount(), 3);
   EXPECT_EQ(w->currentRecord(), f.docs[4]);
-  w->NavFirst->click();
+  w->DBNavigatorMaster.first->click();
   w->ToggleMark();  // document 3
   std::vector<std::uint32_t> printed;
   w->Hooks.printStatements = [&](TFormKVTaxMain& r) {
@@ -245,7 +245,7 @@ TEST(TaxRegister, CommandsStillToComeSaySo) {
 TEST(TaxRegister, DeleteAsksAndRemovesLinesAndHeader) {
   RegisterFixture f;
   auto w = f.open();
-  w->NavFirst->click();
+  w->DBNavigatorMaster.first->click();
   f.prompts->yesNoAnswers = {false};
   w->PopUpDele->trigger();
   EXPECT_EQ(f.prompts->lastText(), QStringLiteral("확실히 삭제하겠습니까 ?\r\r삭제를 할 경우 문서정보와 품목리스트 모두 삭제됩니다."));

@@ -77,7 +77,7 @@ TEST_F(MemberList, ShowsTheRegistersTableAtItsRecordWithACounter) {
   QTest::keyClick(list->DBGrid1, Qt::Key_Up);
   EXPECT_EQ(list->StaticTextRec->text(), QStringLiteral("5 / 6"));
   EXPECT_EQ(currentNumber(), QStringLiteral("123"));
-  list->NavFirst->click();
+  list->DBNavigatorMaster.first->click();
   EXPECT_EQ(list->StaticTextRec->text(), QStringLiteral("1 / 6"));
   EXPECT_EQ(currentNumber(), QStringLiteral("1"));
 

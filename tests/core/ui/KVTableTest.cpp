@@ -207,17 +207,17 @@ TEST_F(CodeListTest, PickerNavigatesRefreshesAndTitlesItsColumn) {
     QToolButton* button;
     std::uint32_t recno;
   };
-  const Step steps[] = {{picker.NavLast, 3},  {picker.NavNext, 3},  {picker.NavPrior, 2},
-                        {picker.NavFirst, 1}, {picker.NavPrior, 1}, {picker.NavNext, 2}};
+  const Step steps[] = {{picker.DBNavigatorMaster.last, 3},  {picker.DBNavigatorMaster.next, 3},  {picker.DBNavigatorMaster.prior, 2},
+                        {picker.DBNavigatorMaster.first, 1}, {picker.DBNavigatorMaster.prior, 1}, {picker.DBNavigatorMaster.next, 2}};
   for (const Step& s : steps) {
     s.button->click();
     EXPECT_EQ(picker.CurrentRecno(), s.recno) << s.button->toolTip().toStdString();
   }
   fill({"D"});  // another workstation adds an entry
-  picker.NavRefresh->click();
+  picker.DBNavigatorMaster.refresh->click();
   EXPECT_EQ(picker.model()->rowCount(), 4);
   EXPECT_EQ(picker.CurrentRecno(), 2u);  // stays where it was
-  picker.NavLast->click();
+  picker.DBNavigatorMaster.last->click();
   EXPECT_EQ(picker.CurrentRecno(), 4u);
 }
 
