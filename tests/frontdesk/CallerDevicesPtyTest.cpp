@@ -204,12 +204,13 @@ TEST(CallerDevicesPty, BoxUnpluggedAndPluggedInAgainIsReopenedAndItsNextCallReco
   ASSERT_TRUE(sim->p.waitForFinished(5000));
   sim.reset();
   ASSERT_TRUE(QTest::qWaitFor([&] { return devices.reconnecting(3); }, 10000)) << host.pane.join('|').toStdString();
-  const auto lostLine = [&] {
+  // A line of the pane that ends with the text (the box's own lines may follow it).
+  const auto paneSays = [&](const QString& end) {
     for (const QString& l : host.pane)
-      if (l.endsWith(QStringLiteral(" 연결이 끊어졌습니다. 다시 연결되면 자동으로 엽니다."))) return true;
+      if (l.endsWith(end)) return true;
     return false;
   };
-  EXPECT_TRUE(lostLine()) << host.pane.join('|').toStdString();
+  EXPECT_TRUE(paneSays(QStringLiteral(" 연결이 끊어졌습니다. 다시 연결되면 자동으로 엽니다."))) << host.pane.join('|').toStdString();
   QTest::qWait(300);  // tries while nothing is there
   EXPECT_FALSE(devices.link(3)->isOpen());
 
@@ -217,7 +218,7 @@ TEST(CallerDevicesPty, BoxUnpluggedAndPluggedInAgainIsReopenedAndItsNextCallReco
   Simulator again;
   again.start({"--model", "7", "--link", link});
   ASSERT_TRUE(again.waitFor("model 7 ready")) << again.out.toStdString();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return host.pane.last().endsWith(QStringLiteral(" 다시 연결되었습니다.")); }, 10000))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return paneSays(QStringLiteral(" 다시 연결되었습니다.")); }, 10000))
       << host.pane.join('|').toStdString();
   EXPECT_TRUE(devices.link(3)->isOpen());
   EXPECT_TRUE(again.waitFor("status poll"));  // the box was asked for what it kept
