@@ -233,9 +233,9 @@ int main(int argc, char** argv) {
       ref = std::min(ref, seconds(start));
     }
     ::close(fd);
-    std::printf("10,000 random seeks on %u records, %s open: %.3f s (%.2f us each), %d found; 10,000 random pread()s "
-                "of a record: %.3f s; ratio %.2f (aim: within %dx)\n",
-                big, shared ? "shared" : "exclusive", eng, eng * 1e6 / n, found, ref, eng / ref, shared ? 4 : 3);
+    bench::ratio(std::string("10,000 random seeks, ") + (shared ? "shared" : "exclusive") + " open (" +
+                     std::to_string(found) + " found)",
+                 eng, "10,000 random pread()s", ref, shared ? 4 : 3, "s");
   }
   // Seek on 100,000 records.
   {
@@ -270,10 +270,8 @@ int main(int argc, char** argv) {
     std::size_t pos = 0;
     for (const auto& k : keys) pos += std::size_t(std::lower_bound(sorted.begin(), sorted.end(), k) - sorted.begin());
     double ref = seconds(start) * 1e6 / double(keys.size());
-    std::printf("seek on 100,000 records: median %.2f us, p90 %.2f us (target median < 20 us); %d/%zu found; "
-                "in-memory binary search %.3f us (ratio %.0f)%s\n",
-                us[us.size() / 2], us[us.size() * 9 / 10], found, keys.size(), ref, us[us.size() / 2] / ref,
-                pos == 0 ? " " : "");
+    bench::limit("seek on 100,000 records, median (" + std::to_string(found) + " found)", us[us.size() / 2],
+                 "in-memory binary search" + std::string(pos == 0 ? " " : ""), ref, 20, "us");
   }
   // 10,000 appends with full commit and 3 tags against write+fsync of the same bytes.
   {
@@ -318,9 +316,9 @@ int main(int argc, char** argv) {
       ref += seconds(start);
     }
     ::close(fd);
-    std::printf("appends with full commit and 3 tags: %d in %.2f s = %.0f/s; write+fsync loop %.0f/s; ratio %.2f "
-                "(aim: at least 0.8)\n",
-                n, eng, n / eng, n / ref, (n / eng) / (n / ref));
+    // At least 0.8 of the loop's rate: within 1.25 times its time.
+    bench::ratio("appends with full commit and 3 tags (" + std::to_string(n) + ")", eng, "write+fsync loop", ref, 1.25,
+                 "s");
   }
   // Appends at normal commit with 3 tags (append, three fields, unlock: the call log's
   // way) against the writes any such append must make: the record, the count and
@@ -365,9 +363,8 @@ int main(int argc, char** argv) {
       ref += seconds(start);
     }
     ::close(fd);
-    std::printf("appends with normal commit and 3 tags: %d, %.2f us each; the writes they must make %.2f us; ratio %.1f "
-                "(aim: 10 us each)\n",
-                n, eng * 1e6 / n, ref * 1e6 / n, eng / ref);
+    bench::limit("append with normal commit and 3 tags, each", eng * 1e6 / n, "the writes it must make", ref * 1e6 / n,
+                 10, "us");
   }
   std::filesystem::remove_all(dir);
   return 0;
