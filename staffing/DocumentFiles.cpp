@@ -87,6 +87,23 @@ bool copyWhole(const QString& from, const QString& to, QString* error) {
   return true;
 }
 
+// Every file name of the document table with its owner's key (right-trimmed), in
+// record order; nothing when the table does not exist.
+template <class F>
+void forEachDocumentName(const QString& dataFolder, F f) {
+  if (!tableExists(dataFolder)) return;
+  DataSet table;
+  OpenDocumentTable(dataFolder, table, false, false);
+  xbase::Cursor& c = table.cursor();
+  c.setOrder(0);
+  for (c.first(); !c.eof(); c.next()) {
+    const QString owner = TrimRightText(table.text("KVDOC01"));
+    for (int n = 1; n <= kSlotCount; ++n) {
+      const QString name = table.trimmed(fieldName(n, '2').constData());
+      if (!name.isEmpty()) f(owner, name);
+    }
+  }
+}
 }  // namespace
 
 QString StoredDocumentPath() {
@@ -131,18 +148,9 @@ QString FindDocument(const QString& dataFolder, const QString& folder, const QSt
 
 QStringList AttachedDocumentsIn(const QString& dataFolder, const QString& folder) {
   QStringList names;
-  if (!tableExists(dataFolder)) return names;
-  DataSet table;
-  OpenDocumentTable(dataFolder, table, false, false);
-  xbase::Cursor& c = table.cursor();
-  c.setOrder(0);
-  for (c.first(); !c.eof(); c.next()) {
-    for (int n = 1; n <= kSlotCount; ++n) {
-      const QString name = table.trimmed(fieldName(n, '2').constData());
-      if (name.isEmpty() || names.contains(name)) continue;
-      if (QFileInfo(DocumentPath(folder, name)).isFile()) names << name;
-    }
-  }
+  forEachDocumentName(dataFolder, [&](const QString&, const QString& name) {
+    if (!names.contains(name) && QFileInfo(DocumentPath(folder, name)).isFile()) names << name;
+  });
   return names;
 }
 
@@ -222,18 +230,10 @@ QVector<DocumentSlot> LoadDocumentSlots(const QString& dataFolder, const QString
 
 QStringList DocumentNamesOfOtherOwners(const QString& dataFolder, const QString& ownerKey) {
   QStringList names;
-  if (!tableExists(dataFolder)) return names;
-  DataSet table;
-  OpenDocumentTable(dataFolder, table, false, false);
-  xbase::Cursor& c = table.cursor();
-  c.setOrder(0);
-  for (c.first(); !c.eof(); c.next()) {
-    if (TrimRightText(table.text("KVDOC01")) == TrimRightText(ownerKey)) continue;
-    for (int n = 1; n <= kSlotCount; ++n) {
-      const QString name = table.trimmed(fieldName(n, '2').constData());
-      if (!name.isEmpty()) names << name;
-    }
-  }
+  const QString owner = TrimRightText(ownerKey);
+  forEachDocumentName(dataFolder, [&](const QString& key, const QString& name) {
+    if (key != owner) names << name;
+  });
   return names;
 }
 
