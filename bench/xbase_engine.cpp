@@ -33,6 +33,33 @@ std::vector<FieldDef> callLogFields() {
           {"CIDSNUM", FieldType::Character, 23, 0}};
 }
 
+// An empty call log with the three tags of the real one; returns its record length.
+int createTaggedCallLog(const std::string& path) {
+  auto t = Table::create(path, callLogFields());
+  t->buildTags({{"CIDDATE", "CIDDATE+CIDTIME", false}, {"CIDSERI", "CIDSERI+CIDDATE+CIDTIME", false},
+                {"CIDSNUM", "CIDSNUM", false}});
+  return t->recordLength();
+}
+
+// The fields an appended call sets, resolved once.
+struct CallFields {
+  explicit CallFields(Cursor& c) : date(c.field("CIDDATE")), time(c.field("CIDTIME")), snum(c.field("CIDSNUM")) {}
+  Field date, time, snum;
+};
+
+// One call appended the call log's way (three fields, then unlock), committed first
+// when asked.
+void appendCall(Cursor& c, const CallFields& f, int i, bool commit) {
+  char b[32];
+  std::snprintf(b, sizeof b, "c%09d", i);
+  c.append();
+  c.setString(f.date, "2024.05.01");
+  c.setString(f.time, "12:00");
+  c.setString(f.snum, b);
+  if (commit) c.commit();
+  c.unlockRecord();
+}
+
 // A call-log table of n records written in bulk (the fixture, not a measurement).
 void makeCallLog(const std::string& path, std::uint32_t n) {
   std::filesystem::remove(path);
@@ -278,17 +305,11 @@ int main(int argc, char** argv) {
     const std::string path = dir + "/APP.DBF";
     std::filesystem::remove(path);
     const int n = small ? 1000 : 10000;
-    int recLen;
-    {
-      auto t = Table::create(path, callLogFields());
-      t->buildTags({{"CIDDATE", "CIDDATE+CIDTIME", false}, {"CIDSERI", "CIDSERI+CIDDATE+CIDTIME", false},
-                    {"CIDSNUM", "CIDSNUM", false}});
-      recLen = t->recordLength();
-    }
+    const int recLen = createTaggedCallLog(path);
     auto t = Table::open(path, OpenMode::Shared);
     t->setCommitLevel(CommitLevel::Full);
     Cursor c(t);
-    const Field date = c.field("CIDDATE"), time = c.field("CIDTIME"), snum = c.field("CIDSNUM");
+    const CallFields fields(c);
     const std::string plain = dir + "/PLAIN.BIN";
     int fd = ::open(plain.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
     std::vector<char> rec(std::size_t(recLen), 'x');
@@ -298,14 +319,7 @@ int main(int argc, char** argv) {
     for (int turn = 0; turn < turns; ++turn) {
       auto start = Clock::now();
       for (int i = turn * n / turns; i < (turn + 1) * n / turns; ++i) {
-        char b[32];
-        std::snprintf(b, sizeof b, "c%09d", i);
-        c.append();
-        c.setString(date, "2024.05.01");
-        c.setString(time, "12:00");
-        c.setString(snum, b);
-        c.commit();
-        c.unlockRecord();
+        appendCall(c, fields, i, true);
       }
       eng += seconds(start);
       start = Clock::now();
@@ -326,16 +340,10 @@ int main(int argc, char** argv) {
   {
     const std::string path = dir + "/APPN.DBF";
     const int n = small ? 2000 : 20000;
-    int recLen;
-    {
-      auto t = Table::create(path, callLogFields());
-      t->buildTags({{"CIDDATE", "CIDDATE+CIDTIME", false}, {"CIDSERI", "CIDSERI+CIDDATE+CIDTIME", false},
-                    {"CIDSNUM", "CIDSNUM", false}});
-      recLen = t->recordLength();
-    }
+    const int recLen = createTaggedCallLog(path);
     auto t = Table::open(path, OpenMode::Shared);
     Cursor c(t);
-    const Field date = c.field("CIDDATE"), time = c.field("CIDTIME"), snum = c.field("CIDSNUM");
+    const CallFields fields(c);
     const std::string plain = dir + "/PLAINN.BIN";
     int fd = ::open(plain.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
     std::vector<char> rec(std::size_t(recLen), 'x'), page(4096, 'p');
@@ -344,13 +352,7 @@ int main(int argc, char** argv) {
     for (int turn = 0; turn < turns; ++turn) {
       auto start = Clock::now();
       for (int i = turn * n / turns; i < (turn + 1) * n / turns; ++i) {
-        char b[32];
-        std::snprintf(b, sizeof b, "c%09d", i);
-        c.append();
-        c.setString(date, "2024.05.01");
-        c.setString(time, "12:00");
-        c.setString(snum, b);
-        c.unlockRecord();
+        appendCall(c, fields, i, false);
       }
       eng += seconds(start);
       start = Clock::now();
