@@ -17,15 +17,6 @@ namespace {
 
 const QChar CR(QLatin1Char('\r'));
 
-QString kindSuccessText(SmsKind kind) {
-  switch (kind) {
-    case SmsKind::SMS: return QStringLiteral("SMS 전송을 완료하였습니다");
-    case SmsKind::MMS: return QStringLiteral("MMS 전송을 완료하였습니다");
-    case SmsKind::LMS: return QStringLiteral("LMS 전송을 완료하였습니다");
-  }
-  return {};
-}
-
 QString photoFailureText() {
   return QStringLiteral("첨부된 사진파일을 서버로 전송하는 과정에서 오류가 발생하였습니다. 고객지원실로 문의주세요");
 }
@@ -36,7 +27,11 @@ QString countText(double value) { return FormatNumberPattern(value, QStringLiter
 }  // namespace
 
 MSoftService::MSoftService(SmsWindowHost& host, HttpFormClient& client, FtpClient& ftp, QString address)
-    : SmsServiceLogic(host), exchange_(client, ftp, address), followSettings_(address.isEmpty()) {}
+    : SmsServiceLogic(host), exchange_(client, ftp, address), followSettings_(address.isEmpty()) {
+  // The sender only must not be blank.
+  rules_.senderMinLength = 1;
+  rules_.shortSenderText = QStringLiteral("오류 : 보내는 사람 전화번호가 공백이면 안됩니다");
+}
 
 bool MSoftService::ReadAnswerNumber(const QString& answer, qint64* value) {
   static const QRegularExpression number(QStringLiteral("^-?[0-9][0-9,]*(\\.[0-9]*)?$"));
@@ -195,22 +190,7 @@ bool MSoftService::takeTitle(const SmsFormSnapshot& form, SmsSendRequest& r) {
   return true;
 }
 
-QString MSoftService::senderRefusal(const QString& sender) const {
-  if (IsBlank(sender)) return QStringLiteral("오류 : 보내는 사람 전화번호가 공백이면 안됩니다");
-  if (!IsPhoneNumberText(sender, 1, 12))
-    return QStringLiteral("오류 : 보내는 사람 전화번호는 숫자로 입력하세요 ( ") + sender + QStringLiteral(" )");
-  return {};
-}
-
-MSoftMessage MSoftService::message(const SmsSendRequest& r) const {
-  MSoftMessage m;
-  m.kind = r.kind;
-  m.sender = r.sender;
-  m.reserve = r.reserveTime;
-  m.title = r.title;
-  m.content = r.message;
-  return m;
-}
+MSoftMessage MSoftService::message(const SmsSendRequest& r) const { return ExchangeMessage<MSoftMessage>(r); }
 
 void MSoftService::SendOne(const SmsSendRequest& r, int pane) {
   MSoftMessage m = message(r);
@@ -235,14 +215,7 @@ void MSoftService::SendOne(const SmsSendRequest& r, int pane) {
     failure = reply.uncertain ? UncertainSendText() : SendFailureText(int(code), reply.text);
     if (!photoFailure.isEmpty()) failure += CR + QString(CR) + photoFailure;
   }
-  if (HasSecondMessage && pane == 1) {
-    // The right-hand send reports; a failure of the left one is still told.
-    if (code <= 0) Notify(failure);
-    return;
-  }
-  Notify(code > 0 ? kindSuccessText(r.kind) : failure);
-  if (r.closeAfterSend && code > 0) host_.closeWindow();
-  else ReadBalance();
+  reportSend(r, pane, {code > 0, code > 0 ? SmsSentText(r.kind) : failure});
 }
 
 void MSoftService::SendGroup(const SmsSendRequest& r) {

@@ -2,7 +2,7 @@
 // SMS service 4 without its window: log-in, balance and prices, single sends, group
 // sends with one request per recipient (sms/EntryGroupSend), the photo upload by FTP
 // and the service's pages. The checks of a send are those of the shared frame
-// (SmsServiceLogic) with service 4's reservation text, title rule and sender check.
+// (SmsServiceLogic) with service 4's reservation text, title rule and sender rule.
 //
 // Answers are numbers. An answer that is not a number is never read as one: a
 // balance that cannot be read is no balance, prices that are not three numbers are
@@ -51,7 +51,6 @@ class MSoftService : public SmsServiceLogic {
   void SendGroup(const SmsSendRequest& request) override;
   QString reserveTimeText(const QString& date, const QString& time) const override;
   bool takeTitle(const SmsFormSnapshot& form, SmsSendRequest& request) override;
-  QString senderRefusal(const QString& sender) const override;
 
  private:
   // Balance and prices; false when the balance could not be read. pricesUnreadable:

@@ -38,15 +38,6 @@ CodeAnswer splitAnswer(const QString& answer) {
   return a;
 }
 
-QString kindSuccessText(SmsKind kind) {
-  switch (kind) {
-    case SmsKind::SMS: return QStringLiteral("SMS 전송을 완료하였습니다");
-    case SmsKind::MMS: return QStringLiteral("MMS 전송을 완료하였습니다");
-    case SmsKind::LMS: return QStringLiteral("LMS 전송을 완료하였습니다");
-  }
-  return {};
-}
-
 }  // namespace
 
 MunjaneService::MunjaneService(SmsWindowHost& host, HttpFormClient& client, QString address)
@@ -184,13 +175,8 @@ bool MunjaneService::takeTitle(const SmsFormSnapshot& form, SmsSendRequest& r) {
 }
 
 void MunjaneService::SendOne(const SmsSendRequest& r, int pane) {
-  MunjaneMessage m;
-  m.kind = r.kind;
+  MunjaneMessage m = ExchangeMessage<MunjaneMessage>(r);
   m.recv = r.recipient;
-  m.sender = r.sender;
-  m.reserve = r.reserveTime;
-  m.title = r.title;
-  m.content = r.message;
   MunjaneReply reply;
   if (r.kind == SmsKind::MMS) {
     m.file = UploadPicture(r.photo);
@@ -204,34 +190,23 @@ void MunjaneService::SendOne(const SmsSendRequest& r, int pane) {
   }
   // No answer, or one that cannot be read: the message may have gone all the same.
   const bool uncertain = reply.uncertain || (!reply.fixed && !a.hasBar);
-  if (HasSecondMessage && pane == 1) {
-    // The right-hand send reports; a failure of the left one is still told.
-    if (uncertain) Notify(UncertainSendText());
-    else if (a.code <= 0) Notify(SendFailureText(a.code, a.detail));
-    return;
-  }
+  SmsSendOutcome outcome;
+  outcome.sent = a.code > 0 && !uncertain;
   if (uncertain) {
-    Notify(a.code == -23 ? SendFailureText(a.code, a.detail) + CR + CR + UncertainSendText() : UncertainSendText());
-  } else if (a.code > 0) {
-    Notify(kindSuccessText(r.kind));
+    outcome.text = a.code == -23 ? SendFailureText(a.code, a.detail) + CR + CR + UncertainSendText() : UncertainSendText();
+    outcome.leftFailure = UncertainSendText();
   } else {
-    Notify(SendFailureText(a.code, a.detail));
+    outcome.text = outcome.sent ? SmsSentText(r.kind) : SendFailureText(a.code, a.detail);
   }
-  if (r.closeAfterSend && a.code > 0 && !uncertain) host_.closeWindow();
-  else ReadBalance();
+  reportSend(r, pane, outcome);
 }
 
 void MunjaneService::SendGroup(const SmsSendRequest& r) {
-  const int m = CountToSend(Recipients, SkipDuplicates);
-  if (m == 0) {
-    Notify(QStringLiteral("단체발송할 전화번호가 없습니다.") + CR + CR +
-           QStringLiteral("목록의 번호가 모두 발송대상에서 제외(x)되었거나 중복(*)된 번호입니다."));
-    return;
-  }
+  const int m = groupCount();
+  if (m == 0) return;
   // The balance as it stands now: another workstation may have spent it since.
   if (!readBalanceQuietly(nullptr)) {
-    Notify(QStringLiteral("현재 잔액조회가 안됩니다. 잠시후에 다시 시도하십시오") + CR + CR +
-           QStringLiteral("잔액을 확인할 수 없어 단체발송을 하지 않았습니다."));
+    tellGroupBalanceUnread(QStringLiteral("현재 잔액조회가 안됩니다. 잠시후에 다시 시도하십시오"));
     return;
   }
   const double price = r.kind == SmsKind::SMS ? PriceSMS : r.kind == SmsKind::LMS ? PriceLMS : PriceMMS;
@@ -239,8 +214,7 @@ void MunjaneService::SendGroup(const SmsSendRequest& r) {
                            : r.kind == SmsKind::LMS ? QStringLiteral("LSM 가능건수 : ")
                                                     : QStringLiteral("MMS 가능건수 : ");
   if (price <= 0) {
-    Notify(SmsKindName(r.kind) + QStringLiteral(" 단가를 알 수 없어 단체발송을 할 수 없습니다.") + CR + CR +
-           QStringLiteral("[잔액조회]로 단가를 확인한 후에 다시 시도하십시오."));
+    Notify(UnknownPriceText(SmsKindName(r.kind)));
     return;
   }
   if (std::floor(Balance / price) < m) {
@@ -249,12 +223,7 @@ void MunjaneService::SendGroup(const SmsSendRequest& r) {
            QStringLiteral("잔액충전후 다시 보내거나 보낼 인원을 줄이셔야 합니다"));
     return;
   }
-  MunjaneMessage message;
-  message.kind = r.kind;
-  message.sender = r.sender;
-  message.reserve = r.reserveTime;
-  message.title = r.title;
-  message.content = r.message;
+  MunjaneMessage message = ExchangeMessage<MunjaneMessage>(r);
   if (r.kind == SmsKind::MMS) {
     message.file = UploadPicture(r.photo);
     if (message.file.isEmpty()) {

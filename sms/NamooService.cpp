@@ -15,13 +15,6 @@ namespace {
 
 const QChar CR(QLatin1Char('\r'));
 
-QString digitsOf(const QString& text) {
-  QString d;
-  for (QChar c : text)
-    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) d += c;
-  return d;
-}
-
 IniFile userIni() {
   const QString folder = paths::programFolder();
   QDir().mkpath(paths::resolvePath(folder, "LOG"));
@@ -30,7 +23,17 @@ IniFile userIni() {
 
 }  // namespace
 
-NamooService::NamooService(SmsWindowHost& host, NamooSmsCom& com) : SmsServiceLogic(host), com_(com) {}
+NamooService::NamooService(SmsWindowHost& host, NamooSmsCom& com) : SmsServiceLogic(host), com_(com) {
+  rules_.digitsOnly = true;
+  rules_.senderMinLength = 1;
+  rules_.shortSenderText = QStringLiteral("오류 : 보낼사람 전화번호가 공백이면 안됩니다");
+  rules_.blankRightSenderText = QStringLiteral("오류 : 오른쪽의 보낼사람 전화번호가 공백이면 안됩니다");
+  rules_.formQuestions = false;
+  rules_.hasTitle = false;
+  rules_.blankAccountText = QStringLiteral("오류 : 아이디/패스워드가 공백이면 안됩니다") + CR + CR +
+                            QStringLiteral("{ 환경정보-서버지정 }에서 문자서비스(SMS)의 아이디/패스워드를 등록하세요");
+  rules_.loginCheckText = QStringLiteral("{ 환경정보-서버지정 }에서 문자서비스(SMS)의 아이디/패스워드를 확인하세요");
+}
 
 NamooService::~NamooService() = default;
 
@@ -117,8 +120,7 @@ SmsServiceLogic::LoginOutcome NamooService::loginRequest() {
 
 bool NamooService::LoginService(bool showSuccess) {
   if (UserID.isEmpty() || UserPass.isEmpty()) {
-    Notify(QStringLiteral("오류 : 아이디/패스워드가 공백이면 안됩니다") + CR + CR +
-           QStringLiteral("{ 환경정보-서버지정 }에서 문자서비스(SMS)의 아이디/패스워드를 등록하세요"));
+    Notify(rules_.blankAccountText);
     return false;
   }
   if (!serverReady(QStringLiteral("로그인을"))) return false;
@@ -128,12 +130,9 @@ bool NamooService::LoginService(bool showSuccess) {
   if (outcome.ok) {
     host_.setServiceButtonsEnabled(true);
     ReadBalance();
-    if (showSuccess) Notify(CR + QStringLiteral("로그인에 성공하였습니다.") + CR + CR);
-    return true;
   }
-  Notify(outcome.failure + CR + CR + QStringLiteral("인터넷에 정상적으로 연결되는지 확인하시고") + CR +
-         QStringLiteral("{ 환경정보-서버지정 }에서 문자서비스(SMS)의 아이디/패스워드를 확인하세요"));
-  return false;
+  tellLoginOutcome(outcome, showSuccess);
+  return outcome.ok;
 }
 
 QString NamooService::CostText() const { return FormatNumberPattern(double(Cash + Extra), QStringLiteral("###,###")).trimmed(); }
@@ -153,24 +152,20 @@ bool NamooService::readBalanceQuietly() {
   return true;
 }
 
-void NamooService::ReadBalance() {
-  if (!serverReady(QStringLiteral("잔액조회를"))) return;
+bool NamooService::readBalance() {
+  if (!serverReady(QStringLiteral("잔액조회를"))) return false;
   if (!readBalanceQuietly()) {
     Notify(QStringLiteral("현재 잔액조액가 안됩니다. 잠시후에 다시 시도하십시오.") + CR + CR + server_->lastErrorText());
-    return;
+    return false;
   }
   host_.setBalanceLabels(CostText(), PriceText(), CountText());
+  return true;
 }
 
+void NamooService::ReadBalance() { readBalance(); }
+
 void NamooService::ShowBalanceBox() {
-  if (!serverReady(QStringLiteral("잔액조회를"))) return;
-  if (!readBalanceQuietly()) {
-    Notify(QStringLiteral("현재 잔액조액가 안됩니다. 잠시후에 다시 시도하십시오.") + CR + CR + server_->lastErrorText());
-    return;
-  }
-  host_.setBalanceLabels(CostText(), PriceText(), CountText());
-  Notify(QStringLiteral("사용 가능한 금액 : ") + CostText() + CR + CR + QStringLiteral("건당 금액 : ") + PriceText() + CR + CR +
-         QStringLiteral("사용 가능한 횟수 : ") + (UnitPrice > 0 ? CountText() : QStringLiteral("-")));
+  if (readBalance()) Notify(BalanceBoxText(CostText(), PriceText(), UnitPrice > 0 ? CountText() : QStringLiteral("-")));
 }
 
 void NamooService::OpenResultsPage() {
@@ -181,73 +176,12 @@ void NamooService::OpenChargingPage() {
   if (serverReady(QStringLiteral("잔액충전을"))) server_->showChargingPage(QString::fromLatin1(kPageArgument));
 }
 
-void NamooService::SendFromForm(const SmsFormSnapshot& form) {
-  if (!serverReady(QStringLiteral("문자메시지를 전송"))) return;
-  SmsSendRequest r;
-  if (form.reserveSelected) {
-    if (!IsValidReserveMoment(form.date, form.time)) {
-      Notify(QStringLiteral("오류 : 예약전송의 날짜와 시간이 올바르지 않습니다 ( ") + form.date + QLatin1Char(' ') + form.time +
-             QStringLiteral(" )"));
-      return;
-    }
-    r.reserveTime = ReserveTimeDigits(form.date, form.time).left(12);
-  }
-  r.sender = digitsOf(form.from);
-  r.message = CutToMessage(MessageForm(form.memo));
-  r.closeAfterSend = form.closeAfterSend;
-  if (const QString refusal = UnsendableCharactersText(form.memo); !refusal.isEmpty()) {
-    Notify(refusal);
-    return;
-  }
-  const bool group = IsGroupMarker(form.to);
-  [&] {
-    if (r.sender.isEmpty()) {
-      Notify(QStringLiteral("오류 : 보낼사람 전화번호가 공백이면 안됩니다"));
-      return;
-    }
-    if (!IsPhoneNumberText(form.from, 1, 12)) {
-      Notify(QStringLiteral("오류 : 보내는 사람 전화번호는 숫자로 입력하세요 ( ") + form.from.trimmed() + QStringLiteral(" )"));
-      return;
-    }
-    if (IsBlank(form.memo)) {
-      Notify(QStringLiteral("오류 : 보낼 메시지가 공백이면 안됩니다"));
-      return;
-    }
-    if (!group) {
-      r.recipient = digitsOf(form.to);
-      if (r.recipient.size() < 10 || !IsPhoneNumberText(form.to, 10, 12)) {
-        Notify(QStringLiteral("오류 : 받을사람 전화번호가 올바르지 않습니다"));
-        return;
-      }
-    }
-    r.name = NameFromList(form.firstListLine, form.listHasLines, form.to);
-    if (group) SendGroup(r);
-    else SendOne(r, 1);
-  }();
-  if (!secondMessageDue(form)) return;
-  SmsSendRequest right = r;
-  right.sender = digitsOf(form.fromR);
-  right.message = CutToMessage(MessageForm(form.memoR));
-  right.recipient = digitsOf(form.toR);
-  right.name = form.toR;
-  if (right.sender.isEmpty()) {
-    Notify(QStringLiteral("오류 : 오른쪽의 보낼사람 전화번호가 공백이면 안됩니다"));
-    return;
-  }
-  if (IsBlank(form.memoR)) {
-    Notify(QStringLiteral("오류 : 오른쪽의 보낼 메시지가 공백이면 안됩니다"));
-    return;
-  }
-  if (right.recipient.size() < 10 || !IsPhoneNumberText(form.toR, 10, 12)) {
-    Notify(QStringLiteral("오류 : 오른쪽의 받을사람 전화번호가 올바르지 않습니다"));
-    return;
-  }
-  if (const QString refusal = UnsendableCharactersText(form.memoR, QStringLiteral("오른쪽 메시지에")); !refusal.isEmpty()) {
-    Notify(refusal);
-    return;
-  }
-  SendOne(right, 2);
-  secondMessageSent(form);
+bool NamooService::readyToSend() { return serverReady(QStringLiteral("문자메시지를 전송")); }
+
+QString NamooService::messageOf(const QString& memo) const { return CutToMessage(MessageForm(memo)); }
+
+QString NamooService::reserveTimeText(const QString& date, const QString& time) const {
+  return ReserveTimeDigits(date, time).left(12);
 }
 
 void NamooService::SendOne(const SmsSendRequest& r, int pane) {
@@ -260,23 +194,14 @@ void NamooService::SendOne(const SmsSendRequest& r, int pane) {
     failure = QStringLiteral("******** 전송실패: ") + QString::number(code) + QLatin1Char('-') + text +
               QStringLiteral(" ****************");
   }
-  if (HasSecondMessage && pane == 1) {
-    if (!ok) Notify(failure);
-    return;
-  }
-  Notify(ok ? QStringLiteral("문자메시지 전송을 완료하였습니다.\r\r전송내역은 홈페이지(") + HomeAddress() +
-                  QStringLiteral(")에서 확인이 가능합니다")
-            : failure);
-  if (r.closeAfterSend && ok) host_.closeWindow();
-  else ReadBalance();
+  reportSend(r, pane,
+             {ok, ok ? QStringLiteral("문자메시지 전송을 완료하였습니다.\r\r전송내역은 홈페이지(") + HomeAddress() +
+                           QStringLiteral(")에서 확인이 가능합니다")
+                     : failure});
 }
 
 void NamooService::SendGroup(const SmsSendRequest& r) {
-  if (CountToSend(Recipients, SkipDuplicates) == 0) {
-    Notify(QStringLiteral("단체발송할 전화번호가 없습니다.") + CR + CR +
-           QStringLiteral("목록의 번호가 모두 발송대상에서 제외(x)되었거나 중복(*)된 번호입니다."));
-    return;
-  }
+  if (groupCount() == 0) return;
   UnitPrice = server_->unitPrice();
   if (UnitPrice <= 0) {
     Notify(UnknownPriceText(QStringLiteral("문자메시지")));
@@ -288,7 +213,7 @@ void NamooService::SendGroup(const SmsSendRequest& r) {
       *this, r.message, SkipDuplicates,
       [&](int, const SmsEntry& entry, const QString& text, int) {
         NamooSendResult result;
-        if (server_->send(r.reserveTime, digitsOf(entry.Phone), r.sender, text, &result)) return EntrySendResult{};
+        if (server_->send(r.reserveTime, PhoneDigits(entry.Phone), r.sender, text, &result)) return EntrySendResult{};
         const int code = result.present ? result.code : server_->lastErrorCode();
         return EntrySendResult{EntrySendOutcome::Refused, QString::number(code)};
       },

@@ -50,7 +50,6 @@ class NamooService : public SmsServiceLogic {
 
   bool LoginService(bool showSuccess) override;
   void ReadBalance() override;
-  void SendFromForm(const SmsFormSnapshot& form) override;
   void ShowBalanceBox();
   void OpenResultsPage();
   void OpenChargingPage();
@@ -69,6 +68,9 @@ class NamooService : public SmsServiceLogic {
   QString userIdKey() const override { return QStringLiteral("UserNID"); }
   QString userPassKey() const override { return QStringLiteral("UserNPass"); }
   LoginOutcome loginRequest() override;
+  bool readyToSend() override;
+  QString messageOf(const QString& memo) const override;
+  QString reserveTimeText(const QString& date, const QString& time) const override;
   void SendOne(const SmsSendRequest& request, int pane) override;
   void SendGroup(const SmsSendRequest& request) override;
 
@@ -77,6 +79,8 @@ class NamooService : public SmsServiceLogic {
   bool serverReady(const QString& what);
   bool tellUnavailableOnce();
   bool readBalanceQuietly();
+  // ReadBalance; false (told) when the balance could not be read.
+  bool readBalance();
 
   NamooSmsCom& com_;
   std::unique_ptr<NamooSmsServer> server_;

@@ -85,6 +85,13 @@ bool IsPhoneNumberText(const QString& text, int minDigits, int maxDigits) {
   return digits >= minDigits && digits <= maxDigits;
 }
 
+QString PhoneDigits(const QString& text) {
+  QString d;
+  for (QChar c : text)
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) d += c;
+  return d;
+}
+
 bool IsRecipientNumber(const QString& text) {
   const QString t = text.trimmed();
   if (t.size() < 10 || t.contains(QLatin1Char(' '))) return false;
@@ -121,6 +128,11 @@ QString UncertainSendText() {
   return QStringLiteral("******** 전송확인불가 : 서버의 응답을 받지 못했습니다 ****************") + QStringLiteral("\r\r") +
          QStringLiteral("문자메시지가 이미 전송되었을 수도 있습니다.") + QStringLiteral("\r") +
          QStringLiteral("[전송결과조회]에서 확인하신 후에 다시 보내십시오.");
+}
+
+QString BalanceBoxText(const QString& cost, const QString& price, const QString& count) {
+  return QStringLiteral("사용 가능한 금액 : ") + cost + QStringLiteral("\r\r") + QStringLiteral("건당 금액 : ") + price +
+         QStringLiteral("\r\r") + QStringLiteral("사용 가능한 횟수 : ") + count;
 }
 
 QString GroupStopClosingText(bool anyMarked) {

@@ -40,6 +40,9 @@ int CountToSend(const SmsRecipients& recipients, bool skipDuplicates);
 // from minDigits to maxDigits digits.
 bool IsPhoneNumberText(const QString& text, int minDigits, int maxDigits);
 
+// The digits 0-9 of a number as typed, in order (empty when there are none).
+QString PhoneDigits(const QString& text);
+
 // A recipient's number as a send takes it (the same rule for a single send and every
 // number of a list): trimmed, digits with "-" between them and nothing else (no
 // blanks, no letters), 9 to 12 digits and at least 10 characters.
@@ -60,6 +63,10 @@ QString UnsendableCharactersText(const QString& text, const QString& what = {});
 qint64 MessagesBought(double balance, double price);
 // The refusal of a group send whose unit price is unknown (0 or less).
 QString UnknownPriceText(const QString& kindName);
+
+// The balance box of the services with one unit price: "사용 가능한 금액 : " + cost,
+// "건당 금액 : " + price and "사용 가능한 횟수 : " + count, a blank line between them.
+QString BalanceBoxText(const QString& cost, const QString& price, const QString& count);
 
 // The closing lines of a group send that stopped: with numbers marked "x" (sent, or
 // maybe sent) a repeat reaches the rest; without any, nothing was sent and the list

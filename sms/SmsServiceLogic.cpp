@@ -15,7 +15,9 @@ namespace {
 const QChar CR(QLatin1Char('\r'));
 }
 
-bool SmsServiceLogic::LoginService(bool showSuccess) {
+QString SmsSentText(SmsKind kind) { return SmsKindName(kind) + QStringLiteral(" 전송을 완료하였습니다"); }
+
+bool SmsServiceLogic::readAccount() {
   const QString folder = paths::programFolder();
   QDir().mkpath(paths::resolvePath(folder, "LOG"));
   const IniFile ini(paths::resolvePath(folder, "LOG\\KVUSER.INI"));
@@ -24,25 +26,33 @@ bool SmsServiceLogic::LoginService(bool showSuccess) {
   AskBeforeSend = ini.readString("SMS", "ANSW", "N") == QLatin1String("Y");
   SkipDuplicates = ini.readString("SMS", "DUPE", "Y") == QLatin1String("Y");
   if (id.isEmpty() || pass.isEmpty()) {
-    Notify(QStringLiteral("오류 : 아이디/패스워드가 공백이면 안됩니다") + CR + CR +
-           QStringLiteral("{ 부가서비스-문자메시지 회원가입 및 이용안내 }에서") + CR + Spaces(9) +
-           QStringLiteral("문자서비스(SMS)의 아이디/패스워드를 등록하세요"));
+    Notify(rules_.blankAccountText);
     return false;
   }
   UserID = id;
   UserPass = pass;
+  return true;
+}
+
+void SmsServiceLogic::tellLoginOutcome(const LoginOutcome& outcome, bool showSuccess) {
+  if (outcome.ok) {
+    if (showSuccess) Notify(CR + QStringLiteral("로그인에 성공하였습니다.") + CR + CR);
+    return;
+  }
+  Notify(outcome.failure + CR + CR + QStringLiteral("인터넷에 정상적으로 연결되는지 확인하시고") + CR + rules_.loginCheckText);
+}
+
+bool SmsServiceLogic::LoginService(bool showSuccess) {
+  if (!readAccount()) return false;
   host_.setServiceButtonsEnabled(false);
   const LoginOutcome outcome = loginRequest();
   host_.setAccountCaption(QStringLiteral(" 전송정보 / ") + UserID);
-  if (outcome.ok) {
-    host_.setServiceButtonsEnabled(true);
-    if (showSuccess) Notify(CR + QStringLiteral("로그인에 성공하였습니다.") + CR + CR);
-  } else {
-    Notify(outcome.failure + CR + CR + QStringLiteral("인터넷에 정상적으로 연결되는지 확인하시고") + CR +
-           QStringLiteral("{ 부가서비스-문자메시지 회원가입 및 이용안내 }에서 아이디/패스워드를 확인하세요"));
-  }
+  if (outcome.ok) host_.setServiceButtonsEnabled(true);
+  tellLoginOutcome(outcome, showSuccess);
   return outcome.ok;
 }
+
+QString SmsServiceLogic::messageOf(const QString& memo) const { return GetMessageText(memo); }
 
 QString SmsServiceLogic::reserveTimeText(const QString& date, const QString& time) const {
   return ReserveTimeDigits(date, time);
@@ -56,11 +66,14 @@ bool SmsServiceLogic::takeTitle(const SmsFormSnapshot& form, SmsSendRequest& r) 
   return true;
 }
 
-QString SmsServiceLogic::senderRefusal(const QString& sender) const {
-  if (sender.size() < 4) return QStringLiteral("오류 : 보내는 사람 전화번호를 4자리 이상 입력하세요");
-  if (!IsPhoneNumberText(sender, 4, 12))
-    return QStringLiteral("오류 : 보내는 사람 전화번호는 숫자로 입력하세요 ( ") + sender + QStringLiteral(" )");
-  return {};
+QString SmsServiceLogic::numberOf(const QString& typed) const {
+  return rules_.digitsOnly ? PhoneDigits(typed) : typed.trimmed();
+}
+
+bool SmsServiceLogic::takeRecipient(const QString& typed, QString* number) const {
+  *number = numberOf(typed);
+  if (rules_.digitsOnly) return number->size() >= 10 && IsPhoneNumberText(typed, 10, 12);
+  return IsRecipientNumber(*number);
 }
 
 bool SmsServiceLogic::ToggleExclusion(int entry) {
@@ -78,83 +91,89 @@ bool SmsServiceLogic::ToggleExclusion(int entry) {
 }
 
 void SmsServiceLogic::SendFromForm(const SmsFormSnapshot& form) {
+  if (!readyToSend()) return;
+  const auto reserveRefused = [&] {
+    if (IsValidReserveMoment(form.date, form.time)) return false;
+    Notify(QStringLiteral("오류 : 예약전송의 날짜와 시간이 올바르지 않습니다 ( ") + form.date + QLatin1Char(' ') + form.time +
+           QStringLiteral(" )"));
+    return true;
+  };
   SmsSendRequest r;
   bool reserved = form.reserveSelected;
   // 1. The reservation.
+  r.reserveTime = rules_.immediateReserveTime;
   if (reserved) {
-    if (!IsValidReserveMoment(form.date, form.time)) {
-      Notify(QStringLiteral("오류 : 예약전송의 날짜와 시간이 올바르지 않습니다 ( ") + form.date + QLatin1Char(' ') +
-             form.time + QStringLiteral(" )"));
-      return;
-    }
+    if (reserveRefused()) return;
     r.reserveTime = reserveTimeText(form.date, form.time);
   }
   // 2. Sender and message.
-  r.sender = form.from.trimmed();
-  r.message = GetMessageText(form.memo);
+  r.sender = numberOf(form.from);
+  r.message = messageOf(form.memo);
   r.messageBytes = SmsMessageBytes(form.memo);
   r.photo = form.photo;
-  r.title = form.title.trimmed();
+  if (rules_.hasTitle) r.title = form.title.trimmed();
   r.closeAfterSend = form.closeAfterSend;
-  if (const QString refusal = UnsendableCharactersText(r.message + form.title); !refusal.isEmpty()) {
+  if (const QString refusal = UnsendableCharactersText(form.memo + (rules_.hasTitle ? form.title : QString()));
+      !refusal.isEmpty()) {
     Notify(refusal);
     return;
   }
-  // 3. An SMS over the limit.
-  if (form.smsSelected && r.messageBytes > kSmsByteLimit) {
-    Notify(QStringLiteral("SMS 문자전송 글자수(") + QString::number(kSmsByteLimit) + QStringLiteral(")를 초과하였습니다"));
-    return;
-  }
-  // 4. "At once" with a later moment: reserve?
-  if (!reserved && IsLaterThanNow(form.date, form.time, appclock::get().now())) {
-    if (!host_.askYesNo(QStringLiteral("바로 전송하지않고 ") + form.date + QLatin1Char(' ') + form.time +
-                        QStringLiteral(" 예약전송하시겠습니까 ?")))
-      return;
-    host_.selectReserved();
-    reserved = true;
-    if (!IsValidReserveMoment(form.date, form.time)) {
-      Notify(QStringLiteral("오류 : 예약전송의 날짜와 시간이 올바르지 않습니다 ( ") + form.date + QLatin1Char(' ') +
-             form.time + QStringLiteral(" )"));
+  if (rules_.formQuestions) {
+    // 3. An SMS over the limit.
+    if (form.smsSelected && r.messageBytes > kSmsByteLimit) {
+      Notify(QStringLiteral("SMS 문자전송 글자수(") + QString::number(kSmsByteLimit) + QStringLiteral(")를 초과하였습니다"));
       return;
     }
-    r.reserveTime = reserveTimeText(form.date, form.time);
-  }
-  // 5. A photo with SMS.
-  if (form.smsSelected && !r.photo.isEmpty()) {
-    if (!host_.askYesNo(QStringLiteral("사진을 보내려면 MMS를 체크해야합니다.  사진은 빼고 SMS로 보내겠습니까 ?"))) return;
-    r.photo.clear();
+    // 4. "At once" with a later moment: reserve?
+    if (!reserved && IsLaterThanNow(form.date, form.time, appclock::get().now())) {
+      if (!host_.askYesNo(QStringLiteral("바로 전송하지않고 ") + form.date + QLatin1Char(' ') + form.time +
+                          QStringLiteral(" 예약전송하시겠습니까 ?")))
+        return;
+      host_.selectReserved();
+      reserved = true;
+      if (reserveRefused()) return;
+      r.reserveTime = reserveTimeText(form.date, form.time);
+    }
+    // 5. A photo with SMS.
+    if (form.smsSelected && !r.photo.isEmpty()) {
+      if (!host_.askYesNo(QStringLiteral("사진을 보내려면 MMS를 체크해야합니다.  사진은 빼고 SMS로 보내겠습니까 ?"))) return;
+      r.photo.clear();
+    }
   }
   // 6. The title of an LMS or MMS.
-  if (!takeTitle(form, r)) return;
+  if (rules_.hasTitle && !takeTitle(form, r)) return;
   // 7. Questions.
-  if (!form.smsSelected && r.photo.isEmpty() && r.messageBytes <= kSmsByteLimit) {
-    if (!host_.askYesNo(QString::number(kSmsByteLimit) +
-                        QStringLiteral("바이트 미만은 SMS로 전송하시면 금액이 저렴합니다. 확실히 MMS로 전송하겠습니까 ?")))
-      return;
-  } else if (AskBeforeSend) {
-    if (!host_.askYesNo(QStringLiteral("확실히 전송하겠습니까 ?"))) return;
+  if (rules_.formQuestions) {
+    if (!form.smsSelected && r.photo.isEmpty() && r.messageBytes <= kSmsByteLimit) {
+      if (!host_.askYesNo(QString::number(kSmsByteLimit) +
+                          QStringLiteral("바이트 미만은 SMS로 전송하시면 금액이 저렴합니다. 확실히 MMS로 전송하겠습니까 ?")))
+        return;
+    } else if (AskBeforeSend) {
+      if (!host_.askYesNo(QStringLiteral("확실히 전송하겠습니까 ?"))) return;
+    }
   }
-  r.kind = form.smsSelected ? SmsKind::SMS : (r.photo.isEmpty() ? SmsKind::LMS : SmsKind::MMS);
+  r.kind = form.smsSelected ? SmsKind::SMS : (r.photo.isEmpty() && rules_.hasLms ? SmsKind::LMS : SmsKind::MMS);
   const bool group = IsGroupMarker(form.to);
 
-  // 8-10. The left message.
+  // 8-10. The left message; a refusal stops the left message only.
   [&] {
-    if (const QString refusal = senderRefusal(r.sender); !refusal.isEmpty()) {
-      Notify(refusal);
+    if (r.sender.size() < rules_.senderMinLength) {
+      Notify(rules_.shortSenderText);
       return;
     }
-    if (IsBlank(r.message)) {
+    if (!IsPhoneNumberText(form.from, rules_.senderMinLength, 12)) {
+      Notify(QStringLiteral("오류 : 보내는 사람 전화번호는 숫자로 입력하세요 ( ") + form.from.trimmed() + QStringLiteral(" )"));
+      return;
+    }
+    if (IsBlank(form.memo) || IsBlank(r.message)) {
       Notify(QStringLiteral("오류 : 보낼 메시지가 공백이면 안됩니다"));
       return;
     }
-    if (!group) {
-      r.recipient = form.to.trimmed();
-      if (!IsRecipientNumber(r.recipient)) {
-        Notify(QStringLiteral("오류 : 받을사람 전화번호가 올바르지 않습니다"));
-        return;
-      }
+    if (!group && !takeRecipient(form.to, &r.recipient)) {
+      Notify(QStringLiteral("오류 : 받을사람 전화번호가 올바르지 않습니다"));
+      return;
     }
-    if (r.kind == SmsKind::MMS && !QFileInfo(r.photo).isFile()) {
+    if (r.kind == SmsKind::MMS && !r.photo.isEmpty() && !QFileInfo(r.photo).isFile()) {
       Notify(QStringLiteral("오류 : 첨부된 사진파일을 찾을 수 없습니다") + CR + CR + r.photo);
       return;
     }
@@ -163,33 +182,54 @@ void SmsServiceLogic::SendFromForm(const SmsFormSnapshot& form) {
     else SendOne(r, 1);
   }();
 
-  // 11. The right-hand message.
+  // 11. The right-hand message, whatever became of the left one.
   if (!secondMessageDue(form)) return;
   SmsSendRequest right = r;
-  right.sender = form.fromR.trimmed();
-  right.message = GetMessageText(form.memoR);
+  right.sender = numberOf(form.fromR);
+  right.message = messageOf(form.memoR);
   right.messageBytes = SmsMessageBytes(form.memoR);
-  right.recipient = form.toR.trimmed();
   right.name = form.toR;
-  if (IsBlank(right.sender)) {
-    Notify(QStringLiteral("오류 : 오른쪽의 보내는 사람 전화번호가 공백이면 안됩니다"));
+  if (right.sender.isEmpty()) {
+    Notify(rules_.blankRightSenderText);
     return;
   }
-  if (IsBlank(right.message)) {
+  if (IsBlank(form.memoR) || IsBlank(right.message)) {
     Notify(QStringLiteral("오류 : 오른쪽의 보낼 메시지가 공백이면 안됩니다"));
     return;
   }
-  if (!IsRecipientNumber(right.recipient)) {
+  if (!takeRecipient(form.toR, &right.recipient)) {
     Notify(QStringLiteral("오류 : 오른쪽의 받을사람 전화번호가 올바르지 않습니다"));
     return;
   }
-  if (const QString refusal = UnsendableCharactersText(right.message, QStringLiteral("오른쪽 메시지에"));
-      !refusal.isEmpty()) {
+  if (const QString refusal = UnsendableCharactersText(form.memoR, QStringLiteral("오른쪽 메시지에")); !refusal.isEmpty()) {
     Notify(refusal);
     return;
   }
   SendOne(right, 2);
   secondMessageSent(form);
+}
+
+void SmsServiceLogic::reportSend(const SmsSendRequest& r, int pane, const SmsSendOutcome& outcome) {
+  if (HasSecondMessage && pane == 1) {
+    // The right-hand send reports; a failure of the left one is still told.
+    if (!outcome.sent) Notify(outcome.leftFailure.isEmpty() ? outcome.text : outcome.leftFailure);
+    return;
+  }
+  Notify(outcome.text);
+  if (r.closeAfterSend && outcome.sent) host_.closeWindow();
+  else ReadBalance();
+}
+
+int SmsServiceLogic::groupCount() {
+  const int m = CountToSend(Recipients, SkipDuplicates);
+  if (m == 0)
+    Notify(QStringLiteral("단체발송할 전화번호가 없습니다.") + CR + CR +
+           QStringLiteral("목록의 번호가 모두 발송대상에서 제외(x)되었거나 중복(*)된 번호입니다."));
+  return m;
+}
+
+void SmsServiceLogic::tellGroupBalanceUnread(const QString& readFailure) {
+  Notify(readFailure + CR + CR + QStringLiteral("잔액을 확인할 수 없어 단체발송을 하지 않았습니다."));
 }
 
 bool SmsServiceLogic::secondMessageDue(const SmsFormSnapshot& form) {

@@ -9,10 +9,12 @@
 // host of their own.
 //
 // What a service adds: its account keys and log-in request (userIdKey, userPassKey,
-// loginRequest), ReadBalance, SendOne and SendGroup. Services whose checks differ
-// (services 1 to 3: digits-only numbers, other byte limits, no reservation question)
-// replace SendFromForm, and those that log in through their own servers replace
-// LoginService; service 4 keeps SendFromForm and its frame.
+// loginRequest), ReadBalance, SendOne and SendGroup, and its texts and limits as
+// SmsServiceRules. The flow of a send (SendFromForm) is one for every service; where
+// a service reads the form its own way it replaces one of the small hooks
+// (readyToSend, messageOf, reserveTimeText, takeTitle). Services that log in through
+// their own servers replace LoginService and share its pieces (readAccount,
+// tellLoginOutcome).
 
 #include "sms/MunjaneExchange.h"
 #include "sms/SmsRecipients.h"
@@ -61,6 +63,44 @@ class SmsWindowHost {
   virtual void setCaption(const QString&) {}          // the window's caption
 };
 
+// What sets one service's send apart from another's: texts and limits. The defaults
+// are service 5's.
+struct SmsServiceRules {
+  // Numbers go as their digits alone, a recipient needing 10 to 12 of them (the
+  // services behind telephone servers); otherwise as typed and trimmed, a recipient
+  // by IsRecipientNumber.
+  bool digitsOnly = false;
+  // The least length of the sender (characters as typed, or digits), its digits
+  // counted from there, and the refusal of a shorter sender.
+  int senderMinLength = 4;
+  QString shortSenderText = QStringLiteral("오류 : 보내는 사람 전화번호를 4자리 이상 입력하세요");
+  QString blankRightSenderText = QStringLiteral("오류 : 오른쪽의 보내는 사람 전화번호가 공백이면 안됩니다");
+  // The SMS byte limit, the reservation and photo questions and the questions before
+  // sending (the services whose window has the kind choice and the questions).
+  bool formQuestions = true;
+  // A long message without a photo goes as LMS; without LMS it goes as MMS.
+  bool hasLms = true;
+  // The window has a title: it is taken (takeTitle) and checked for unsendable characters.
+  bool hasTitle = true;
+  // ReserveTime of a send at once.
+  QString immediateReserveTime;
+  // Log-in: the refusal of a blank account, and the last line of a failed log-in.
+  QString blankAccountText = QStringLiteral("오류 : 아이디/패스워드가 공백이면 안됩니다\r\r"
+                                            "{ 부가서비스-문자메시지 회원가입 및 이용안내 }에서\r         "
+                                            "문자서비스(SMS)의 아이디/패스워드를 등록하세요");
+  QString loginCheckText = QStringLiteral("{ 부가서비스-문자메시지 회원가입 및 이용안내 }에서 아이디/패스워드를 확인하세요");
+};
+
+// How a single send went, as its service tells it.
+struct SmsSendOutcome {
+  bool sent = false;
+  QString text;         // the service's text of the outcome
+  QString leftFailure;  // told instead of text while the right-hand message follows
+};
+
+// "SMS 전송을 완료하였습니다" and the same for LMS and MMS.
+QString SmsSentText(SmsKind kind);
+
 // What a send of one message carries once the checks have passed.
 struct SmsSendRequest {
   SmsKind kind = SmsKind::SMS;
@@ -68,6 +108,19 @@ struct SmsSendRequest {
   int messageBytes = 0;
   bool closeAfterSend = false;
 };
+
+// The message of a send as a service's exchange takes it (MSoftMessage,
+// MunjaneMessage); its numbers and photo are the caller's.
+template <class Message>
+Message ExchangeMessage(const SmsSendRequest& r) {
+  Message m;
+  m.kind = r.kind;
+  m.sender = r.sender;
+  m.reserve = r.reserveTime;
+  m.title = r.title;
+  m.content = r.message;
+  return m;
+}
 
 class SmsServiceLogic {
  public:
@@ -96,8 +149,8 @@ class SmsServiceLogic {
   // false: nothing is sent.
   virtual bool ConfirmSend() { return true; }
   // The checks and questions of a send, then the single or group send (and the
-  // right-hand message).
-  virtual void SendFromForm(const SmsFormSnapshot& form);
+  // right-hand message), by the service's rules.
+  void SendFromForm(const SmsFormSnapshot& form);
   // F4 on list line `entry` (1-based): "x" becomes " ", anything else "x". False
   // when there is no such entry.
   bool ToggleExclusion(int entry);
@@ -115,12 +168,30 @@ class SmsServiceLogic {
   virtual void SendOne(const SmsSendRequest& request, int pane) = 0;
   virtual void SendGroup(const SmsSendRequest& request) = 0;
   // Parts of SendFromForm that differ by service (the defaults are service 5's).
+  // False (the service told why) when nothing can be sent now.
+  virtual bool readyToSend() { return true; }
+  // The text that goes of a memo.
+  virtual QString messageOf(const QString& memo) const;
   // ReserveTime of a reserved send from the date and time fields.
   virtual QString reserveTimeText(const QString& date, const QString& time) const;
   // The title of an LMS or MMS (step 6); false stops the send, the service told why.
   virtual bool takeTitle(const SmsFormSnapshot& form, SmsSendRequest& request);
-  // The refusal of a sender (step 8); empty when it passes.
-  virtual QString senderRefusal(const QString& sender) const;
+  // A number of the form as it goes: its digits, or the text trimmed.
+  QString numberOf(const QString& typed) const;
+  // A recipient's number as it goes; false when it is not one.
+  bool takeRecipient(const QString& typed, QString* number) const;
+  // The end of a single send: while the right-hand message follows (pane 1 with
+  // HasSecondMessage) only a failure is told; otherwise the outcome, then the window
+  // closes after a sent message when asked to, else the balance is read again.
+  void reportSend(const SmsSendRequest& request, int pane, const SmsSendOutcome& outcome);
+  // The messages a group send will send; 0, told, when there are none.
+  int groupCount();
+  // The refusal of a group send whose balance could not be read now.
+  void tellGroupBalanceUnread(const QString& readFailure);
+  // The account and the options from KVUSER.INI [SMS]; false, told, for a blank account.
+  bool readAccount();
+  // The end of a log-in: a failure with the service's text, a success when asked.
+  void tellLoginOutcome(const LoginOutcome& outcome, bool showSuccess);
   // Step 11's gate: true when a second recipient came with the right-hand message.
   // Otherwise a right-hand message the user typed is told as not sent (unless it is
   // the one that went already).
@@ -129,6 +200,7 @@ class SmsServiceLogic {
   void secondMessageSent(const SmsFormSnapshot& form);
 
   SmsWindowHost& host_;
+  SmsServiceRules rules_;
 
  private:
   QString sentRight_;  // the right-hand message that went last

@@ -19,7 +19,6 @@
 namespace {
 
 const QChar CR(QLatin1Char('\r'));
-const QString kImmediate = QStringLiteral("00000000000000");
 
 // Waits, letting window messages through, until the clock's whole seconds have moved
 // on by two: between one and two seconds.
@@ -31,17 +30,18 @@ void waitBetweenParts() {
   }
 }
 
-QString digitsOf(const QString& text) {
-  QString d;
-  for (QChar c : text)
-    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) d += c;
-  return d;
-}
-
 }  // namespace
 
 SuremService::SuremService(SmsWindowHost& host, SuremSmsServers& servers)
-    : SmsServiceLogic(host), PartPause(waitBetweenParts), servers_(servers) {}
+    : SmsServiceLogic(host), PartPause(waitBetweenParts), servers_(servers) {
+  rules_.digitsOnly = true;
+  rules_.senderMinLength = 1;
+  rules_.shortSenderText = QStringLiteral("오류 : 보내는 사람 전화번호가 공백이면 안됩니다");
+  rules_.formQuestions = false;
+  rules_.hasLms = false;
+  rules_.immediateReserveTime = QStringLiteral("00000000000000");
+  rules_.loginCheckText = QStringLiteral("{ 환경정보-서버지정 }에서 문자서비스(SMS)의 아이디/패스워드를 확인하세요");
+}
 
 QString SuremService::userIdKey() const {
   return Account == QLatin1String("1") ? QStringLiteral("UserSID") : QStringLiteral("UserMID");
@@ -199,22 +199,7 @@ SmsServiceLogic::LoginOutcome SuremService::loginRequest() {
 }
 
 bool SuremService::LoginService(bool showSuccess) {
-  if (!serversHere()) return false;
-  const QString folder = paths::programFolder();
-  QDir().mkpath(paths::resolvePath(folder, "LOG"));
-  const IniFile ini(paths::resolvePath(folder, "LOG\\KVUSER.INI"));
-  const QString id = ini.readString("SMS", userIdKey(), "_").trimmed();
-  const QString pass = ini.readString("SMS", userPassKey(), "_").trimmed();
-  AskBeforeSend = ini.readString("SMS", "ANSW", "N") == QLatin1String("Y");
-  SkipDuplicates = ini.readString("SMS", "DUPE", "Y") == QLatin1String("Y");
-  if (id.isEmpty() || pass.isEmpty()) {
-    Notify(QStringLiteral("오류 : 아이디/패스워드가 공백이면 안됩니다") + CR + CR +
-           QStringLiteral("{ 부가서비스-문자메시지 회원가입 및 이용안내 }에서") + CR + Spaces(9) +
-           QStringLiteral("문자서비스(SMS)의 아이디/패스워드를 등록하세요"));
-    return false;
-  }
-  UserID = id;
-  UserPass = pass;
+  if (!serversHere() || !readAccount()) return false;
   LoginAttempted = true;
   const LoginOutcome outcome = loginRequest();
   host_.setAccountCaption(QStringLiteral(" 전송정보 / ") + UserID);
@@ -224,11 +209,8 @@ bool SuremService::LoginService(bool showSuccess) {
   if (outcome.ok) {
     host_.setServiceButtonsEnabled(true);
     host_.setBalanceLabels(CostText(), PriceText(), CountText());
-    if (showSuccess) Notify(CR + QStringLiteral("로그인에 성공하였습니다.") + CR + CR);
-  } else {
-    Notify(outcome.failure + CR + CR + QStringLiteral("인터넷에 정상적으로 연결되는지 확인하시고") + CR +
-           QStringLiteral("{ 환경정보-서버지정 }에서 문자서비스(SMS)의 아이디/패스워드를 확인하세요"));
   }
+  tellLoginOutcome(outcome, showSuccess);
   return outcome.ok;
 }
 
@@ -248,24 +230,20 @@ bool SuremService::readBalanceQuietly() {
   return true;
 }
 
-void SuremService::ReadBalance() {
-  if (!serversHere()) return;
+bool SuremService::readBalance() {
+  if (!serversHere()) return false;
   if (!readBalanceQuietly()) {
     Notify(QStringLiteral("현재 잔액조액가 안됩니다. 잠시후에 다시 시도하십시오"));
-    return;
+    return false;
   }
   host_.setBalanceLabels(CostText(), PriceText(), CountText());
+  return true;
 }
 
+void SuremService::ReadBalance() { readBalance(); }
+
 void SuremService::ShowBalanceBox() {
-  if (!serversHere()) return;
-  if (!readBalanceQuietly()) {
-    Notify(QStringLiteral("현재 잔액조액가 안됩니다. 잠시후에 다시 시도하십시오"));
-    return;
-  }
-  host_.setBalanceLabels(CostText(), PriceText(), CountText());
-  Notify(QStringLiteral("사용 가능한 금액 : ") + CostText() + CR + CR + QStringLiteral("건당 금액 : ") + PriceText() + CR + CR +
-         QStringLiteral("사용 가능한 횟수 : ") + (UnitPrice > 0 ? CountText() : QStringLiteral("-")));
+  if (readBalance()) Notify(BalanceBoxText(CostText(), PriceText(), UnitPrice > 0 ? CountText() : QStringLiteral("-")));
 }
 
 QString SuremService::PageAddress(const QString& page) const {
@@ -279,81 +257,9 @@ bool SuremService::ConfirmSend() {
   return host_.askYesNo(QStringLiteral("확실히 전송하겠습니까 ?"));
 }
 
-void SuremService::SendFromForm(const SmsFormSnapshot& form) {
-  SmsSendRequest r;
-  // 1. Date and time.
-  if (form.reserveSelected) {
-    if (!IsValidReserveMoment(form.date, form.time)) {
-      Notify(QStringLiteral("오류 : 예약전송의 날짜와 시간이 올바르지 않습니다 ( ") + form.date + QLatin1Char(' ') + form.time +
-             QStringLiteral(" )"));
-      return;
-    }
-    r.reserveTime = ReserveTimeDigits(form.date, form.time);
-  } else {
-    r.reserveTime = kImmediate;
-  }
-  // 2. Sender and message.
-  r.sender = digitsOf(form.from);
-  r.message = GetMessageText(form.memo);
-  r.kind = form.smsSelected ? SmsKind::SMS : SmsKind::MMS;
-  r.photo = form.photo;
+bool SuremService::takeTitle(const SmsFormSnapshot& form, SmsSendRequest& r) {
   r.title = SplitAtWidth(form.title, 1, kTitleBytes).head;
-  r.closeAfterSend = form.closeAfterSend;
-  if (const QString refusal = UnsendableCharactersText(r.message + form.title); !refusal.isEmpty()) {
-    Notify(refusal);
-    return;
-  }
-  const bool group = IsGroupMarker(form.to);
-  // 3-5. The left message.
-  [&] {
-    if (r.sender.isEmpty()) {
-      Notify(QStringLiteral("오류 : 보내는 사람 전화번호가 공백이면 안됩니다"));
-      return;
-    }
-    if (!IsPhoneNumberText(form.from, 1, 12)) {
-      Notify(QStringLiteral("오류 : 보내는 사람 전화번호는 숫자로 입력하세요 ( ") + form.from.trimmed() + QStringLiteral(" )"));
-      return;
-    }
-    if (IsBlank(form.memo)) {
-      Notify(QStringLiteral("오류 : 보낼 메시지가 공백이면 안됩니다"));
-      return;
-    }
-    if (!group) {
-      r.recipient = digitsOf(form.to);
-      if (r.recipient.size() < 10 || !IsPhoneNumberText(form.to, 10, 12)) {
-        Notify(QStringLiteral("오류 : 받을사람 전화번호가 올바르지 않습니다"));
-        return;
-      }
-    }
-    r.name = NameFromList(form.firstListLine, form.listHasLines, form.to);
-    if (group) SendGroup(r);
-    else SendOne(r, 1);
-  }();
-  // 6. The right-hand message.
-  if (!secondMessageDue(form)) return;
-  SmsSendRequest right = r;
-  right.sender = digitsOf(form.fromR);
-  right.message = GetMessageText(form.memoR);
-  right.recipient = digitsOf(form.toR);
-  right.name = form.toR;
-  if (right.sender.isEmpty()) {
-    Notify(QStringLiteral("오류 : 오른쪽의 보내는 사람 전화번호가 공백이면 안됩니다"));
-    return;
-  }
-  if (IsBlank(form.memoR)) {
-    Notify(QStringLiteral("오류 : 오른쪽의 보낼 메시지가 공백이면 안됩니다"));
-    return;
-  }
-  if (right.recipient.size() < 10 || !IsPhoneNumberText(form.toR, 10, 12)) {
-    Notify(QStringLiteral("오류 : 오른쪽의 받을사람 전화번호가 올바르지 않습니다"));
-    return;
-  }
-  if (const QString refusal = UnsendableCharactersText(right.message, QStringLiteral("오른쪽 메시지에")); !refusal.isEmpty()) {
-    Notify(refusal);
-    return;
-  }
-  SendOne(right, 2);
-  secondMessageSent(form);
+  return true;
 }
 
 int SuremService::sendSmsParts(const QString& sender, const QString& recipient, const QString& name, const QString& text,
@@ -424,27 +330,15 @@ void SuremService::SendOne(const SmsSendRequest& r, int pane) {
     code = sendMms(QStringLiteral("0"), r, r.recipient, r.message);
     if (code != 1) failure = MmsResultText(code);
   }
-  if (HasSecondMessage && pane == 1) {
-    // The right-hand send reports; a failure of the left one is still told.
-    if (code != 1) Notify(failure);
-    return;
-  }
-  Notify(code == 1 ? (r.kind == SmsKind::SMS ? SmsResultText(1) : MmsResultText(1)) : failure);
-  if (r.closeAfterSend && code == 1) host_.closeWindow();
-  else ReadBalance();
+  reportSend(r, pane, {code == 1, code == 1 ? (r.kind == SmsKind::SMS ? SmsResultText(1) : MmsResultText(1)) : failure});
 }
 
 void SuremService::SendGroup(const SmsSendRequest& r) {
-  const int m = CountToSend(Recipients, SkipDuplicates);
-  if (m == 0) {
-    Notify(QStringLiteral("단체발송할 전화번호가 없습니다.") + CR + CR +
-           QStringLiteral("목록의 번호가 모두 발송대상에서 제외(x)되었거나 중복(*)된 번호입니다."));
-    return;
-  }
+  const int m = groupCount();
+  if (m == 0) return;
   // The balance as it stands now: another workstation may have spent it since.
   if (!readBalanceQuietly()) {
-    Notify(QStringLiteral("현재 잔액조액가 안됩니다. 잠시후에 다시 시도하십시오") + CR + CR +
-           QStringLiteral("잔액을 확인할 수 없어 단체발송을 하지 않았습니다."));
+    tellGroupBalanceUnread(QStringLiteral("현재 잔액조액가 안됩니다. 잠시후에 다시 시도하십시오"));
     return;
   }
   host_.setBalanceLabels(CostText(), PriceText(), CountText());
@@ -460,7 +354,7 @@ void SuremService::SendGroup(const SmsSendRequest& r) {
   }
   const EntryGroupRun run = RunEntryGroup(
       *this, r.message, SkipDuplicates, [&](int, const SmsEntry& entry, const QString& text, int attempt) {
-        const QString recipient = digitsOf(entry.Phone);
+        const QString recipient = PhoneDigits(entry.Phone);
         if (r.kind == SmsKind::SMS) {
           int failedPart = 0, parts = 1;
           const int code = sendSmsParts(r.sender, recipient, entry.Name, text, r.reserveTime, &failedPart, &parts);

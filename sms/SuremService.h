@@ -35,7 +35,6 @@ class SuremService : public SmsServiceLogic {
   bool LoginService(bool showSuccess) override;
   void ReadBalance() override;
   bool ConfirmSend() override;
-  void SendFromForm(const SmsFormSnapshot& form) override;
   // ReadBalance, then the balance box.
   void ShowBalanceBox();
   // At each showing: a server whose class is not registered is registered.
@@ -64,6 +63,8 @@ class SuremService : public SmsServiceLogic {
   QString userIdKey() const override;
   QString userPassKey() const override;
   LoginOutcome loginRequest() override;
+  // The title as typed, cut to kTitleBytes.
+  bool takeTitle(const SmsFormSnapshot& form, SmsSendRequest& request) override;
   void SendOne(const SmsSendRequest& request, int pane) override;
   void SendGroup(const SmsSendRequest& request) override;
 
@@ -78,6 +79,8 @@ class SuremService : public SmsServiceLogic {
   int sendMms(const QString& serial, const SmsSendRequest& r, const QString& recipient, const QString& text);
   QString partFailureText(int code, int failedPart, int parts) const;
   bool readBalanceQuietly();
+  // ReadBalance; false (told) when the balance could not be read.
+  bool readBalance();
 
   SuremSmsServers& servers_;
   bool toldUnavailable_ = false;

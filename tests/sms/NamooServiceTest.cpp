@@ -36,13 +36,7 @@ class NamooServiceTest : public ::testing::Test, protected TestEnvironment {
     return s;
   }
   static SmsFormSnapshot form(const QString& to = "010-1234-5678", const QString& text = "Hello") {
-    SmsFormSnapshot f;
-    f.memo = text;
-    f.to = to;
-    f.from = "02-555-1234";
-    f.date = "2026.03.05";
-    f.time = "10:20";
-    return f;
+    return SendForm(to, text);
   }
 };
 
@@ -122,23 +116,16 @@ TEST_F(NamooServiceTest, FiveLinesOf16BytesGoAsTheirFirst80Bytes) {
 }
 
 TEST_F(NamooServiceTest, ChecksOfASend) {
-  struct Case {
-    const char* what;
-    std::function<void(SmsFormSnapshot&)> change;
-    QString text;
-  } cases[] = {
+  const std::vector<SendCheck> checks = {
       {"blank sender", [](SmsFormSnapshot& f) { f.from = ""; }, QStringLiteral("오류 : 보낼사람 전화번호가 공백이면 안됩니다")},
       {"blank message", [](SmsFormSnapshot& f) { f.memo = "   "; }, QStringLiteral("오류 : 보낼 메시지가 공백이면 안됩니다")},
+      // What goes is the first 80 bytes: blanks alone there are a blank message.
+      {"blanks in the first 80 bytes", [](SmsFormSnapshot& f) { f.memo = QString(100, ' ') + "x"; },
+       QStringLiteral("오류 : 보낼 메시지가 공백이면 안됩니다")},
       {"short recipient", [](SmsFormSnapshot& f) { f.to = "010-123"; }, QStringLiteral("오류 : 받을사람 전화번호가 올바르지 않습니다")},
   };
   auto s = loggedIn();
-  for (const Case& c : cases) {
-    host.shown.clear();
-    SmsFormSnapshot f = form();
-    c.change(f);
-    s->SendFromForm(f);
-    EXPECT_EQ(host.shown, QStringList{c.text}) << c.what;
-  }
+  ExpectRefusals(*s, host, form(), checks);
   EXPECT_TRUE(com.state().sends.isEmpty());
 }
 

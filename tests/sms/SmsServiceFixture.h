@@ -29,6 +29,34 @@ struct RecordingProgress : SmsProgress {
   bool stopRequested() override { return stopAt && stopAt(++calls); }
 };
 
+// A list entry of a group send.
+inline SmsEntry SmsEntryOf(const QString& phone, const QString& mark = " ", const QString& name = {}) {
+  SmsEntry e;
+  e.Phone = phone;
+  e.Mark = mark;
+  e.Name = name;
+  return e;
+}
+
+// A send of text from 02-555-1234 to `to`, at once, with today's date and time.
+inline SmsFormSnapshot SendForm(const QString& to, const QString& text) {
+  SmsFormSnapshot f;
+  f.memo = text;
+  f.to = to;
+  f.from = "02-555-1234";
+  f.date = "2026.03.05";
+  f.time = "10:20";
+  return f;
+}
+
+// The same with `to` standing as the list's first line, for 홍길동.
+inline SmsFormSnapshot ListedSendForm(const QString& to, const QString& text) {
+  SmsFormSnapshot f = SendForm(to, text);
+  f.listHasLines = true;
+  f.firstListLine = SmsListLine(" ", 1, to, QStringLiteral("홍길동"));
+  return f;
+}
+
 // The window side of the logic, recorded; questions go to the scripted prompter.
 struct RecordingHost : SmsWindowHost {
   QStringList shown;
@@ -61,6 +89,25 @@ struct RecordingHost : SmsWindowHost {
   void focusTitle() override { titleFocused = true; }
   void setCaption(const QString& c) override { windowCaption = c; }
 };
+
+// A check of a send: a change to a good form and the one refusal it brings.
+struct SendCheck {
+  const char* what;
+  std::function<void(SmsFormSnapshot&)> change;
+  QString refusal;
+};
+
+// Each check on its own copy of `good`, sent by `logic`: exactly its refusal is shown.
+inline void ExpectRefusals(SmsServiceLogic& logic, RecordingHost& host, const SmsFormSnapshot& good,
+                           const std::vector<SendCheck>& checks) {
+  for (const SendCheck& c : checks) {
+    host.shown.clear();
+    SmsFormSnapshot f = good;
+    c.change(f);
+    logic.SendFromForm(f);
+    EXPECT_EQ(host.shown, QStringList{c.refusal}) << c.what;
+  }
+}
 
 class SmsServiceTest : public ::testing::Test, protected TestEnvironment {
  protected:
@@ -99,11 +146,7 @@ class SmsServiceTest : public ::testing::Test, protected TestEnvironment {
     return s;
   }
   static SmsEntry entry(const QString& phone, const QString& mark = " ", const QString& name = {}) {
-    SmsEntry e;
-    e.Phone = phone;
-    e.Mark = mark;
-    e.Name = name;
-    return e;
+    return SmsEntryOf(phone, mark, name);
   }
   // n mobile numbers 010-1000-0001 ... as a list.
   static SmsRecipients numbers(int n) {
@@ -112,20 +155,10 @@ class SmsServiceTest : public ::testing::Test, protected TestEnvironment {
     return r;
   }
   static SmsFormSnapshot groupForm(const QString& text = QStringLiteral("안내 말씀")) {
-    SmsFormSnapshot f;
-    f.memo = text;
-    f.to = QStringLiteral("단체발송(1)");
-    f.from = "02-555-1234";
-    f.date = "2026.03.05";
-    f.time = "10:20";
-    return f;
+    return SendForm(QStringLiteral("단체발송(1)"), text);
   }
   static SmsFormSnapshot singleForm(const QString& to = "010-1234-5678", const QString& text = "Hello") {
-    SmsFormSnapshot f = groupForm(text);
-    f.to = to;
-    f.listHasLines = true;
-    f.firstListLine = SmsListLine(" ", 1, to, QStringLiteral("홍길동"));
-    return f;
+    return ListedSendForm(to, text);
   }
   std::vector<SmsFakeRequest> groupPosts() const { return server.requests("SendGroupMsg_Proc.asp"); }
 };

@@ -39,22 +39,10 @@ class SuremServiceTest : public ::testing::Test, protected TestEnvironment {
     return s;
   }
   static SmsFormSnapshot form(const QString& to = "010-1234-5678", const QString& text = "Hello") {
-    SmsFormSnapshot f;
-    f.memo = text;
-    f.to = to;
-    f.from = "02-555-1234";
-    f.date = "2026.03.05";
-    f.time = "10:20";
-    f.listHasLines = true;
-    f.firstListLine = SmsListLine(" ", 1, to, QStringLiteral("홍길동"));
-    return f;
+    return ListedSendForm(to, text);
   }
   static SmsEntry entry(const QString& phone, const QString& mark = " ", const QString& name = {}) {
-    SmsEntry e;
-    e.Phone = phone;
-    e.Mark = mark;
-    e.Name = name;
-    return e;
+    return SmsEntryOf(phone, mark, name);
   }
 };
 
@@ -278,11 +266,7 @@ TEST_F(SuremServiceTest, ThePauseBetweenPartsLastsOneToTwoSeconds) {
 }
 
 TEST_F(SuremServiceTest, ChecksOfASend) {
-  struct Case {
-    const char* what;
-    std::function<void(SmsFormSnapshot&)> change;
-    QString text;
-  } cases[] = {
+  const std::vector<SendCheck> checks = {
       {"blank sender", [](SmsFormSnapshot& f) { f.from = "  "; }, QStringLiteral("오류 : 보내는 사람 전화번호가 공백이면 안됩니다")},
       {"letters in the sender", [](SmsFormSnapshot& f) { f.from = "02-555-ABCD"; },
        QStringLiteral("오류 : 보내는 사람 전화번호는 숫자로 입력하세요 ( 02-555-ABCD )")},
@@ -297,13 +281,7 @@ TEST_F(SuremServiceTest, ChecksOfASend) {
        QStringLiteral("오류 : 예약전송의 날짜와 시간이 올바르지 않습니다 ( 2026.02.30 10:20 )")},
   };
   auto s = loggedIn();
-  for (const Case& c : cases) {
-    host.shown.clear();
-    SmsFormSnapshot f = form();
-    c.change(f);
-    s->SendFromForm(f);
-    EXPECT_EQ(host.shown, QStringList{c.text}) << c.what;
-  }
+  ExpectRefusals(*s, host, form(), checks);
   EXPECT_TRUE(servers.sms.isEmpty());
   // Dashes and blanks go; a reserved date and time become eight and six digits.
   SmsFormSnapshot f = form(" 010 1234-5678 ");
@@ -315,6 +293,23 @@ TEST_F(SuremServiceTest, ChecksOfASend) {
   EXPECT_EQ(servers.sms[0].call.recipient1 + servers.sms[0].call.recipient2 + servers.sms[0].call.recipient3, "01012345678");
   EXPECT_EQ(servers.sms[0].call.date, "20260401");
   EXPECT_EQ(servers.sms[0].call.time, "070500");
+}
+
+TEST_F(SuremServiceTest, AnMmsWhosePhotoIsGoneIsNotSent) {
+  auto s = loggedIn();
+  SmsFormSnapshot f = form("010-1234-5678", QString(120, 'm'));
+  f.smsSelected = false;
+  f.photo = home.path() + "/사진.jpg";
+  s->SendFromForm(f);
+  EXPECT_TRUE(servers.mms.isEmpty());
+  EXPECT_EQ(host.shown, QStringList{QStringLiteral("오류 : 첨부된 사진파일을 찾을 수 없습니다") + CR + CR + f.photo});
+  // Once the file is there the MMS carries it.
+  home.write("사진.jpg", "JPEG");
+  host.shown.clear();
+  s->SendFromForm(f);
+  ASSERT_EQ(servers.mms.size(), 1);
+  EXPECT_EQ(servers.mms[0].call.photo, f.photo);
+  EXPECT_EQ(host.shown.first(), QStringLiteral("MMS 전송을 완료하였습니다."));
 }
 
 TEST_F(SuremServiceTest, GroupSendPutsInNamesSkipsAndReports) {
