@@ -67,8 +67,8 @@ class SmsWindowHost {
 // are service 5's.
 struct SmsServiceRules {
   // Numbers go as their digits alone, a recipient needing 10 to 12 of them (the
-  // services behind telephone servers); otherwise as typed and trimmed, a recipient
-  // by IsRecipientNumber.
+  // services reached through their own server objects); otherwise as typed and
+  // trimmed, a recipient by IsRecipientNumber.
   bool digitsOnly = false;
   // The least length of the sender (characters as typed, or digits), its digits
   // counted from there, and the refusal of a shorter sender.
