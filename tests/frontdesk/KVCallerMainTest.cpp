@@ -3,6 +3,7 @@
 #include "sms/SmsServiceWindow.h"
 #include "sms/TxSMS.h"
 #include "tests/frontdesk/KVCallerMainFixture.h"
+#include "tests/frontdesk/OwnTestProcess.h"
 
 #include <QAction>
 #include <QApplication>
@@ -497,12 +498,7 @@ TEST_F(KVCallerMainTest, CallOfAnotherProcessAppearsWithinSeconds) {
   make();
   window->TimerNetwork->start();
   QProcess child;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QV_CALLER_FOLDER", home.path());
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  child.setProcessEnvironment(env);
-  child.start(QCoreApplication::applicationFilePath(),
-              {"--gtest_also_run_disabled_tests", "--gtest_filter=KVCallerMainProcess.DISABLED_RecordOneCall"});
+  StartOwnTest(child, "KVCallerMainProcess.DISABLED_RecordOneCall", {{"QV_CALLER_FOLDER", home.path()}});
   ASSERT_TRUE(child.waitForFinished(30000));
   ASSERT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
   ASSERT_EQ(records(), 1u);
