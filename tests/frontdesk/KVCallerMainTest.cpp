@@ -37,29 +37,11 @@ struct FakeSmsWindow : SmsServiceWindow {
   void sendAutomatically() override { ++sent; }
 };
 
-// A prompter whose OK box runs something while it is "open", as a nested event loop
-// would deliver a serial event.
-struct ReentrantPrompter : ScriptedPrompter {
-  std::function<void()> whileOpen;
-  void messageOk(const QString& text) override {
-    ScriptedPrompter::messageOk(text);
-    if (auto f = std::exchange(whileOpen, nullptr)) f();
-  }
-};
-
 class KVCallerMainTest : public CallLogFolderTest {
  protected:
   std::unique_ptr<TFormKVCallerMain> window;
   QPushButton button;
-  ReentrantPrompter* reentrant = nullptr;
 
-  void SetUp() override {
-    CallLogFolderTest::SetUp();
-    auto p = std::make_unique<ReentrantPrompter>();
-    reentrant = p.get();
-    prompts = p.get();
-    prompter::install(std::move(p));
-  }
   void TearDown() override {
     window.reset();
     smsservices::registerWindow("J", nullptr);
@@ -261,7 +243,7 @@ TEST_F(KVCallerMainTest, CallArrivingWhileAMessageIsOpenIsRecordedOnce) {
   settings("CIDP1=N\r\nOKCALL=Y\r\n");
   make();
   // The first call's notice opens a message; meanwhile the second call arrives.
-  reentrant->whileOpen = [this] {
+  asking->whileTold = [this] {
     EXPECT_TRUE(window->Busy());
     window->RecordCall(2, 1, {}, "2026.03.05 10:20:40", "0318886042", {}, {});
     // Written at once, not kept waiting for the message to close.
@@ -379,7 +361,7 @@ TEST_F(KVCallerMainTest, CallArrivingWhileTheReReadShowsACallIsRecordedOnce) {
   make();
   DataSet other;
   otherAppends(other, "2026.03.05", "10:25", "010-1111-2222");
-  reentrant->whileOpen = [this] { call("0227775861"); };
+  asking->whileTold = [this] { call("0227775861"); };
   window->TimerNetworkTimer();  // shows the other's call; its notice opens a message
   EXPECT_EQ(records(), 2u);
   EXPECT_EQ(rows(), 2);
