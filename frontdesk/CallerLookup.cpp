@@ -18,10 +18,73 @@ QString joinLines(const QStringList& lines) { return lines.join(QStringLiteral("
 
 const QString kIndent(12, QLatin1Char(' '));
 
+// What a caller of one kind shows: the kind letter, the fields of the number (also the
+// tag it is sought by), the name and the address, and the lines of the information.
+struct CallerKind {
+  const char* mode;
+  const char* number;
+  const char* name;
+  const char* address1;
+  const char* address2;
+  QStringList (*infoLines)(const DataSet& d);
+};
+
+QStringList siteLines(const DataSet& d) {
+  return {
+      QStringLiteral(" 현장번호 : ") + d.trimmed("KVM05"),
+      QStringLiteral(" 현장상호 : ") + d.trimmed("KVM01") + "/" + d.trimmed("PJS41") + "/" + d.text("PJS42"),
+      QStringLiteral(" 고객주소 : ") + d.trimmed("KVM32"),
+      kIndent + d.trimmed("KVM33"),
+      QStringLiteral(" 대표전화 : ") + d.text("KVM27"),
+      QStringLiteral(" 팩스번호   ") + d.text("KVM35"),
+      QStringLiteral(" 대 표 자 : ") + d.text("PJS04") + " " + d.text("PJS03"),
+      QStringLiteral(" 담 당 자 : ") + d.text("PJS01") + " " + d.text("PJS02"),
+  };
+}
+
+QStringList teamLines(const DataSet& d) {
+  return {
+      QStringLiteral(" 소속번호 : ") + d.trimmed("PJT01"),
+      QStringLiteral(" 팀    명 : ") + d.trimmed("PJT02") + "/" + d.trimmed("PJT41"),
+      QStringLiteral(" 주    소 : ") + d.trimmed("PJT32"),
+      kIndent + d.trimmed("PJT33"),
+      QStringLiteral(" 전화번호 : ") + d.text("PJT27"),
+      QStringLiteral(" 관리팀장 : ") + d.text("PJT05") + " " + d.text("PJT04"),
+      QStringLiteral(" 차량번호 : ") + d.text("PJT10"),
+  };
+}
+
+QStringList memberLines(const DataSet& d) {
+  return {
+      QStringLiteral(" 멤버번호 : ") + d.trimmed("PJP01"),
+      QStringLiteral(" 멤    버 : ") + d.trimmed("PJP04") + "/" + d.trimmed("PJP03"),
+      QStringLiteral(" 휴 대 폰 : ") + d.text("PJP05"),
+      QStringLiteral(" 소속팀명 : ") + d.text("PJP51"),
+      QStringLiteral(" 연령구분 : ") + d.text("PJP52"),
+      QStringLiteral(" 특기구분 : ") + d.text("PJP53"),
+  };
+}
+
+// Sites, teams, members: the order a number is looked for in.
+const CallerKind kKinds[3] = {
+    {"S", "KVM05", "KVM01", "KVM32", "KVM33", siteLines},
+    {"T", "PJT01", "PJT02", "PJT32", "PJT33", teamLines},
+    {"P", "PJP01", "PJP04", "PJP32", "PJP33", memberLines},
+};
+
+// The kind of a kind letter: "S" a site, "T" a team, any other a member.
+int kindOf(const QString& mode) {
+  return mode == QLatin1String("S") ? 0 : mode == QLatin1String("T") ? 1 : 2;
+}
+
 }  // namespace
 
 CallerLookup::CallerLookup(DataSet& sites, DataSet& teams, DataSet& members)
     : sites_(sites), teams_(teams), members_(members) {}
+
+DataSet& CallerLookup::tableOf(int kind) { return kind == 0 ? sites_ : kind == 1 ? teams_ : members_; }
+
+SearchTexts& CallerLookup::textsOf(int kind) { return kind == 0 ? siteTexts_ : kind == 1 ? teamTexts_ : memberTexts_; }
 
 QString CallerLookup::StripAreaCode(const QString& number) {
   if (number.startsWith(QLatin1String("02"))) return number.mid(2);
@@ -88,65 +151,23 @@ void CallerLookup::LookupCaller(const QString& number, const QString&, TCallerDa
   if (t.isEmpty()) return;
   const QString s = options_.stripAreaCode ? StripAreaCode(t) : t;
 
-  if (query(sites_, siteTexts_, t, s)) {
-    DataSet& d = sites_;
-    caller.Mode = QStringLiteral("S");
-    caller.CustomerNo = d.text("KVM05");
-    caller.CustomerName = d.trimmed("KVM01");
-    caller.Address1 = d.text("KVM32");
-    caller.Address2 = d.text("KVM33");
-    caller.InfoText = joinLines({
-        QStringLiteral(" 현장번호 : ") + d.trimmed("KVM05"),
-        QStringLiteral(" 현장상호 : ") + d.trimmed("KVM01") + "/" + d.trimmed("PJS41") + "/" + d.text("PJS42"),
-        QStringLiteral(" 고객주소 : ") + d.trimmed("KVM32"),
-        kIndent + d.trimmed("KVM33"),
-        QStringLiteral(" 대표전화 : ") + d.text("KVM27"),
-        QStringLiteral(" 팩스번호   ") + d.text("KVM35"),
-        QStringLiteral(" 대 표 자 : ") + d.text("PJS04") + " " + d.text("PJS03"),
-        QStringLiteral(" 담 당 자 : ") + d.text("PJS01") + " " + d.text("PJS02"),
-    });
-    return;
-  }
-  if (query(teams_, teamTexts_, t, s)) {
-    DataSet& d = teams_;
-    caller.Mode = QStringLiteral("T");
-    caller.CustomerNo = d.text("PJT01");
-    caller.CustomerName = d.trimmed("PJT02");
-    caller.Address1 = d.text("PJT32");
-    caller.Address2 = d.text("PJT33");
-    caller.InfoText = joinLines({
-        QStringLiteral(" 소속번호 : ") + d.trimmed("PJT01"),
-        QStringLiteral(" 팀    명 : ") + d.trimmed("PJT02") + "/" + d.trimmed("PJT41"),
-        QStringLiteral(" 주    소 : ") + d.trimmed("PJT32"),
-        kIndent + d.trimmed("PJT33"),
-        QStringLiteral(" 전화번호 : ") + d.text("PJT27"),
-        QStringLiteral(" 관리팀장 : ") + d.text("PJT05") + " " + d.text("PJT04"),
-        QStringLiteral(" 차량번호 : ") + d.text("PJT10"),
-    });
-    return;
-  }
-  if (query(members_, memberTexts_, t, s)) {
-    DataSet& d = members_;
-    caller.Mode = QStringLiteral("P");
-    caller.CustomerNo = d.text("PJP01");
-    caller.CustomerName = d.trimmed("PJP04");
-    caller.Address1 = d.text("PJP32");
-    caller.Address2 = d.text("PJP33");
-    caller.InfoText = joinLines({
-        QStringLiteral(" 멤버번호 : ") + d.trimmed("PJP01"),
-        QStringLiteral(" 멤    버 : ") + d.trimmed("PJP04") + "/" + d.trimmed("PJP03"),
-        QStringLiteral(" 휴 대 폰 : ") + d.text("PJP05"),
-        QStringLiteral(" 소속팀명 : ") + d.text("PJP51"),
-        QStringLiteral(" 연령구분 : ") + d.text("PJP52"),
-        QStringLiteral(" 특기구분 : ") + d.text("PJP53"),
-    });
+  for (int kind = 0; kind < 3; ++kind) {
+    DataSet& d = tableOf(kind);
+    if (!query(d, textsOf(kind), t, s)) continue;
+    const CallerKind& k = kKinds[kind];
+    caller.Mode = QString::fromLatin1(k.mode);
+    caller.CustomerNo = d.text(k.number);
+    caller.CustomerName = d.trimmed(k.name);
+    caller.Address1 = d.text(k.address1);
+    caller.Address2 = d.text(k.address2);
+    caller.InfoText = joinLines(k.infoLines(d));
     return;
   }
 }
 
 bool CallerLookup::CustomerExists(const QString& customerNo, const QString& mode) {
-  DataSet& table = mode == QLatin1String("S") ? sites_ : mode == QLatin1String("T") ? teams_ : members_;
-  const char* tag = mode == QLatin1String("S") ? "KVM05" : mode == QLatin1String("T") ? "PJT01" : "PJP01";
+  DataSet& table = tableOf(kindOf(mode));
+  const char* tag = kKinds[kindOf(mode)].number;
   auto shared = table.sharedTable();
   if (!shared || customerNo.trimmed().isEmpty()) return false;
   xbase::Cursor c(shared);

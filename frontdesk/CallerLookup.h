@@ -44,6 +44,9 @@ class CallerLookup {
   bool query(DataSet& table, SearchTexts& texts, const QString& full, const QString& stripped);
   // The record of the number in the texts held: 0 when there is none.
   std::uint32_t match(const SearchTexts& texts, const std::string& full, const std::string& stripped) const;
+  // The table and the texts held of a kind: 0 sites, 1 teams, 2 members.
+  DataSet& tableOf(int kind);
+  SearchTexts& textsOf(int kind);
 
   DataSet& sites_;
   DataSet& teams_;

@@ -4,58 +4,24 @@
 #include "core/lib/Settings.h"
 #include "core/lib/TextHelpers.h"
 #include "core/print/GridWorkbook.h"
-#include "core/ui/WindowSettings.h"
+#include "core/ui/HourglassCursor.h"
+#include "frontdesk/CallGrid.h"
 #include "frontdesk/KVCallerComp.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTableView>
-#include <QVBoxLayout>
 
-namespace {
-
-const QString kPositionKey = QStringLiteral("KVCallerAll");
-constexpr int kRowHeight = 19;
-
-struct HourglassCursor {
-  HourglassCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~HourglassCursor() { QApplication::restoreOverrideCursor(); }
-  HourglassCursor(const HourglassCursor&) = delete;
-  HourglassCursor& operator=(const HourglassCursor&) = delete;
-};
-
-QPushButton* makeButton(const char* name, const char* caption, QWidget* parent) {
-  auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setAutoDefault(false);
-  b->setFocusPolicy(Qt::NoFocus);
-  return b;
-}
-
-}  // namespace
-
-TFormKVCallerAll::TFormKVCallerAll(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("FormKVCallerAll"));
-  setWindowTitle(QStringLiteral(" CID 수신내역"));
-  setFont(QFont(QStringLiteral("굴림체"), 9));
-  auto* root = new QVBoxLayout(this);
-  root->setContentsMargins(4, 4, 4, 4);
-  AdvStringGrid1 = new QTableView(this);
-  AdvStringGrid1->setObjectName(QStringLiteral("AdvStringGrid1"));
-  root->addWidget(AdvStringGrid1, 1);
-
-  auto* buttons = new QHBoxLayout;
-  BitBtnShow = makeButton("BitBtnShow", "고객정보[F3]", this);
-  BitBtnDelete = makeButton("BitBtnDelete", "자료삭제[F4]", this);
-  BitBtnComp = makeButton("BitBtnComp", "일괄삭제[F5]", this);
-  BitBtnScan = makeButton("BitBtnScan", "고객정보재확인[F6]", this);
-  BitBtnExcel = makeButton("BitBtnExcel", "엑셀로 저장[F7]", this);
-  BitBtnExit = makeButton("BitBtnExit", "창닫기[Esc]", this);
-  for (QPushButton* b : {BitBtnShow, BitBtnDelete, BitBtnComp, BitBtnScan, BitBtnExcel, BitBtnExit}) buttons->addWidget(b);
-  root->addLayout(buttons);
+TFormKVCallerAll::TFormKVCallerAll(QWidget* parent)
+    : CallHistoryWindow(CallHistoryModel::Layout::AllCalls,
+                        {"FormKVCallerAll", QStringLiteral(" CID 수신내역"), QStringLiteral("KVCallerAll"), 100, 60}, parent) {
+  BitBtnShow = addButton("BitBtnShow", QStringLiteral("고객정보[F3]"));
+  BitBtnDelete = addButton("BitBtnDelete", QStringLiteral("자료삭제[F4]"));
+  BitBtnComp = addButton("BitBtnComp", QStringLiteral("일괄삭제[F5]"));
+  BitBtnScan = addButton("BitBtnScan", QStringLiteral("고객정보재확인[F6]"));
+  BitBtnExcel = addButton("BitBtnExcel", QStringLiteral("엑셀로 저장[F7]"));
+  BitBtnExit = addButton("BitBtnExit", QStringLiteral("창닫기[Esc]"));
   connect(BitBtnShow, &QPushButton::clicked, this, [this] { ShowCustomerClick(); });
   connect(BitBtnDelete, &QPushButton::clicked, this, [this] { DeleteCallClick(); });
   connect(BitBtnComp, &QPushButton::clicked, this, [this] { BulkDeleteClick(); });
@@ -63,36 +29,24 @@ TFormKVCallerAll::TFormKVCallerAll(QWidget* parent) : QDialog(parent) {
   connect(BitBtnExcel, &QPushButton::clicked, this, [this] { ExportExcel(); });
   connect(BitBtnExit, &QPushButton::clicked, this, &QDialog::reject);
 
-  model_ = new CallHistoryModel(CallHistoryModel::Layout::AllCalls, this);
-  AttachGridModel(AdvStringGrid1, model_);
   connect(AdvStringGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex& at) {
     if (busy_ || !at.isValid()) return;
-    if (!model_->record(at.row()).seri.isEmpty()) ShowCustomerClick();
+    if (!model()->record(at.row()).seri.isEmpty()) ShowCustomerClick();
   });
   resize(1000, 600);
 }
 
-TFormKVCallerAll::~TFormKVCallerAll() { model_->setTables(nullptr, nullptr); }
-
-void TFormKVCallerAll::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (shownOnce_) return;
-  shownOnce_ = true;
-  if (DataFolder.isEmpty()) DataFolder = GetDataFolder();
+void TFormKVCallerAll::firstShow() {
   ApplyRights();
   SetupGrid();
   LoadCallGrid();
-  xReadPosition(this, kPositionKey, 100, 60);
 }
 
 void TFormKVCallerAll::done(int result) {
   if (busy_) return;  // the re-check closes nothing under its feet
-  if (isVisible()) xWritePosition(this, kPositionKey, y(), x());
-  QDialog::done(result);
-  model_->setTables(nullptr, nullptr);
-  older_.close();
-  current_.close();
-  shownOnce_ = false;
+  CallHistoryWindow::done(result);
+  closeCallLogs();
+  showAgainAsFirst();
 }
 
 void TFormKVCallerAll::keyPressEvent(QKeyEvent* event) {
@@ -100,17 +54,12 @@ void TFormKVCallerAll::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
-  QPushButton* button = nullptr;
-  switch (event->key()) {
-    case Qt::Key_F3: button = BitBtnShow; break;
-    case Qt::Key_F4: button = BitBtnDelete; break;
-    case Qt::Key_F5: button = BitBtnComp; break;
-    case Qt::Key_F6: button = BitBtnScan; break;
-    case Qt::Key_F7: button = BitBtnExcel; break;
-    default: QDialog::keyPressEvent(event); return;
-  }
-  if (button->isEnabled()) button->click();
-  event->accept();
+  if (!pressKeyButton(event, {{Qt::Key_F3, BitBtnShow},
+                              {Qt::Key_F4, BitBtnDelete},
+                              {Qt::Key_F5, BitBtnComp},
+                              {Qt::Key_F6, BitBtnScan},
+                              {Qt::Key_F7, BitBtnExcel}}))
+    CallHistoryWindow::keyPressEvent(event);
 }
 
 void TFormKVCallerAll::ApplyRights() {
@@ -119,75 +68,24 @@ void TFormKVCallerAll::ApplyRights() {
   BitBtnExcel->setEnabled(HasPrintRight());
 }
 
-void TFormKVCallerAll::SetupGrid() {
-  QTableView* g = AdvStringGrid1;
-  g->setSelectionBehavior(QAbstractItemView::SelectRows);
-  g->setSelectionMode(QAbstractItemView::SingleSelection);
-  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  g->verticalHeader()->hide();
-  g->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  g->verticalHeader()->setDefaultSectionSize(kRowHeight);
-  g->verticalHeader()->setMinimumSectionSize(kRowHeight);
-  g->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-  g->setWordWrap(false);
-  g->horizontalHeader()->setHighlightSections(false);
-  g->horizontalHeader()->setResizeContentsPrecision(CallHistoryModel::kChunk);
-}
-
-void TFormKVCallerAll::openTables() {
-  QStringList problems;
-  for (CallLogKind log : {CallLogKind::Older, CallLogKind::Current}) {
-    DataSet& t = log == CallLogKind::Older ? older_ : current_;
-    try {
-      OpenCallLog(log, DataFolder, t, false);
-    } catch (const xbase::Error& e) {
-      t.close();
-      problems << QString::fromUtf8(e.what());
-    }
-  }
-  if (!problems.isEmpty()) MessageOk(problems.join(QStringLiteral("\r\r")));
-}
+void TFormKVCallerAll::SetupGrid() { SetUpCallGrid(AdvStringGrid1, CallHistoryModel::kChunk); }
 
 void TFormKVCallerAll::LoadCallGrid() {
   {
     HourglassCursor hourglass;
-    model_->setTables(nullptr, nullptr);
-    openTables();
-    model_->setTables(&older_, &current_);
-    model_->loadAll();
-    sizeColumns();
+    const QStringList problems = openCallLogs();
+    if (!problems.isEmpty()) MessageOk(problems.join(QStringLiteral("\r\r")));
+    model()->loadAll();
+    FitCallColumns(AdvStringGrid1, CallHistoryModel::designedColumns(CallHistoryModel::Layout::AllCalls));
   }
-  if (model_->rowCount() == 0) return;
-  const int again = lastRef_.recno > 0 ? model_->rowOf(lastRef_) : -1;
-  selectRow(again >= 0 ? again : model_->rowCount() - 1);
+  if (model()->rowCount() == 0) return;
+  const int again = lastRef_.recno > 0 ? model()->rowOf(lastRef_) : -1;
+  selectRow(again >= 0 ? again : model()->rowCount() - 1);
   AdvStringGrid1->setFocus();
 }
 
-void TFormKVCallerAll::sizeColumns() {
-  if (model_->rowCount() == 0) {
-    const QVector<GridColumn> designed = CallHistoryModel::designedColumns(CallHistoryModel::Layout::AllCalls);
-    for (int c = 0; c < designed.size(); ++c) AdvStringGrid1->setColumnWidth(c, designed[c].width);
-    return;
-  }
-  AdvStringGrid1->resizeColumnsToContents();
-  for (int c = 0; c < model_->columnCount(); ++c)
-    AdvStringGrid1->setColumnWidth(c, std::min(AdvStringGrid1->columnWidth(c) + 4, 600));
-}
-
-int TFormKVCallerAll::selectedRow() const {
-  const QModelIndex at = AdvStringGrid1->currentIndex();
-  return at.isValid() && at.row() < model_->rowCount() ? at.row() : -1;
-}
-
-void TFormKVCallerAll::selectRow(int row) {
-  if (row < 0 || row >= model_->rowCount()) return;
-  const QModelIndex at = model_->index(row, 1);
-  AdvStringGrid1->setCurrentIndex(at);
-  AdvStringGrid1->scrollTo(at);
-}
-
 void TFormKVCallerAll::rememberRow(int row) {
-  if (row >= 0) lastRef_ = model_->refAt(row);
+  if (row >= 0) lastRef_ = model()->refAt(row);
 }
 
 // ---- commands --------------------------------------------------------------------
@@ -196,12 +94,12 @@ void TFormKVCallerAll::ShowCustomerClick() {
   const int row = selectedRow();
   if (row < 0) return;
   rememberRow(row);
-  const CallRef ref = model_->refAt(row);
-  model_->forget(ref);  // the call as stored now: another window may have linked it
-  const CallRecordText& r = model_->record(row);
+  const CallRef ref = model()->refAt(row);
+  model()->forget(ref);  // the call as stored now: another window may have linked it
+  const CallRecordText& r = model()->record(row);
   if (r.seri.isEmpty() || !OnShowCustomer) return;
   const CallRecordText call = r;
-  OnShowCustomer(model_->cell(row, 1).left(10), call.tele, StoredCustomerNumber(call.seri), call.mode, call.line,
+  OnShowCustomer(model()->cell(row, 1).left(10), call.tele, StoredCustomerNumber(call.seri), call.mode, call.line,
                  call.snum);
 }
 
@@ -210,8 +108,8 @@ void TFormKVCallerAll::DeleteCallClick() {
   const int row = selectedRow();
   if (row < 0) return;
   rememberRow(row);
-  const CallRef ref = model_->refAt(row);
-  DataSet* table = model_->table(ref.log);
+  const CallRef ref = model()->refAt(row);
+  DataSet* table = model()->table(ref.log);
   if (!table) {
     MessageOk(QStringLiteral("수신내역 테이블이 열려 있지 않아 자료를 삭제할 수 없습니다."));
     return;
@@ -229,7 +127,7 @@ void TFormKVCallerAll::DeleteCallClick() {
     return;
   }
   if (stored.deleted) {
-    model_->setRowDeleted(row);
+    model()->setRowDeleted(row);
     MessageOk(QStringLiteral("이미 삭제된 자료입니다."));
     return;
   }
@@ -239,14 +137,14 @@ void TFormKVCallerAll::DeleteCallClick() {
                            QStringLiteral("\r\n고객성명: ") + stored.name + QStringLiteral("\r\n\r\n");
   if (!MessageYesNo(question)) return;
   const CallDeleteResult r = DeleteCallRecord(*table, ref.recno);
-  model_->forget(ref);
-  const int now = model_->rowOf(ref);
+  model()->forget(ref);
+  const int now = model()->rowOf(ref);
   switch (r.outcome) {
     case CallDeleteResult::Outcome::Deleted:
-      model_->setRowDeleted(now);
+      model()->setRowDeleted(now);
       break;
     case CallDeleteResult::Outcome::AlreadyDeleted:
-      model_->setRowDeleted(now);
+      model()->setRowDeleted(now);
       MessageOk(QStringLiteral("다른 곳에서 이미 삭제된 자료입니다."));
       break;
     case CallDeleteResult::Outcome::Missing:
@@ -283,16 +181,16 @@ void TFormKVCallerAll::RecheckCustomers() {
   {
     HourglassCursor hourglass;
     busy_ = true;
-    for (int row = start; row < model_->rowCount(); ++row) {
-      const CallRef ref = model_->refAt(row);
-      DataSet* table = model_->table(ref.log);
+    for (int row = start; row < model()->rowCount(); ++row) {
+      const CallRef ref = model()->refAt(row);
+      DataSet* table = model()->table(ref.log);
       if (!table) continue;
       selectRow(row);
       QApplication::processEvents();
       const CallRecheckResult r = RecheckCallRecord(*table, ref.recno, OnLookupCaller, AreaCodeOption);
       using O = CallRecheckResult::Outcome;
       if (r.outcome == O::Updated) {
-        model_->forget(ref);
+        model()->forget(ref);
         ++updated;
       } else if (r.outcome == O::Failed) {
         ++failed;

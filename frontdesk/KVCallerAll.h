@@ -13,26 +13,19 @@
 //   w.exec();
 // A hidden instance is also created at start-up and never shown.
 
-#include "core/data/DataSet.h"
-#include "frontdesk/CallHistoryModel.h"
+#include "frontdesk/CallHistoryWindow.h"
 #include "frontdesk/CallerLib.h"
 
-#include <QDialog>
-
 class QPushButton;
-class QTableView;
 
-class TFormKVCallerAll : public QDialog {
+class TFormKVCallerAll : public CallHistoryWindow {
   Q_OBJECT
  public:
   explicit TFormKVCallerAll(QWidget* parent = nullptr);
-  ~TFormKVCallerAll() override;
 
   ShowCustomerHook OnShowCustomer;
   LookupCallerHook OnLookupCaller;
   QString AreaCodeOption;
-  // The data folder (taken on show; tests may set it before).
-  QString DataFolder;
 
   void ApplyRights();
   void SetupGrid();
@@ -47,11 +40,6 @@ class TFormKVCallerAll : public QDialog {
   void RecheckCustomers();    // F6
   void ExportExcel();         // F7
 
-  CallHistoryModel* model() const { return model_; }
-  int selectedRow() const;    // -1 when no row is selected
-  void selectRow(int row);
-
-  QTableView* AdvStringGrid1 = nullptr;
   QPushButton* BitBtnShow = nullptr;     // "고객정보[F3]"
   QPushButton* BitBtnDelete = nullptr;   // "자료삭제[F4]"
   QPushButton* BitBtnComp = nullptr;     // "일괄삭제[F5]"
@@ -63,18 +51,14 @@ class TFormKVCallerAll : public QDialog {
   std::function<void()> RunBulkDelete;
 
  protected:
-  void showEvent(QShowEvent* event) override;
+  void firstShow() override;
+  // Closes both logs too: the next show opens and lists them afresh.
   void done(int result) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void openTables();
-  void sizeColumns();
   void rememberRow(int row);
 
-  CallHistoryModel* model_ = nullptr;
-  DataSet older_, current_;
   CallRef lastRef_{CallLogKind::Current, 0};  // the row last acted on
   bool busy_ = false;  // a re-check is running: keys and double clicks wait
-  bool shownOnce_ = false;
 };

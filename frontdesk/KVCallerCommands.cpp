@@ -10,6 +10,7 @@
 #include "core/lib/Prompter.h"
 #include "core/lib/TextHelpers.h"
 #include "core/print/DBF2Excel.h"
+#include "core/ui/HourglassCursor.h"
 #include "core/ui/ShellServices.h"
 #include "frontdesk/CallLogEdits.h"
 #include "sms/TxSMS.h"
@@ -39,13 +40,6 @@ const QString kCallGone =
     QStringLiteral("선택한 수신내역이 다른 곳에서 삭제되었거나 바뀌어서 그 자료에는 아무것도 하지 않았습니다.");
 const QString kLogClosed = QStringLiteral("수신내역 테이블(KVCIDT.DBF)이 열려 있지 않아 실행할 수 없습니다.");
 const QString kCommandFailed = QStringLiteral("명령을 실행하는 중에 문제가 발생하였습니다.\r\n");
-
-struct Hourglass {
-  Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~Hourglass() { QApplication::restoreOverrideCursor(); }
-  Hourglass(const Hourglass&) = delete;
-  Hourglass& operator=(const Hourglass&) = delete;
-};
 
 struct BusyScope {
   bool& flag;
@@ -396,7 +390,7 @@ void TFormKVCallerMain::PopUpScanClick() {
     QString failure;
     {
       const RefreshHold walk = holdRefresh(true);
-      Hourglass hourglass;
+      HourglassCursor hourglass;
       BusyScope busy(commandBusy_);
       DataSet own;
       AttachCommandCursor(*CallLogTable, own);
@@ -527,7 +521,7 @@ void TFormKVCallerMain::PopUpCheckClick() {
     SerialRepair repair;
     {
       const RefreshHold walk = holdRefresh(true);
-      Hourglass hourglass;
+      HourglassCursor hourglass;
       DataSet own;
       AttachCommandCursor(*CallLogTable, own);
       repair = RepairDuplicateSerials(own);
@@ -547,7 +541,7 @@ void TFormKVCallerMain::PopUpQookClick() {
     // counts every record as seen.
     rereadLog();
     const RefreshHold walk = holdRefresh(true);
-    Hourglass hourglass;
+    HourglassCursor hourglass;
     telephones_->FetchKtMissedCallsAndMessages();  // reloads the grid when it added anything
   });
 }

@@ -2,6 +2,7 @@
 
 #include "core/lib/Prompter.h"
 #include "core/lib/Settings.h"
+#include "core/ui/HourglassCursor.h"
 #include "core/ui/ProgressTerm.h"
 #include "core/ui/WindowSettings.h"
 #include "core/ui/xEdit.h"
@@ -19,13 +20,6 @@
 namespace {
 
 const QString kPositionKey = QStringLiteral("KVCallerComp");
-
-struct HourglassCursor {
-  HourglassCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~HourglassCursor() { QApplication::restoreOverrideCursor(); }
-  HourglassCursor(const HourglassCursor&) = delete;
-  HourglassCursor& operator=(const HourglassCursor&) = delete;
-};
 
 TxEdit* makeDateBox(const char* name, QWidget* parent) {
   auto* e = new TxEdit(parent);

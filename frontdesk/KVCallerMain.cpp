@@ -1,5 +1,7 @@
 #include "frontdesk/KVCallerMain.h"
 
+#include "core/ui/HourglassCursor.h"
+#include "frontdesk/CallGrid.h"
 #include "frontdesk/CallHistoryEntries.h"
 
 #include "core/data/TableOpeners.h"
@@ -39,18 +41,7 @@ const QString kWithheldText = QStringLiteral("발신자표시제한");
 const QString kNoticeName = QStringLiteral("알림이");
 const QString kNoticeUnknownCaller = QStringLiteral("등록 안된 곳에서 전화가 걸려왔습니다 [알림이]");
 constexpr int kRefreshMs = 3000;
-constexpr int kRowHeight = 19;
-// Columns are sized to their content plus this, up to the widest a column gets.
-constexpr int kColumnPadding = 4;
-constexpr int kWidestColumn = 600;
 const QString kDeletedElsewhere = QStringLiteral(" ※ 선택한 수신내역(%1 %2)은 다른 곳에서 삭제되었습니다.");
-
-struct HourglassCursor {
-  HourglassCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~HourglassCursor() { QApplication::restoreOverrideCursor(); }
-  HourglassCursor(const HourglassCursor&) = delete;
-  HourglassCursor& operator=(const HourglassCursor&) = delete;
-};
 
 // Sets a flag for a scope and puts back what it was.
 struct FlagScope {
@@ -316,17 +307,7 @@ void TFormKVCallerMain::LoadCallerSettings() {
 
 void TFormKVCallerMain::SetupCallGrid() {
   if (AdvStringGrid1->model() != model_) AttachGridModel(AdvStringGrid1, model_);
-  AdvStringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-  AdvStringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-  AdvStringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  AdvStringGrid1->verticalHeader()->hide();
-  AdvStringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  AdvStringGrid1->verticalHeader()->setDefaultSectionSize(kRowHeight);
-  AdvStringGrid1->verticalHeader()->setMinimumSectionSize(kRowHeight);
-  AdvStringGrid1->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-  AdvStringGrid1->setWordWrap(false);
-  AdvStringGrid1->horizontalHeader()->setHighlightSections(false);
-  AdvStringGrid1->horizontalHeader()->setResizeContentsPrecision(CallLogModel::kChunk);
+  SetUpCallGrid(AdvStringGrid1, CallLogModel::kChunk);
 }
 
 bool TFormKVCallerMain::openGridTable() {
@@ -383,18 +364,11 @@ void TFormKVCallerMain::revealLastCall() {
 
 void TFormKVCallerMain::sizeColumns() {
   // An empty grid keeps its designed widths until its first call.
-  if (model_->rowCount() == 0) {
-    const QVector<GridColumn> designed = CallLogModel::designedColumns();
-    for (int c = 0; c < designed.size(); ++c) AdvStringGrid1->setColumnWidth(c, designed[c].width);
-    return;
-  }
-  AdvStringGrid1->resizeColumnsToContents();
-  for (int c = 0; c < model_->columnCount(); ++c)
-    AdvStringGrid1->setColumnWidth(c, std::min(AdvStringGrid1->columnWidth(c) + kColumnPadding, kWidestColumn));
+  FitCallColumns(AdvStringGrid1, CallLogModel::designedColumns());
 }
 
 void TFormKVCallerMain::fitColumnsToRow(int row) {
-  gridOf(AdvStringGrid1)->widenColumnsForRow(row, kColumnPadding, kWidestColumn);
+  gridOf(AdvStringGrid1)->widenColumnsForRow(row, kCallColumnPadding, kWidestCallColumn);
 }
 
 void TFormKVCallerMain::selectRow(int row) {

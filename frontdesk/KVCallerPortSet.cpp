@@ -5,14 +5,12 @@
 #include "core/ui/WindowSettings.h"
 #include "core/ui/xEdit.h"
 #include "frontdesk/CallerSetValues.h"
+#include "frontdesk/CallerSettingsFrame.h"
 #include "frontdesk/CallerSettings.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -20,10 +18,7 @@ const QString kPositionKey = QStringLiteral("KVCallerPortSet");
 }
 
 TFormKVCallerPortSet::TFormKVCallerPortSet(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("FormKVCallerPortSet"));
-  setWindowTitle(QStringLiteral(" 환경설정"));
-  setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  setFont(QFont(QStringLiteral("굴림"), 9));
+  SetUpCallerSettingsDialog(this, "FormKVCallerPortSet");
 
   auto* group = new QGroupBox(QStringLiteral(" 회선구분 "), this);
   auto* g = new QVBoxLayout(group);
@@ -46,25 +41,9 @@ TFormKVCallerPortSet::TFormKVCallerPortSet(QWidget* parent) : QDialog(parent) {
   g->addWidget(
       new QLabel(QStringLiteral("회선이 여러개인 경우 어떤 회선으로 걸려온 전화였는지 구분하는데 사용할 수 있습니다.  "), group));
 
-  ButtonSave = new QPushButton(QStringLiteral("저장[F12]"), this);
-  ButtonSave->setObjectName(QStringLiteral("ButtonSave"));
-  ButtonCancel = new QPushButton(QStringLiteral("취소[Esc]"), this);
-  ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-  for (QPushButton* b : {ButtonSave, ButtonCancel}) b->setAutoDefault(false);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ButtonSave);
-  buttons->addWidget(ButtonCancel);
-
-  auto* layout = new QVBoxLayout(this);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
-  layout->addWidget(group);
-  layout->addLayout(buttons);
-
-  connect(ButtonSave, &QPushButton::clicked, this, [this] { Save(); });
-  connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto* f12 = new QShortcut(QKeySequence(Qt::Key_F12), this);
-  connect(f12, &QShortcut::activated, this, [this] { Save(); });
+  const SaveCancelButtons foot = AddSaveCancelFoot(this, group, [this] { Save(); });
+  ButtonSave = foot.save;
+  ButtonCancel = foot.cancel;
 
   xReadPosition(this, kPositionKey, 120, 140);
 }

@@ -5,6 +5,7 @@
 #include "core/ui/WindowSettings.h"
 #include "core/ui/xEdit.h"
 #include "frontdesk/CallerSettings.h"
+#include "frontdesk/CallerSettingsFrame.h"
 #include "frontdesk/KVCallerPortSet.h"
 #include "frontdesk/KtCallerPanel.h"
 #include "frontdesk/LgCenPanel.h"
@@ -62,10 +63,7 @@ QVBoxLayout* pageLayout(QWidget* page) {
 }  // namespace
 
 TFormKVCallerSet::TFormKVCallerSet(QWidget* parent, TelephoneControls telephones) : QDialog(parent) {
-  setObjectName(QStringLiteral("FormKVCallerSet"));
-  setWindowTitle(QStringLiteral(" 환경설정"));
-  setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  setFont(QFont(QStringLiteral("굴림"), 9));
+  SetUpCallerSettingsDialog(this, "FormKVCallerSet");
 
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -83,32 +81,16 @@ TFormKVCallerSet::TFormKVCallerSet(QWidget* parent, TelephoneControls telephones
   PageControl1->addTab(buildPage8(), QStringLiteral(" 8.외출중 알림 "));
   PageControl1->addTab(buildPage9(), QStringLiteral(" 9.화면표시 "));
 
-  ButtonSave = new QPushButton(QStringLiteral("저장[F12]"), this);
-  ButtonSave->setObjectName(QStringLiteral("ButtonSave"));
-  ButtonCancel = new QPushButton(QStringLiteral("취소[Esc]"), this);
-  ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-  for (QPushButton* b : {ButtonSave, ButtonCancel}) {
-    b->setAutoDefault(false);
-    b->setMinimumWidth(110);
-  }
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ButtonSave);
-  buttons->addWidget(ButtonCancel);
+  const SaveCancelButtons foot = AddSaveCancelFoot(this, PageControl1, [this] { Save(); });
+  ButtonSave = foot.save;
+  ButtonCancel = foot.cancel;
+  for (QPushButton* b : {ButtonSave, ButtonCancel}) b->setMinimumWidth(110);
 
-  auto* layout = new QVBoxLayout(this);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
-  layout->addWidget(PageControl1);
-  layout->addLayout(buttons);
-
-  connect(ButtonSave, &QPushButton::clicked, this, [this] { Save(); });
-  connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
   auto key = [this](QKeySequence k, std::function<void()> f) {
     auto* s = new QShortcut(k, this);
     s->setContext(Qt::WindowShortcut);
     connect(s, &QShortcut::activated, this, std::move(f));
   };
-  key(QKeySequence(Qt::Key_F12), [this] { Save(); });
   key(QKeySequence(Qt::Key_Escape), [this] { reject(); });
   key(QKeySequence(Qt::Key_F3), [this] { showPasswords(true); });
   key(QKeySequence(Qt::Key_F4), [this] { showPasswords(false); });

@@ -6,6 +6,7 @@
 #include "core/lib/Prompter.h"
 #include "core/lib/Settings.h"
 #include "core/lib/TextHelpers.h"
+#include "core/ui/HourglassCursor.h"
 #include "core/ui/ProgressTerm.h"
 #include "core/ui/WindowSettings.h"
 #include "frontdesk/KVPrt32.h"
@@ -23,13 +24,6 @@ namespace {
 
 const QString kPositionKey = QStringLiteral("KVCallerSum");
 constexpr int kRowHeight = 16;
-
-struct HourglassCursor {
-  HourglassCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~HourglassCursor() { QApplication::restoreOverrideCursor(); }
-  HourglassCursor(const HourglassCursor&) = delete;
-  HourglassCursor& operator=(const HourglassCursor&) = delete;
-};
 
 QPushButton* makeButton(const char* name, const char* caption, QWidget* parent) {
   auto* b = new QPushButton(QString::fromUtf8(caption), parent);

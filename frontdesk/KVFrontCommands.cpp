@@ -5,13 +5,11 @@
 
 #include "core/lib/Clock.h"
 #include "core/lib/DateHelpers.h"
-#include "core/lib/NumberText.h"
 #include "core/lib/Prompter.h"
 #include "core/lib/TextHelpers.h"
 #include "core/print/DBF2Excel.h"
-#include "core/ui/FontChange.h"
-#include "core/ui/GridFont.h"
 #include "core/ui/GridLayout.h"
+#include "core/ui/ListGrid.h"
 #include "core/ui/xEdit.h"
 #include "engine/xbase/Cursor.h"
 #include "engine/xbase/Error.h"
@@ -335,16 +333,6 @@ void TFormKVFront::GoToCustomerClick() {
   if (number > QString(10, QLatin1Char(' '))) OnGoToCustomer(this, 0, 0, number, 0, 0);
 }
 
-void TFormKVFront::FontClick() {
-  TFormFontChange dialog(this);
-  dialog.FontName = DBGrid1->font().family();
-  dialog.FontSizeText = QString::number(DBGrid1->font().pointSize());
-  if (dialog.exec() != QDialog::Accepted) return;
-  QFont f = DBGrid1->font();
-  f.setFamily(dialog.chosenFontName());
-  const int size = StrToIntLenient(dialog.chosenSizeText());
-  if (size > 0) f.setPointSize(size);
-  ApplyGridFont(DBGrid1, f);
-}
+void TFormKVFront::FontClick() { ChooseGridFont(DBGrid1); }
 
 void TFormKVFront::ResetLayoutClick() { ResetGridLayout(kKey); }

@@ -2,13 +2,11 @@
 
 #include "core/data/TableOpeners.h"
 #include "core/lib/Cp949.h"
-#include "core/lib/NumberText.h"
 #include "core/lib/Prompter.h"
 #include "core/lib/Settings.h"
 #include "core/lib/TextHelpers.h"
-#include "core/ui/FontChange.h"
-#include "core/ui/GridFont.h"
 #include "core/ui/GridLayout.h"
+#include "core/ui/ListGrid.h"
 #include "core/ui/WindowSettings.h"
 #include "core/ui/xEdit.h"
 #include "engine/xbase/Cursor.h"
@@ -23,7 +21,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -81,23 +78,7 @@ TFormKVFrontSeek::TFormKVFrontSeek(QWidget* parent) : QDialog(parent) {
   AttachGridModel(DBGrid1, model_);
   connect(DBGrid1, &QTableView::doubleClicked, this, &TFormKVFrontSeek::Choose);
   DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-  PopupMenuGrid = new QMenu(this);
-  connect(PopupMenuGrid->addAction(QStringLiteral("&1. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다")),
-          &QAction::triggered, this, [this] {
-            TFormFontChange dialog(this);
-            dialog.FontName = DBGrid1->font().family();
-            dialog.FontSizeText = QString::number(DBGrid1->font().pointSize());
-            if (dialog.exec() != QDialog::Accepted) return;
-            QFont f = DBGrid1->font();
-            f.setFamily(dialog.chosenFontName());
-            const int size = StrToIntLenient(dialog.chosenSizeText());
-            if (size > 0) f.setPointSize(size);
-            ApplyGridFont(DBGrid1, f);
-          });
-  connect(PopupMenuGrid->addAction(QStringLiteral("&2. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다")),
-          &QAction::triggered, this, [] { ResetGridLayout(kKey); });
-  connect(DBGrid1, &QTableView::customContextMenuRequested, this,
-          [this](const QPoint& at) { PopupMenuGrid->exec(DBGrid1->viewport()->mapToGlobal(at)); });
+  PopupMenuGrid = MakeGridPopupMenu(this, DBGrid1, kKey);
 
   BitBtnSelect = new QPushButton(QStringLiteral("자료선택[F12]"), this);
   BitBtnCancel = new QPushButton(QStringLiteral("작업취소[Esc]"), this);

@@ -8,43 +8,28 @@
 // A register's "수신내역" button opens it with the record's number and kind:
 //   ShowCallHistory(this, memberNumber, QStringLiteral("P"));
 
-#include "core/data/DataSet.h"
-#include "frontdesk/CallHistoryModel.h"
-
-#include <QDialog>
+#include "frontdesk/CallHistoryWindow.h"
 
 class QPushButton;
-class QTableView;
 
-class TFormKVTel : public QDialog {
+class TFormKVTel : public CallHistoryWindow {
   Q_OBJECT
  public:
   explicit TFormKVTel(QWidget* parent = nullptr);
-  ~TFormKVTel() override;
 
   QString HistoryMode;            // "S" site, "T" team, "P" member
   QString HistoryCustomerNumber;  // as the register holds it (trimmed or right-aligned)
-  QString DataFolder;             // empty: GetDataFolder() on show
 
   void SetupGrid();
   void LoadHistory();
   void ExportExcel();  // F5
 
-  CallHistoryModel* model() const { return model_; }
-
-  QTableView* AdvStringGrid1 = nullptr;
   QPushButton* BitBtnExcel = nullptr;  // " 엑셀로 저장[F5]"
   QPushButton* BitBtnExit = nullptr;   // "닫기[Esc]"
 
  protected:
-  void showEvent(QShowEvent* event) override;
-  void done(int result) override;
+  void firstShow() override;
   void keyPressEvent(QKeyEvent* event) override;
-
- private:
-  CallHistoryModel* model_ = nullptr;
-  DataSet older_, current_;
-  bool loaded_ = false;
 };
 
 // Shows the calls of the customer (number and kind letter "S", "T" or "P") modally.

@@ -5,6 +5,7 @@
 #include "frontdesk/KVCallerComp.h"
 #include "core/ui/xEdit.h"
 #include "tests/frontdesk/CallHistoryFixture.h"
+#include "tests/frontdesk/OwnTestProcess.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -248,11 +249,7 @@ TEST_F(CallLogPurgeTest, CallsRecordedByAnotherWorkstationMeanwhileSurvive) {
   const int before = live(current);
 
   QProcess child;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QV_PURGE_FOLDER", home.path());
-  child.setProcessEnvironment(env);
-  child.start(QCoreApplication::applicationFilePath(),
-              {"--gtest_also_run_disabled_tests", "--gtest_filter=CallLogPurgeProcess.DISABLED_RecordWhileDeleting"});
+  StartOwnTest(child, "CallLogPurgeProcess.DISABLED_RecordWhileDeleting", {{"QV_PURGE_FOLDER", home.path()}});
   ASSERT_TRUE(child.waitForStarted(10000));
   QByteArray said;
   while (!said.contains("holding") && child.waitForReadyRead(20000)) said += child.readAllStandardOutput();

@@ -207,6 +207,54 @@ TEST_F(CallerLookupTest, InfoLinesOfAMember) {
   EXPECT_TRUE(lines[2].startsWith(QString::fromUtf8(" 휴 대 폰 : 010-7777-8888")));
 }
 
+// Each kind fills the caller from its own fields: number, name, both address parts
+// and its own information lines.
+TEST_F(CallerLookupTest, EachKindFillsTheCallerFromItsOwnFields) {
+  append(teams, {{"PJT01", "        21"}, {"PJT02", QString::fromUtf8("미장2팀")}, {"PJT41", "A01"},
+                 {"PJT05", "010-4444-5555"}, {"PJT32", QString::fromUtf8("인천 남동구")},
+                 {"PJT33", QString::fromUtf8("구월로 3")},
+                 {"KVM55", TeamSearchText("", QString::fromUtf8("미장2팀"), "", "", "", "010-4444-5555", "")}});
+  append(members, {{"PJP01", "       124"}, {"PJP04", QString::fromUtf8("최영수")}, {"PJP03", QString::fromUtf8("최씨")},
+                   {"PJP05", "010-6666-1212"}, {"PJP32", QString::fromUtf8("수원 팔달구")},
+                   {"PJP33", QString::fromUtf8("정조로 5")},
+                   {"KVM55", MemberSearchText("", QString::fromUtf8("최영수"), "", "", "010-6666-1212", "")}});
+  struct Expected {
+    const char* number;
+    const char* mode;
+    const char* no;
+    const char* name;
+    const char* address1;
+    const char* address2;
+    int lines;
+    const char* first;   // the first two information lines, trimmed
+    const char* second;
+    const char* fourth;  // the fourth line, trimmed
+  };
+  const Expected cases[] = {
+      {"0227775861", "S", "       101", "한빛건설", "서울 중구", "을지로 1", 8, "현장번호 : 101", "현장상호 : 한빛건설//",
+       "을지로 1"},
+      {"01044445555", "T", "        21", "미장2팀", "인천 남동구", "구월로 3", 7, "소속번호 : 21", "팀    명 : 미장2팀/A01",
+       "구월로 3"},
+      {"01066661212", "P", "       124", "최영수", "수원 팔달구", "정조로 5", 6, "멤버번호 : 124", "멤    버 : 최영수/최씨",
+       "소속팀명 :"},
+  };
+  CallerLookup lookup(sites, teams, members);
+  for (const Expected& c : cases) {
+    TCallerData data;
+    lookup.LookupCaller(c.number, "", data);
+    EXPECT_EQ(data.Mode, c.mode) << c.number;
+    EXPECT_EQ(data.CustomerNo, QString::fromUtf8(c.no)) << c.number;
+    EXPECT_EQ(data.CustomerName, QString::fromUtf8(c.name)) << c.number;
+    EXPECT_EQ(data.Address1.trimmed(), QString::fromUtf8(c.address1)) << c.number;
+    EXPECT_EQ(data.Address2.trimmed(), QString::fromUtf8(c.address2)) << c.number;
+    const QStringList lines = data.InfoText.split("\r\n");
+    ASSERT_EQ(lines.size(), c.lines) << c.number;
+    EXPECT_EQ(lines[0].trimmed(), QString::fromUtf8(c.first)) << c.number;
+    EXPECT_EQ(lines[1].trimmed(), QString::fromUtf8(c.second)) << c.number;
+    EXPECT_EQ(lines[3].trimmed(), QString::fromUtf8(c.fourth)) << c.number;
+  }
+}
+
 TEST_F(CallerLookupTest, CustomerExistsIgnoresTheLookupQuery) {
   CallerLookup lookup(sites, teams, members);
   TCallerData data;

@@ -369,6 +369,38 @@ TEST_F(CallerSetTest, SettingsSavedButLoginsNotStillCloseWithOk) {
   EXPECT_TRUE(closedWith(QDialog::Accepted));
 }
 
+TEST_F(CallerSetTest, PortNamesAreSavedByF12OrTheSaveButtonAndNotByCancel) {
+  write("LOG/KVCALLER.INI", "[SET]\r\nCIDIS=8\r\n");
+  {
+    TFormKVCallerPortSet p;
+    p.show();
+    QApplication::setActiveWindow(&p);
+    p.xEditCIDx[0]->SetText(QStringLiteral("창고"));
+    QTest::keyClick(&p, Qt::Key_F12);
+    EXPECT_FALSE(p.isVisible());
+    EXPECT_EQ(p.result(), QDialog::Accepted);
+    EXPECT_EQ(set("CIDx06"), "창고");
+  }
+  {
+    TFormKVCallerPortSet p;
+    p.show();
+    p.xEditCIDx[0]->SetText(QStringLiteral("야간"));
+    const QByteArray before = read("LOG/KVCALLER.INI");
+    p.ButtonCancel->click();
+    EXPECT_FALSE(p.isVisible());
+    EXPECT_EQ(p.result(), QDialog::Rejected);
+    EXPECT_EQ(read("LOG/KVCALLER.INI"), before);
+  }
+  TFormKVCallerPortSet p;
+  p.show();
+  EXPECT_EQ(p.xEditCIDx[0]->Text(), "창고");
+  p.xEditCIDx[1]->SetText(QStringLiteral("사무실"));
+  p.ButtonSave->click();
+  EXPECT_EQ(p.result(), QDialog::Accepted);
+  EXPECT_EQ(set("CIDx07"), "사무실");
+  EXPECT_EQ(set("CIDx06"), "창고");
+}
+
 TEST_F(CallerSetTest, PortNamesOfLinesSixToTwenty) {
   write("LOG/KVCALLER.INI", "[SET]\r\nCIDx07=창고\r\nCIDIS=8\r\n");
   TFormKVCallerPortSet p;

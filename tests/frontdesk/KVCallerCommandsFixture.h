@@ -13,36 +13,13 @@
 #include <utility>
 #include <vector>
 
-// A prompter whose Yes/No box runs something while it is "open" (a nested event
-// loop delivering a call), then answers from its queue.
-struct AskingPrompter : ScriptedPrompter {
-  std::function<void()> whileAsked;
-  std::function<void()> whileTold;
-  bool messageYesNo(const QString& text) override {
-    if (auto f = std::exchange(whileAsked, nullptr)) f();
-    return ScriptedPrompter::messageYesNo(text);
-  }
-  void messageOk(const QString& text) override {
-    ScriptedPrompter::messageOk(text);
-    if (auto f = std::exchange(whileTold, nullptr)) f();
-  }
-};
-
 class CallerCommandsTest : public CallLogFolderTest {
  public:
   std::unique_ptr<TFormKVCallerMain> window;
   QPushButton button;
-  AskingPrompter* asking = nullptr;
   // Every hook call: its name, then its arguments.
   std::vector<QStringList> hooks;
 
-  void SetUp() override {
-    CallLogFolderTest::SetUp();
-    auto p = std::make_unique<AskingPrompter>();
-    asking = p.get();
-    prompts = p.get();
-    prompter::install(std::move(p));
-  }
   void TearDown() override {
     window.reset();
     CallLogFolderTest::TearDown();

@@ -9,6 +9,7 @@
 #include "tests/ByteLockHolder.h"
 #include "frontdesk/RunningWork.h"
 #include "tests/frontdesk/KVCallerCommandsFixture.h"
+#include "tests/frontdesk/OwnTestProcess.h"
 
 #include <QAction>
 #include <QApplication>
@@ -519,12 +520,7 @@ TEST_F(CommandsTest, CopyWhileAnotherProcessAppendsHidesNoneOfItsCalls) {
   window->OnShowBigCaller = [&](const BigCallerRequest& r) { shownLive << r.CallSerial; };
   select(0);
   QProcess child;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QV_CALLER_FOLDER", home.path());
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  child.setProcessEnvironment(env);
-  child.start(QCoreApplication::applicationFilePath(),
-              {"--gtest_also_run_disabled_tests", "--gtest_filter=CallerCommandsProcess.DISABLED_AppendCalls"});
+  StartOwnTest(child, "CallerCommandsProcess.DISABLED_AppendCalls", {{"QV_CALLER_FOLDER", home.path()}});
   ASSERT_TRUE(child.waitForStarted(10000));
   int copies = 0;
   while (child.state() != QProcess::NotRunning) {

@@ -16,7 +16,25 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
+
+// A prompter whose Yes/No box runs something while it is "open" (a nested event
+// loop delivering a call), then answers from its queue; its OK box runs something
+// once the text is told.
+struct AskingPrompter : ScriptedPrompter {
+  std::function<void()> whileAsked;
+  std::function<void()> whileTold;
+  bool messageYesNo(const QString& text) override {
+    if (auto f = std::exchange(whileAsked, nullptr)) f();
+    return ScriptedPrompter::messageYesNo(text);
+  }
+  void messageOk(const QString& text) override {
+    ScriptedPrompter::messageOk(text);
+    if (auto f = std::exchange(whileTold, nullptr)) f();
+  }
+};
 
 // The caller a lookup finds for a building site's number.
 inline TCallerData siteCaller() {
@@ -36,6 +54,7 @@ class CallLogFolderTest : public ::testing::Test {
   DataSet table;
   FixedClock* clock = nullptr;
   ScriptedPrompter* prompts = nullptr;
+  AskingPrompter* asking = nullptr;  // the same prompter
 
   void SetUp() override {
     paths::setProgramFolder(home.path());
@@ -44,7 +63,8 @@ class CallLogFolderTest : public ::testing::Test {
     auto c = std::make_unique<FixedClock>(QDateTime(QDate(2026, 3, 5), QTime(10, 20, 30, 123)), 7);
     clock = c.get();
     appclock::install(std::move(c));
-    auto p = std::make_unique<ScriptedPrompter>();
+    auto p = std::make_unique<AskingPrompter>();
+    asking = p.get();
     prompts = p.get();
     prompter::install(std::move(p));
     // No serial ports in tests unless a test asks.

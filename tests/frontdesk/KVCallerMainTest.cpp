@@ -3,6 +3,7 @@
 #include "sms/SmsServiceWindow.h"
 #include "sms/TxSMS.h"
 #include "tests/frontdesk/KVCallerMainFixture.h"
+#include "tests/frontdesk/OwnTestProcess.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,29 +37,11 @@ struct FakeSmsWindow : SmsServiceWindow {
   void sendAutomatically() override { ++sent; }
 };
 
-// A prompter whose OK box runs something while it is "open", as a nested event loop
-// would deliver a serial event.
-struct ReentrantPrompter : ScriptedPrompter {
-  std::function<void()> whileOpen;
-  void messageOk(const QString& text) override {
-    ScriptedPrompter::messageOk(text);
-    if (auto f = std::exchange(whileOpen, nullptr)) f();
-  }
-};
-
 class KVCallerMainTest : public CallLogFolderTest {
  protected:
   std::unique_ptr<TFormKVCallerMain> window;
   QPushButton button;
-  ReentrantPrompter* reentrant = nullptr;
 
-  void SetUp() override {
-    CallLogFolderTest::SetUp();
-    auto p = std::make_unique<ReentrantPrompter>();
-    reentrant = p.get();
-    prompts = p.get();
-    prompter::install(std::move(p));
-  }
   void TearDown() override {
     window.reset();
     smsservices::registerWindow("J", nullptr);
@@ -260,7 +243,7 @@ TEST_F(KVCallerMainTest, CallArrivingWhileAMessageIsOpenIsRecordedOnce) {
   settings("CIDP1=N\r\nOKCALL=Y\r\n");
   make();
   // The first call's notice opens a message; meanwhile the second call arrives.
-  reentrant->whileOpen = [this] {
+  asking->whileTold = [this] {
     EXPECT_TRUE(window->Busy());
     window->RecordCall(2, 1, {}, "2026.03.05 10:20:40", "0318886042", {}, {});
     // Written at once, not kept waiting for the message to close.
@@ -378,7 +361,7 @@ TEST_F(KVCallerMainTest, CallArrivingWhileTheReReadShowsACallIsRecordedOnce) {
   make();
   DataSet other;
   otherAppends(other, "2026.03.05", "10:25", "010-1111-2222");
-  reentrant->whileOpen = [this] { call("0227775861"); };
+  asking->whileTold = [this] { call("0227775861"); };
   window->TimerNetworkTimer();  // shows the other's call; its notice opens a message
   EXPECT_EQ(records(), 2u);
   EXPECT_EQ(rows(), 2);
@@ -497,12 +480,7 @@ TEST_F(KVCallerMainTest, CallOfAnotherProcessAppearsWithinSeconds) {
   make();
   window->TimerNetwork->start();
   QProcess child;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QV_CALLER_FOLDER", home.path());
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  child.setProcessEnvironment(env);
-  child.start(QCoreApplication::applicationFilePath(),
-              {"--gtest_also_run_disabled_tests", "--gtest_filter=KVCallerMainProcess.DISABLED_RecordOneCall"});
+  StartOwnTest(child, "KVCallerMainProcess.DISABLED_RecordOneCall", {{"QV_CALLER_FOLDER", home.path()}});
   ASSERT_TRUE(child.waitForFinished(30000));
   ASSERT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
   ASSERT_EQ(records(), 1u);

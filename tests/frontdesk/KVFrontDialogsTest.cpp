@@ -1,3 +1,4 @@
+#include "core/lib/IniFile.h"
 #include "core/lib/Settings.h"
 #include "core/lib/TextHelpers.h"
 #include "core/ui/xEdit.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -156,6 +158,23 @@ TEST_F(SeekTest, ShowsTheCallersViewFirstAndKeepsTheSearchItem) {
   again.show();
   QApplication::processEvents();
   EXPECT_EQ(again.SearchItem(), 2);
+}
+
+// The grid's menu: the font choice and the reset of the stored column order, the
+// latter under the quick search's own key.
+TEST_F(SeekTest, TheGridMenuOffersTheFontAndResetsTheStoredColumnOrder) {
+  IniFile layout(settings::programLogFile(QStringLiteral("KVFrontSeek.INI")));
+  ASSERT_TRUE(layout.writeString("VAR", "STA", "GO"));
+  TFormKVFrontSeek d;
+  ASSERT_NE(d.PopupMenuGrid, nullptr);
+  const QList<QAction*> items = d.PopupMenuGrid->actions();
+  ASSERT_EQ(items.size(), 2);
+  EXPECT_EQ(items[0]->text(), QStringLiteral("&1. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"));
+  EXPECT_EQ(items[1]->text(),
+            QStringLiteral("&2. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"));
+  EXPECT_EQ(d.DBGrid1->contextMenuPolicy(), Qt::CustomContextMenu);
+  items[1]->trigger();
+  EXPECT_EQ(IniFile(layout.path()).readString("VAR", "STA"), "NO");
 }
 
 TEST_F(SeekTest, AltDigitsChooseTheItemFromTheSearchBoxAsTheDialogOpens) {

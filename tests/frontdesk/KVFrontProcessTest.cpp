@@ -7,6 +7,7 @@
 
 #include <QTimer>
 #include "tests/frontdesk/ConsultationFixture.h"
+#include "tests/frontdesk/OwnTestProcess.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -64,26 +65,16 @@ class KVFrontProcessTest : public ConsultationTest {
   }
   void startOther(int count, int gap) {
     other = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QV_FRONT_FOLDER", home.path());
-    env.insert("QV_FRONT_COUNT", QString::number(count));
-    env.insert("QV_FRONT_GAP", QString::number(gap));
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    other->setProcessEnvironment(env);
-    other->start(QCoreApplication::applicationFilePath(),
-                 {"--gtest_also_run_disabled_tests", "--gtest_filter=KVFrontProcess.DISABLED_AppendConsultations"});
+    StartOwnTest(*other, "KVFrontProcess.DISABLED_AppendConsultations",
+                 {{"QV_FRONT_FOLDER", home.path()},
+                  {"QV_FRONT_COUNT", QString::number(count)},
+                  {"QV_FRONT_GAP", QString::number(gap)}});
     ASSERT_TRUE(other->waitForStarted(10000));
   }
   void startChange(quint32 recno, const QString& text) {
     other = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QV_FRONT_FOLDER", home.path());
-    env.insert("QV_FRONT_RECNO", QString::number(recno));
-    env.insert("QV_FRONT_TEXT", text);
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    other->setProcessEnvironment(env);
-    other->start(QCoreApplication::applicationFilePath(),
-                 {"--gtest_also_run_disabled_tests", "--gtest_filter=KVFrontProcess.DISABLED_ChangeConsultation"});
+    StartOwnTest(*other, "KVFrontProcess.DISABLED_ChangeConsultation",
+                 {{"QV_FRONT_FOLDER", home.path()}, {"QV_FRONT_RECNO", QString::number(recno)}, {"QV_FRONT_TEXT", text}});
     ASSERT_TRUE(other->waitForStarted(10000));
   }
   void otherDone() {
