@@ -227,20 +227,9 @@ CarryOverResult SiteNumberCarrier::Carry(const QString& oldNumber, const QString
       for (auto& s : *list)
         if (s->fileCursor || s->data.isOpen()) f(*s);
   };
-  Source* current = nullptr;
-  try {
-    all([&](Source& s) {
-      current = &s;
-      const std::string value = bytes(s.prefix + newStored);
-      xbase::Cursor& c = s.cursor();
-      for (std::uint32_t r : s.held) {
-        c.go(r);
-        c.setString(s.field, value);
-        c.post();
-        s.written.push_back(r);
-      }
-    });
-  } catch (const std::exception& e) {
+  // Writes the old number back into every record written so far; what could not be
+  // put back, one line each (empty when all of it was).
+  auto putBack = [&] {
     QString undo;
     all([&](Source& s) {
       const std::string value = bytes(s.prefix + oldStored);
@@ -259,6 +248,23 @@ CarryOverResult SiteNumberCarrier::Carry(const QString& oldNumber, const QString
         }
       }
     });
+    return undo;
+  };
+  Source* current = nullptr;
+  try {
+    all([&](Source& s) {
+      current = &s;
+      const std::string value = bytes(s.prefix + newStored);
+      xbase::Cursor& c = s.cursor();
+      for (std::uint32_t r : s.held) {
+        c.go(r);
+        c.setString(s.field, value);
+        c.post();
+        s.written.push_back(r);
+      }
+    });
+  } catch (const std::exception& e) {
+    const QString undo = putBack();
     QString reason = QStringLiteral("%1 에 새 현장번호를 쓰지 못하여 바꾼 자료를 되돌렸습니다.\r%2")
                          .arg(current ? current->name : QString(), errorText(e));
     if (!undo.isEmpty()) reason += QStringLiteral("\r\r되돌리지 못한 자료:") + undo;
@@ -266,15 +272,40 @@ CarryOverResult SiteNumberCarrier::Carry(const QString& oldNumber, const QString
   }
 
   // 3. In auto-save mode, every table written is synced, all of them together; then
-  // let go.
+  // let go. A table whose sync fails may not hold the new number on the disk: the
+  // change is put back everywhere and refused, naming those tables.
   std::vector<xbase::Table*> written;
+  std::vector<const Source*> writtenBy;
   all([&](Source& s) {
     if (!s.written.empty()) {
       LastCounts.emplace_back(s.name, static_cast<int>(s.written.size()));
-      if (sync_) written.push_back(&s.cursor().table());
+      if (sync_) {
+        written.push_back(&s.cursor().table());
+        writtenBy.push_back(&s);
+      }
     }
   });
-  SyncTogether(written);
+  const std::vector<SyncFailure> unsynced = SyncTogether(written);
+  if (!unsynced.empty()) {
+    LastCounts.clear();
+    QStringList names;
+    QString details;
+    for (const SyncFailure& f : unsynced) {
+      const QString name = writtenBy[f.table]->name;
+      names << name;
+      details += QStringLiteral("\r%1: %2").arg(name, QString::fromUtf8(f.message.c_str()));
+    }
+    QString reason = QStringLiteral("%1 에 쓴 새 현장번호를 디스크에 기록하지 못하여 바꾼 자료를 되돌렸습니다.")
+                         .arg(names.join(QStringLiteral(", "))) +
+                     details;
+    const QString undo = putBack();
+    if (!undo.isEmpty()) reason += QStringLiteral("\r\r되돌리지 못한 자료:") + undo;
+    QStringList again;
+    for (const SyncFailure& f : SyncTogether(written)) again << writtenBy[f.table]->name;
+    if (!again.isEmpty())
+      reason += QStringLiteral("\r\r되돌린 자료도 디스크에 기록하지 못했습니다: ") + again.join(QStringLiteral(", "));
+    return fail(reason);
+  }
   releaseAll();
   files.clear();
   pump();

@@ -19,7 +19,9 @@
 // exclusively elsewhere, damaged, read-only) writes nothing and is named in the
 // reason. A write that fails puts the records already written back. Records are
 // then synced to the disk once per table written (in auto-save mode, as the openers'
-// full commit) and unlocked. A table that does not exist holds no
+// full commit) and unlocked; when a sync fails, the new number may not be on the
+// disk: the records are put back as after a failed write and the reason names the
+// tables whose sync failed. A table that does not exist holds no
 // references (nothing to carry). Bill and payment files are opened without index
 // and read whole; index files of other programs beside them are never touched.
 //

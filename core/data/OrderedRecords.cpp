@@ -154,6 +154,15 @@ std::vector<std::uint32_t> ListRecordsInOrder(DataSet& data, std::size_t limit) 
     return out;
   }
 
+  if (shown.filter().empty()) {
+    // Every visible key of the tag in its order: the record numbers are taken from the
+    // index's leaves, no record is read.
+    xbase::Cursor walk(data.sharedTable());
+    walk.setOrder(order);
+    const std::uint32_t count = walk.keyCount();
+    return walk.keyRecords(0, std::uint32_t(std::min<std::size_t>(count, limit)));
+  }
+
   const KeySource keys(data.table(), tag);
   const std::size_t w = std::size_t(keys.width());
   std::vector<unsigned char> bytes;

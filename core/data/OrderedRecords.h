@@ -3,11 +3,14 @@
 //
 // A list window needs the position of every row ("12 / 3,400") and the row of any
 // record without walking the table at each move. Walking an index order through a
-// cursor reads every record on its own; this reads the table once in record order
-// (in large blocks), keeps the records that pass the DataSet's filter (deleted ones
-// are hidden as everywhere), makes each one's key of the current tag and sorts the
-// keys as the index does (CP949 bytes, then record number). The result is the same
-// sequence the cursor would visit from first() to the end.
+// cursor reads every record on its own. Without a filter, on a tag that is not
+// unique, the record numbers are taken from the tag's keys (Cursor::keyRecords: the
+// index's leaves and the delete flags the engine keeps up to date), and no record is
+// read. Under a filter this reads the table once in record order (in large blocks),
+// keeps the records that pass it (deleted ones are hidden as everywhere), makes each
+// one's key of the current tag and sorts the keys as the index does (CP949 bytes, then
+// record number). Either way the result is the same sequence the cursor would visit
+// from first() to the end.
 //
 //   std::vector<std::uint32_t> rows = ListRecordsInOrder(members);   // all of them
 //   std::vector<std::uint32_t> top = ListRecordsInOrder(zip, 1000);  // the first 1,000

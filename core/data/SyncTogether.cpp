@@ -3,7 +3,7 @@
 #include <exception>
 #include <thread>
 
-std::vector<std::string> SyncTogether(const std::vector<xbase::Table*>& tables) {
+std::vector<SyncFailure> SyncTogether(const std::vector<xbase::Table*>& tables) {
   std::vector<std::string> errors(tables.size());
   auto syncOne = [&](std::size_t i) {
     try {
@@ -29,8 +29,8 @@ std::vector<std::string> SyncTogether(const std::vector<xbase::Table*>& tables) 
     }
     for (std::thread& t : threads) t.join();
   }
-  std::vector<std::string> failed;
-  for (std::string& e : errors)
-    if (!e.empty()) failed.push_back(std::move(e));
+  std::vector<SyncFailure> failed;
+  for (std::size_t i = 0; i < errors.size(); ++i)
+    if (!errors[i].empty()) failed.push_back({i, std::move(errors[i])});
   return failed;
 }

@@ -7,14 +7,20 @@
 // (each on a thread of its own) are joined by the file system into one wait. Every
 // table is synced whatever happens to the others.
 //
-//   std::vector<std::string> failed = SyncTogether({&orders, &lines, &bill});
+//   std::vector<SyncFailure> failed = SyncTogether({&orders, &lines, &bill});
 //
-// Returns one message for each table whose sync failed (its error's text), in the
-// order given; empty when every sync succeeded.
+// Returns one failure for each table whose sync failed (its place among the tables
+// given and its error's text), in the order given; empty when every sync succeeded.
 
 #include "engine/xbase/Table.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
-std::vector<std::string> SyncTogether(const std::vector<xbase::Table*>& tables);
+struct SyncFailure {
+  std::size_t table;    // place in the list given
+  std::string message;  // the error's text
+};
+
+std::vector<SyncFailure> SyncTogether(const std::vector<xbase::Table*>& tables);

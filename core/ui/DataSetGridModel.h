@@ -3,9 +3,9 @@
 // that the list window opened itself: the records the DataSet shows, in its order,
 // under its filter.
 //
-// The model holds the record numbers of its rows (ListRecordsInOrder, one pass over
-// the table) and reads a record only when its row is shown, through a cursor of its
-// own, so painting never moves the DataSet. The row of the DataSet's current record
+// The model holds the record numbers of its rows (ListRecordsInOrder: the tag's keys,
+// or one pass over the table under a filter) and reads a record only when its row is
+// shown, through a cursor of its own, so painting never moves the DataSet. The row of the DataSet's current record
 // and the number of rows are therefore known without walking the table: a list's
 // counter ("12 / 3,400") costs nothing per move.
 //

@@ -110,6 +110,36 @@ TEST_F(MemberList, SortsAndSearchesOnTheSameTable) {
   EXPECT_TRUE(env.prompts->asked.empty());
 }
 
+// Another workstation renames, deletes and adds members while the list is open: the
+// navigator's refresh shows the table as it now is, on the record it was on.
+TEST_F(MemberList, RefreshShowsAnotherWorkstationsChangesOnTheSameRecord) {
+  members.cursor().setOrder("PJP03");
+  members.cursor().go(recnoOf("12"));
+  auto list = open();
+  ASSERT_EQ(list->StaticTextRec->text(), QStringLiteral("3 / 6"));
+  auto other = [this](const QStringList& args) {
+    QProcess p;
+    p.start(QV_MEMBER_SAVE_PROBE, args);
+    ASSERT_TRUE(p.waitForFinished(20000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  };
+  other({"rename", folder(), QString::number(recnoOf("1")), QStringLiteral("가나다")});
+  other({"delete", folder(), QString::number(recnoOf("1234567890"))});
+  other({"add", folder(), "1"});
+  const std::uint32_t added = members.cursor().recordCount();
+  // Not seen until the list is read again.
+  EXPECT_EQ(list->model()->rowCount(), 6);
+
+  list->DBNavigatorMaster.refresh->click();
+  // Smith, 가나다, 김영희, 김철수, 동시0 (the new member), 박민수.
+  EXPECT_EQ(list->model()->records(),
+            (std::vector<std::uint32_t>{recnoOf("2"), recnoOf("1"), recnoOf("123"), recnoOf("12"), added, recnoOf("31")}));
+  EXPECT_EQ(list->model()->text(1, "PJP03"), QStringLiteral("가나다"));
+  EXPECT_EQ(list->model()->text(4, "PJP03"), QStringLiteral("동시0"));
+  EXPECT_EQ(currentNumber(), QStringLiteral("12"));
+  EXPECT_EQ(list->StaticTextRec->text(), QStringLiteral("4 / 6"));
+}
+
 TEST_F(MemberList, DeleteStoppedByALockElsewhereKeepsRecordAndMemoThenFinishesWhenRepeated) {
   const QString memo = MasterMemoPath('P', Stored("12"), folder());
   ASSERT_TRUE(QDir().mkpath(QFileInfo(memo).absolutePath()));

@@ -367,6 +367,68 @@ TEST_F(SiteNumberChangeTest, TwoProcessesChangingOneSiteLeaveOneCompleteChange) 
   EXPECT_EQ(sitetest::ReadBack(OpenSiteTable, folder, "KVM05", S(winner)).value("KVM05"), S(winner));
 }
 
+#ifdef QV_FAILING_SYNC
+// Runs the site-number probe (site table and change log at normal commit), on a disk
+// whose syncs fail when asked; its exit code and its line.
+std::pair<int, QString> SiteNumberProbe(const QStringList& args, bool failingSync) {
+  QProcess p;
+  if (failingSync) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QV_FAILING_SYNC));
+    p.setProcessEnvironment(env);
+  }
+  p.start(QV_SITE_NUMBER_PROBE, QStringList(args) << QStringLiteral("normal"));
+  if (!p.waitForFinished(60000)) return {-1, QStringLiteral("no answer")};
+  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()).trimmed() +
+                            QString::fromUtf8(p.readAllStandardError()).trimmed()};
+}
+
+// The carried-over rows do not reach the disk: the change is not reported as done, the
+// reason names the tables, every reference, bill and file keeps the old number, and an
+// automatic run stops at its first site. On a sound disk the same run goes through.
+TEST_F(SiteNumberChangeTest, ASyncThatFailsIsReportedAndTheChangePutBack) {
+  const QString memo = paths::resolvePath(folder, QStringLiteral("MEMO\\PJS-12.TXT"), true);
+  {
+    QFile f(memo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("memo of 12");
+  }
+  sites.close();
+  events.close();
+  auto expectSitesAsBefore = [&] {
+    EXPECT_EQ(sitetest::ReadBack(OpenSiteTable, folder, "KVM05", S("12")).value("KVM05"), S("12"));
+    EXPECT_EQ(sitetest::ReadBack(OpenSiteTable, folder, "KVM05", S("123")).value("KVM05"), S("123"));
+    expectAllUnder("12", "500");
+    expectAllUnder("123", "501");
+    EXPECT_EQ(BillValues(bill, "BCMS01"), QStringList({S("12"), S("123"), S("12")}));
+    EXPECT_EQ(BillValues(payment, "DPAY01"), QStringList({S("123"), S("12")}));
+    EXPECT_TRUE(QFile::exists(memo));
+  };
+
+  const auto [rc, said] = SiteNumberProbe({"change", folder, "12", "500"}, true);
+  EXPECT_EQ(rc, 3) << said.toStdString();
+  EXPECT_NE(said, QStringLiteral("changed"));
+  EXPECT_TRUE(said.contains(QStringLiteral("디스크에 기록하지 못하여"))) << said.toStdString();
+  for (const char* table : {"PJH.DBF", "PJSS.DBF", "KVMS.DBF", "B202601.DBF"})
+    EXPECT_TRUE(said.contains(QLatin1String(table))) << table << ": " << said.toStdString();
+  expectSitesAsBefore();
+
+  const auto [autoRc, autoSaid] = SiteNumberProbe({"auto", folder, "12", "500"}, true);
+  EXPECT_EQ(autoRc, 3) << autoSaid.toStdString();
+  EXPECT_TRUE(autoSaid.startsWith(QStringLiteral("putback 0 "))) << autoSaid.toStdString();
+  EXPECT_TRUE(autoSaid.contains(QStringLiteral("PJH.DBF"))) << autoSaid.toStdString();
+  expectSitesAsBefore();
+
+  const auto [soundRc, soundSaid] = SiteNumberProbe({"auto", folder, "12", "500"}, false);
+  EXPECT_EQ(soundRc, 0) << soundSaid.toStdString();
+  EXPECT_TRUE(soundSaid.startsWith(QStringLiteral("end 3 "))) << soundSaid.toStdString();
+  expectAllUnder("500", "12");
+  expectAllUnder("501", "123");
+  EXPECT_EQ(BillValues(bill, "BCMS01"), QStringList({S("500"), S("501"), S("500")}));
+  EXPECT_FALSE(QFile::exists(memo));
+}
+#endif
+
 TEST(SiteCms, StatesThatRefuseAManualChangeAndTheAutomaticSetting) {
   TestEnvironment env;
   const QString folder = env.home.path();

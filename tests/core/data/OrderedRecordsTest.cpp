@@ -76,6 +76,40 @@ TEST_F(OrderedRecords, FollowsTheFilterAndLeavesTheDataSetWhereItWas) {
   EXPECT_EQ(members.cursor().recno(), 5u);
 }
 
+// A listing after changes to the table (keys changed, records deleted and appended,
+// one deleted record written again) still gives the cursor's sequence: nothing is
+// kept from the listing before.
+TEST_F(OrderedRecords, FollowsChangesMadeSinceTheLastListing) {
+  const QStringList names = {"가", "김민수", "Z", "", "홍길동", "나"};
+  std::mt19937 rng(3);
+  for (const char* tag : {"PJP03", "PJP01"}) {
+    members.cursor().setOrder(tag);
+    ASSERT_EQ(ListRecordsInOrder(members), walk()) << tag;
+    for (int round = 0; round < 4; ++round) {
+      SCOPED_TRACE(std::string(tag) + " round " + std::to_string(round));
+      xbase::Cursor c(members.sharedTable());
+      for (int i = 0; i < 5; ++i) {
+        c.go(std::uint32_t(rng() % c.recordCount()) + 1);
+        if (c.deleted()) continue;
+        c.setString("PJP03", cp949::encode(names[int(rng() % names.size())]).toStdString());
+        c.setString("PJP01", std::to_string(rng() % 120));
+        c.unlockRecord();
+      }
+      for (int i = 0; i < 3; ++i) {
+        c.go(std::uint32_t(rng() % c.recordCount()) + 1);
+        if (!c.deleted()) c.remove();
+      }
+      c.append();
+      c.setString("PJP03", cp949::encode(names[round]).toStdString());
+      c.setString("PJP01", std::to_string(round));
+      c.unlockRecord();
+      const std::vector<std::uint32_t> expected = walk();
+      EXPECT_EQ(ListRecordsInOrder(members), expected);
+      EXPECT_EQ(ListRecordsInOrder(members, 10), std::vector<std::uint32_t>(expected.begin(), expected.begin() + 10));
+    }
+  }
+}
+
 TEST_F(OrderedRecords, NumericKeysSortByValue) {
   xbase::Table::create(dir.file("NUM.DBF").toStdString(), {{"N", xbase::FieldType::Numeric, 6, 1}});
   {
