@@ -1,6 +1,7 @@
 #include "staffing/OrderSave.h"
 
 #include "core/data/FieldKey.h"
+#include "core/data/LockedWrite.h"
 #include "core/data/StaffingOpeners.h"
 #include "core/data/TableCatalog.h"
 #include "core/lib/DateTimeRule.h"
@@ -281,14 +282,8 @@ OrderSaveResult SaveOrder(const QString& folder, OrderInput& order, DataSet& ord
   std::vector<LineWork*> credited;  // roster rows changed by this save, for taking back
   // Lets go of every record this save holds (nothing pending is written).
   auto releaseAll = [&] {
-    for (DataSet* ds : {&orders, &dayOrders, &memberHistory, &siteHistory, &roster, &lines}) {
-      if (!ds->isOpen()) continue;
-      try {
-        ds->cursor().cancel();
-        ds->cursor().unlockRecord();
-      } catch (...) {
-      }
-    }
+    for (DataSet* ds : {&orders, &dayOrders, &memberHistory, &siteHistory, &roster, &lines})
+      if (ds->isOpen()) DropChangesAndUnlock(ds->cursor());
   };
   try {
     OpenMemberHistoryTable(folder, memberHistory, false);
