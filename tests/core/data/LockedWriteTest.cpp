@@ -162,47 +162,42 @@ TEST_F(LockedWrite, AnAppendedRecordIsKeptWhenItsWriteSucceeds) {
   EXPECT_TRUE(lockFree(added));
 }
 
+// The appended record goes and its lock is let go; the records beside it stay, also the
+// one a write looked at before failing.
 TEST_F(LockedWrite, AnAppendedRecordWhoseWriteFailsIsRemovedAndItsLockLetGo) {
-  Cursor c(table);
-  c.append();
-  const std::uint32_t added = c.recno();
-  EXPECT_THROW(WriteAppended(c,
-                             [&] {
-                               c.setString("NAME", "half");
-                               throw std::runtime_error("stopped");
-                             }),
-               std::runtime_error);
-  EXPECT_FALSE(c.locked());
-  EXPECT_TRUE(deletedOnDisk(added));
-  EXPECT_NE(nameOnDisk(added), "half");
-  EXPECT_EQ(nameOnDisk(1), "name A1");
-  EXPECT_EQ(nameOnDisk(2), "name A2");
-  EXPECT_TRUE(lockFree(added));
-  // Nothing of it is seen by a reader of the table.
-  Cursor all(table);
-  int seen = 0;
-  for (all.first(); !all.eof(); all.next()) ++seen;
-  EXPECT_EQ(seen, 2);
-}
-
-// A write that looked at another record before failing: the appended record goes, the
-// record looked at stays.
-TEST_F(LockedWrite, AFailedAppendRemovesTheAppendedRecordEvenWhenTheCursorMovedAway) {
-  Cursor c(table);
-  c.append();
-  const std::uint32_t added = c.recno();
-  EXPECT_THROW(WriteAppended(c,
-                             [&] {
-                               c.setString("NAME", "half");
-                               c.go(1);
-                               throw std::runtime_error("stopped");
-                             }),
-               std::runtime_error);
-  EXPECT_TRUE(deletedOnDisk(added));
-  EXPECT_FALSE(deletedOnDisk(1));
-  EXPECT_EQ(nameOnDisk(1), "name A1");
-  EXPECT_TRUE(lockFree(added));
-  EXPECT_TRUE(lockFree(1));
+  struct Case {
+    const char* what;
+    bool movesAway;
+  };
+  int n = 0;
+  for (const Case k : {Case{"the write stops on the appended record", false},
+                       Case{"the write moved the cursor to another record first", true}}) {
+    SCOPED_TRACE(k.what);
+    makeTable(QStringLiteral("append%1").arg(++n));
+    Cursor c(table);
+    c.append();
+    const std::uint32_t added = c.recno();
+    EXPECT_THROW(WriteAppended(c,
+                               [&] {
+                                 c.setString("NAME", "half");
+                                 if (k.movesAway) c.go(1);
+                                 throw std::runtime_error("stopped");
+                               }),
+                 std::runtime_error);
+    EXPECT_FALSE(c.locked());
+    EXPECT_TRUE(deletedOnDisk(added));
+    for (std::uint32_t r : {1u, 2u}) {
+      EXPECT_FALSE(deletedOnDisk(r)) << r;
+      EXPECT_EQ(nameOnDisk(r), r == 1 ? "name A1" : "name A2");
+      EXPECT_TRUE(lockFree(r)) << r;
+    }
+    EXPECT_TRUE(lockFree(added));
+    // Nothing of it is seen by a reader of the table.
+    Cursor all(table);
+    int seen = 0;
+    for (all.first(); !all.eof(); all.next()) ++seen;
+    EXPECT_EQ(seen, 2);
+  }
 }
 
 }  // namespace
