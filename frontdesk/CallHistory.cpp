@@ -1,5 +1,6 @@
 #include "frontdesk/CallHistory.h"
 
+#include "core/data/LockedWrite.h"
 #include "core/data/TableOpeners.h"
 #include "core/lib/TextHelpers.h"
 #include "frontdesk/CallRecorder.h"
@@ -63,15 +64,7 @@ CallDeleteResult DeleteCallRecord(DataSet& table, quint32 recno) {
       r.outcome = CallDeleteResult::Outcome::AlreadyDeleted;
       return r;
     }
-    try {
-      c.remove();
-      c.unlockRecord();
-      c.commit();
-    } catch (...) {
-      c.cancel();
-      c.unlockRecord();
-      throw;
-    }
+    WriteLocked(c, [&] { c.remove(); });
     r.outcome = CallDeleteResult::Outcome::Deleted;
   } catch (const std::exception& e) {
     r.outcome = CallDeleteResult::Outcome::Failed;
@@ -119,19 +112,13 @@ CallRecheckResult RecheckCallRecord(DataSet& table, quint32 recno, const LookupC
       r.outcome = now.deleted ? O::Deleted : O::AlreadyLinked;
       return r;
     }
-    try {
+    WriteLocked(c, [&] {
       table.setText("CIDSERI", caller.CustomerNo);
       table.setText("CIDNAME", caller.CustomerName);
       table.setText("CIDADDR", CallerAddress(caller));
       table.setText("CIDMODE", caller.Mode);
       table.setText("CIDMEMO", caller.InfoText);
-      c.unlockRecord();
-      c.commit();
-    } catch (...) {
-      c.cancel();
-      c.unlockRecord();
-      throw;
-    }
+    });
     goTo(table, recno);
     r.record = ReadCallRecord(table);
     r.outcome = O::Updated;

@@ -1,5 +1,6 @@
 #include "frontdesk/CallLogEdits.h"
 
+#include "core/data/LockedWrite.h"
 #include "core/lib/Cp949.h"
 #include "frontdesk/ServiceCallLog.h"
 
@@ -25,23 +26,12 @@ CallEdit underLock(DataSet& log, const CallRef& call, Write write) {
   if (!onCall(log, call)) return CallEdit::Gone;
   xbase::Cursor& c = log.cursor();
   c.lockRecord();  // reads the record as it is now
-  try {
-    if (c.deleted() || log.trimmed("CIDSNUM") != call.serial.trimmed()) {
-      c.unlockRecord();
-      return CallEdit::Gone;
-    }
-    write(c);
-    c.commit();
-  } catch (...) {
-    try {
-      c.cancel();
-      c.unlockRecord();
-    } catch (...) {
-    }
-    throw;
-  }
-  c.unlockRecord();
-  return CallEdit::Done;
+  bool gone = false;
+  WriteLocked(c, [&] {
+    gone = c.deleted() || log.trimmed("CIDSNUM") != call.serial.trimmed();
+    if (!gone) write(c);
+  });
+  return gone ? CallEdit::Gone : CallEdit::Done;
 }
 
 int fieldWidth(DataSet& log, const char* name) {
@@ -141,22 +131,12 @@ void repairSerials(DataSet& log, int& repaired) {
     while (given.contains(fresh) || FindCallSerial(log, fresh) != 0) fresh = RepairedSerial(serial, ++n, width);
     c.go(recno);
     c.lockRecord();
-    try {
-      if (c.deleted() || log.text("CIDSNUM") != serial) {  // changed elsewhere meanwhile
-        c.unlockRecord();
-        continue;
-      }
-      log.setText("CIDSNUM", fresh);
-      c.commit();
-    } catch (...) {
-      try {
-        c.cancel();
-        c.unlockRecord();
-      } catch (...) {
-      }
-      throw;
-    }
-    c.unlockRecord();
+    bool changed = false;  // elsewhere, meanwhile
+    WriteLocked(c, [&] {
+      changed = c.deleted() || log.text("CIDSNUM") != serial;
+      if (!changed) log.setText("CIDSNUM", fresh);
+    });
+    if (changed) continue;
     given.insert(fresh);
     ++repaired;
   }

@@ -1,5 +1,6 @@
 #include "frontdesk/CallLogPurge.h"
 
+#include "core/data/LockedWrite.h"
 #include "core/lib/Cp949.h"
 #include "core/lib/TextHelpers.h"
 
@@ -109,14 +110,7 @@ PurgeResult DeleteCallsInRange(DataSet& log, const PurgeRange& range,
         c.unlockRecord();
         continue;
       }
-      try {
-        c.remove();
-      } catch (...) {
-        c.cancel();
-        c.unlockRecord();
-        throw;
-      }
-      c.unlockRecord();
+      WriteLocked(c, [&] { c.remove(); });
       ++result.deleted;
     } catch (const std::exception& e) {
       ++result.left;

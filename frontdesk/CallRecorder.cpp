@@ -1,5 +1,6 @@
 #include "frontdesk/CallRecorder.h"
 
+#include "core/data/LockedWrite.h"
 #include "core/lib/Clock.h"
 #include "core/lib/Cp949.h"
 #include "core/lib/PhoneNumbers.h"
@@ -28,15 +29,7 @@ bool updateKnownCall(DataSet& table, const QString& serial, const QString& lateF
     c.unlockRecord();
     return false;
   }
-  try {
-    table.setText("CIDBUFF", lateFlag);
-    c.commit();
-  } catch (...) {
-    c.cancel();
-    c.unlockRecord();
-    throw;
-  }
-  c.unlockRecord();
+  WriteLocked(c, [&] { table.setText("CIDBUFF", lateFlag); });
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "frontdesk/ConsultationRecord.h"
 
+#include "core/data/LockedWrite.h"
 #include "core/data/SearchText.h"
 #include "core/lib/Cp949.h"
 #include "core/lib/DateTimeRule.h"
@@ -75,21 +76,8 @@ quint32 writeRecord(DataSet& table, quint32 recno, const std::function<void(Data
   if (recno == 0) {
     c.append();
     const quint32 added = c.recno();
-    try {
-      write(table);
-      c.commit();
-      c.unlockRecord();
-    } catch (...) {
-      // The blank record goes again; the caller still has its texts.
-      try {
-        c.cancel();
-        c.go(added);
-        c.remove();
-        c.unlockRecord();
-      } catch (...) {
-      }
-      throw;
-    }
+    // On failure the blank record goes again; the caller still has its texts.
+    WriteAppended(c, [&] { write(table); });
     return added;
   }
   c.go(recno);
@@ -103,18 +91,7 @@ quint32 writeRecord(DataSet& table, quint32 recno, const std::function<void(Data
     c.unlockRecord();
     throw xbase::Error(xbase::Error::Kind::General, changedMessage().toStdString());
   }
-  try {
-    write(table);
-    c.commit();
-    c.unlockRecord();
-  } catch (...) {
-    try {
-      c.cancel();
-      c.unlockRecord();
-    } catch (...) {
-    }
-    throw;
-  }
+  WriteLocked(c, [&] { write(table); });
   return recno;
 }
 

@@ -7,6 +7,7 @@
 #include "core/ui/GridFont.h"
 #include "core/ui/GridLayout.h"
 #include "core/ui/KVCalendar.h"
+#include "core/ui/PickLabel.h"
 #include "core/ui/RecordNavigator.h"
 #include "core/ui/WindowSettings.h"
 #include "core/ui/xEdit.h"
@@ -39,26 +40,6 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-// A label that opens a pick list when clicked.
-class PickLabel : public QLabel {
- public:
-  PickLabel(const QString& text, QWidget* parent, std::function<void()> onClick)
-      : QLabel(text, parent), onClick_(std::move(onClick)) {}
-
- protected:
-  void mousePressEvent(QMouseEvent* e) override {
-    if (onClick_) onClick_();
-    QLabel::mousePressEvent(e);
-  }
-
- private:
-  std::function<void()> onClick_;
-};
-
-}  // namespace
 
 using namespace kvfront;
 

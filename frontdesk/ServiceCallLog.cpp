@@ -1,5 +1,6 @@
 #include "frontdesk/ServiceCallLog.h"
 
+#include "core/data/LockedWrite.h"
 #include "core/lib/Cp949.h"
 #include "core/lib/PhoneNumbers.h"
 #include "core/lib/TextHelpers.h"
@@ -27,12 +28,16 @@ QString CallerAddress(const TCallerData& caller) {
 
 quint32 AppendServiceRecord(DataSet& callLog, const ServiceRecord& r) {
   xbase::Cursor& c = callLog.cursor();
-  bool appended = false;
   try {
     c.setOrder("CIDDATE");
     c.append();
-    appended = true;
-    const quint32 recno = c.recno();
+  } catch (...) {
+    DropChangesAndUnlock(c);
+    throw;
+  }
+  const quint32 recno = c.recno();
+  // No blank record is left behind.
+  WriteAppended(c, [&] {
     callLog.setText("CIDDATE", r.dateTime.left(10));
     callLog.setText("CIDTIME", r.dateTime.mid(11, 5));
     callLog.setText("CIDTELE", r.telephone.isEmpty() ? FormatPhoneNumber(r.number) : r.telephone);
@@ -49,19 +54,6 @@ quint32 AppendServiceRecord(DataSet& callLog, const ServiceRecord& r) {
     // The fields were set on the record appended just now, and on no other.
     if (c.recno() != recno || !c.locked())
       throw xbase::Error("새로 추가한 수신내역 자료의 위치가 바뀌어 기록하지 않았습니다.");
-    c.commit();
-    c.unlockRecord();
-    return recno;
-  } catch (...) {
-    try {
-      c.cancel();
-      if (appended && c.locked()) c.remove();  // no blank record is left behind
-    } catch (...) {
-    }
-    try {
-      c.unlockRecord();
-    } catch (...) {
-    }
-    throw;
-  }
+  });
+  return recno;
 }

@@ -1,5 +1,6 @@
 #include "sms/SavedMessages.h"
 
+#include "core/data/LockedWrite.h"
 #include "core/data/TableOpeners.h"
 #include "core/lib/Cp949.h"
 #include "core/lib/MemoText.h"
@@ -40,23 +41,8 @@ std::uint32_t Append(DataSet& table, const QString& group, const QString& oneLin
   xbase::Cursor& c = table.cursor();
   c.append();
   const std::uint32_t recno = c.recno();
-  try {
-    setFields(table, group, oneLine, memo);
-    c.post();
-    c.commit();
-    c.unlockRecord();
-  } catch (...) {
-    // The blank record the append left goes again.
-    try {
-      c.cancel();
-      c.go(recno);
-      c.remove();
-      c.unlockRecord();
-      c.commit();
-    } catch (...) {
-    }
-    throw;
-  }
+  // On failure the blank record the append left goes again.
+  WriteAppended(c, [&] { setFields(table, group, oneLine, memo); });
   return recno;
 }
 
@@ -64,17 +50,10 @@ void Change(DataSet& table, std::uint32_t recno, const QString& group, const QSt
   xbase::Cursor& c = table.cursor();
   goToLiving(c, recno);
   c.lockRecord();
-  try {
+  WriteLocked(c, [&] {
     goToLiving(c, recno);  // read again under the lock
     setFields(table, group, oneLine, memo);
-    c.post();
-  } catch (...) {
-    c.cancel();
-    c.unlockRecord();
-    throw;
-  }
-  c.unlockRecord();
-  c.commit();
+  });
 }
 
 void Remove(DataSet& table, std::uint32_t recno) {

@@ -1,5 +1,6 @@
 #include "staffing/AnniversaryPlanner.h"
 
+#include "core/data/LockedWrite.h"
 #include "core/data/YearPlanner.h"
 #include "core/lib/Cp949.h"
 #include "core/lib/DateHelpers.h"
@@ -99,41 +100,25 @@ bool PostPlannerLine(const QString& mode, const QString& date, const QString& co
       bool leap = false;
       const QString lunarDay = ConvertLunarSolar(day, leap, QStringLiteral("N"));
       c.append();
-      try {
+      WriteAppended(c, [&] {
         planner.setText("DATE", day);
         planner.setText("LUNAR", lunarDay);
         writeMemo(planner, line);
-        c.unlockRecord();
-        c.commit();
-      } catch (...) {
-        try {
-          c.cancel();
-          c.remove();
-          c.unlockRecord();
-        } catch (...) {
-        }
-        throw;
-      }
+      });
       return true;
     }
     c.lockRecord();
-    try {
+    WriteLocked(c, [&] {
       QString memo = readMemo(planner);
       while (memo.endsWith(QLatin1Char('\n')) || memo.endsWith(QLatin1Char('\r'))) memo.chop(1);
       writeMemo(planner, IsBlank(memo) ? line : memo + QStringLiteral("\r\n") + line);
-      c.unlockRecord();
-      c.commit();
-    } catch (...) {
-      c.cancel();
-      c.unlockRecord();
-      throw;
-    }
+    });
     return true;
   }
 
   if (!found) return true;  // nothing on that day
   c.lockRecord();
-  try {
+  WriteLocked(c, [&] {
     QStringList lines = memoLines(readMemo(planner));
     const QString key = lineKey(line);
     bool removed = false;
@@ -143,10 +128,7 @@ bool PostPlannerLine(const QString& mode, const QString& date, const QString& co
         removed = true;
       }
     }
-    if (!removed) {  // not on that day: the row stays as it is
-      c.unlockRecord();
-      return true;
-    }
+    if (!removed) return;  // not on that day: the row stays as it is
     const QString memo = lines.join(QStringLiteral("\r\n"));
     if (IsBlank(memo)) {
       c.cancel();
@@ -154,12 +136,6 @@ bool PostPlannerLine(const QString& mode, const QString& date, const QString& co
     } else {
       writeMemo(planner, memo);
     }
-    c.unlockRecord();
-    c.commit();
-  } catch (...) {
-    c.cancel();
-    c.unlockRecord();
-    throw;
-  }
+  });
   return true;
 }

@@ -1,5 +1,6 @@
 #include "staffing/AnniversaryWindow.h"
 
+#include "core/data/LockedWrite.h"
 #include "core/data/TableOpeners.h"
 #include "core/lib/Clock.h"
 #include "core/lib/Cp949.h"
@@ -431,7 +432,6 @@ bool TFormKVDays::SaveAnniversary() {
   while (dm.size() < 17) dm << QString();
 
   xbase::Cursor& c = days_.cursor();
-  bool appended = false;
   try {
     if (mode_ == Mode::Edit) {
       if (!positionOnCurrent()) {
@@ -459,35 +459,31 @@ bool TFormKVDays::SaveAnniversary() {
       }
     }
 
-    if (mode_ == Mode::New) {
+    if (mode_ == Mode::New)
       c.append();
-      appended = true;
-    } else {
+    else
       c.lockRecord();
-    }
-    days_.setText("KVMS00", number);
-    days_.setText("KVMS01", OwnerKey);
-    days_.setText("KVMS02", date);
-    days_.setText("KVMS02M", CopyPadded(date, 6, 5));
-    days_.setText("KVMS03", calendar);
-    days_.setText("KVMS04", content);
-    days_.setText("KVMS05", yearly ? QStringLiteral("Y") : QStringLiteral("N"));
-    days_.setText("KVMS06", OwnerName);
-    days_.setText("KVMS08", note);
-    days_.setText("KVDM04", QString::asprintf("%3d", year - ReadDateTextFields(date).year + 1));
-    days_.setText("KVDM05", solar);
-    days_.setText("KVDM06", lunarDate);
-    days_.setText("KVDM13", OwnerKey.left(1));
-    for (int i = 0; i < 16; ++i) days_.setText(kDMFields[i], dm[i + 1]);
-    c.unlockRecord();
-    c.commit();
+    auto write = [&] {
+      days_.setText("KVMS00", number);
+      days_.setText("KVMS01", OwnerKey);
+      days_.setText("KVMS02", date);
+      days_.setText("KVMS02M", CopyPadded(date, 6, 5));
+      days_.setText("KVMS03", calendar);
+      days_.setText("KVMS04", content);
+      days_.setText("KVMS05", yearly ? QStringLiteral("Y") : QStringLiteral("N"));
+      days_.setText("KVMS06", OwnerName);
+      days_.setText("KVMS08", note);
+      days_.setText("KVDM04", QString::asprintf("%3d", year - ReadDateTextFields(date).year + 1));
+      days_.setText("KVDM05", solar);
+      days_.setText("KVDM06", lunarDate);
+      days_.setText("KVDM13", OwnerKey.left(1));
+      for (int i = 0; i < 16; ++i) days_.setText(kDMFields[i], dm[i + 1]);
+    };
+    if (mode_ == Mode::New)
+      WriteAppended(c, write);  // no blank record is left behind
+    else
+      WriteLocked(c, write);
   } catch (const xbase::Error& error) {
-    try {
-      c.cancel();
-      if (appended) c.remove();
-      if (c.locked()) c.unlockRecord();
-    } catch (...) {
-    }
     MessageOk(QString::fromUtf8(error.what()));
     return false;
   }

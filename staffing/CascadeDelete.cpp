@@ -1,6 +1,7 @@
 #include "staffing/CascadeDelete.h"
 
 #include "core/data/EventLog.h"
+#include "core/data/LockedWrite.h"
 #include "core/data/RecordFiles.h"
 #include "core/data/StaffingOpeners.h"
 #include "core/data/TableOpeners.h"
@@ -45,17 +46,7 @@ void deleteRows(DataSet& table, const char* tag, const char* field, const QStrin
     if (!c.seek(seekKey, false) || TrimRightText(table.text(field)) != wanted) return;
     beforeDelete(table);
     c.lockRecord();
-    try {
-      c.remove();
-      c.unlockRecord();
-      c.commit();
-    } catch (...) {
-      try {
-        c.unlockRecord();
-      } catch (...) {
-      }
-      throw;
-    }
+    WriteLocked(c, [&] { c.remove(); });
     ++counted;
   }
 }

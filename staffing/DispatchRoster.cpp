@@ -1,5 +1,6 @@
 #include "staffing/DispatchRoster.h"
 
+#include "core/data/FieldKey.h"
 #include "core/lib/Cp949.h"
 #include "core/lib/NumberText.h"
 
@@ -20,10 +21,7 @@ std::vector<RosterRow> ListRoster(DataSet& roster, const QString& day, const Ros
   xbase::Cursor& c = roster.cursor();
   c.clearFilter();
   c.setOrder("PJG00");
-  const int width = roster.table().fields()[std::size_t(roster.table().fieldIndex("PJG00"))].width;
-  QByteArray key = cp949::encode(day);
-  key.truncate(cp949::boundaryAtOrBefore(key, width));
-  key = key.leftJustified(width, ' ');
+  const QByteArray key = FieldKeyBytes(roster, "PJG00", day);
   const std::string prefix(key.constData(), std::size_t(key.size()));
   for (bool on = c.seek(prefix, false); on && !c.eof(); c.next()) {
     if (c.getString("PJG00") != prefix) break;

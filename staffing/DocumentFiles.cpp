@@ -1,5 +1,6 @@
 #include "staffing/DocumentFiles.h"
 
+#include "core/data/LockedWrite.h"
 #include "core/data/TableOpeners.h"
 #include "core/lib/Cp949.h"
 #include "core/lib/IniFile.h"
@@ -264,7 +265,7 @@ bool SaveDocumentSlots(const QString& dataFolder, const QString& ownerKey, const
     c.append();
   else
     c.lockRecord();
-  try {
+  auto write = [&] {
     if (appended) table.setText("KVDOC01", ownerKey);
     for (int n = 1; n <= kSlotCount; ++n) {
       const DocumentSlot s = n <= filled.size() ? filled[n - 1] : DocumentSlot{};
@@ -272,17 +273,11 @@ bool SaveDocumentSlots(const QString& dataFolder, const QString& ownerKey, const
       table.setText(fieldName(n, '2').constData(), s.fileName);
     }
     c.setNumber("KVDOC02", filled.size());
-    c.unlockRecord();
-    c.commit();
-  } catch (...) {
-    try {
-      c.cancel();
-      if (appended) c.remove();
-      c.unlockRecord();
-    } catch (...) {
-    }
-    throw;
-  }
+  };
+  if (appended)
+    WriteAppended(c, write);
+  else
+    WriteLocked(c, write);
   return true;
 }
 

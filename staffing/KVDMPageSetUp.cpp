@@ -17,6 +17,7 @@
 #include "core/lib/Prompter.h"
 #include "core/lib/Settings.h"
 #include "core/lib/TextHelpers.h"
+#include "core/print/PageFigures.h"
 #include "core/print/PrinterTarget.h"
 #include "core/ui/WindowSettings.h"
 #include "core/ui/xEdit.h"
@@ -157,21 +158,12 @@ void TFormKVDMPageSetUp::ShowFigures() {
   const printing::PageMetrics m = printing::pageMetrics(PrinterName, Landscape);
   DpiX = m.dpiX;
   DpiY = m.dpiY;
-  const double inchY = DpiY > 0 ? double(m.pageHeight) / DpiY : 0;
-  const double inchX = DpiX > 0 ? double(m.pageWidth) / DpiX : 0;
   Page.heightDots = m.pageHeight;
   Page.widthDots = m.pageWidth;
-  Page.heightMm = static_cast<int>(std::lround(inchY * 25.4));
-  Page.widthMm = static_cast<int>(std::lround(inchX * 25.4));
+  Page.heightMm = PageMillimetres(m.pageHeight, m.dpiY);
+  Page.widthMm = PageMillimetres(m.pageWidth, m.dpiX);
   xEditName->SetText(PrinterName);
-  xEditV->SetText(QString::number(DpiY));
-  xEditH->SetText(QString::number(DpiX));
-  xEditPixelY->SetText(QString::number(Page.heightDots));
-  xEditPixelX->SetText(QString::number(Page.widthDots));
-  xEditMMY->SetText(QString::number(Page.heightMm));
-  xEditMMX->SetText(QString::number(Page.widthMm));
-  xEditInchY->SetText(QString::number(inchY, 'f', 2));
-  xEditInchX->SetText(QString::number(inchX, 'f', 2));
+  ShowPageFigures(m, {xEditV, xEditH, xEditPixelY, xEditPixelX, xEditMMY, xEditMMX, xEditInchY, xEditInchX});
   LabelPdf->setVisible(isPdf());
   xEditPdf->setVisible(isPdf());
 }

@@ -1,6 +1,7 @@
 #include "staffing/MasterDelete.h"
 
 #include "core/data/DataSet.h"
+#include "core/data/LockedWrite.h"
 #include "core/lib/Paths.h"
 #include "core/lib/Prompter.h"
 #include "core/lib/Settings.h"
@@ -73,17 +74,7 @@ bool DeleteMasterRecord(QChar kind, DataSet& table, const CascadeOptions& option
       return false;
     }
     c.lockRecord();
-    try {
-      c.remove();
-      c.unlockRecord();
-      c.commit();
-    } catch (...) {
-      try {
-        c.unlockRecord();
-      } catch (...) {
-      }
-      throw;
-    }
+    WriteLocked(c, [&] { c.remove(); });
   } catch (const std::exception& e) {
     MessageOk(engineText(e));
     return false;

@@ -1,6 +1,7 @@
 #include "staffing/MemberRegister.h"
 
 #include "core/data/EventLog.h"
+#include "core/data/LockedWrite.h"
 #include "core/data/NumberLock.h"
 #include "core/data/RecordFiles.h"
 #include "core/data/SearchText.h"
@@ -16,6 +17,7 @@
 #include "staffing/MasterDelete.h"
 #include "staffing/MemberHistory.h"
 #include "staffing/RecordPicture.h"
+#include "staffing/RegisterTables.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -23,13 +25,6 @@
 #include <string>
 
 namespace {
-
-constexpr int kNumberWidth = 10;
-
-std::string bytes(const QString& text) {
-  const QByteArray b = cp949::encode(text);
-  return std::string(b.constData(), std::size_t(b.size()));
-}
 
 QString fieldText(const xbase::Cursor& c, const char* field) {
   return cp949::decode(QByteArray::fromStdString(c.getString(field)));
@@ -42,8 +37,6 @@ bool hasControl(const QString& text) {
     if (c.unicode() < 0x20 || c.unicode() == 0x7F) return true;
   return false;
 }
-
-QString engineText(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 }  // namespace
 
@@ -118,13 +111,13 @@ QString CheckMemberNumber(const QString& typed) {
                           "이름이 됩니다. 다른 번호를 입력하십시오.");
   if (!cp949::canEncode(t))
     return QStringLiteral("멤버번호에 저장할 수 없는 글자가 있습니다: %1").arg(cp949::unencodable(t, QStringLiteral(" ")));
-  if (cp949::byteLength(t) > kNumberWidth) return QStringLiteral("멤버번호는 10자(한글은 5자)까지 쓸 수 있습니다.");
+  if (cp949::byteLength(t) > kRegisterNumberWidth) return QStringLiteral("멤버번호는 10자(한글은 5자)까지 쓸 수 있습니다.");
   return {};
 }
 
 QString MemberNumberKey(const QString& typed) {
   if (!CheckMemberNumber(typed).isEmpty()) return {};
-  return PadLeft(TrimText(typed), kNumberWidth);
+  return PadLeft(TrimText(typed), kRegisterNumberWidth);
 }
 
 bool IsDateOrBlank(const QString& text) { return datetime::checkDate(QString(), text).isEmpty(); }
@@ -153,7 +146,7 @@ QString LookupTeamNumber(const QString& dataFolder, const QString& teamName) {
   OpenTeamTable(dataFolder, teams, false);
   xbase::Cursor& c = teams.cursor();
   c.setOrder("PJT02");
-  const std::string key = bytes(name);
+  const std::string key = RegisterKeyBytes(name);
   if (!c.seek(key, false)) return {};
   // The seek finds names that begin with the name: the whole name must be equal.
   for (; !c.eof(); c.next()) {
@@ -180,14 +173,8 @@ QStringList MemberRegister::open(const QString& dataFolder) {
   close();
   folder_ = dataFolder;
   QStringList problems;
-  try {
-    OpenDocumentTable(folder_, documents_, false);
-    documents_.cursor().setOrder("KVDOC01");
-  } catch (const xbase::Error& e) {
-    documents_.close();
-    problems << engineText(e);
-  }
-  try {
+  OpenRegisterDocuments(folder_, documents_, problems);
+  OpenBeside(problems, [&] {
     DataSet teams;
     OpenTeamTable(folder_, teams, false);
     xbase::Cursor& c = teams.cursor();
@@ -196,22 +183,14 @@ QStringList MemberRegister::open(const QString& dataFolder) {
       const QString name = teams.trimmed("PJT02");
       if (!name.isEmpty()) teams_ << name;
     }
-  } catch (const xbase::Error& e) {
-    problems << engineText(e);
-  }
-  try {
-    DataSet ages;
-    OpenAgeClassTable(folder_, ages, false);
-    ages_ = LoadClassEntries(ages);
-  } catch (const xbase::Error& e) {
-    problems << engineText(e);
-  }
-  try {
-    DataSet skills;
-    OpenSkillTable(folder_, skills, false);
-    skills_ = LoadClassEntries(skills);
-  } catch (const xbase::Error& e) {
-    problems << engineText(e);
+  });
+  // The age classes and the skills: code tables of one layout.
+  for (auto [openTable, entries] : {std::pair{&OpenAgeClassTable, &ages_}, std::pair{&OpenSkillTable, &skills_}}) {
+    OpenBeside(problems, [&] {
+      DataSet codes;
+      openTable(folder_, codes, false, false);
+      *entries = LoadClassEntries(codes);
+    });
   }
   try {
     OpenEventLogTable(folder_, eventLog_, true);
@@ -276,7 +255,7 @@ MemberShown MemberRegister::current() {
       if (!LoadMemoFile(memoPath(number), s.entry.memo, &error)) s.memoError = error;
       s.picture = FindRecordPicture(folder_, RecordPictureKey(QLatin1Char('P'), number));
       if (documents_.isOpen())
-        s.hasDocuments = documents_.cursor().seek(bytes(QStringLiteral("P") + number), false);
+        s.hasDocuments = documents_.cursor().seek(RegisterKeyBytes(QStringLiteral("P") + number), false);
       s.history = historyOf(number);
     }
   }
@@ -289,7 +268,7 @@ bool MemberRegister::isTaken(const QString& number) {
   xbase::Cursor c(members_.sharedTable());
   c.setOrder("PJP01");
   // A whole 10-character key: found only for exactly that number; never a deleted record.
-  return c.seek(bytes(number), false);
+  return c.seek(RegisterKeyBytes(number), false);
 }
 
 MemberNumberProposal MemberRegister::proposeNumber() {
@@ -297,11 +276,11 @@ MemberNumberProposal MemberRegister::proposeNumber() {
   xbase::Cursor c(members_.sharedTable());
   c.setOrder("PJP01");
   c.last();
-  p.last = c.eof() ? PadLeft(QStringLiteral("0"), kNumberWidth) : fieldText(c, "PJP01");
-  p.number = PadLeft(TrimText(IncrementCode(p.last)), kNumberWidth);
+  p.last = c.eof() ? PadLeft(QStringLiteral("0"), kRegisterNumberWidth) : fieldText(c, "PJP01");
+  p.number = PadLeft(TrimText(IncrementCode(p.last)), kRegisterNumberWidth);
   // A number stored in another form (left-aligned by hand earlier) may sort before
   // the last one and already hold the proposal: the next free one is taken.
-  for (int i = 0; i < 10000 && isTaken(p.number); ++i) p.number = PadLeft(TrimText(IncrementCode(p.number)), kNumberWidth);
+  for (int i = 0; i < 10000 && isTaken(p.number); ++i) p.number = PadLeft(TrimText(IncrementCode(p.number)), kRegisterNumberWidth);
   return p;
 }
 
@@ -356,21 +335,11 @@ MemberRegister::AppendOutcome MemberRegister::appendMember(const QString& number
   if (isTaken(number)) return AppendOutcome::Taken;
   xbase::Cursor& c = members_.cursor();
   c.append();
-  try {
+  // No blank record holding only the number is left behind.
+  WriteAppended(c, [&] {
     members_.setText("PJP01", number);
     writeFields(entry, teamNumber);
-    c.unlockRecord();
-    c.commit();
-  } catch (...) {
-    // No blank record holding only the number is left behind.
-    try {
-      c.cancel();
-      c.remove();
-      c.unlockRecord();
-    } catch (...) {
-    }
-    throw;
-  }
+  });
   return AppendOutcome::Written;
 }
 
@@ -392,7 +361,7 @@ MemberSaveResult MemberRegister::save(RegisterMode mode, MemberEntry& entry, std
   try {
     teamNumber = LookupTeamNumber(folder_, entry.team);
   } catch (const xbase::Error& e) {
-    r.message = engineText(e);
+    r.message = RegisterErrorText(e);
     return r;
   }
 
@@ -406,7 +375,7 @@ MemberSaveResult MemberRegister::save(RegisterMode mode, MemberEntry& entry, std
       try {
         outcome = appendMember(number, entry, teamNumber);
       } catch (const std::exception& e) {
-        r.message = engineText(e);
+        r.message = RegisterErrorText(e);
         return r;
       }
       if (outcome == AppendOutcome::Written) break;
@@ -420,7 +389,7 @@ MemberSaveResult MemberRegister::save(RegisterMode mode, MemberEntry& entry, std
       try {
         next = proposeNumber();
       } catch (const std::exception& e) {
-        r.message = engineText(e);
+        r.message = RegisterErrorText(e);
         return r;
       }
       entry.number = next.number;
@@ -452,20 +421,9 @@ MemberSaveResult MemberRegister::save(RegisterMode mode, MemberEntry& entry, std
         r.message = changedElsewhereMessage(QStringLiteral("멤버(%1)").arg(TrimText(editNumber)));
         return r;
       }
-      try {
-        writeFields(entry, teamNumber);
-        c.unlockRecord();
-        c.commit();
-      } catch (...) {
-        try {
-          c.cancel();
-          c.unlockRecord();
-        } catch (...) {
-        }
-        throw;
-      }
+      WriteLocked(c, [&] { writeFields(entry, teamNumber); });
     } catch (const std::exception& e) {
-      r.message = engineText(e);
+      r.message = RegisterErrorText(e);
       return r;
     }
   } else {
@@ -481,7 +439,7 @@ MemberSaveResult MemberRegister::save(RegisterMode mode, MemberEntry& entry, std
   try {
     AppendEventLog(QStringLiteral("PJP"), ModeCaption(mode), number, QString(), eventLog_);
   } catch (const std::exception& e) {
-    r.logError = engineText(e);
+    r.logError = RegisterErrorText(e);
   }
   QString memoError;
   if (!SaveMemoFile(entry.memo, memoPath(number), &memoError)) r.memoError = memoError;
@@ -496,7 +454,7 @@ bool MemberRegister::goToNumber(const QString& number) {
   bool found = false;
   if (!key.isEmpty()) {
     c.setOrder("PJP01");
-    found = c.seek(bytes(key), false);
+    found = c.seek(RegisterKeyBytes(key), false);
     if (!found) {
       if (recno != 0) c.go(recno);
       else c.last();
@@ -521,7 +479,7 @@ QString MemberRegister::duplicateContactMessage(const QString& boxText) {
   if (digits.size() <= 6 || !isOpen()) return {};
   xbase::Cursor c(members_.sharedTable());
   c.setOrder(members_.cursor().order());
-  c.setFilter(xbase::literal(bytes(digits)) + " $ KVM55 .and. !deleted()");
+  c.setFilter(xbase::literal(RegisterKeyBytes(digits)) + " $ KVM55 .and. !deleted()");
   c.first();
   if (c.eof()) return {};
   return QStringLiteral("이미 존재하는 연락처입니다.\r\r멤버번호 : ") + TrimText(fieldText(c, "PJP01")) + QStringLiteral("\r") +
@@ -535,5 +493,5 @@ bool MemberRegister::nameInUse(const QString& text, bool byTitle) {
   if (t.isEmpty() || !isOpen()) return false;
   xbase::Cursor c(members_.sharedTable());
   c.setOrder(byTitle ? "PJP04" : "PJP03");
-  return c.seek(bytes(t), false);
+  return c.seek(RegisterKeyBytes(t), false);
 }

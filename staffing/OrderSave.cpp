@@ -1,5 +1,7 @@
 #include "staffing/OrderSave.h"
 
+#include "core/data/FieldKey.h"
+#include "core/data/LockedWrite.h"
 #include "core/data/StaffingOpeners.h"
 #include "core/data/TableCatalog.h"
 #include "core/lib/DateTimeRule.h"
@@ -87,23 +89,6 @@ QString lineName(int position, const OrderLineInput& line) {
 }
 
 // ---- table helpers -----------------------------------------------------------
-
-// The key bytes of a value in a character field: CP949, cut on a character
-// boundary, padded with blanks to the width.
-QByteArray fieldKey(DataSet& ds, const char* field, const QString& value) {
-  const xbase::Table& t = ds.table();
-  const int i = t.fieldIndex(field);
-  const int width = i >= 0 ? t.fields()[std::size_t(i)].width : 0;
-  QByteArray b = cp949::encode(value);
-  b.truncate(cp949::boundaryAtOrBefore(b, width));
-  return b.leftJustified(width, ' ');
-}
-
-bool seekExact(DataSet& ds, const char* tag, const QByteArray& key) {
-  xbase::Cursor& c = ds.cursor();
-  c.setOrder(tag);
-  return c.seek(std::string_view(key.constData(), std::size_t(key.size())), false);
-}
 
 // Writes one record: the record held at `recno` (locked beforehand) or, for 0, a new
 // one appended. Every lock stays held until the save releases them all at its end
@@ -254,10 +239,10 @@ QString CheckOrderInput(const OrderInput& order) {
 StoredOrderState ReadStoredOrderState(DataSet& orders, DataSet& lines, const QString& orderNo) {
   StoredOrderState state;
   state.known = true;
-  if (seekExact(orders, "PJD01", fieldKey(orders, "PJD01", orderNo))) state.order = orders.cursor().recordBytes();
-  const QByteArray key = fieldKey(lines, "PJH01", orderNo);
+  if (SeekKeyBytes(orders, "PJD01", FieldKeyBytes(orders, "PJD01", orderNo))) state.order = orders.cursor().recordBytes();
+  const QByteArray key = FieldKeyBytes(lines, "PJH01", orderNo);
   xbase::Cursor& c = lines.cursor();
-  for (bool on = seekExact(lines, "PJH01", key); on && !c.eof(); c.next()) {
+  for (bool on = SeekKeyBytes(lines, "PJH01", key); on && !c.eof(); c.next()) {
     if (c.getString("PJH01") != std::string(key.constData(), std::size_t(key.size()))) break;
     state.lines[lines.trimmed("PJH21")] = c.recordBytes();
   }
@@ -297,14 +282,8 @@ OrderSaveResult SaveOrder(const QString& folder, OrderInput& order, DataSet& ord
   std::vector<LineWork*> credited;  // roster rows changed by this save, for taking back
   // Lets go of every record this save holds (nothing pending is written).
   auto releaseAll = [&] {
-    for (DataSet* ds : {&orders, &dayOrders, &memberHistory, &siteHistory, &roster, &lines}) {
-      if (!ds->isOpen()) continue;
-      try {
-        ds->cursor().cancel();
-        ds->cursor().unlockRecord();
-      } catch (...) {
-      }
-    }
+    for (DataSet* ds : {&orders, &dayOrders, &memberHistory, &siteHistory, &roster, &lines})
+      if (ds->isOpen()) DropChangesAndUnlock(ds->cursor());
   };
   try {
     OpenMemberHistoryTable(folder, memberHistory, false);
@@ -330,15 +309,15 @@ OrderSaveResult SaveOrder(const QString& folder, OrderInput& order, DataSet& ord
       return result;
     }
 
-    const QByteArray orderKey = fieldKey(orders, "PJD01", order.orderNo);
-    const QByteArray dayKey = fieldKey(dayOrders, "PJDS01", order.orderNo);
+    const QByteArray orderKey = FieldKeyBytes(orders, "PJD01", order.orderNo);
+    const QByteArray dayKey = FieldKeyBytes(dayOrders, "PJDS01", order.orderNo);
     const bool claiming = order.entryMode == QLatin1String("ADD") && !order.numberClaimed;
 
     // The number of a new order is free; a changed order still exists and is as this
     // window knows it.
     step = QStringLiteral("오더 확인");
     if (claiming) {
-      if (seekExact(dayOrders, "PJDS01", dayKey) || seekExact(orders, "PJD01", orderKey)) {
+      if (SeekKeyBytes(dayOrders, "PJDS01", dayKey) || SeekKeyBytes(orders, "PJD01", orderKey)) {
         result.outcome = OrderSaveOutcome::NumberTaken;
         result.message = QStringLiteral("접수번호(%1)는 이미 다른 오더에서 사용하고 있습니다.").arg(order.orderNo.trimmed());
         return result;
@@ -346,7 +325,7 @@ OrderSaveResult SaveOrder(const QString& folder, OrderInput& order, DataSet& ord
       order.stored = StoredOrderState{};
       order.stored.known = true;
     } else {
-      if (!seekExact(orders, "PJD01", orderKey)) {
+      if (!SeekKeyBytes(orders, "PJD01", orderKey)) {
         result.outcome = OrderSaveOutcome::NotFound;
         result.message = QStringLiteral("접수번호(%1)의 오더를 찾을 수 없어 저장하지 않았습니다.\r"
                                         "다른 곳에서 삭제되었는지 확인하세요.")
@@ -372,8 +351,8 @@ OrderSaveResult SaveOrder(const QString& folder, OrderInput& order, DataSet& ord
       for (const LineWork& w : work) {
         if (!w.mark.isEmpty()) continue;
         const OrderLineInput& l = *w.line;
-        if (!seekExact(roster, "PJG00",
-                       fieldKey(roster, "PJG00", order.businessDay) + fieldKey(roster, "PJG01", l.memberNo)))
+        if (!SeekKeyBytes(roster, "PJG00",
+                       FieldKeyBytes(roster, "PJG00", order.businessDay) + FieldKeyBytes(roster, "PJG01", l.memberNo)))
           continue;
         const QString other = roster.trimmed("PJG07");
         const QString otherStatus = roster.trimmed("PJG18");
@@ -391,8 +370,8 @@ OrderSaveResult SaveOrder(const QString& folder, OrderInput& order, DataSet& ord
 
     // What each stored line has credited so far.
     for (LineWork& w : work) {
-      if (seekExact(lines, "PJH21",
-                    fieldKey(lines, "PJH21", w.line->memberNo) + fieldKey(lines, "PJH01", order.orderNo))) {
+      if (SeekKeyBytes(lines, "PJH21",
+                    FieldKeyBytes(lines, "PJH21", w.line->memberNo) + FieldKeyBytes(lines, "PJH01", order.orderNo))) {
         if (lines.trimmed("PJH04") == kCompleted) w.credited = lines.cursor().getNumber("PJH51");
       }
     }
@@ -407,25 +386,25 @@ OrderSaveResult SaveOrder(const QString& folder, OrderInput& order, DataSet& ord
     std::uint32_t orderRecno = 0, dayRecno = 0, siteHistoryRecno = 0;
     try {
       if (!claiming) {
-        seekExact(orders, "PJD01", orderKey);
+        SeekKeyBytes(orders, "PJD01", orderKey);
         orderRecno = holdCurrent(orders, QStringLiteral("오더(PJD) ") + orderName);
-        if (seekExact(dayOrders, "PJDS01", dayKey))
+        if (SeekKeyBytes(dayOrders, "PJDS01", dayKey))
           dayRecno = holdCurrent(dayOrders, QStringLiteral("영업일 오더(PJDS) ") + orderName);
       }
       for (LineWork& w : work) {
         const OrderLineInput& l = *w.line;
-        if (seekExact(memberHistory, "PJPS01",
-                      fieldKey(memberHistory, "PJPS01", order.orderNo) + fieldKey(memberHistory, "PJPS02", l.memberNo)))
+        if (SeekKeyBytes(memberHistory, "PJPS01",
+                      FieldKeyBytes(memberHistory, "PJPS01", order.orderNo) + FieldKeyBytes(memberHistory, "PJPS02", l.memberNo)))
           w.historyRecno = holdCurrent(memberHistory, QStringLiteral("멤버 오더내역(PJPS) ") + memberName(l));
       }
-      if (seekExact(siteHistory, "PJSS01", fieldKey(siteHistory, "PJSS01", order.orderNo)))
+      if (SeekKeyBytes(siteHistory, "PJSS01", FieldKeyBytes(siteHistory, "PJSS01", order.orderNo)))
         siteHistoryRecno = holdCurrent(siteHistory, QStringLiteral("현장 오더내역(PJSS) ") + orderName);
       // Roster rows of the business day only; a row that shows the member on another
       // open order is written only when its points change.
       for (LineWork& w : work) {
         const OrderLineInput& l = *w.line;
-        if (!seekExact(roster, "PJG00",
-                       fieldKey(roster, "PJG00", order.businessDay) + fieldKey(roster, "PJG01", l.memberNo)))
+        if (!SeekKeyBytes(roster, "PJG00",
+                       FieldKeyBytes(roster, "PJG00", order.businessDay) + FieldKeyBytes(roster, "PJG01", l.memberNo)))
           continue;
         auto showsOtherOpenOrder = [&] {
           const QString shownOrder = roster.trimmed("PJG07");
@@ -440,7 +419,7 @@ OrderSaveResult SaveOrder(const QString& folder, OrderInput& order, DataSet& ord
       }
       for (LineWork& w : work) {
         const OrderLineInput& l = *w.line;
-        if (seekExact(lines, "PJH21", fieldKey(lines, "PJH21", l.memberNo) + fieldKey(lines, "PJH01", order.orderNo)))
+        if (SeekKeyBytes(lines, "PJH21", FieldKeyBytes(lines, "PJH21", l.memberNo) + FieldKeyBytes(lines, "PJH01", order.orderNo)))
           w.lineRecno = holdCurrent(lines, QStringLiteral("오더 멤버내역(PJH) ") + memberName(l));
       }
     } catch (const RecordInUse& e) {
@@ -503,7 +482,7 @@ OrderSaveResult SaveOrder(const QString& folder, OrderInput& order, DataSet& ord
       } catch (...) {
         // Give the number back: the order record goes again.
         try {
-          if (seekExact(orders, "PJD01", orderKey)) {
+          if (SeekKeyBytes(orders, "PJD01", orderKey)) {
             orders.cursor().lockRecord();
             orders.cursor().remove();
           }
@@ -512,7 +491,7 @@ OrderSaveResult SaveOrder(const QString& folder, OrderInput& order, DataSet& ord
         throw;
       }
       order.numberClaimed = true;
-      if (seekExact(orders, "PJD01", orderKey)) order.stored.order = orders.cursor().recordBytes();
+      if (SeekKeyBytes(orders, "PJD01", orderKey)) order.stored.order = orders.cursor().recordBytes();
     } else {
       step = QStringLiteral("오더(PJD)");
       writeRecord(orders, orderRecno, fillOrder);

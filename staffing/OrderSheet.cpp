@@ -1,26 +1,12 @@
 #include "staffing/OrderSheet.h"
 
+#include "core/data/FieldKey.h"
 #include "core/data/StaffingOpeners.h"
 #include "core/lib/Cp949.h"
 #include "core/lib/DateHelpers.h"
 #include "core/lib/TextHelpers.h"
 
 namespace {
-
-QByteArray keyOf(DataSet& ds, const char* field, const QString& value) {
-  const xbase::Table& t = ds.table();
-  const int i = t.fieldIndex(field);
-  const int width = i >= 0 ? t.fields()[std::size_t(i)].width : 0;
-  QByteArray b = cp949::encode(value);
-  b.truncate(cp949::boundaryAtOrBefore(b, width));
-  return b.leftJustified(width, ' ');
-}
-
-bool seekKey(DataSet& ds, const char* tag, const QByteArray& key) {
-  xbase::Cursor& c = ds.cursor();
-  c.setOrder(tag);
-  return c.seek(std::string_view(key.constData(), std::size_t(key.size())), false);
-}
 
 // A cell or box without a date: its first four characters sort before "0000".
 bool noDate(const QString& text) { return text.left(4) < QLatin1String("0000"); }
@@ -125,7 +111,7 @@ bool FindOrderSite(const QString& folder, const QString& siteNo, OrderSite& site
   if (siteNo.trimmed().isEmpty()) return false;
   DataSet sites;
   OpenSiteTable(folder, sites, false, false);
-  if (!seekKey(sites, "KVM05", keyOf(sites, "KVM05", PadLeft(siteNo.trimmed(), 10)))) return false;
+  if (!SeekKeyBytes(sites, "KVM05", FieldKeyBytes(sites, "KVM05", PadLeft(siteNo.trimmed(), 10)))) return false;
   site.number = sites.text("KVM05");
   site.name = sites.trimmed("KVM01");
   site.area = sites.trimmed("PJS41");
@@ -155,7 +141,7 @@ void StartNewOrder(OrderInput& order, const std::vector<TAgeTable>& requestTypes
 }
 
 bool LoadOrder(const QString& folder, DataSet& orders, OrderInput& order) {
-  if (!seekKey(orders, "PJD01", keyOf(orders, "PJD01", order.orderNo))) return false;
+  if (!SeekKeyBytes(orders, "PJD01", FieldKeyBytes(orders, "PJD01", order.orderNo))) return false;
   xbase::Cursor& c = orders.cursor();
   OrderInput o;
   o.entryMode = QStringLiteral("REP");
@@ -188,10 +174,10 @@ bool LoadOrder(const QString& folder, DataSet& orders, OrderInput& order) {
 
   DataSet lines;
   OpenOrderLineTable(folder, lines, false);
-  const QByteArray key = keyOf(lines, "PJH01", o.orderNo);
+  const QByteArray key = FieldKeyBytes(lines, "PJH01", o.orderNo);
   xbase::Cursor& lc = lines.cursor();
   const std::string rawKey(key.constData(), std::size_t(key.size()));
-  for (bool on = seekKey(lines, "PJH01", key); on && !lc.eof() && o.lines.size() < 100; lc.next()) {
+  for (bool on = SeekKeyBytes(lines, "PJH01", key); on && !lc.eof() && o.lines.size() < 100; lc.next()) {
     if (lc.getString("PJH01") != rawKey) break;
     OrderLineInput l;
     l.memberName = lines.text("PJH22");

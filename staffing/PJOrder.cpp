@@ -10,6 +10,7 @@
 #include "core/ui/KVCalendar.h"
 #include "core/ui/WindowSettings.h"
 #include "staffing/CellGridModel.h"
+#include "staffing/OrderGrid.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -101,28 +102,14 @@ TFormPJOrder::TFormPJOrder(QWidget* parent) : QWidget(parent) {
   AdvStringGrid1->setModel(model_);
   AdvStringGrid1->setFont(QFont(QStringLiteral("굴림체"), 9));
   AdvStringGrid1->setTextElideMode(Qt::ElideNone);
-  AdvStringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-  AdvStringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-  AdvStringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  AdvStringGrid1->verticalHeader()->hide();
-  AdvStringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  AdvStringGrid1->verticalHeader()->setDefaultSectionSize(20);
-  AdvStringGrid1->setWordWrap(false);
+  SetUpOrderRows(AdvStringGrid1);
   for (int c = 0; c < kOrderBoardColumns; ++c) AdvStringGrid1->setColumnWidth(c, kWidths[c]);
   connect(AdvStringGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
     if (i.isValid()) selectRow(i.row() + 1);
     if (SpeedButtonRep->isEnabled()) ChangeOrderClick();
   });
 
-  PopupMenuGrid = new QMenu(this);
-  PopupMenuGrid->setObjectName(QStringLiteral("PopupMenuGrid"));
-  QAction* excel =
-      PopupMenuGrid->addAction(QStringLiteral("&1. 엑셀로 저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다"));
-  excel->setObjectName(QStringLiteral("PopUpExcel"));
-  connect(excel, &QAction::triggered, this, [this] { ExportClick(); });
-  AdvStringGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(AdvStringGrid1, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& p) { PopupMenuGrid->popup(AdvStringGrid1->viewport()->mapToGlobal(p)); });
+  PopupMenuGrid = MakeOrderGridMenu(this, AdvStringGrid1, [this] { ExportClick(); });
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);

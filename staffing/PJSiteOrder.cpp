@@ -9,6 +9,7 @@
 #include "core/ui/WindowSettings.h"
 #include "core/ui/WindowSize.h"
 #include "staffing/CellGridModel.h"
+#include "staffing/OrderGrid.h"
 #include "staffing/SiteOrderLines.h"
 
 #include <QHBoxLayout>
@@ -35,25 +36,11 @@ TFormPJSiteOrder::TFormPJSiteOrder(QWidget* parent) : QWidget(parent) {
   AdvStringGrid1->setObjectName(QStringLiteral("AdvStringGrid1"));
   model_ = new CellGridModel(SiteOrderHeaders(), this);
   AdvStringGrid1->setModel(model_);
-  AdvStringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-  AdvStringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-  AdvStringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  AdvStringGrid1->verticalHeader()->hide();
-  AdvStringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  AdvStringGrid1->verticalHeader()->setDefaultSectionSize(20);
-  AdvStringGrid1->setWordWrap(false);
+  SetUpOrderRows(AdvStringGrid1);
   AdvStringGrid1->setTextElideMode(Qt::ElideNone);
   for (int c = 0; c < kSiteOrderColumns; ++c) AdvStringGrid1->setColumnWidth(c, kWidths[c]);
 
-  PopupMenuGrid = new QMenu(this);
-  PopupMenuGrid->setObjectName(QStringLiteral("PopupMenuGrid"));
-  QAction* excel =
-      PopupMenuGrid->addAction(QStringLiteral("&1. 엑셀로 저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다"));
-  excel->setObjectName(QStringLiteral("PopUpExcel"));
-  connect(excel, &QAction::triggered, this, [this] { ExportClick(); });
-  AdvStringGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(AdvStringGrid1, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& p) { PopupMenuGrid->popup(AdvStringGrid1->viewport()->mapToGlobal(p)); });
+  PopupMenuGrid = MakeOrderGridMenu(this, AdvStringGrid1, [this] { ExportClick(); });
 
   BitBtnExit = new QPushButton(QStringLiteral("닫기[Esc]"), this);
   BitBtnExit->setObjectName(QStringLiteral("BitBtnExit"));

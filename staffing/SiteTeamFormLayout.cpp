@@ -5,6 +5,7 @@
 #include "core/ui/DataSetGridModel.h"
 #include "core/ui/KVCalendar.h"
 #include "core/ui/ListGrid.h"
+#include "core/ui/PickLabel.h"
 #include "core/ui/RecordNavigator.h"
 #include "core/ui/WindowSettings.h"
 #include "core/ui/WindowSize.h"
@@ -29,24 +30,6 @@
 
 #include <algorithm>
 
-// A caption that opens something when clicked ("*등록일자").
-class PickLabel : public QLabel {
- public:
-  PickLabel(const QString& text, QWidget* parent, std::function<void()> onClick)
-      : QLabel(text, parent), onClick_(std::move(onClick)) {
-    setCursor(Qt::PointingHandCursor);
-  }
-
- protected:
-  void mousePressEvent(QMouseEvent* e) override {
-    if (onClick_) onClick_();
-    QLabel::mousePressEvent(e);
-  }
-
- private:
-  std::function<void()> onClick_;
-};
-
 TxEdit* SiteTeamForm::addEdit(const char* field, const QString& format, int maxBytes) {
   auto* e = new TxEdit(GroupBoxBase);
   e->setObjectName(QStringLiteral("xEdit") + QString::fromLatin1(field));
@@ -63,13 +46,16 @@ TxEdit* SiteTeamForm::addEdit(const char* field, const QString& format, int maxB
 }
 
 QLabel* SiteTeamForm::fieldLabel(const QString& caption) {
-  if (caption.startsWith(QLatin1Char('*')))
-    return new PickLabel(caption, GroupBoxBase, [this] {
+  if (caption.startsWith(QLatin1Char('*'))) {
+    auto* pick = new PickLabel(caption, GroupBoxBase, [this] {
       if (mode_ == RegisterAction::View) return;
       TxEdit* date = edit(QString::fromLatin1(kind_.dateField));
       QString d = date->Text();
       if (PickDate(d)) date->SetText(d);
     });
+    pick->setCursor(Qt::PointingHandCursor);
+    return pick;
+  }
   return new QLabel(caption, GroupBoxBase);
 }
 

@@ -3,6 +3,7 @@
 #include "core/lib/DateTimeRule.h"
 
 #include "core/data/EventLog.h"
+#include "core/data/LockedWrite.h"
 #include "core/data/NumberLock.h"
 #include "core/data/OrderedRecords.h"
 #include "core/data/RecordFiles.h"
@@ -17,23 +18,15 @@
 #include "engine/xbase/Expression.h"
 #include "staffing/MasterDelete.h"
 #include "staffing/RecordPicture.h"
+#include "staffing/RegisterTables.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr int kNumberWidth = 10;
-
-std::string bytes(const QString& text) {
-  const QByteArray b = cp949::encode(text);
-  return std::string(b.constData(), std::size_t(b.size()));
-}
-
-QString engineText(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
 // The text padded with blanks (or cut) to a tag's width in bytes: an exact key.
 std::string exactKey(const QString& text, int width) {
-  std::string key = bytes(cp949::leftBytes(text, width));
+  std::string key = RegisterKeyBytes(cp949::leftBytes(text, width));
   key.resize(std::size_t(width), ' ');
   return key;
 }
@@ -42,13 +35,6 @@ bool hasControlOrSeparator(const QString& text) {
   for (QChar ch : text)
     if (ch == QLatin1Char('/') || ch == QLatin1Char('\\') || ch.unicode() < 0x20 || ch.unicode() == 0x7F) return true;
   return false;
-}
-
-void unlockQuietly(xbase::Cursor& c) {
-  try {
-    c.unlockRecord();
-  } catch (...) {
-  }
 }
 
 RegisterKind makeSite() {
@@ -131,7 +117,7 @@ const RegisterKind& TeamKind() {
 
 QString RegisterNumberKey(const QString& typed) {
   if (!CheckRegisterNumber(typed, QString()).isEmpty()) return {};
-  return PadLeft(typed.trimmed(), kNumberWidth);
+  return PadLeft(typed.trimmed(), kRegisterNumberWidth);
 }
 
 QString CheckRegisterNumber(const QString& typed, const QString& title) {
@@ -142,7 +128,7 @@ QString CheckRegisterNumber(const QString& typed, const QString& title) {
     return what + QStringLiteral("에는 \"/\", \"\\\" 나 제어문자를 쓸 수 없습니다.\r\r확인 후 다시 입력하십시오.");
   if (!cp949::canEncode(t))
     return what + QStringLiteral("에 저장할 수 없는 글자가 있습니다: ") + cp949::unencodable(t, QStringLiteral(" "));
-  if (cp949::byteLength(t) > kNumberWidth) return what + QStringLiteral("는 10자리(한글 5자)까지입니다.");
+  if (cp949::byteLength(t) > kRegisterNumberWidth) return what + QStringLiteral("는 10자리(한글 5자)까지입니다.");
   return {};
 }
 
@@ -156,13 +142,13 @@ int MatchingPhoneField(const QString& telephone, const QStringList& fieldTexts) 
 }
 
 QString SiteHistoryFilter(const QString& storedNumber) {
-  return QStringLiteral("PJSS02 == ") + cp949::decode(QByteArray::fromStdString(xbase::literal(bytes(storedNumber))));
+  return QStringLiteral("PJSS02 == ") + cp949::decode(QByteArray::fromStdString(xbase::literal(RegisterKeyBytes(storedNumber))));
 }
 
 QString TeamMembersFilter(const QString& name) {
   const QString n = name.trimmed();
   if (n.isEmpty()) return QStringLiteral(".F.");
-  return QStringLiteral("PJP51 == ") + cp949::decode(QByteArray::fromStdString(xbase::literal(bytes(n))));
+  return QStringLiteral("PJP51 == ") + cp949::decode(QByteArray::fromStdString(xbase::literal(RegisterKeyBytes(n))));
 }
 
 QString RegisterSaveResult::warnings() const {
@@ -198,23 +184,16 @@ QStringList SiteTeamRegister::open(const QString& dataFolder) {
   if (lockTimeoutMs_ > 0) table_.cursor().setLockTimeout(lockTimeoutMs_);
 
   // The area list: sites in SEQ order, teams in CODE order.
-  try {
+  OpenBeside(problems, [&] {
     DataSet areas;
     OpenAreaTable(folder_, areas, false);
     xbase::Cursor& c = areas.cursor();
     c.setOrder(kind_.letter == QLatin1Char('S') ? "SEQ" : "CODE");
-    for (c.first(); !c.eof(); c.next()) areas_ << areas.text("CODE").trimmed();
-  } catch (const xbase::Error& e) {
-    areas_.clear();
-    problems << engineText(e);
-  }
-  try {
-    OpenDocumentTable(folder_, documents_, false);
-    documents_.cursor().setOrder("KVDOC01");
-  } catch (const xbase::Error& e) {
-    documents_.close();
-    problems << engineText(e);
-  }
+    QStringList codes;  // all of them or none
+    for (c.first(); !c.eof(); c.next()) codes << areas.text("CODE").trimmed();
+    areas_ = codes;
+  });
+  OpenRegisterDocuments(folder_, documents_, problems);
   return problems;
 }
 
@@ -260,7 +239,7 @@ std::vector<std::uint32_t> SiteTeamRegister::narrowRows(const QString& numberOrN
   if (!rows_.isOpen()) return out;
   const bool site = kind_.letter == QLatin1Char('S');
   const QString key = site ? numberOrName : numberOrName.trimmed();
-  rows_.cursor().setFilter(bytes(site ? SiteHistoryFilter(key) : TeamMembersFilter(key)));
+  rows_.cursor().setFilter(RegisterKeyBytes(site ? SiteHistoryFilter(key) : TeamMembersFilter(key)));
   if (IsBlank(key)) return out;
 
   // The rows are found through the narrowing field's own tag (a scope on the whole
@@ -314,7 +293,7 @@ RegisterShown SiteTeamRegister::current() {
     s.picture = FindRecordPicture(folder_, pictureKey(s.number));
     if (documents_.isOpen()) {
       try {
-        const std::string docKey = bytes(QString(kind_.letter) + s.number);
+        const std::string docKey = RegisterKeyBytes(QString(kind_.letter) + s.number);
         s.hasDocuments = documents_.cursor().seek(docKey, false) &&
                          documents_.cursor().getString("KVDOC01").substr(0, docKey.size()) == docKey;
       } catch (const xbase::Error&) {
@@ -338,14 +317,14 @@ RegisterNumberProposal SiteTeamRegister::proposeUnlocked() {
   xbase::Cursor c(table_.sharedTable());
   c.setOrder(kind_.numberField);
   c.last();
-  p.last = c.eof() ? PadLeft(QStringLiteral("0"), kNumberWidth)
+  p.last = c.eof() ? PadLeft(QStringLiteral("0"), kRegisterNumberWidth)
                    : cp949::decode(QByteArray::fromStdString(c.getString(kind_.numberField)));
   // Every taken number is passed over; more tries than records cannot all be taken.
   const std::uint32_t tries = c.recordCount() + 2;
   QString candidate = IncrementCode(p.last).trimmed();
   for (std::uint32_t i = 0; i < tries; ++i) {
-    if (candidate.isEmpty() || cp949::byteLength(candidate) > kNumberWidth) break;
-    const QString key = PadLeft(candidate, kNumberWidth);
+    if (candidate.isEmpty() || cp949::byteLength(candidate) > kRegisterNumberWidth) break;
+    const QString key = PadLeft(candidate, kRegisterNumberWidth);
     if (!numberTaken(key)) {
       p.number = key;
       return p;
@@ -439,22 +418,14 @@ RegisterSaveResult SiteTeamRegister::save(RegisterAction action, RegisterEntry& 
           c.append();
           const std::uint32_t recno = c.recno();
           try {
-            table_.setText(kind_.numberField, key);
-            writeFields(entry, true);
-            c.post();
-            c.unlockRecord();
-            c.commit();
-          } catch (const std::exception& e) {
             // The blank record must not stay behind as an empty site or team.
-            try {
-              c.cancel();
-              c.go(recno);
-              if (!c.deleted()) c.remove();
-            } catch (...) {
-            }
-            unlockQuietly(c);
+            WriteAppended(c, [&] {
+              table_.setText(kind_.numberField, key);
+              writeFields(entry, true);
+            });
+          } catch (const std::exception& e) {
             r.outcome = RegisterSaveResult::Outcome::Failed;
-            r.message = kind_.title + QStringLiteral(" 자료를 저장하지 못했습니다.\r\r") + engineText(e);
+            r.message = kind_.title + QStringLiteral(" 자료를 저장하지 못했습니다.\r\r") + RegisterErrorText(e);
             return r;
           }
           r.recno = recno;
@@ -463,7 +434,7 @@ RegisterSaveResult SiteTeamRegister::save(RegisterAction action, RegisterEntry& 
         }
       } catch (const std::exception& e) {
         r.outcome = RegisterSaveResult::Outcome::Failed;
-        r.message = kind_.title + QStringLiteral(" 자료를 저장하지 못했습니다.\r\r") + engineText(e);
+        r.message = kind_.title + QStringLiteral(" 자료를 저장하지 못했습니다.\r\r") + RegisterErrorText(e);
         return r;
       }
       // Taken: asked with no lock held.
@@ -484,37 +455,30 @@ RegisterSaveResult SiteTeamRegister::save(RegisterAction action, RegisterEntry& 
         return r;
       }
       c.lockRecord();
-      try {
+      bool refused = false;  // the record as it is now is not the one loaded
+      WriteLocked(c, [&] {
+        refused = true;
         if (gone()) {
-          unlockQuietly(c);
           r.outcome = RegisterSaveResult::Outcome::NotFound;
           r.message = kind_.title + QStringLiteral(" 자료(") + editNumber.trimmed() +
                       QStringLiteral(")가 다른 곳에서 삭제되어 저장하지 않았습니다.");
-          return r;
+          return;
         }
         if (!loaded.matches(table_)) {
-          unlockQuietly(c);
           r.outcome = RegisterSaveResult::Outcome::Changed;
           r.message = changedElsewhereMessage(kind_.title + QStringLiteral(" 자료(") + editNumber.trimmed() +
                                               QStringLiteral(")"));
-          return r;
+          return;
         }
+        refused = false;
         writeFields(entry, false);
-        c.unlockRecord();
-        c.commit();
-      } catch (...) {
-        try {
-          c.cancel();
-        } catch (...) {
-        }
-        unlockQuietly(c);
-        throw;
-      }
+      });
+      if (refused) return r;
       r.recno = editRecno;
       r.number = editNumber;
     } catch (const std::exception& e) {
       r.outcome = RegisterSaveResult::Outcome::Failed;
-      r.message = kind_.title + QStringLiteral(" 자료를 저장하지 못했습니다.\r\r") + engineText(e);
+      r.message = kind_.title + QStringLiteral(" 자료를 저장하지 못했습니다.\r\r") + RegisterErrorText(e);
       return r;
     }
   }
@@ -524,7 +488,7 @@ RegisterSaveResult SiteTeamRegister::save(RegisterAction action, RegisterEntry& 
   try {
     AppendEventLog(kind_.eventKind, RegisterActionCaption(action), r.number, QString(), eventLog_);
   } catch (const std::exception& e) {
-    r.logError = engineText(e);
+    r.logError = RegisterErrorText(e);
   }
   if (kind_.letter == QLatin1Char('S') && !IsBlank(callSerial)) {
     QString error;
@@ -555,32 +519,22 @@ bool SiteTeamRegister::linkCall(const QString& serial, const QString& number, co
     xbase::Cursor& c = calls.cursor();
     if (lockTimeoutMs_ > 0) c.setLockTimeout(lockTimeoutMs_);
     c.setOrder("CIDSNUM");
-    if (!c.seek(bytes(wanted), false) || calls.trimmed("CIDSNUM") != wanted) return false;
+    if (!c.seek(RegisterKeyBytes(wanted), false) || calls.trimmed("CIDSNUM") != wanted) return false;
     c.lockRecord();
-    try {
-      if (c.deleted() || calls.trimmed("CIDSNUM") != wanted) {
-        unlockQuietly(c);
-        return false;
-      }
+    bool gone = false;  // deleted or renumbered meanwhile
+    WriteLocked(c, [&] {
+      gone = c.deleted() || calls.trimmed("CIDSNUM") != wanted;
+      if (gone) return;
       calls.setText("CIDSERI", number);
       calls.setText("CIDNAME", name);
       calls.setText("CIDMODE", QString(kind_.letter));
       calls.setText("CIDADDR", line1.trimmed() + QLatin1Char(' ') + line2.trimmed());
-      c.unlockRecord();
-      c.commit();
-    } catch (...) {
-      try {
-        c.cancel();
-      } catch (...) {
-      }
-      unlockQuietly(c);
-      throw;
-    }
-    return true;
+    });
+    return !gone;
   } catch (const std::exception& e) {
     if (error)
       *error = QStringLiteral("자료는 저장되었지만 수신내역에 이 ") + kind_.title +
-               QStringLiteral("을(를) 연결하지 못했습니다.\r\r") + engineText(e);
+               QStringLiteral("을(를) 연결하지 못했습니다.\r\r") + RegisterErrorText(e);
     return false;
   }
 }
@@ -591,7 +545,7 @@ bool SiteTeamRegister::goToNumber(const QString& number) {
   c.setOrder(kind_.numberField);
   const int width = c.keyWidth();
   QStringList forms;
-  if (cp949::byteLength(number.trimmed()) <= kNumberWidth) forms << PadLeft(number.trimmed(), kNumberWidth);
+  if (cp949::byteLength(number.trimmed()) <= kRegisterNumberWidth) forms << PadLeft(number.trimmed(), kRegisterNumberWidth);
   forms << number;  // a number stored another way (left-aligned by an older program)
   for (const QString& form : forms) {
     const std::string k = exactKey(form, width);

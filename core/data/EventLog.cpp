@@ -1,5 +1,6 @@
 #include "core/data/EventLog.h"
 
+#include "core/data/LockedWrite.h"
 #include "core/lib/Clock.h"
 #include "core/lib/Settings.h"
 
@@ -8,8 +9,8 @@ void AppendEventLog(const QString& kind, const QString& action, const QString& n
   xbase::Cursor& cursor = eventLog.cursor();
   const QDateTime now = appclock::get().now();
   const QString user = ReadUserId();
-  cursor.append();  // a blank record, locked
-  try {
+  cursor.append();  // a blank record, locked; removed again when it cannot be written whole
+  WriteAppended(cursor, [&] {
     eventLog.setText("KVEVENT01", now.toString(QStringLiteral("yyyy.MM.dd")));
     eventLog.setText("KVEVENT02", now.toString(QStringLiteral("HH:mm")));
     eventLog.setText("KVEVENT03", kind);
@@ -17,16 +18,5 @@ void AppendEventLog(const QString& kind, const QString& action, const QString& n
     eventLog.setText("KVEVENT05", number);
     eventLog.setText("KVEVENT06", newNumber);
     eventLog.setText("KVEVENT07", user);
-    cursor.unlockRecord();
-    cursor.commit();
-  } catch (...) {
-    // Leave no blank record behind.
-    try {
-      cursor.cancel();
-      cursor.remove();
-      cursor.unlockRecord();
-    } catch (...) {
-    }
-    throw;
-  }
+  });
 }

@@ -1,6 +1,7 @@
 #include "core/data/NumberChange.h"
 
 #include "core/data/EventLog.h"
+#include "core/data/LockedWrite.h"
 #include "core/data/NumberLock.h"
 #include "core/lib/Cp949.h"
 #include "core/lib/NumberText.h"
@@ -69,21 +70,16 @@ WriteResult writeUnderLock(DataSet& t, const QString& numberField, std::uint32_t
     c.go(recNo);
     if (c.eof() || c.deleted()) return {Write::Moved, {}, 0};
     c.lockRecord();
-    if (!sameNumber(t.text(field.constData()), expected)) {
-      c.unlockRecord();
-      return {Write::Moved, {}, 0};
-    }
-    t.setText(field.constData(), number);
-    if (writeSecond) t.setText(second.constData(), secondValue);
-    c.unlockRecord();
-    c.commit();
-    return {Write::Written, {}, 0};
+    bool moved = false;
+    WriteLocked(c, [&] {
+      moved = !sameNumber(t.text(field.constData()), expected);
+      if (moved) return;
+      t.setText(field.constData(), number);
+      if (writeSecond) t.setText(second.constData(), secondValue);
+    });
+    return {moved ? Write::Moved : Write::Written, {}, 0};
   } catch (const std::exception& e) {
-    try {
-      c.cancel();
-      c.unlockRecord();
-    } catch (...) {
-    }
+    DropChangesAndUnlock(c);
     return {Write::Failed, errorText(e), 0};
   }
 }

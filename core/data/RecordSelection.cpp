@@ -1,5 +1,6 @@
 #include "core/data/RecordSelection.h"
 
+#include "core/data/LockedWrite.h"
 #include "core/lib/Clock.h"
 #include "core/lib/Cp949.h"
 #include "core/lib/Prompter.h"
@@ -104,15 +105,7 @@ bool SelectByCondition(DataSet& table, const QString& markField, const QString& 
   OneSyncForRun sync(table.table());
   for (c.first(); !c.eof(); c.next()) {
     c.lockRecord();
-    try {
-      c.setString(field, codeBytes);
-      c.unlockRecord();
-    } catch (...) {
-      c.cancel();
-      c.unlockRecord();
-      filterInUse = selectedCount;
-      throw;
-    }
+    WriteLocked(c, [&] { c.setString(field, codeBytes); });  // no sync of its own (see above)
     ++selectedCount;
     filterInUse = selectedCount;
   }
@@ -181,15 +174,7 @@ bool ToggleSelection(DataSet& table, const QString& markField, const QString& se
   const QByteArray field = fieldName(markField);
   c.lockRecord();
   const bool marked = QString::fromStdString(c.getTrimmed(field.constData())) == TrimText(selectionCode);
-  try {
-    c.setString(field.constData(), marked ? std::string() : selectionCode.toStdString());
-    c.unlockRecord();
-    c.commit();
-  } catch (...) {
-    c.cancel();
-    c.unlockRecord();
-    throw;
-  }
+  WriteLocked(c, [&] { c.setString(field.constData(), marked ? std::string() : selectionCode.toStdString()); });
   selectedCount += marked ? -1 : 1;
   c.next();
   return true;

@@ -24,6 +24,7 @@
 #include "core/lib/Prompter.h"
 #include "core/lib/Settings.h"
 #include "core/lib/TextHelpers.h"
+#include "core/print/PageFigures.h"
 #include "core/print/xPrtOn.h"
 #include "core/ui/WindowSettings.h"
 #include "core/ui/xEdit.h"
@@ -372,19 +373,12 @@ void TFormPrtPageSetUp::ComputeMetrics() {
     const QSignalBlocker block(CheckBoxLandScape);
     CheckBoxLandScape->setChecked(Settings.landscape());
   }
-  const double heightInches = double(Metrics.pageHeight) / Metrics.dpiY;
-  const double widthInches = double(Metrics.pageWidth) / Metrics.dpiX;
+  const double heightInches = PageInches(Metrics.pageHeight, Metrics.dpiY);
+  const double widthInches = PageInches(Metrics.pageWidth, Metrics.dpiX);
   const double cpi = StrToFloatLenient(Settings.cpi);
   LinesPerPage = heightInches * Settings.lpi;
   CharsPerPage = static_cast<int>(std::trunc(cpi * widthInches));
-  xEditV->SetText(QString::number(Metrics.dpiY));
-  xEditH->SetText(QString::number(Metrics.dpiX));
-  xEditPixelY->SetText(QString::number(Metrics.pageHeight));
-  xEditPixelX->SetText(QString::number(Metrics.pageWidth));
-  xEditMMY->SetText(QString::number(std::lround(heightInches * 25.4)));
-  xEditMMX->SetText(QString::number(std::lround(widthInches * 25.4)));
-  xEditInchY->SetText(QString::number(heightInches, 'f', 2));
-  xEditInchX->SetText(QString::number(widthInches, 'f', 2));
+  ShowPageFigures(Metrics, {xEditV, xEditH, xEditPixelY, xEditPixelX, xEditMMY, xEditMMX, xEditInchY, xEditInchX});
   xEditMaxLine->SetText(QString::asprintf("%4.0f Line", LinesPerPage));
   xEditMaxChar->SetText(QString::asprintf("%4.0f Char", double(CharsPerPage)));
   xEditName->SetText(printer);

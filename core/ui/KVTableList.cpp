@@ -1,5 +1,6 @@
 #include "core/ui/KVTableList.h"
 
+#include "core/data/LockedWrite.h"
 #include "core/lib/Cp949.h"
 #include "engine/xbase/Error.h"
 
@@ -93,11 +94,7 @@ void rewrite(DataSet& table, const QString& column, const std::vector<std::uint3
       } catch (...) {
       }
     }
-    try {
-      c.cancel();
-      c.unlockRecord();
-    } catch (...) {
-    }
+    DropChangesAndUnlock(c);
     throw;
   }
   c.unlockRecord();
@@ -139,16 +136,7 @@ void SetEntry(DataSet& table, const QString& column, std::uint32_t recno, const 
   xbase::Cursor& c = table.cursor();
   c.go(recno);
   c.lockRecord();
-  try {
-    table.setText(fieldName(column).c_str(), text);
-    c.post();
-  } catch (...) {
-    c.cancel();
-    c.unlockRecord();
-    throw;
-  }
-  c.unlockRecord();
-  c.commit();
+  WriteLocked(c, [&] { table.setText(fieldName(column).c_str(), text); });
 }
 
 std::uint32_t InsertBlankAfter(DataSet& table, const QString& column, std::uint32_t recno) {
