@@ -78,6 +78,13 @@ void addCommandRows(QGridLayout* g, int row, std::initializer_list<QPushButton*>
   for (QPushButton* b : buttons) g->addWidget(b, row++, 0, 1, 2);
 }
 
+// A page's grid: the second column takes the width, the row below the page's last
+// (rowBelow) the height.
+void stretchPage(QGridLayout* g, int rowBelow) {
+  g->setColumnStretch(1, 1);
+  g->setRowStretch(rowBelow, 1);
+}
+
 QLabel* showLabel(QWidget* parent, const char* name) {
   auto* l = new QLabel(QStringLiteral("-------"), parent);
   l->setObjectName(QString::fromLatin1(name));
@@ -262,8 +269,7 @@ QWidget* TFormKVTaxBaro::buildMemberPage() {
                                          "서비스의 등록화면으로 등록합니다."),
                           page),
                row + 1, 0, 1, 3);
-  g->setColumnStretch(1, 1);
-  g->setRowStretch(row + 2, 1);
+  stretchPage(g, row + 2);
   return page;
 }
 
@@ -292,8 +298,7 @@ QWidget* TFormKVTaxBaro::buildBalancePage() {
   SpeedButtonBaroSite = command(page, "SpeedButtonBaroSite",
                                 QStringLiteral("여기를 클릭하면 회원전용 홈페이지에 연결합니다 "), &TFormKVTaxBaro::OpenHomePage);
   addCommandRows(g, 6, {SpeedButtonCashShow, SpeedButtonCashBank, SpeedButtonBaroSite});
-  g->setColumnStretch(1, 1);
-  g->setRowStretch(9, 1);
+  stretchPage(g, 9);
   return page;
 }
 
@@ -313,8 +318,7 @@ QWidget* TFormKVTaxBaro::buildCertificatePage() {
                                          "인증서를 보관하거나 서명하지 않습니다."),
                           page),
                4, 0, 1, 2);
-  g->setColumnStretch(1, 1);
-  g->setRowStretch(5, 1);
+  stretchPage(g, 5);
   return page;
 }
 
@@ -676,14 +680,19 @@ void TFormKVTaxBaro::CheckMembership() {
   MessageOk(MembershipCheckText(r.number));
 }
 
-void TFormKVTaxBaro::RegisterMember() {
-  const ETaxAccountBoxes b = boxes();
+std::unique_ptr<ETaxService> TFormKVTaxBaro::memberService(const ETaxAccountBoxes& b) {
   if (const QString wrong = CheckMemberFields(b); !wrong.isEmpty()) {
     MessageOk(wrong);
-    return;
+    return nullptr;
   }
   LoadSettings(false);
-  std::unique_ptr<ETaxService> s = service();
+  return service();
+}
+
+void TFormKVTaxBaro::RegisterMember() {
+  const ETaxAccountBoxes b = boxes();
+  std::unique_ptr<ETaxService> s = memberService(b);
+  if (!s) return;
   ETaxReply r;
   {
     WaitCursor wait;
@@ -704,12 +713,8 @@ void TFormKVTaxBaro::RegisterMember() {
 
 void TFormKVTaxBaro::UpdateMember() {
   const ETaxAccountBoxes b = boxes();
-  if (const QString wrong = CheckMemberFields(b); !wrong.isEmpty()) {
-    MessageOk(wrong);
-    return;
-  }
-  LoadSettings(false);
-  std::unique_ptr<ETaxService> s = service();
+  std::unique_ptr<ETaxService> s = memberService(b);
+  if (!s) return;
   const ETaxMember m = MemberFromBoxes(b);
   std::vector<std::function<ETaxReply()>> steps{[&] { return s->UpdateCorpInfo(m); },
                                                 [&] { return s->UpdateUserInfo(m); }};

@@ -152,6 +152,9 @@ class TFormKVTaxBaro : public QWidget {
   // The register open and the account's settings read and usable; otherwise false,
   // after telling what is wrong with the account.
   bool readyToExchange();
+  // The service for a registration or a change of the member's boxes b; null, after
+  // telling what is missing, when a box is wrong.
+  std::unique_ptr<ETaxService> memberService(const ETaxAccountBoxes& b);
   // Runs a command unless another one runs (false then).
   bool run(const std::function<void()>& command);
   void openPage(const std::function<ETaxReply(ETaxService&, const ETaxAccount&)>& ask);
