@@ -2,8 +2,12 @@
 // What the stand-in servers of the outside services share: a listening socket on
 // 127.0.0.1, the accept loop that gives each connection a thread of its own (so a
 // delayed answer holds up no other), reading one whole HTTP request, and sending.
+// A server holds a `Listener` as its last member, so the listener stops (and every
+// connection's handler returns) before the rest of the server is taken down.
 
 #include <QByteArray>
+#include <QList>
+#include <QString>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -97,5 +101,60 @@ inline bool ReadRequest(int fd, const std::atomic<bool>& stopping, QByteArray& r
     }
   }
 }
+
+// Listens on 127.0.0.1 and hands each connection to `handle` on a thread of its own,
+// until stopped.
+class Listener {
+ public:
+  Listener() = default;
+  ~Listener() { stop(); }
+  Listener(const Listener&) = delete;
+  Listener& operator=(const Listener&) = delete;
+
+  // Listens on port (0: the system picks one) and serves on a thread of its own.
+  // False when the port cannot be had, or when it is serving already.
+  bool start(std::uint16_t port, std::function<void(int fd)> handle) {
+    if (thread_.joinable()) return false;
+    std::uint16_t bound = 0;
+    listenFd_ = OpenListener(port, bound);
+    if (listenFd_ < 0) return false;
+    port_ = bound;
+    stopping_ = false;
+    thread_ = std::thread([this, handle = std::move(handle)] { ServeConnections(listenFd_, stopping_, liveWorkers_, handle); });
+    return true;
+  }
+
+  // Takes no more connections and returns once every handler has returned.
+  void stop() {
+    stopping_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (listenFd_ >= 0) ::close(listenFd_);
+    listenFd_ = -1;
+  }
+
+  std::uint16_t port() const { return port_; }
+  QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/").arg(port_); }
+  bool stopping() const { return stopping_; }
+
+  // One whole request of the connection (see ReadRequest).
+  bool readRequest(int fd, QByteArray& raw, qsizetype& headEnd, qsizetype& length) const {
+    return ReadRequest(fd, stopping_, raw, headEnd, length);
+  }
+
+  // Waits ms milliseconds, less when the listener is stopped meanwhile.
+  void pause(int ms) const {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until && !stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+
+ private:
+  int listenFd_ = -1;
+  std::uint16_t port_ = 0;
+  std::atomic<bool> stopping_{false};
+  // Connections being served (each on a detached thread of its own, so that a long
+  // run of requests leaves no finished threads behind).
+  std::atomic<int> liveWorkers_{0};
+  std::thread thread_;
+};
 
 }  // namespace loopbackhttp

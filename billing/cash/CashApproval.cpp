@@ -35,6 +35,20 @@ bool usableNumber(const QString& number) {
 
 qint32 amountArgument(qint64 amount) { return qint32(std::clamp<qint64>(amount, 0, kMaxAmount)); }
 
+// What every request to the library carries: the amounts, the kind, the identity's
+// digits, the request type and the time stamp.
+CashRequestArgs requestArgs(int requestType, const QString& identity, const QString& kind, qint64 supply, qint64 vat,
+                            const QString& stamp) {
+  CashRequestArgs a;
+  a.supply = amountArgument(supply);
+  a.vat = amountArgument(vat);
+  a.kind = KindCode(kind);
+  a.requestType = requestType;
+  a.identity = IdentityDigits(identity).toLatin1();
+  a.stamp = stamp.toLatin1();
+  return a;
+}
+
 // The busy cursor while a library call blocks the program.
 struct BusyCursor {
   bool shown = false;
@@ -158,14 +172,8 @@ ApprovalReply CashApprovalClient::SendIssueRequest(const QString& identity, cons
   BusyCursor busy;
   QByteArray buffer(cashapproval::kResponseSize, '\0');
   setUp();
-  CashRequestArgs a;
-  a.supply = amountArgument(supply);
-  a.vat = amountArgument(vat);
-  a.kind = KindCode(kind);
-  a.requestType = 0;
-  a.identity = IdentityDigits(identity).toLatin1();
   const QString stamp = StampNow();
-  a.stamp = stamp.toLatin1();
+  const CashRequestArgs a = requestArgs(0, identity, kind, supply, vat, stamp);
   const int result = library_.CaUserRequest(buffer.data(), a);
   return ReadReply(result, buffer, stamp, true);
 }
@@ -176,14 +184,8 @@ ApprovalReply CashApprovalClient::SendCancelRequest(const QString& approvalNo, c
   BusyCursor busy;
   QByteArray buffer(cashapproval::kResponseSize, '\0');
   setUp();
-  CashRequestArgs a;
-  a.supply = amountArgument(supply);
-  a.vat = amountArgument(vat);
-  a.kind = KindCode(kind);
-  a.requestType = 1;
-  a.identity = IdentityDigits(identity).toLatin1();
   const QString stamp = StampNow();
-  a.stamp = stamp.toLatin1();
+  CashRequestArgs a = requestArgs(1, identity, kind, supply, vat, stamp);
   a.approvalNo = cp949::encode(approvalNo.trimmed());
   a.approvalDate = CompactDate(issueDate).toLatin1();
   a.reason = cp949::encode(reason.trimmed());
@@ -197,13 +199,8 @@ ApprovalReply CashApprovalClient::SendNetworkCancel(const QString& identity, con
                                                     qint64 vat, const QString& stamp) {
   BusyCursor busy;
   QByteArray buffer(cashapproval::kResponseSize, '\0');
-  CashRequestArgs a;
-  a.supply = amountArgument(supply);
-  a.vat = amountArgument(vat);
-  a.kind = KindCode(kind);
-  a.requestType = 0;  // the type of the request being cancelled
-  a.identity = IdentityDigits(identity).toLatin1();
-  a.stamp = stamp.trimmed().toLatin1();
+  // Request type 0: the type of the request being cancelled.
+  const CashRequestArgs a = requestArgs(0, identity, kind, supply, vat, stamp.trimmed());
   const int result = library_.CaUserCancelRequest(buffer.data(), a);
   return ReadReply(result, buffer, stamp.trimmed(), false);
 }

@@ -13,7 +13,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-TFormKVECashCancel::TFormKVECashCancel(QWidget* parent) : QDialog(parent) {
+TFormKVECashCancel::TFormKVECashCancel(QWidget* parent) : CashDialog(QStringLiteral("KVECashCencel"), parent) {
   setWindowTitle(QStringLiteral(" 현금영수증 승인취소"));
   setObjectName(QStringLiteral("FormKVECashCancel"));
   setWindowFlag(Qt::Tool, true);
@@ -47,17 +47,12 @@ TFormKVECashCancel::TFormKVECashCancel(QWidget* parent) : QDialog(parent) {
   options->addWidget(RadioButtonS1);
   options->addWidget(RadioButtonS2);
   options->addStretch();
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(BitBtnOK);
-  buttons->addWidget(BitBtnCancel);
-  auto* layout = new QVBoxLayout(this);
-  layout->setSizeConstraint(QLayout::SetFixedSize);  // a dialog of one size
+  QVBoxLayout* layout = fixedLayout();
   layout->addWidget(label);
   layout->addLayout(options);
   layout->addWidget(xEditStat);
   layout->addWidget(LabelMess);
-  layout->addLayout(buttons);
+  addButtonRow(layout, BitBtnOK, BitBtnCancel);
 
   for (QRadioButton* b : {RadioButtonS1, RadioButtonS2})
     connect(b, &QRadioButton::clicked, this, [this, b] {
@@ -68,13 +63,9 @@ TFormKVECashCancel::TFormKVECashCancel(QWidget* parent) : QDialog(parent) {
   connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TFormKVECashCancel::showEvent(QShowEvent* e) {
-  QDialog::showEvent(e);
-  if (shown_) return;
-  shown_ = true;
-  ApplyFormColor(this, ReadFormColor());
+void TFormKVECashCancel::FormShow() {
   xEditStat->SetText(QString());
-  xReadPosition(this, QStringLiteral("KVECashCencel"), 300, 360);
+  readPosition(300, 360);
   xEditStat->setFocus();
 }
 
@@ -90,18 +81,4 @@ void TFormKVECashCancel::OkClick() {
                                    : QStringLiteral("저장할 수 없는 글자가 있습니다: ") + bad);
   xEditStat->setFocus();
   xEditStat->selectAll();
-}
-
-void TFormKVECashCancel::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_F12 && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-    OkClick();
-    return;
-  }
-  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return;
-  QDialog::keyPressEvent(e);
-}
-
-void TFormKVECashCancel::done(int result) {
-  xWritePosition(this, QStringLiteral("KVECashCencel"), y(), x());
-  QDialog::done(result);
 }

@@ -4,7 +4,8 @@
 // text when it has more than 3 bytes (at least two Korean syllables), otherwise the
 // message line asks again. "닫기[Esc]" closes without a reason.
 
-#include <QDialog>
+#include "billing/cash/CashDialog.h"
+
 #include <QString>
 
 class QLabel;
@@ -12,7 +13,7 @@ class QPushButton;
 class QRadioButton;
 class TxEdit;
 
-class TFormKVECashCancel : public QDialog {
+class TFormKVECashCancel : public CashDialog {
   Q_OBJECT
 
  public:
@@ -31,10 +32,6 @@ class TFormKVECashCancel : public QDialog {
   QPushButton* BitBtnCancel = nullptr;
 
  protected:
-  void showEvent(QShowEvent* e) override;
-  void done(int result) override;
-  void keyPressEvent(QKeyEvent* e) override;
-
- private:
-  bool shown_ = false;
+  void FormShow() override;
+  void Confirm() override { OkClick(); }
 };

@@ -33,7 +33,7 @@ QLabel* caption(const QString& text, QWidget* parent) {
 
 TFormKVECashData::TFormKVECashData(const QString& mode, DataSet* table, CustomerInfoHook customerInfo,
                                    QWidget* parent)
-    : QDialog(parent), mode_(mode), table_(table), customerInfo_(std::move(customerInfo)) {
+    : CashDialog(QStringLiteral("KVECashData"), parent), mode_(mode), table_(table), customerInfo_(std::move(customerInfo)) {
   setWindowTitle(QStringLiteral(" 현금영수증 거래내역"));
   setObjectName(QStringLiteral("FormKVECashData"));
   setWindowFlag(Qt::Tool, true);
@@ -128,16 +128,10 @@ TFormKVECashData::TFormKVECashData(const QString& mode, DataSet* table, Customer
   pickers->addStretch();
   grid->addLayout(pickers, row, 1, 1, 3);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(LabelFixed);
-  buttons->addStretch();
-  buttons->addWidget(BitBtnSaveOk);
-  buttons->addWidget(BitBtnClose);
-  auto* layout = new QVBoxLayout(this);
-  layout->setSizeConstraint(QLayout::SetFixedSize);  // a dialog of one size
+  QVBoxLayout* layout = fixedLayout();
   layout->addLayout(grid);
   layout->addSpacing(6);
-  layout->addLayout(buttons);
+  addButtonRow(layout, BitBtnSaveOk, BitBtnClose, LabelFixed);
 
   connect(BitBtnSaveOk, &QPushButton::clicked, this, [this] { SaveClick(); });
   connect(BitBtnClose, &QPushButton::clicked, this, &QDialog::reject);
@@ -148,16 +142,8 @@ TFormKVECashData::TFormKVECashData(const QString& mode, DataSet* table, Customer
   connect(xEditEC04, &TxEdit::exited, this, [this] { ProposeKind(); });
 }
 
-void TFormKVECashData::showEvent(QShowEvent* e) {
-  QDialog::showEvent(e);
-  if (shown_) return;
-  shown_ = true;
-  FormShow();
-}
-
 void TFormKVECashData::FormShow() {
-  ApplyFormColor(this, ReadFormColor());
-  xReadPosition(this, QStringLiteral("KVECashData"), 120, 30);
+  readPosition(120, 30);
   if (!table_ || !table_->isOpen()) return;
   if (mode_ == QStringLiteral("신규")) {
     NextDocumentNo();
@@ -330,24 +316,4 @@ void TFormKVECashData::SaveClick() {
     BitBtnSaveOk->setEnabled(true);
     MessageOk(QString::fromUtf8(e.what()));
   }
-}
-
-void TFormKVECashData::keyPressEvent(QKeyEvent* e) {
-  if (e->modifiers() == Qt::NoModifier || e->modifiers() == Qt::KeypadModifier) {
-    if (e->key() == Qt::Key_F12) {
-      SaveClick();
-      return;
-    }
-    if (e->key() == Qt::Key_Escape) {
-      reject();
-      return;
-    }
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return;  // Enter moves, never closes
-  }
-  QDialog::keyPressEvent(e);
-}
-
-void TFormKVECashData::done(int result) {
-  xWritePosition(this, QStringLiteral("KVECashData"), y(), x());
-  QDialog::done(result);
 }

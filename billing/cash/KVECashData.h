@@ -10,10 +10,10 @@
 // kind. A receipt that is approved, cancelled or waiting to be cancelled shows its
 // identity, kind and amounts read-only.
 
-#include <QDialog>
-#include <QString>
-
+#include "billing/cash/CashDialog.h"
 #include "core/data/RecordSnapshot.h"
+
+#include <QString>
 
 #include <array>
 #include <cstdint>
@@ -30,7 +30,7 @@ class TxEdit;
 // (identity number).
 using CustomerInfoHook = std::function<bool(std::array<QString, 14>& out)>;
 
-class TFormKVECashData : public QDialog {
+class TFormKVECashData : public CashDialog {
   Q_OBJECT
 
  public:
@@ -65,12 +65,10 @@ class TFormKVECashData : public QDialog {
   QPushButton* BitBtnClose = nullptr;
 
  protected:
-  void showEvent(QShowEvent* e) override;
-  void done(int result) override;
-  void keyPressEvent(QKeyEvent* e) override;
+  void FormShow() override;
+  void Confirm() override { SaveClick(); }
 
  private:
-  void FormShow();
   void setFixed(bool fixed);
   void focusField(const QString& field);
   TxEdit* editOf(const QString& field) const;
@@ -82,5 +80,4 @@ class TFormKVECashData : public QDialog {
   RecordSnapshot loaded_;    // that record as loaded
   std::uint32_t saved_ = 0;
   bool fixed_ = false;
-  bool shown_ = false;
 };

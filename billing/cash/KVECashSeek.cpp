@@ -142,14 +142,7 @@ TFormKVECashSeek::TFormKVECashSeek(QWidget* parent) : GridChoiceDialog(parent) {
   auto* top = new QHBoxLayout;
   top->addWidget(GroupSearch, 1);
   top->addWidget(GroupChoice);
-  auto* bottom = new QHBoxLayout;
-  bottom->addWidget(LabelRet, 1);
-  bottom->addWidget(BitBtnOK);
-  bottom->addWidget(BitBtnCancel);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(top);
-  layout->addWidget(DBGrid1, 1);
-  layout->addLayout(bottom);
+  layOutSearch(top, LabelRet);
   resize(900, 480);
 
   for (QWidget* w : std::initializer_list<QWidget*>{xEditData, DBGrid1, BitBtnOK, BitBtnCancel, SpeedButtonGO,

@@ -47,7 +47,7 @@ QStringList portItems() {
 
 }  // namespace
 
-TFormKVECashSet::TFormKVECashSet(QWidget* parent) : QDialog(parent) {
+TFormKVECashSet::TFormKVECashSet(QWidget* parent) : CashDialog(QStringLiteral("KVECashSet"), parent) {
   setWindowTitle(QStringLiteral(" 현금영수증 환경설정"));
   setObjectName(QStringLiteral("FormKVECashSet"));
   setWindowFlag(Qt::Tool, true);
@@ -153,14 +153,9 @@ TFormKVECashSet::TFormKVECashSet(QWidget* parent) : QDialog(parent) {
     b->setAutoDefault(false);
     b->setMinimumSize(110, 30);
   }
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(BitBtnOk);
-  buttons->addWidget(BitBtnExit);
-  auto* layout = new QVBoxLayout(this);
-  layout->setSizeConstraint(QLayout::SetFixedSize);  // a dialog of one size
+  QVBoxLayout* layout = fixedLayout();
   layout->addWidget(PageControl1);
-  layout->addLayout(buttons);
+  addButtonRow(layout, BitBtnOk, BitBtnExit);
 
   connect(BitBtnOk, &QPushButton::clicked, this, [this] { SaveClick(); });
   connect(BitBtnExit, &QPushButton::clicked, this, &QDialog::reject);
@@ -169,15 +164,7 @@ TFormKVECashSet::TFormKVECashSet(QWidget* parent) : QDialog(parent) {
   connect(xEditFrNo, &TxEdit::exited, this, [this] { CheckBusinessNo(); });
 }
 
-void TFormKVECashSet::showEvent(QShowEvent* e) {
-  QDialog::showEvent(e);
-  if (shown_) return;
-  shown_ = true;
-  FormShow();
-}
-
 void TFormKVECashSet::FormShow() {
-  ApplyFormColor(this, ReadFormColor());
   DataFolder = GetDataFolder();
   LabelMsg->hide();
   const ECashDialogValues v = LoadECashDialogValues();
@@ -196,7 +183,7 @@ void TFormKVECashSet::FormShow() {
   xEditFrJong->SetText(v.FrJong);
   xEditFrTel1->SetText(v.FrTel1);
   xEditFrTel2->SetText(v.FrTel2);
-  xReadPosition(this, QStringLiteral("KVECashSet"), 190, 280);
+  readPosition(190, 280);
 }
 
 ECashDialogValues TFormKVECashSet::values() const {
@@ -251,18 +238,4 @@ void TFormKVECashSet::TestPrintClick() {
   if (!SaveSettings()) return;
   TFormKVECashPrint print;
   print.PrintTestPage(1);
-}
-
-void TFormKVECashSet::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_F12 && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-    SaveClick();
-    return;
-  }
-  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return;
-  QDialog::keyPressEvent(e);
-}
-
-void TFormKVECashSet::done(int result) {
-  xWritePosition(this, QStringLiteral("KVECashSet"), y(), x());
-  QDialog::done(result);
 }

@@ -6,7 +6,8 @@
 // folder in the desktop's text editor when it exists; "시험인쇄" saves, then prints the
 // printer's test page on the chosen port (whatever the receipt-printer box says).
 
-#include <QDialog>
+#include "billing/cash/CashDialog.h"
+
 #include <QString>
 
 class QCheckBox;
@@ -17,7 +18,7 @@ class QTabWidget;
 class TxEdit;
 struct ECashDialogValues;
 
-class TFormKVECashSet : public QDialog {
+class TFormKVECashSet : public CashDialog {
   Q_OBJECT
 
  public:
@@ -56,12 +57,9 @@ class TFormKVECashSet : public QDialog {
   QPushButton* BitBtnExit = nullptr;
 
  protected:
-  void showEvent(QShowEvent* e) override;
-  void done(int result) override;
-  void keyPressEvent(QKeyEvent* e) override;
+  void FormShow() override;
+  void Confirm() override { SaveClick(); }
 
  private:
-  void FormShow();
   ECashDialogValues values() const;
-  bool shown_ = false;
 };

@@ -49,7 +49,7 @@ bool validMonth(const QString& text) {
 
 }  // namespace
 
-TFormKVScope46::TFormKVScope46(QWidget* parent) : QDialog(parent) {
+TFormKVScope46::TFormKVScope46(QWidget* parent) : CashDialog(QStringLiteral("KVScope46"), parent) {
   setWindowTitle(QStringLiteral(" 범위설정"));
   setObjectName(QStringLiteral("FormKVScope46"));
   QFont f(QStringLiteral("굴림"));
@@ -146,25 +146,12 @@ TFormKVScope46::TFormKVScope46(QWidget* parent) : QDialog(parent) {
   left->addWidget(approval);
   columns->addLayout(left);
   columns->addWidget(scope);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(BitBtnOK);
-  buttons->addWidget(BitBtnCancel);
-  auto* layout = new QVBoxLayout(this);
-  layout->setSizeConstraint(QLayout::SetFixedSize);  // a dialog of one size
+  QVBoxLayout* layout = fixedLayout();
   layout->addLayout(columns);
-  layout->addLayout(buttons);
-}
-
-void TFormKVScope46::showEvent(QShowEvent* e) {
-  QDialog::showEvent(e);
-  if (shown_) return;
-  shown_ = true;
-  FormShow();
+  addButtonRow(layout, BitBtnOK, BitBtnCancel);
 }
 
 void TFormKVScope46::FormShow() {
-  ApplyFormColor(this, ReadFormColor());
   const QDate today = appclock::get().today();
   xEditDay->SetText(DateToText(today));
   xEditMonth->SetText(today.toString(QStringLiteral("yyyy.MM")));
@@ -176,7 +163,7 @@ void TFormKVScope46::FormShow() {
   Range = cash::ReportRange{};
   RadioDay->setChecked(true);
   chooseDateMode(1);
-  xReadPosition(this, QStringLiteral("KVScope46"), 240, 110);
+  readPosition(240, 110);
 }
 
 int TFormKVScope46::dateMode() const { return RadioMonth->isChecked() ? 2 : RadioPeriod->isChecked() ? 3 : 1; }
@@ -227,17 +214,7 @@ void TFormKVScope46::SetClick() {
   accept();
 }
 
-void TFormKVScope46::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_F12 && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-    SetClick();
-    return;
-  }
-  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return;
-  QDialog::keyPressEvent(e);
-}
-
 void TFormKVScope46::done(int result) {
   if (result != QDialog::Accepted) Range.mode = 0;
-  xWritePosition(this, QStringLiteral("KVScope46"), y(), x());
-  QDialog::done(result);
+  CashDialog::done(result);
 }

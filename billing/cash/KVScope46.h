@@ -7,7 +7,8 @@
 
 #include "billing/cash/CashReports.h"
 
-#include <QDialog>
+#include "billing/cash/CashDialog.h"
+
 #include <QString>
 
 class QGroupBox;
@@ -16,7 +17,7 @@ class QPushButton;
 class QRadioButton;
 class TxEdit;
 
-class TFormKVScope46 : public QDialog {
+class TFormKVScope46 : public CashDialog {
   Q_OBJECT
 
  public:
@@ -53,12 +54,10 @@ class TFormKVScope46 : public QDialog {
   QPushButton* BitBtnCancel = nullptr;
 
  protected:
-  void showEvent(QShowEvent* e) override;
+  void FormShow() override;
+  void Confirm() override { SetClick(); }
   void done(int result) override;
-  void keyPressEvent(QKeyEvent* e) override;
 
  private:
-  void FormShow();
   int dateMode() const;
-  bool shown_ = false;
 };

@@ -73,6 +73,18 @@ QPushButton* commandButton(QWidget* parent, const char* name, const QString& cap
   return b;
 }
 
+// Buttons one a row across both columns of a page's grid, from row on.
+void addCommandRows(QGridLayout* g, int row, std::initializer_list<QPushButton*> buttons) {
+  for (QPushButton* b : buttons) g->addWidget(b, row++, 0, 1, 2);
+}
+
+// A page's grid: the second column takes the width, the row below the page's last
+// (rowBelow) the height.
+void stretchPage(QGridLayout* g, int rowBelow) {
+  g->setColumnStretch(1, 1);
+  g->setRowStretch(rowBelow, 1);
+}
+
 QLabel* showLabel(QWidget* parent, const char* name) {
   auto* l = new QLabel(QStringLiteral("-------"), parent);
   l->setObjectName(QString::fromLatin1(name));
@@ -186,21 +198,17 @@ QWidget* TFormKVTaxBaro::buildSendPage() {
   connect(moves.refresh, &QToolButton::clicked, this, [this] { reloadList(); });
   moves.addTo(nav);
   nav->addStretch();
-  SpeedButtonSend = commandButton(page, "SpeedButtonSend", QStringLiteral("바로빌로 전송[F5]"),
-                                  QStringLiteral("연동예정, 수정예정, 삭제예정인 대상들을 바로빌로 전송합니다"));
-  SpeedButtonSave = commandButton(page, "SpeedButtonSave", QStringLiteral("연동문서함[F6]"),
-                                  QStringLiteral("연동완료된 대상들을 바로빌사이트에서 일괄발행합니다"));
-  SpeedButtonSale = commandButton(page, "SpeedButtonSale", QStringLiteral("매출보관함[F7]"),
-                                  QStringLiteral("바로빌사이트에서 매출보관함을 확인합니다"));
-  SpeedButtonStat = commandButton(page, "SpeedButtonStat", QStringLiteral("상태확인[F8]"),
-                                  QStringLiteral("연동보관함에 임시저장된 대상들의 발행확인을 합니다"));
+  SpeedButtonSend = command(page, "SpeedButtonSend", QStringLiteral("바로빌로 전송[F5]"), &TFormKVTaxBaro::SendRun,
+                            QStringLiteral("연동예정, 수정예정, 삭제예정인 대상들을 바로빌로 전송합니다"));
+  SpeedButtonSave = command(page, "SpeedButtonSave", QStringLiteral("연동문서함[F6]"), &TFormKVTaxBaro::OpenInteropBox,
+                            QStringLiteral("연동완료된 대상들을 바로빌사이트에서 일괄발행합니다"));
+  SpeedButtonSale = command(page, "SpeedButtonSale", QStringLiteral("매출보관함[F7]"), &TFormKVTaxBaro::OpenSalesBox,
+                            QStringLiteral("바로빌사이트에서 매출보관함을 확인합니다"));
+  SpeedButtonStat = command(page, "SpeedButtonStat", QStringLiteral("상태확인[F8]"), &TFormKVTaxBaro::RefreshStates,
+                            QStringLiteral("연동보관함에 임시저장된 대상들의 발행확인을 합니다"));
   BitBtnExit = commandButton(page, "BitBtnExit", QStringLiteral("닫기[Esc]"));
   for (QPushButton* b : {SpeedButtonSend, SpeedButtonSave, SpeedButtonSale, SpeedButtonStat, BitBtnExit})
     nav->addWidget(b);
-  connect(SpeedButtonSend, &QPushButton::clicked, this, [this] { run([this] { SendRun(); }); });
-  connect(SpeedButtonSave, &QPushButton::clicked, this, [this] { run([this] { OpenInteropBox(); }); });
-  connect(SpeedButtonSale, &QPushButton::clicked, this, [this] { run([this] { OpenSalesBox(); }); });
-  connect(SpeedButtonStat, &QPushButton::clicked, this, [this] { run([this] { RefreshStates(); }); });
   connect(BitBtnExit, &QPushButton::clicked, this, &QWidget::close);
   v->addLayout(nav);
   return page;
@@ -250,9 +258,9 @@ QWidget* TFormKVTaxBaro::buildMemberPage() {
   next();
   connect(CheckBoxPW, &QCheckBox::toggled, this, [this](bool on) { lockBox(xEditETaxPW, !on); });
   auto* buttons = new QHBoxLayout;
-  SpeedButtonCheck = commandButton(page, "SpeedButtonCheck", QStringLiteral("가입여부확인"));
-  SpeedButtonLoginNew = commandButton(page, "SpeedButtonLoginNew", QStringLiteral("신규회원가입"));
-  SpeedButtonLoginRep = commandButton(page, "SpeedButtonLoginRep", QStringLiteral("회원정보수정"));
+  SpeedButtonCheck = command(page, "SpeedButtonCheck", QStringLiteral("가입여부확인"), &TFormKVTaxBaro::CheckMembership);
+  SpeedButtonLoginNew = command(page, "SpeedButtonLoginNew", QStringLiteral("신규회원가입"), &TFormKVTaxBaro::RegisterMember);
+  SpeedButtonLoginRep = command(page, "SpeedButtonLoginRep", QStringLiteral("회원정보수정"), &TFormKVTaxBaro::UpdateMember);
   for (QPushButton* b : {SpeedButtonCheck, SpeedButtonLoginNew, SpeedButtonLoginRep}) buttons->addWidget(b);
   buttons->addStretch();
   g->addLayout(buttons, row, 0, 1, 3);
@@ -261,11 +269,7 @@ QWidget* TFormKVTaxBaro::buildMemberPage() {
                                          "서비스의 등록화면으로 등록합니다."),
                           page),
                row + 1, 0, 1, 3);
-  g->setColumnStretch(1, 1);
-  g->setRowStretch(row + 2, 1);
-  connect(SpeedButtonCheck, &QPushButton::clicked, this, [this] { run([this] { CheckMembership(); }); });
-  connect(SpeedButtonLoginNew, &QPushButton::clicked, this, [this] { run([this] { RegisterMember(); }); });
-  connect(SpeedButtonLoginRep, &QPushButton::clicked, this, [this] { run([this] { UpdateMember(); }); });
+  stretchPage(g, row + 2);
   return page;
 }
 
@@ -287,18 +291,14 @@ QWidget* TFormKVTaxBaro::buildBalancePage() {
   g->addWidget(LabelShowCnt1, 3, 1);
   g->addWidget(LabelShowCnt2, 4, 1);
   g->addWidget(LabelShowCnt3, 5, 1);
-  SpeedButtonCashShow = commandButton(page, "SpeedButtonCashShow", QStringLiteral("여기를 클릭하면 현재 잔액을 보여줍니다"));
-  SpeedButtonCashBank = commandButton(page, "SpeedButtonCashBank", QStringLiteral("여기를 클릭하면 잔액을 충전할 수 있습니다"));
-  SpeedButtonBaroSite =
-      commandButton(page, "SpeedButtonBaroSite", QStringLiteral("여기를 클릭하면 회원전용 홈페이지에 연결합니다 "));
-  g->addWidget(SpeedButtonCashShow, 6, 0, 1, 2);
-  g->addWidget(SpeedButtonCashBank, 7, 0, 1, 2);
-  g->addWidget(SpeedButtonBaroSite, 8, 0, 1, 2);
-  g->setColumnStretch(1, 1);
-  g->setRowStretch(9, 1);
-  connect(SpeedButtonCashShow, &QPushButton::clicked, this, [this] { run([this] { ShowBalance(); }); });
-  connect(SpeedButtonCashBank, &QPushButton::clicked, this, [this] { run([this] { OpenChargePage(); }); });
-  connect(SpeedButtonBaroSite, &QPushButton::clicked, this, [this] { run([this] { OpenHomePage(); }); });
+  SpeedButtonCashShow = command(page, "SpeedButtonCashShow", QStringLiteral("여기를 클릭하면 현재 잔액을 보여줍니다"),
+                                &TFormKVTaxBaro::ShowBalance);
+  SpeedButtonCashBank = command(page, "SpeedButtonCashBank", QStringLiteral("여기를 클릭하면 잔액을 충전할 수 있습니다"),
+                                &TFormKVTaxBaro::OpenChargePage);
+  SpeedButtonBaroSite = command(page, "SpeedButtonBaroSite",
+                                QStringLiteral("여기를 클릭하면 회원전용 홈페이지에 연결합니다 "), &TFormKVTaxBaro::OpenHomePage);
+  addCommandRows(g, 6, {SpeedButtonCashShow, SpeedButtonCashBank, SpeedButtonBaroSite});
+  stretchPage(g, 9);
   return page;
 }
 
@@ -308,21 +308,17 @@ QWidget* TFormKVTaxBaro::buildCertificatePage() {
   LabelShowCred = showLabel(page, "LabelShowCred");
   g->addWidget(new QLabel(QStringLiteral("인증서 만료일 :"), page), 0, 0);
   g->addWidget(LabelShowCred, 0, 1);
-  SpeedButtonCredShow = commandButton(page, "SpeedButtonCredShow", QStringLiteral("여기를 클릭하면 만료일을 보여줍니다"));
-  SpeedButtonCredSave = commandButton(page, "SpeedButtonCredSave", QStringLiteral("여기를 클릭하면 공인인증서를 등록합니다"));
-  SpeedButton2 = commandButton(page, "SpeedButton2", QStringLiteral("여기를 클릭하면 인감을 등록합니다"));
-  g->addWidget(SpeedButtonCredShow, 1, 0, 1, 2);
-  g->addWidget(SpeedButtonCredSave, 2, 0, 1, 2);
-  g->addWidget(SpeedButton2, 3, 0, 1, 2);
+  SpeedButtonCredShow = command(page, "SpeedButtonCredShow", QStringLiteral("여기를 클릭하면 만료일을 보여줍니다"),
+                                &TFormKVTaxBaro::ShowCertificate);
+  SpeedButtonCredSave = command(page, "SpeedButtonCredSave", QStringLiteral("여기를 클릭하면 공인인증서를 등록합니다"),
+                                &TFormKVTaxBaro::OpenCertificatePage);
+  SpeedButton2 = command(page, "SpeedButton2", QStringLiteral("여기를 클릭하면 인감을 등록합니다"), &TFormKVTaxBaro::OpenSealPage);
+  addCommandRows(g, 1, {SpeedButtonCredShow, SpeedButtonCredSave, SpeedButton2});
   g->addWidget(new QLabel(QStringLiteral("공인인증서와 인감은 서비스의 등록화면에서 등록합니다. 이 프로그램은 "
                                          "인증서를 보관하거나 서명하지 않습니다."),
                           page),
                4, 0, 1, 2);
-  g->setColumnStretch(1, 1);
-  g->setRowStretch(5, 1);
-  connect(SpeedButtonCredShow, &QPushButton::clicked, this, [this] { run([this] { ShowCertificate(); }); });
-  connect(SpeedButtonCredSave, &QPushButton::clicked, this, [this] { run([this] { OpenCertificatePage(); }); });
-  connect(SpeedButton2, &QPushButton::clicked, this, [this] { run([this] { OpenSealPage(); }); });
+  stretchPage(g, 5);
   return page;
 }
 
@@ -428,6 +424,13 @@ void TFormKVTaxBaro::keyPressEvent(QKeyEvent* event) {
   }
 }
 
+QPushButton* TFormKVTaxBaro::command(QWidget* page, const char* name, const QString& caption,
+                                     void (TFormKVTaxBaro::*action)(), const QString& hint) {
+  QPushButton* b = commandButton(page, name, caption, hint);
+  connect(b, &QPushButton::clicked, this, [this, action] { run([this, action] { (this->*action)(); }); });
+  return b;
+}
+
 bool TFormKVTaxBaro::run(const std::function<void()>& command) {
   if (busy_) return false;
   busy_ = true;
@@ -517,13 +520,18 @@ std::unique_ptr<ETaxService> TFormKVTaxBaro::service() { return makeService(acco
 
 // --- page 1 -------------------------------------------------------------------------
 
-void TFormKVTaxBaro::SendRun() {
-  if (!header_.isOpen()) return;
+bool TFormKVTaxBaro::readyToExchange() {
+  if (!header_.isOpen()) return false;
   LoadSettings(false);
   if (!account_.problem.isEmpty()) {
     MessageOk(account_.problem);
-    return;
+    return false;
   }
+  return true;
+}
+
+void TFormKVTaxBaro::SendRun() {
+  if (!readyToExchange()) return;
   WaitCursor wait;
   std::unique_ptr<ETaxService> s = service();
   ETaxExchange exchange(*s, ftp.get(), paths::resolvePath(paths::programFolder(), QStringLiteral("DOC"), true));
@@ -545,12 +553,7 @@ void TFormKVTaxBaro::SendRun() {
 }
 
 void TFormKVTaxBaro::RefreshStates() {
-  if (!header_.isOpen()) return;
-  LoadSettings(false);
-  if (!account_.problem.isEmpty()) {
-    MessageOk(account_.problem);
-    return;
-  }
+  if (!readyToExchange()) return;
   WaitCursor wait;
   std::unique_ptr<ETaxService> s = service();
   ETaxExchange exchange(*s, nullptr, QString());
@@ -677,14 +680,19 @@ void TFormKVTaxBaro::CheckMembership() {
   MessageOk(MembershipCheckText(r.number));
 }
 
-void TFormKVTaxBaro::RegisterMember() {
-  const ETaxAccountBoxes b = boxes();
+std::unique_ptr<ETaxService> TFormKVTaxBaro::memberService(const ETaxAccountBoxes& b) {
   if (const QString wrong = CheckMemberFields(b); !wrong.isEmpty()) {
     MessageOk(wrong);
-    return;
+    return nullptr;
   }
   LoadSettings(false);
-  std::unique_ptr<ETaxService> s = service();
+  return service();
+}
+
+void TFormKVTaxBaro::RegisterMember() {
+  const ETaxAccountBoxes b = boxes();
+  std::unique_ptr<ETaxService> s = memberService(b);
+  if (!s) return;
   ETaxReply r;
   {
     WaitCursor wait;
@@ -705,12 +713,8 @@ void TFormKVTaxBaro::RegisterMember() {
 
 void TFormKVTaxBaro::UpdateMember() {
   const ETaxAccountBoxes b = boxes();
-  if (const QString wrong = CheckMemberFields(b); !wrong.isEmpty()) {
-    MessageOk(wrong);
-    return;
-  }
-  LoadSettings(false);
-  std::unique_ptr<ETaxService> s = service();
+  std::unique_ptr<ETaxService> s = memberService(b);
+  if (!s) return;
   const ETaxMember m = MemberFromBoxes(b);
   std::vector<std::function<ETaxReply()>> steps{[&] { return s->UpdateCorpInfo(m); },
                                                 [&] { return s->UpdateUserInfo(m); }};

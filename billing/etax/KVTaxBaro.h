@@ -140,12 +140,21 @@ class TFormKVTaxBaro : public QWidget {
   QWidget* buildBalancePage();
   QWidget* buildCertificatePage();
   QWidget* buildOptionsPage();
+  // A page's command button whose click runs action through run().
+  QPushButton* command(QWidget* page, const char* name, const QString& caption, void (TFormKVTaxBaro::*action)(),
+                       const QString& hint = {});
   void FormShow();
   void FormClose();
   void lockBox(TxEdit* box, bool locked);
   ETaxAccountBoxes boxes() const;
   void saveBoxes(bool memberOk);
   std::unique_ptr<ETaxService> service();
+  // The register open and the account's settings read and usable; otherwise false,
+  // after telling what is wrong with the account.
+  bool readyToExchange();
+  // The service for a registration or a change of the member's boxes b; null, after
+  // telling what is missing, when a box is wrong.
+  std::unique_ptr<ETaxService> memberService(const ETaxAccountBoxes& b);
   // Runs a command unless another one runs (false then).
   bool run(const std::function<void()>& command);
   void openPage(const std::function<ETaxReply(ETaxService&, const ETaxAccount&)>& ask);

@@ -2,6 +2,7 @@
 
 #include "core/lib/Settings.h"
 #include "core/lib/TextHelpers.h"
+#include "core/ui/DialogKeys.h"
 #include "core/ui/WindowSettings.h"
 #include "core/ui/xEdit.h"
 
@@ -45,11 +46,7 @@ void TFormKVStatGet::showEvent(QShowEvent* event) {
 }
 
 void TFormKVStatGet::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_F12) {
-    BitBtnOK->click();
-    return;
-  }
-  QDialog::keyPressEvent(event);
+  if (!PressDialogKeys(event, BitBtnOK, nullptr)) QDialog::keyPressEvent(event);
 }
 
 void TFormKVStatGet::done(int result) {

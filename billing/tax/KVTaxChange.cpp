@@ -5,6 +5,7 @@
 #include "core/lib/Settings.h"
 #include "core/ui/ProgressTerm.h"
 #include "core/ui/ShellServices.h"
+#include "core/ui/DialogKeys.h"
 #include "core/ui/WindowSettings.h"
 #include "engine/xbase/Cursor.h"
 
@@ -102,12 +103,12 @@ void TFormKVTaxChange::showEvent(QShowEvent* event) {
 }
 
 void TFormKVTaxChange::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_F1: SpeedButtonHelp->click(); return;
-    case Qt::Key_F12: BitBtnOK->click(); return;
-    case Qt::Key_Escape: BitBtnCancel->click(); return;
-    default: QDialog::keyPressEvent(event);
+  if (PressDialogKeys(event, BitBtnOK, BitBtnCancel)) return;
+  if (event->key() == Qt::Key_F1) {
+    SpeedButtonHelp->click();
+    return;
   }
+  QDialog::keyPressEvent(event);
 }
 
 void TFormKVTaxChange::done(int result) {

@@ -39,13 +39,7 @@ const QString kMark = QStringLiteral("KVTAX99");
 const QString kLayout = QString::fromLatin1(TFormKVTaxMain::kLayoutKey);
 
 QVector<GridColumn> registerColumns() {
-  struct C {
-    const char* field;
-    const char* caption;
-    int width;
-    char align;
-  };
-  const C cs[] = {
+  return GridColumnsOf({
       {"KVTAX99_N", "선택", 40, 'C'},    {"KVTAX01", "영수증번호", 86, 'L'}, {"KVTAX02", "발행일자", 80, 'L'},
       {"KVTAX29", "발행상태", 66, 'L'},  {"KVTAX27", "전송결과", 140, 'L'},  {"KVTAX21", " 발행", 44, 'C'},
       {"KVTAX03", "업체번호", 80, 'L'},  {"KVTAX04", "사업자번호", 96, 'L'}, {"KVTAX05", "업체상호", 170, 'L'},
@@ -56,10 +50,7 @@ QVector<GridColumn> registerColumns() {
       {"KVTAX20", "기타사항2", 200, 'L'}, {"KVTAX06", "대표자명", 100, 'L'},  {"KVTAX24", "담당자명", 100, 'L'},
       {"KVTAX25", "휴대폰", 100, 'L'},   {"KVTAX26", "이메일", 180, 'L'},    {"KVTAX28", "연동문서번호", 150, 'L'},
       {"KVTAX34", "종사업장", 96, 'L'},
-  };
-  QVector<GridColumn> columns;
-  for (const C& c : cs) columns.push_back({QString::fromLatin1(c.field), QString::fromUtf8(c.caption), c.width, c.align});
-  return columns;
+  });
 }
 
 // Rows of documents not issued keep their blue on the selected row as light cyan.

@@ -32,13 +32,7 @@ namespace {
 const QString kLayoutKey = QStringLiteral("KVTaxSeek4");
 
 QVector<GridColumn> seekColumns() {
-  struct C {
-    const char* field;
-    const char* caption;
-    int width;
-    char align;
-  };
-  const C cs[] = {
+  return GridColumnsOf({
       {"KVTAX01", "문서번호", 90, 'L'},   {"KVTAX02", "발행일자", 84, 'L'},  {"KVTAX03", "업체번호", 84, 'L'},
       {"KVTAX04", "사업자번호", 100, 'L'}, {"KVTAX05", "업체상호", 180, 'L'}, {"KVTAX06", "대표자명", 110, 'L'},
       {"KVTAX07", "주소1", 220, 'L'},     {"KVTAX08", "주소2", 220, 'L'},    {"KVTAX09", "업태", 150, 'L'},
@@ -48,17 +42,14 @@ QVector<GridColumn> seekColumns() {
       {"KVTAX21", "발행", 44, 'C'},       {"KVTAX23", "결제", 44, 'C'},      {"KVTAX24", "담당자명", 120, 'L'},
       {"KVTAX25", "휴대폰", 110, 'L'},    {"KVTAX26", "이메일", 200, 'L'},   {"KVTAX27", "전송결과", 150, 'L'},
       {"KVTAX28", "연동문서번호", 150, 'L'}, {"KVTAX29", "발행상태", 70, 'L'}, {"KVTAX34", "종사업장", 100, 'L'},
-  };
-  QVector<GridColumn> columns;
-  for (const C& c : cs) columns.push_back({QString::fromLatin1(c.field), QString::fromUtf8(c.caption), c.width, c.align});
-  return columns;
+  });
 }
 
 QString fieldText(DataSet& t, const char* field) { return t.text(field); }
 
 }  // namespace
 
-TFormKVTaxSeek::TFormKVTaxSeek(QWidget* parent) : QDialog(parent) {
+TFormKVTaxSeek::TFormKVTaxSeek(QWidget* parent) : GridChoiceDialog(parent) {
   setObjectName("TFormKVTaxSeek");
   setWindowTitle(QStringLiteral(" 빠른검색"));
   setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -93,12 +84,7 @@ TFormKVTaxSeek::TFormKVTaxSeek(QWidget* parent) : QDialog(parent) {
   LabelRet->setObjectName("LabelRet");
   LabelRet->setStyleSheet(QStringLiteral("color: #c00000;"));
 
-  BitBtnOK = new QPushButton(QStringLiteral("선택[F12]"), this);
-  BitBtnOK->setObjectName("BitBtnOK");
-  BitBtnOK->setAutoDefault(false);
-  BitBtnCancel = new QPushButton(QStringLiteral("취소[Esc]"), this);
-  BitBtnCancel->setObjectName("BitBtnCancel");
-  BitBtnCancel->setAutoDefault(false);
+  makeButtons(QStringLiteral("선택[F12]"), QStringLiteral("취소[Esc]"), 0);
 
   DBGrid1 = new QTableView(this);
   DBGrid1->setObjectName("DBGrid1");
@@ -113,23 +99,14 @@ TFormKVTaxSeek::TFormKVTaxSeek(QWidget* parent) : QDialog(parent) {
   auto* top = new QHBoxLayout;
   top->addWidget(GroupBoxData, 3);
   top->addWidget(GroupBoxField, 4);
-  auto* bottom = new QHBoxLayout;
-  bottom->addWidget(LabelRet, 1);
-  bottom->addWidget(BitBtnOK);
-  bottom->addWidget(BitBtnCancel);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(top);
-  layout->addWidget(DBGrid1, 1);
-  layout->addLayout(bottom);
+  layOutSearch(top, LabelRet);
   resize(900, 520);
 
   connect(xEditData, &QLineEdit::returnPressed, this, &TFormKVTaxSeek::Search);
   connect(SpeedButtonFind, &QPushButton::clicked, this, &TFormKVTaxSeek::Search);
   connect(RadioButtonR0, &QRadioButton::clicked, this, [this] { chooseField(0); });
   connect(RadioButtonR1, &QRadioButton::clicked, this, [this] { chooseField(1); });
-  connect(BitBtnOK, &QPushButton::clicked, this, &TFormKVTaxSeek::Choose);
-  connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(DBGrid1, &QTableView::doubleClicked, this, [this] { Choose(); });
+  connect(DBGrid1, &QTableView::doubleClicked, this, [this] { ChooseRecord(); });
 }
 
 TFormKVTaxSeek::~TFormKVTaxSeek() = default;
@@ -140,15 +117,7 @@ std::string TFormKVTaxSeek::baseFilter() const {
   return std::string(b.constData(), std::size_t(b.size()));
 }
 
-void TFormKVTaxSeek::showEvent(QShowEvent* event) {
-  if (!event->spontaneous()) FormShow();
-  QDialog::showEvent(event);
-}
-
 void TFormKVTaxSeek::FormShow() {
-  const quint32 colour = ReadFormColor();
-  ApplyFormColor(this, colour);
-  PaintFixedCells(DBGrid1, colour);
   opened_ = false;
   try {
     OpenTaxTable(GetDataFolder(), table_, false);
@@ -218,7 +187,7 @@ void TFormKVTaxSeek::Search() {
     case TaxSearchResult::Kind::Chosen:
       reloadList(result.recno);
       if (query.kind == TaxSearchQuery::Kind::PartyCode) model_->setMarkedField(QStringLiteral("KVTAX03"));
-      Choose();
+      ChooseRecord();
       return;
     case TaxSearchResult::Kind::Several:
       reloadList(result.recno);
@@ -228,7 +197,7 @@ void TFormKVTaxSeek::Search() {
   }
 }
 
-void TFormKVTaxSeek::Choose() {
+void TFormKVTaxSeek::ChooseRecord() {
   const std::uint32_t recno = currentRecord();
   if (!opened_ || recno == 0) {
     LabelRet->setText(QStringLiteral("선택할 자료가 없습니다. 찾을 자료를 다시 입력하세요"));
@@ -266,49 +235,45 @@ void TFormKVTaxSeek::Choose() {
   accept();
 }
 
-void TFormKVTaxSeek::keyPressEvent(QKeyEvent* event) {
+bool TFormKVTaxSeek::handleKey(QKeyEvent* event, QObject* target) {
   const int key = event->key();
+  if (target == DBGrid1) {
+    // Enter in the grid chooses; the grid keeps every other key.
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    ChooseRecord();
+    return true;
+  }
   if (event->modifiers() & Qt::AltModifier) {
-    if (key == Qt::Key_1) return chooseField(0);
-    if (key == Qt::Key_2) return chooseField(1);
+    if (key == Qt::Key_1 || key == Qt::Key_2) {
+      chooseField(key == Qt::Key_2 ? 1 : 0);
+      return true;
+    }
   }
   switch (key) {
     case Qt::Key_F12:
-      Choose();
-      return;
+      ChooseRecord();
+      return true;
     case Qt::Key_F8:
       focusBox();
-      return;
+      return true;
     case Qt::Key_Escape:
       reject();
-      return;
+      return true;
     case Qt::Key_Up:
     case Qt::Key_Down:
       if (!DBGrid1->hasFocus() && model_->rowCount() > 0) {
         const int row = taxdoc::CurrentGridRow(DBGrid1) + (key == Qt::Key_Up ? -1 : 1);
         taxdoc::SelectGridRow(DBGrid1, std::clamp(row, 0, model_->rowCount() - 1));
         DBGrid1->setFocus();
-        return;
+        return true;
       }
-      break;
+      return false;
     default:
-      break;
+      return false;
   }
-  QDialog::keyPressEvent(event);
 }
 
-bool TFormKVTaxSeek::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
-    auto* k = static_cast<QKeyEvent*>(event);
-    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-      Choose();
-      return true;
-    }
-  }
-  return QDialog::eventFilter(watched, event);
-}
-
-void TFormKVTaxSeek::done(int result) {
+void TFormKVTaxSeek::FormClose() {
   // The caller's range again (the register's data set is not this one; this puts the
   // dialog's own list back as it came).
   try {
@@ -327,5 +292,4 @@ void TFormKVTaxSeek::done(int result) {
   opened_ = false;
   WriteDialogOption(kLayoutKey, RadioButtonR1->isChecked() ? 1 : 0);
   xWritePosition(this, kLayoutKey, y(), x());
-  QDialog::done(result);
 }

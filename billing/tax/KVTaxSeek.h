@@ -11,18 +11,16 @@
 
 #include "billing/tax/TaxSearch.h"
 #include "core/data/DataSet.h"
+#include "core/ui/GridChoiceDialog.h"
 
-#include <QDialog>
 #include <QString>
 
 #include <cstdint>
 
 class QGroupBox;
 class QLabel;
-class QMenu;
 class QPushButton;
 class QRadioButton;
-class QTableView;
 class TaxListModel;
 class TxEdit;
 
@@ -36,7 +34,7 @@ struct TaxParty {
   QString remark1, remark2, contact, mobile, email;                                     // trimmed
 };
 
-class TFormKVTaxSeek : public QDialog {
+class TFormKVTaxSeek : public GridChoiceDialog {
   Q_OBJECT
  public:
   explicit TFormKVTaxSeek(QWidget* parent = nullptr);
@@ -45,11 +43,10 @@ class TFormKVTaxSeek : public QDialog {
   // Given.
   int FilterCount = 0;
   QString FilterText;
-  // Results.
-  std::uint32_t ChosenRecord = 0;
+  // Results: the chosen document (RecNo) and its party.
+  std::uint32_t& ChosenRecord = RecNo;
   TaxParty ChosenParty;
 
-  QTableView* DBGrid1 = nullptr;
   QGroupBox* GroupBoxData = nullptr;   // "찾을 자료는[F8]"
   TxEdit* xEditData = nullptr;
   QPushButton* SpeedButtonFind = nullptr;  // "▷"
@@ -57,9 +54,6 @@ class TFormKVTaxSeek : public QDialog {
   QGroupBox* GroupBoxField = nullptr;  // "검색항목[ALT+?]"
   QRadioButton* RadioButtonR0 = nullptr;
   QRadioButton* RadioButtonR1 = nullptr;
-  QPushButton* BitBtnOK = nullptr;      // "선택[F12]"
-  QPushButton* BitBtnCancel = nullptr;  // "취소[Esc]"
-  QMenu* PopupMenuGrid = nullptr;
 
   DataSet& table() { return table_; }
   TaxListModel* model() const { return model_; }
@@ -67,16 +61,15 @@ class TFormKVTaxSeek : public QDialog {
   // Enter in the box or "▷".
   void Search();
   // "선택[F12]": takes the current document and closes with OK.
-  void Choose();
+  void ChooseRecord() override;
 
  protected:
-  void showEvent(QShowEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void done(int result) override;
+  void FormShow() override;
+  void FormClose() override;
+  void clearChoice() override { ChosenParty = TaxParty{}; }
+  bool handleKey(QKeyEvent* event, QObject* target) override;
 
  private:
-  void FormShow();
   void chooseField(int field);
   void focusBox();
   void reloadList(std::uint32_t recno);

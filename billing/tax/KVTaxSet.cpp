@@ -6,6 +6,7 @@
 #include "core/lib/NumberText.h"
 #include "core/lib/Prompter.h"
 #include "core/lib/Settings.h"
+#include "core/ui/DialogKeys.h"
 #include "core/ui/WindowSettings.h"
 #include "core/ui/WindowSize.h"
 #include "core/ui/xEdit.h"
@@ -341,15 +342,7 @@ void TFormKVTaxSet::showEvent(QShowEvent* event) {
 }
 
 void TFormKVTaxSet::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_F12) {
-    BitBtnOk->click();
-    return;
-  }
-  if (event->key() == Qt::Key_Escape) {
-    BitBtnExit->click();
-    return;
-  }
-  QDialog::keyPressEvent(event);
+  if (!PressDialogKeys(event, BitBtnOk, BitBtnExit)) QDialog::keyPressEvent(event);
 }
 
 void TFormKVTaxSet::done(int result) {

@@ -74,36 +74,37 @@ QString taxlist::CompanyCondition(int choice, const QString& text) {
   return {};
 }
 
-TaxListRequest taxlist::PeriodList(const TaxScopeChoice& c) {
+namespace {
+
+// What both lists start from: a checked range of issue dates, the title "<heading>
+// ( <range> )" and the filter of the dates and the company.
+TaxListRequest datedList(const TaxScopeChoice& c, const QString& heading) {
   TaxListRequest r;
   if (c.DateMode < 1 || c.DateMode > 3) {
     r.error = QStringLiteral("발행일자의 범위를 선택하십시오.");
     return r;
   }
-  r.error = CheckDates(c);
+  r.error = taxlist::CheckDates(c);
   if (!r.ok()) return r;
-  r.title = QStringLiteral("기간별 발행내역서 ( ") + titleRange(c) + QStringLiteral(" )");
+  r.title = heading + QStringLiteral(" ( ") + titleRange(c) + QStringLiteral(" )");
   r.filter = listDates(c);
-  const QString company = CompanyCondition(c.CompanyChoice, c.CompanyText);
+  const QString company = taxlist::CompanyCondition(c.CompanyChoice, c.CompanyText);
   if (!company.isEmpty()) r.filter += QStringLiteral(" .and. ") + company;
+  return r;
+}
+
+}  // namespace
+
+TaxListRequest taxlist::PeriodList(const TaxScopeChoice& c) {
+  TaxListRequest r = datedList(c, QStringLiteral("기간별 발행내역서"));
+  if (!r.ok()) return r;
   if (c.IssueChoice == 2) r.filter += QStringLiteral(" .and. ( KVTAX21 = \"제외\" )");
   if (c.IssueChoice == 3) r.filter += QStringLiteral(" .and. ( KVTAX21 <> \"제외\" )");
   return r;
 }
 
 TaxListRequest taxlist::CompanyList(const TaxScopeChoice& c) {
-  TaxListRequest r;
-  if (c.DateMode < 1 || c.DateMode > 3) {
-    r.error = QStringLiteral("발행일자의 범위를 선택하십시오.");
-    return r;
-  }
-  r.error = CheckDates(c);
-  if (!r.ok()) return r;
-  r.title = QStringLiteral("업체별 세금계산서 발행내역 ( ") + titleRange(c) + QStringLiteral(" )");
-  r.filter = listDates(c);
-  const QString company = CompanyCondition(c.CompanyChoice, c.CompanyText);
-  if (!company.isEmpty()) r.filter += QStringLiteral(" .and. ") + company;
-  return r;
+  return datedList(c, QStringLiteral("업체별 세금계산서 발행내역"));
 }
 
 TaxListRequest taxlist::RangeFilter(const TaxScopeChoice& c) {

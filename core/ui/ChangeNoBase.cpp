@@ -7,6 +7,7 @@
 #include "core/data/NumberChange.h"
 #include "core/lib/Settings.h"
 #include "core/lib/TextHelpers.h"
+#include "core/ui/DialogKeys.h"
 #include "core/ui/WindowSettings.h"
 #include "core/ui/xEdit.h"
 
@@ -84,15 +85,7 @@ void TFormChangeNoBase::okClicked() {
 }
 
 void TFormChangeNoBase::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_F12) {
-    BitBtnOK->click();
-    return;
-  }
-  if (event->key() == Qt::Key_Escape) {
-    BitBtnCancel->click();
-    return;
-  }
-  QDialog::keyPressEvent(event);
+  if (!PressDialogKeys(event, BitBtnOK, BitBtnCancel)) QDialog::keyPressEvent(event);
 }
 
 void TFormChangeNoBase::done(int r) {

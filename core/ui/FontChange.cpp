@@ -10,6 +10,7 @@
 #include <QSpinBox>
 
 #include "core/lib/Settings.h"
+#include "core/ui/DialogKeys.h"
 #include "core/ui/WindowSettings.h"
 
 namespace {
@@ -110,13 +111,5 @@ void TFormFontChange::ShowFontSample() {
 }
 
 void TFormFontChange::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_F12) {
-    BitBtnOK->click();
-    return;
-  }
-  if (event->key() == Qt::Key_Escape) {
-    BitBtnCancel->click();
-    return;
-  }
-  QDialog::keyPressEvent(event);
+  if (!PressDialogKeys(event, BitBtnOK, BitBtnCancel)) QDialog::keyPressEvent(event);
 }

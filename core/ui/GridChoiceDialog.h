@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+class QLabel;
+class QLayout;
 class QPushButton;
 
 class GridChoiceDialog : public ListDialog {
@@ -28,8 +30,11 @@ class GridChoiceDialog : public ListDialog {
   using ListDialog::ListDialog;
 
   // BitBtnOK (runs ChooseRecord) and BitBtnCancel (rejects), both at least minWidth
-  // by 30 pixels.
+  // by 30 pixels (0: the buttons' own size).
   void makeButtons(const QString& okText, const QString& cancelText, int minWidth);
+  // The quick searches' frame: the row of search boxes on top, the grid below, and
+  // the result line with OK and Cancel at the bottom.
+  void layOutSearch(QLayout* top, QLabel* result);
 
   virtual void FormClose() = 0;
   virtual void clearChoice() {}

@@ -37,6 +37,14 @@ void restoreModelOrder(QHeaderView* header) {
 
 }  // namespace
 
+QVector<GridColumn> GridColumnsOf(std::initializer_list<GridColumnSpec> specs) {
+  QVector<GridColumn> columns;
+  columns.reserve(qsizetype(specs.size()));
+  for (const GridColumnSpec& c : specs)
+    columns.push_back({QString::fromLatin1(c.field), QString::fromUtf8(c.caption), c.width, c.align});
+  return columns;
+}
+
 // ---- GridColumnsModel ----
 
 void GridColumnsModel::setColumns(QVector<GridColumn> columns) {

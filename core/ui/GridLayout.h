@@ -25,6 +25,8 @@
 #include <QString>
 #include <QVector>
 
+#include <initializer_list>
+
 class QTableView;
 
 constexpr int GridFieldRole = Qt::UserRole;      // header: field name of the column
@@ -36,6 +38,16 @@ struct GridColumn {
   int width = 80;
   char align = 'L';  // 'L' left, 'R' right, 'C' centre
 };
+
+// A designed column written as literals (field, UTF-8 caption, width, alignment), so
+// a window lists its columns as one table.
+struct GridColumnSpec {
+  const char* field;
+  const char* caption;
+  int width;
+  char align;
+};
+QVector<GridColumn> GridColumnsOf(std::initializer_list<GridColumnSpec> specs);
 
 class GridColumnsModel : public QAbstractTableModel {
  public:

@@ -2,6 +2,7 @@
 
 #include "core/lib/Prompter.h"
 #include "core/lib/Settings.h"
+#include "core/ui/DialogKeys.h"
 #include "core/ui/WindowSettings.h"
 #include "core/ui/xEdit.h"
 
@@ -61,15 +62,7 @@ void ScopeDialog::showEvent(QShowEvent* event) {
 }
 
 void ScopeDialog::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_F12) {
-    BitBtnOK->click();
-    return;
-  }
-  if (event->key() == Qt::Key_Escape) {
-    BitBtnCancel->click();
-    return;
-  }
-  QDialog::keyPressEvent(event);
+  if (!PressDialogKeys(event, BitBtnOK, BitBtnCancel)) QDialog::keyPressEvent(event);
 }
 
 void ScopeDialog::done(int result) {

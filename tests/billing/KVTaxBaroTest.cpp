@@ -187,6 +187,14 @@ TEST(KVTaxBaro, MembershipCheckRegistrationAndUpdate) {
   t.w->SpeedButtonLoginRep->click();
   EXPECT_EQ(t.fake.member("2223334444").PWD, "pw9999");
   EXPECT_EQ(LoadETaxAccount(t.home.path()).PW, "pw9999");
+
+  // A wrong box stops a change before anything is sent.
+  const std::size_t updates = t.fake.requests("UpdateCorpInfo").size();
+  t.w->xEditETaxComp->SetText("퀴1");
+  t.w->SpeedButtonLoginRep->click();
+  EXPECT_EQ(t.prompts->lastText(), "오류: 업체명");
+  EXPECT_EQ(t.fake.requests("UpdateCorpInfo").size(), updates);
+  EXPECT_EQ(t.fake.member("2223334444").CorpName, "새 회사 & 인력");
 }
 
 TEST(KVTaxBaro, BalanceAndCertificatePages) {

@@ -105,6 +105,29 @@ TEST(TaxQuickSearch, SeveralAreListedThenChosen) {
   EXPECT_EQ(seek.ChosenParty.partyKind, "C");
 }
 
+// The grid keeps its own keys (Down moves a row there) and Enter in it chooses the row;
+// F8 goes back to the box from anywhere.
+TEST(TaxQuickSearch, EnterInTheGridChoosesItsRow) {
+  Office o;
+  TFormKVTaxSeek seek;
+  const int result = RunModal<TFormKVTaxSeek>(seek, [](TFormKVTaxSeek& s) {
+    Type(s, QStringLiteral("대성"));
+    ASSERT_EQ(s.model()->rowCount(), 2);
+    QTest::keyClick(s.DBGrid1, Qt::Key_F8);
+    EXPECT_EQ(s.focusWidget(), s.xEditData);
+    EXPECT_TRUE(s.isVisible());
+    s.DBGrid1->setFocus();
+    s.DBGrid1->setCurrentIndex(s.model()->index(0, 0));
+    QTest::keyClick(s.DBGrid1, Qt::Key_Down);
+    EXPECT_TRUE(s.isVisible());
+    EXPECT_EQ(s.DBGrid1->currentIndex().row(), 1);
+    QTest::keyClick(s.DBGrid1, Qt::Key_Return);
+  });
+  EXPECT_EQ(result, QDialog::Accepted);
+  EXPECT_EQ(seek.ChosenRecord, o.docs[2]);
+  EXPECT_EQ(seek.ChosenParty.tradeName, QStringLiteral("대성상사"));
+}
+
 TEST(TaxQuickSearch, PartyCodeAndMessages) {
   Office o;
   TFormKVTaxSeek seek;

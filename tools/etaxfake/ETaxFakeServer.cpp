@@ -1,7 +1,4 @@
 #include "tools/etaxfake/ETaxFakeServer.h"
-#include "tools/LoopbackHttp.h"
-
-#include <unistd.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -48,24 +45,10 @@ ETaxFakeServer::ETaxFakeServer() = default;
 ETaxFakeServer::~ETaxFakeServer() { stop(); }
 
 bool ETaxFakeServer::start(quint16 port) {
-  std::uint16_t bound = 0;
-  listenFd_ = loopbackhttp::OpenListener(port, bound);
-  if (listenFd_ < 0) return false;
-  port_ = bound;
-  stopping_ = false;
-  thread_ = std::thread([this] { serve(); });
-  return true;
+  return listener_.start(port, [this](int fd) { handleConnection(fd); });
 }
 
-void ETaxFakeServer::stop() {
-  stopping_ = true;
-  if (thread_.joinable()) thread_.join();
-  if (listenFd_ >= 0) ::close(listenFd_);
-  listenFd_ = -1;
-}
-
-QString ETaxFakeServer::url() const { return QStringLiteral("http://127.0.0.1:%1/TI.asmx").arg(port_); }
-QString ETaxFakeServer::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/").arg(port_); }
+QString ETaxFakeServer::url() const { return baseUrl() + QStringLiteral("TI.asmx"); }
 
 void ETaxFakeServer::addMember(const QString& corpNum, const QString& id, const QString& password) {
   std::lock_guard lock(mutex_);
@@ -159,14 +142,10 @@ QString ETaxFakeServer::ErrorText(qint64 code) {
   }
 }
 
-void ETaxFakeServer::serve() {
-  loopbackhttp::ServeConnections(listenFd_, stopping_, liveWorkers_, [this](int fd) { handleConnection(fd); });
-}
-
 void ETaxFakeServer::handleConnection(int fd) {
   QByteArray raw;
   qsizetype headEnd = -1, length = 0;
-  if (!loopbackhttp::ReadRequest(fd, stopping_, raw, headEnd, length)) return;  // the client went away first
+  if (!listener_.readRequest(fd, raw, headEnd, length)) return;  // the client went away first
   const QList<QByteArray> lines = raw.left(headEnd).split('\n');
   const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
   if (first.value(0) == "GET") {
@@ -241,9 +220,7 @@ void ETaxFakeServer::handleConnection(int fd) {
       return;
     }
     case ETaxFakeScript::Delay: {
-      const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(s->delayMs);
-      while (std::chrono::steady_clock::now() < until && !stopping_)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      listener_.pause(s->delayMs);
       const QByteArray body = ordinary();
       SendAll(fd, head(200, body.size(), xml) + body);
       return;
@@ -266,7 +243,7 @@ SoapNode ETaxFakeServer::ordinaryAnswer(const ETaxFakeRequest& r, bool* isText) 
   std::lock_guard lock(mutex_);
   const QString corp = r.arg("CorpNum");
   const bool member = members_.contains(corp);
-  const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(port_);
+  const QString base = baseUrl();
   auto pageUrl = [&](const QString& name) {
     return text(base + QStringLiteral("page/") + name + QStringLiteral("?corp=") + corp);
   };

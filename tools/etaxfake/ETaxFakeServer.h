@@ -16,6 +16,7 @@
 // named file was uploaded there.
 
 #include "platform/ETaxService.h"
+#include "tools/LoopbackHttp.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -68,10 +69,10 @@ class ETaxFakeServer {
   ETaxFakeServer& operator=(const ETaxFakeServer&) = delete;
 
   bool start(quint16 port = 0);
-  void stop();
-  quint16 port() const { return port_; }
-  QString url() const;      // "http://127.0.0.1:<port>/TI.asmx"
-  QString baseUrl() const;  // "http://127.0.0.1:<port>/"
+  void stop() { listener_.stop(); }
+  quint16 port() const { return listener_.port(); }
+  QString url() const;                                     // "http://127.0.0.1:<port>/TI.asmx"
+  QString baseUrl() const { return listener_.baseUrl(); }  // "http://127.0.0.1:<port>/"
 
   // A member (business number without "-") with its login.
   void addMember(const QString& corpNum, const QString& id, const QString& password);
@@ -103,7 +104,6 @@ class ETaxFakeServer {
   static QString ErrorText(qint64 code);
 
  private:
-  void serve();
   void handleConnection(int fd);
   SoapNode ordinaryAnswer(const ETaxFakeRequest& request, bool* isText);
   QByteArray page(const QByteArray& path);
@@ -120,11 +120,6 @@ class ETaxFakeServer {
   QString ftpFolder_;
   std::deque<std::pair<QString, ETaxFakeScript>> scripts_;
   std::vector<ETaxFakeRequest> requests_;
-
-  int listenFd_ = -1;
-  quint16 port_ = 0;
-  std::atomic<bool> stopping_{false};
-  std::thread thread_;
-  std::atomic<int> liveWorkers_{0};
   std::atomic<int> answerDelayMs_{0};
+  loopbackhttp::Listener listener_;  // last: stops before the rest goes
 };

@@ -11,20 +11,17 @@
 
 #include "core/lib/IniFile.h"
 #include "core/lib/Paths.h"
+#include "tools/FakeServerMain.h"
 #include "tools/etaxfake/ETaxFakeServer.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
-#include <QStringList>
 
-#include <csignal>
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
-volatile std::sig_atomic_t stopRequested = 0;
-void onSignal(int) { stopRequested = 1; }
+constexpr const char* kProgram = "quorvela-etaxfake";
 
 const char* kFtpScript =
     "import sys, logging\n"
@@ -70,22 +67,11 @@ bool writeDemoSettings(const QString& dataFolder, const QString& url, const QStr
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  quint16 port = 0;
-  QString demo;
-  const QStringList args = app.arguments();
-  for (int i = 1; i < args.size(); ++i) {
-    if (args[i] == "--port" && i + 1 < args.size()) port = quint16(args[++i].toUInt());
-    else if (args[i] == "--demo" && i + 1 < args.size()) demo = args[++i];
-    else {
-      std::fprintf(stderr, "usage: quorvela-etaxfake [--port N] [--demo DATA_FOLDER]\n");
-      return 2;
-    }
-  }
+  fakeservermain::Options options;
+  if (!fakeservermain::ReadOptions(app.arguments(), kProgram, "DATA_FOLDER", options)) return 2;
+  const QString& demo = options.demo;
   ETaxFakeServer server;
-  if (!server.start(port)) {
-    std::fprintf(stderr, "quorvela-etaxfake: cannot listen on 127.0.0.1:%u\n", unsigned(port));
-    return 1;
-  }
+  if (!server.start(options.port)) return fakeservermain::CannotListen(kProgram, options.port);
   server.addMember("1234567890", "demo", "demo1234");
   server.setBalance(30000);
   QProcess ftp;
@@ -95,17 +81,9 @@ int main(int argc, char** argv) {
     if (ftpPort > 0) server.setFtpFolder(root);
     else std::fprintf(stderr, "quorvela-etaxfake: no FTP server (python3-pyftpdlib); attachments will fail\n");
     const QString ftpHost = ftpPort > 0 ? QStringLiteral("127.0.0.1:%1").arg(ftpPort) : QString();
-    if (!writeDemoSettings(demo, server.url(), ftpHost)) {
-      std::fprintf(stderr, "quorvela-etaxfake: cannot write the demo settings in %s\n", qPrintable(demo));
-      return 1;
-    }
+    if (!writeDemoSettings(demo, server.url(), ftpHost)) return fakeservermain::CannotWriteDemo(kProgram, demo);
   }
-  // Caught before the address is told: whoever reads it may stop us at once.
-  std::signal(SIGTERM, onSignal);
-  std::signal(SIGINT, onSignal);
-  std::printf("%s\n", qPrintable(server.url()));
-  std::fflush(stdout);
-  while (!stopRequested) ::usleep(100000);
+  fakeservermain::ServeUntilStopped(server.url());
   server.stop();
   if (ftp.state() != QProcess::NotRunning) {
     ftp.kill();

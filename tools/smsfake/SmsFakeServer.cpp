@@ -1,9 +1,6 @@
 #include "tools/smsfake/SmsFakeServer.h"
-#include "tools/LoopbackHttp.h"
 
 #include "core/lib/Cp949.h"
-
-#include <unistd.h>
 
 #include <QFileInfo>
 
@@ -103,23 +100,8 @@ SmsFakeServer::SmsFakeServer() = default;
 SmsFakeServer::~SmsFakeServer() { stop(); }
 
 bool SmsFakeServer::start(quint16 port) {
-  std::uint16_t bound = 0;
-  listenFd_ = loopbackhttp::OpenListener(port, bound);
-  if (listenFd_ < 0) return false;
-  port_ = bound;
-  stopping_ = false;
-  thread_ = std::thread([this] { serve(); });
-  return true;
+  return listener_.start(port, [this](int fd) { handleConnection(fd); });
 }
-
-void SmsFakeServer::stop() {
-  stopping_ = true;
-  if (thread_.joinable()) thread_.join();
-  if (listenFd_ >= 0) ::close(listenFd_);
-  listenFd_ = -1;
-}
-
-QString SmsFakeServer::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/").arg(port_); }
 
 void SmsFakeServer::addAccount(const SmsFakeAccount& account) {
   std::lock_guard lock(mutex_);
@@ -170,14 +152,10 @@ void SmsFakeServer::clearRecords() {
   messages_.clear();
 }
 
-void SmsFakeServer::serve() {
-  loopbackhttp::ServeConnections(listenFd_, stopping_, liveWorkers_, [this](int fd) { handleConnection(fd); });
-}
-
 void SmsFakeServer::handleConnection(int fd) {
   QByteArray raw;
   qsizetype headEnd = -1, length = 0;
-  if (!loopbackhttp::ReadRequest(fd, stopping_, raw, headEnd, length)) return;  // the client went away first
+  if (!listener_.readRequest(fd, raw, headEnd, length)) return;  // the client went away first
   SmsFakeRequest r;
   r.raw = raw.left(headEnd + 4 + length);
   const QList<QByteArray> lines = raw.left(headEnd).split('\n');
@@ -237,8 +215,7 @@ void SmsFakeServer::handleConnection(int fd) {
       return;
     }
     case SmsFakeScript::Delay: {
-      const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(s->delayMs);
-      while (std::chrono::steady_clock::now() < until && !stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      listener_.pause(s->delayMs);
       const QByteArray body = ordinaryAnswer(r);
       SendAll(fd, head(200, body.size()) + body);
       return;

@@ -15,6 +15,8 @@
 // connection dropped after the request, an answer cut short, an oversized answer or
 // a delay before the ordinary answer.
 
+#include "tools/LoopbackHttp.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -85,9 +87,9 @@ class SmsFakeServer {
 
   // Listens on 127.0.0.1:port (0: an ephemeral port) and serves on its own thread.
   bool start(quint16 port = 0);
-  void stop();
-  quint16 port() const { return port_; }
-  QString baseUrl() const;  // "http://127.0.0.1:<port>/"
+  void stop() { listener_.stop(); }
+  quint16 port() const { return listener_.port(); }
+  QString baseUrl() const { return listener_.baseUrl(); }  // "http://127.0.0.1:<port>/"
 
   void addAccount(const SmsFakeAccount& account);
   SmsFakeAccount account(const QString& id) const;
@@ -113,7 +115,6 @@ class SmsFakeServer {
   QByteArray sentListPage() const;
 
  private:
-  void serve();
   void handleConnection(int fd);
   QByteArray ordinaryAnswer(const SmsFakeRequest& request);
   QByteArray login(const SmsFakeRequest& r);
@@ -134,11 +135,5 @@ class SmsFakeServer {
   QMap<QString, QByteArray> files_;
   int nextId_ = 1;
 
-  int listenFd_ = -1;
-  quint16 port_ = 0;
-  std::atomic<bool> stopping_{false};
-  std::thread thread_;
-  // Connections being served (each on a detached thread of its own, so that a long
-  // run of requests leaves no finished threads behind).
-  std::atomic<int> liveWorkers_{0};
+  loopbackhttp::Listener listener_;  // last: stops before the rest goes
 };

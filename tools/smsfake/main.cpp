@@ -10,20 +10,15 @@
 
 #include "core/lib/IniFile.h"
 #include "core/lib/Paths.h"
+#include "tools/FakeServerMain.h"
 #include "tools/smsfake/SmsFakeServer.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QStringList>
-
-#include <csignal>
-#include <cstdio>
-#include <unistd.h>
 
 namespace {
-volatile std::sig_atomic_t stopRequested = 0;
-void onSignal(int) { stopRequested = 1; }
+constexpr const char* kProgram = "quorvela-smsfake";
 
 bool writeDemoSettings(const QString& programFolder, const QString& url) {
   QDir().mkpath(programFolder + "/LOG");
@@ -45,37 +40,18 @@ bool writeDemoSettings(const QString& programFolder, const QString& url) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  quint16 port = 0;
-  QString demo;
-  const QStringList args = app.arguments();
-  for (int i = 1; i < args.size(); ++i) {
-    if (args[i] == "--port" && i + 1 < args.size()) port = quint16(args[++i].toUInt());
-    else if (args[i] == "--demo" && i + 1 < args.size()) demo = args[++i];
-    else {
-      std::fprintf(stderr, "usage: quorvela-smsfake [--port N] [--demo PROGRAM_FOLDER]\n");
-      return 2;
-    }
-  }
+  fakeservermain::Options options;
+  if (!fakeservermain::ReadOptions(app.arguments(), kProgram, "PROGRAM_FOLDER", options)) return 2;
   SmsFakeServer server;
-  if (!server.start(port)) {
-    std::fprintf(stderr, "quorvela-smsfake: cannot listen on 127.0.0.1:%u\n", unsigned(port));
-    return 1;
-  }
+  if (!server.start(options.port)) return fakeservermain::CannotListen(kProgram, options.port);
   SmsFakeAccount account;
   account.id = "demo";
   account.password = "demo1234";
   account.balance = 50000;
   server.addAccount(account);
-  if (!demo.isEmpty() && !writeDemoSettings(demo, server.baseUrl())) {
-    std::fprintf(stderr, "quorvela-smsfake: cannot write the demo settings in %s\n", qPrintable(demo));
-    return 1;
-  }
-  // Caught before the address is told: whoever reads it may stop us at once.
-  std::signal(SIGTERM, onSignal);
-  std::signal(SIGINT, onSignal);
-  std::printf("%s\n", qPrintable(server.baseUrl()));
-  std::fflush(stdout);
-  while (!stopRequested) ::usleep(100000);
+  if (!options.demo.isEmpty() && !writeDemoSettings(options.demo, server.baseUrl()))
+    return fakeservermain::CannotWriteDemo(kProgram, options.demo);
+  fakeservermain::ServeUntilStopped(server.baseUrl());
   server.stop();
   return 0;
 }

@@ -269,3 +269,19 @@ TEST(GridFont, FontChosenFromTheMenuGrowsTheRowsAtOnce) {
   EXPECT_GE(grid.rowHeight(0), needed + 6);
   EXPECT_GE(grid.rowHeight(1), needed + 6);
 }
+
+TEST(GridColumnsOf, KeepsTheOrderAndReadsTheCaptionsAsUtf8) {
+  const QVector<GridColumn> columns =
+      GridColumnsOf({{"KVTAX01", "문서번호", 90, 'L'}, {"KVTAX13", "공급가", 86, 'R'}, {"KVTAX99_N", "선택", 40, 'C'}});
+  ASSERT_EQ(columns.size(), 3);
+  const GridColumn expected[] = {{QStringLiteral("KVTAX01"), QStringLiteral("문서번호"), 90, 'L'},
+                                 {QStringLiteral("KVTAX13"), QStringLiteral("공급가"), 86, 'R'},
+                                 {QStringLiteral("KVTAX99_N"), QStringLiteral("선택"), 40, 'C'}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(columns[i].field, expected[i].field);
+    EXPECT_EQ(columns[i].caption, expected[i].caption);
+    EXPECT_EQ(columns[i].width, expected[i].width);
+    EXPECT_EQ(columns[i].align, expected[i].align);
+  }
+}
