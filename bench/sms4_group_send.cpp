@@ -1,9 +1,10 @@
 // A group SMS of service 4: 69,999 numbers, one request each, sent from the
-// service-4 window (progress window, a request per entry waited for off the UI
-// thread) to the fake service, beside a bare socket loop posting the same requests
-// to the same server one after another (aim: under 4 times; each request of the
-// window also waits for its answer on a thread of its own while the window keeps
-// painting, and reads the answer's code).
+// service-4 window (progress window; the requests made one after another on one
+// worker thread while the window's event loop keeps running) to the fake service,
+// beside a bare socket loop posting the same requests to the same server one after
+// another (aim: under 4 times; the window's send also builds each request and
+// entry's text, reads each answer's code, counts the results per entry and brings
+// the progress window up to date every few hundredths of a second).
 //
 // The fake service runs in a process of its own, so that the program's memory is
 // the window's alone: its peak during the send is printed beside its size at the

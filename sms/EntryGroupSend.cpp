@@ -50,14 +50,18 @@ EntryGroupRun RunEntryGroup(SmsServiceLogic& logic, const QString& message, bool
     }
   }
   progress.reset();
-  if (run.stop != EntryGroupRun::Stop::None) {
-    std::vector<int> marked = run.acceptedEntries;
-    if (run.unansweredEntry) marked.push_back(run.unansweredEntry);
-    for (int e : marked) list.entry(e).Mark = QStringLiteral("x");
-    list.Excluded += int(marked.size());
-    if (!marked.empty()) logic.host().recipientsChanged();
-  }
+  MarkEntriesOfAStoppedGroup(logic, run);
   return run;
+}
+
+void MarkEntriesOfAStoppedGroup(SmsServiceLogic& logic, const EntryGroupRun& run) {
+  if (run.stop == EntryGroupRun::Stop::None) return;
+  SmsRecipients& list = logic.Recipients;
+  std::vector<int> marked = run.acceptedEntries;
+  if (run.unansweredEntry) marked.push_back(run.unansweredEntry);
+  for (int e : marked) list.entry(e).Mark = QStringLiteral("x");
+  list.Excluded += int(marked.size());
+  if (!marked.empty()) logic.host().recipientsChanged();
 }
 
 QString EntryGroupReport(const QString& firstLine, const EntryGroupRun& run, const SmsRecipients& recipients,

@@ -50,6 +50,10 @@ EntryGroupRun RunEntryGroup(SmsServiceLogic& logic, const QString& message, bool
                             const std::function<EntrySendResult(int, const SmsEntry&, const QString&, int)>& send,
                             const std::function<QString(const SmsEntry&)>& textOf = {});
 
+// After a walk that ended early: the entries the service took, and the one left
+// without an answer, marked "x" and counted as excluded.
+void MarkEntriesOfAStoppedGroup(SmsServiceLogic& logic, const EntryGroupRun& run);
+
 // The report: when the walk went to its end, firstLine + " ( " + attempts + " )",
 // the duplicates line, the errors line and "성공여부는 [전송결과조회]에서 확인이 가능합니다";
 // when it ended early, "단체발송을 중단하였습니다 ( ... )" with the reason and the note on

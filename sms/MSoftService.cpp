@@ -3,7 +3,7 @@
 #include "core/lib/Clock.h"
 #include "core/lib/NumberText.h"
 #include "core/lib/TextHelpers.h"
-#include "sms/EntryGroupSend.h"
+#include "sms/EntryGroupInBackground.h"
 #include "sms/FormBody.h"
 #include "sms/SmsRules.h"
 
@@ -253,8 +253,10 @@ void MSoftService::SendGroup(const SmsSendRequest& r) {
       return;
     }
   }
-  const EntryGroupRun run =
-      RunEntryGroup(*this, r.message, SkipDuplicates, [&](int, const SmsEntry& entry, const QString& text, int) {
+  // The requests go one after another on a worker thread (see EntryGroupInBackground):
+  // the lambda reads only the account and the message, which stay as they are.
+  const EntryGroupRun run = RunEntryGroupInBackground(
+      *this, r.message, SkipDuplicates, [&](int, const SmsEntry& entry, const QString& text, int) {
         MSoftMessage one = base;
         one.recv = entry.Phone;
         one.content = text;

@@ -318,6 +318,67 @@ TEST_F(MSoftServiceTest, AnUnansweredRequestStopsTheGroupAndARepeatReachesOnlyTh
   EXPECT_EQ(to, (QStringList{s->Recipients.entry(3).Phone, s->Recipients.entry(4).Phone}));
 }
 
+TEST_F(MSoftServiceTest, RefusalsDeepInALongGroupAreCountedAndTheWalkGoesOn) {
+  auto s = loggedIn();
+  // More entries than the walk hands its worker at once; the refusals come after
+  // the first hand-over.
+  s->Recipients = numbers(1200);
+  SmsFakeScript ordinary;
+  ordinary.kind = SmsFakeScript::Delay;  // no delay: the ordinary answer
+  for (int i = 1; i < 1100; ++i) server.script("SendMsg_Proc.asp", ordinary);
+  server.answerNext("SendMsg_Proc.asp", "-3");    // entry 1100
+  server.answerNext("SendMsg_Proc.asp", "busy");  // entry 1101: not a number
+  s->SendFromForm(groupForm());
+  const auto taken = server.messages();
+  EXPECT_EQ(sends().size(), 1200u);
+  ASSERT_EQ(taken.size(), 1198u);
+  EXPECT_EQ(taken[1098].to, s->Recipients.entry(1099).Phone);
+  EXPECT_EQ(taken[1099].to, s->Recipients.entry(1102).Phone);
+  EXPECT_EQ(taken[1197].to, s->Recipients.entry(1200).Phone);
+  for (int i = 1; i <= 1200; ++i) ASSERT_EQ(s->Recipients.entry(i).Mark, " ") << i;
+  ASSERT_FALSE(host.shown.isEmpty());
+  EXPECT_EQ(host.shown[0], QStringLiteral("단체발송을 완료하였습니다 ( 1200 )") + CR + CR +
+                               QStringLiteral("2개의 자료가 전송시에 오류가 발생하였습니다") + CR +
+                               QStringLiteral("성공여부는 [전송결과조회]에서 확인이 가능합니다"));
+}
+
+TEST_F(MSoftServiceTest, AGroupStoppedMidSendSaysWhatItSentAndARepeatSendsTheRest) {
+  auto s = loggedIn();
+  const int n = 600;
+  s->Recipients = numbers(n);
+  SmsFakeScript slow;
+  slow.kind = SmsFakeScript::Delay;
+  slow.delayMs = 1;  // a few milliseconds each: the walk is under way when the stop is seen
+  for (int i = 0; i < n / 2; ++i) server.script("SendMsg_Proc.asp", slow);
+  host.stopAt = [this](int) { return server.messages().size() >= 50; };
+  s->SendFromForm(groupForm());
+  const int k = int(server.messages().size());
+  ASSERT_GE(k, 50);
+  ASSERT_LT(k, n);
+  // Every request that went was answered and taken; those entries, and only they,
+  // are marked.
+  EXPECT_EQ(int(sends().size()), k);
+  for (int i = 1; i <= n; ++i) ASSERT_EQ(s->Recipients.entry(i).Mark, i <= k ? "x" : " ") << i;
+  EXPECT_EQ(s->Recipients.Excluded, k);
+  ASSERT_FALSE(host.shown.isEmpty());
+  const QString said = host.shown[0];
+  EXPECT_TRUE(said.startsWith(QStringLiteral("단체발송을 중단하였습니다 ( %1 )").arg(k))) << said.toStdString();
+  EXPECT_TRUE(said.contains(QStringLiteral("%1개의 자료가 전송되었습니다").arg(k))) << said.toStdString();
+  EXPECT_TRUE(said.contains(QStringLiteral("사용자가 작업을 중단시켰습니다."))) << said.toStdString();
+  // Sent again: only the rest, from the first entry not sent.
+  host.stopAt = nullptr;
+  host.shown.clear();
+  server.clearRecords();
+  s->SendFromForm(groupForm());
+  const auto rest = server.messages();
+  ASSERT_EQ(int(rest.size()), n - k);
+  EXPECT_EQ(rest.front().to, s->Recipients.entry(k + 1).Phone);
+  EXPECT_EQ(rest.back().to, s->Recipients.entry(n).Phone);
+  ASSERT_FALSE(host.shown.isEmpty());
+  EXPECT_TRUE(host.shown[0].startsWith(QStringLiteral("단체발송을 완료하였습니다 ( %1 )").arg(n - k)))
+      << host.shown[0].toStdString();
+}
+
 TEST_F(MSoftServiceTest, GroupBalanceCheckWithWholeNumbersAndUnknownPrices) {
   auto s = loggedIn();
   s->Recipients = numbers(3);
