@@ -44,6 +44,7 @@ class CursorImpl {
     fd = ::open(t.path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) fd = ::open(t.path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw Error(Error::Kind::Io, "테이블 파일을 열 수 없습니다: " + t.path);
+    ofd::remember(fd);  // locked at every change
     timeout = t.lockTimeout;
     rec.assign(std::size_t(t.recLen), ' ');
     cur = rec.data();

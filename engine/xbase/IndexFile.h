@@ -167,7 +167,9 @@ class IndexFile {
   void keepDirect(std::uint32_t no, unsigned char* bytes);
   unsigned char* writablePage(std::uint32_t no);  // cached copy to change, then putPage
   void putPage(std::uint32_t no);  // changed: written at endWrite
-  void writeDirtyPages();
+  // The changed pages (and the journal page) in the order of the file, pages that
+  // follow one another in one write.
+  void writeDirtyPages(bool withJournal);
   std::uint32_t newPage(int tag, unsigned char type);
   int leafCapacity(int tag) const;
   int innerCapacity(int tag) const;
@@ -178,7 +180,9 @@ class IndexFile {
                    const unsigned char* sep, std::uint32_t child);
   void writeHeader();
 
-  void writeJournal(std::uint64_t gen);
+  // Enters the changes noted by journal() into the journal page, at generation gen;
+  // false when there were none.
+  bool fillJournal(std::uint64_t gen);
 
   int fd_ = -1;
   bool writable_ = false;
@@ -204,7 +208,7 @@ class IndexFile {
   bool writing_ = false;
   bool current_ = false;              // see assumeCurrent()
   std::uint64_t writeFrom_ = 0;        // the generation the write under way started from
-  std::vector<std::uint64_t> journalGens_;  // generation of each journal entry...
+  std::vector<unsigned char> journalPage_;  // the journal page...
   std::uint64_t journalKeptAt_ = 0;         // ... as of this generation
   bool journalKept_ = false;                // ... read whole from the file since then
   std::vector<std::uint32_t> dirty_;  // pages changed by the write under way

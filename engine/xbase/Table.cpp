@@ -168,6 +168,7 @@ void TableImpl::openFiles(const std::string& p, OpenMode m, int waitMs) {
     throw Error(Error::Kind::Io, "테이블 파일을 열 수 없습니다: " + baseName(p));
   }
   if (!writable) readOnlyReason = "테이블 파일에 쓸 권한이 없습니다: " + baseName(p);
+  ofd::remember(fd);
 
   const bool exclusive = m == OpenMode::Exclusive;
   // Holding a table alone is for changing it: a file we may not write cannot be.
