@@ -571,10 +571,11 @@ class CursorImpl {
     std::vector<unsigned char> updated = rec;
     {
       FileLockGuard lock(fd, msLeft(*postDeadline));
-      t.syncIndexLocked();
+      t.syncIndexLocked(false);
       // A record this cursor appended and has held since is still the blank it wrote.
       std::vector<unsigned char> old(std::size_t(t.recLen), ' ');
-      if (!(own && appended.count(r))) t.readRecord(r, old.data());
+      const bool fresh = own && appended.count(r);
+      if (!fresh) t.readRecord(r, old.data());
       for (auto& [fi, text] : memos) {
         if (!t.memoProblem.empty()) throw Error(Error::Kind::General, t.memoProblem);
         std::uint32_t block = t.memo.write(text);
@@ -597,13 +598,17 @@ class CursorImpl {
           t.makeEntry(int(k), updated.data(), r, entries.data() + at + ew);
           at += 2 * ew;
         }
+        const std::uint64_t before = ix.generation();
         t.beginIndexWrite();
         for (std::size_t k = 0, at = 0; k < t.keys.size(); ++k) {
           const std::size_t ew = std::size_t(ix.entryWidth(int(k)));
           const unsigned char* a = entries.data() + at;
           const unsigned char* b = a + ew;
           at += 2 * ew;
-          if (std::memcmp(a, b, ew) == 0) continue;
+          if (std::memcmp(a, b, ew) == 0) {
+            if (fresh) ix.insert(int(k), b);  // a pending append's blank key (see append)
+            continue;
+          }
           ix.erase(int(k), a);
           ix.insert(int(k), b);
         }
@@ -612,6 +617,7 @@ class CursorImpl {
         ix.removePending(r);  // an append is complete once posted
         ix.journal(r);
         ix.endWrite(ix.indexedCount());
+        if (t.countGeneration == before) t.countGeneration = ix.generation();  // the count stays
       } else {
         t.writeRecord(r, updated.data(), false);
       }
@@ -645,15 +651,21 @@ class CursorImpl {
       if (t.index) {
         IndexFile& ix = *t.index;
         t.beginIndexWrite();
-        std::vector<unsigned char> e(kMaxKeyWidth + 4);
-        for (std::size_t k = 0; k < t.keys.size(); ++k) {
-          t.makeEntry(int(k), blank.data(), n, e.data());
-          ix.insert(int(k), e.data());
+        // A blank record listed as pending gets its keys when it is posted (or let go,
+        // or settled after its appender died): no key pages are written twice. One
+        // that does not fit on the list gets its blank keys now.
+        if (ix.state().pending.size() >= IndexFile::kMaxPending) {
+          std::vector<unsigned char> e(kMaxKeyWidth + 4);
+          for (std::size_t k = 0; k < t.keys.size(); ++k) {
+            t.makeEntry(int(k), blank.data(), n, e.data());
+            ix.insert(int(k), e.data());
+          }
         }
         if (t.blankCheck == 0) t.blankCheck = recordCheck(blank.data(), blank.size());  // the same for every append
         ix.noteAppended(n, t.blankCheck);
         ix.addPending(n);
         ix.endWrite(n);
+        t.countGeneration = ix.generation();  // the count we wrote
       }
       ++t.localGen;
       gotLock = ofd::tryLock(fd, kRecordLockBase + n, 1, ofd::LockType::Write);

@@ -9,8 +9,10 @@
 // by memcmp and are unique) chained both ways; inner pages hold the first entry of
 // each child and its page number.
 //
-// Every record has an entry in every tag (deleted ones too); readers check the
-// record behind an entry, so an entry that no longer matches its record is skipped.
+// Every record has an entry in every tag (deleted ones too), but for the blank record
+// of a pending append (below), which gets its entries when it is posted, let go, or
+// marked deleted after its appender died; readers check the record behind an entry,
+// so an entry that no longer matches its record is skipped.
 //
 // The header also ties the index to its table's records: a check of record 1 and
 // of the last record it covers (an index copied from another table of the same

@@ -77,7 +77,9 @@
 // listed in warnings().
 //
 // Appends. append() gives the next record number at once and writes a blank record
-// that other processes see, locked, until it is posted. An appender that dies
+// that other processes see, locked, until it is posted: it counts, and go() and
+// record order reach it; it enters the index order with its keys when posted (or let
+// go blank; see IndexFile.h for the pending appends). An appender that dies
 // before its post leaves that record blank; the next process that writes (or opens
 // the table) marks it deleted, so that it is hidden like any deleted record (it
 // still counts in recordCount()). A record appended and let go without a post stays
