@@ -46,7 +46,8 @@ void put64(unsigned char* p, std::uint64_t v) { put32(p, std::uint32_t(v)); put3
 // memcmp's order of two keys, the first eight bytes compared as one number: most
 // steps of a search through a page end there.
 inline int compareKeys(const unsigned char* a, const unsigned char* b, std::size_t n) {
-  if (n >= 8) {
+  // Word by word: keys of neighbouring entries often share their first eight bytes.
+  for (; n >= 8; a += 8, b += 8, n -= 8) {
     std::uint64_t x, y;
     std::memcpy(&x, a, 8);
     std::memcpy(&y, b, 8);
@@ -57,7 +58,6 @@ inline int compareKeys(const unsigned char* a, const unsigned char* b, std::size
       }
       return x < y ? -1 : 1;
     }
-    return n == 8 ? 0 : std::memcmp(a + 8, b + 8, n - 8);
   }
   return n == 0 ? 0 : std::memcmp(a, b, n);
 }

@@ -40,6 +40,7 @@
 // rebuilt. A rebuilt file is synced before its header says it is complete.
 
 #include "engine/xbase/Error.h"
+#include "engine/xbase/PageMemory.h"
 
 #include <array>
 #include <cstdint>
@@ -62,6 +63,7 @@ struct TagInfo {
 class IndexFile {
  public:
   static constexpr std::uint32_t kPage = 4096;
+  static_assert(kPage == pagememory::kBlock);
   static constexpr std::size_t kMaxTags = 16;
   static constexpr std::size_t kMaxExpression = 200;
   static constexpr std::size_t kMaxTagName = 15;
@@ -160,7 +162,7 @@ class IndexFile {
 
  private:
   struct Page {
-    std::vector<unsigned char> bytes;
+    std::vector<unsigned char, pagememory::Allocator<unsigned char>> bytes;  // kPage of them
   };
   // Pages kept in memory (32 MB): every page of a tag over a million records.
   static constexpr std::size_t kKeptPages = 8192;
@@ -204,7 +206,7 @@ class IndexFile {
   std::vector<unsigned char*> direct_;  // the bytes of each cached page, by page number
   std::array<std::uint32_t, 8> recent_{};  // the pages last handed out: never evicted
   std::size_t recentAt_ = 0;
-  std::vector<std::vector<unsigned char>> spare_;  // memory of pages given up
+  std::vector<std::vector<unsigned char, pagememory::Allocator<unsigned char>>> spare_;  // memory of pages given up
   std::uint32_t lastNo_ = 0;  // the page last handed out, and where it is
   const unsigned char* lastPage_ = nullptr;
   bool writing_ = false;
