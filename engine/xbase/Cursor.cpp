@@ -188,8 +188,8 @@ class CursorImpl {
     entry.clear();
   }
 
-  void postIfDirty() {
-    if (dirty || !memos.empty()) post();
+  void postIfDirty(bool thenUnlock = false) {
+    if (dirty || !memos.empty()) post(thenUnlock);
   }
 
   // ---- record order ---------------------------------------------------------------
@@ -536,7 +536,23 @@ class CursorImpl {
     locks.insert(recno);
     return true;
   }
+  // A post that unlockAll() follows at once keeps the file lock (normal commit: no
+  // sync waits under it), so that both are let go of in one request.
+  bool fileLockKept = false;
+  void dropKeptFileLock() {
+    if (!fileLockKept) return;
+    fileLockKept = false;
+    ofd::unlock(fd, kFileLockByte, 1);
+  }
   void unlockAll() {
+    if (fileLockKept && appended.empty() && locks.size() == 1) {
+      fileLockKept = false;
+      const std::uint32_t r = *locks.begin();
+      locks.clear();
+      ofd::unlockPair(fd, kFileLockByte, kRecordLockBase + r);
+      return;
+    }
+    dropKeptFileLock();
     releaseAppends();
     for (std::uint32_t r : locks) ofd::unlock(fd, kRecordLockBase + r, 1);
     locks.clear();
@@ -555,7 +571,7 @@ class CursorImpl {
     t.clearPending(fd, timeout, held);
   }
 
-  void post() {
+  void post(bool thenUnlock = false) {
     if (!dirty && memos.empty()) return;
     requireRecord();
     t.requireWritable();
@@ -622,6 +638,10 @@ class CursorImpl {
         t.writeRecord(r, updated.data(), false);
       }
       ++t.localGen;
+      if (thenUnlock && own && t.commit == CommitLevel::Normal) {
+        lock.keep();
+        fileLockKept = true;
+      }
     }
     if (appended.erase(r)) t.dropAppend(r);
     if (t.commit == CommitLevel::Full) t.syncCommitted();
@@ -891,7 +911,12 @@ std::string Cursor::recordBytes() const {
 void Cursor::lockRecord() { impl_->lockRecord(); }
 bool Cursor::tryLockRecord() { return impl_->tryLockRecord(); }
 void Cursor::unlockRecord() {
-  impl_->postIfDirty();
+  try {
+    impl_->postIfDirty(true);
+  } catch (...) {
+    impl_->dropKeptFileLock();
+    throw;
+  }
   impl_->unlockAll();
 }
 bool Cursor::locked() const { return !impl_->atEof && impl_->locks.count(impl_->recno) > 0; }

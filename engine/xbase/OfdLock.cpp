@@ -220,4 +220,23 @@ void unlock(int fd, std::int64_t offset, std::int64_t length) {
   request(fd, offset, length, F_UNLCK);
 }
 
+void unlockPair(int fd, std::int64_t a, std::int64_t b) {
+  const std::int64_t from = std::min(a, b), to = std::max(a, b) + 1;
+  bool alone = true;
+  {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> guard(r.mutex);
+    for (const Held& h : r.held)
+      if (h.fd == fd && overlaps(h, from, to - from) &&
+          !((h.offset == a || h.offset == b) && h.length == 1))
+        alone = false;
+  }
+  if (alone) {
+    request(fd, from, to - from, F_UNLCK);
+    return;
+  }
+  unlock(fd, a, 1);
+  unlock(fd, b, 1);
+}
+
 }  // namespace xbase::ofd

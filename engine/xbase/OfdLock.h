@@ -19,6 +19,9 @@ bool tryLock(int fd, std::int64_t offset, std::int64_t length, LockType type);
 // Waits up to timeoutMs (polling), then throws Error(Kind::Locked, kLockFailureMessage).
 void lock(int fd, std::int64_t offset, std::int64_t length, LockType type, int timeoutMs);
 void unlock(int fd, std::int64_t offset, std::int64_t length);
+// Lets go of the one-byte locks at a and b of this descriptor: in one request when
+// it holds no other lock between them, else one each.
+void unlockPair(int fd, std::int64_t a, std::int64_t b);
 // A descriptor about to be closed: its locks go with it (and what remember() kept).
 void forget(int fd);
 // Keeps the identity of the file behind a descriptor that will lock often (a table's

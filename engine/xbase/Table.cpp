@@ -92,6 +92,7 @@ FileLockGuard::FileLockGuard(int fd, int timeoutMs) : fd_(fd) {
   ofd::lock(fd, kFileLockByte, 1, ofd::LockType::Write, timeoutMs);
 }
 FileLockGuard::~FileLockGuard() {
+  if (fd_ < 0) return;  // kept
   try {
     ofd::unlock(fd_, kFileLockByte, 1);
   } catch (...) {

@@ -154,6 +154,8 @@ class FileLockGuard {
   ~FileLockGuard();
   FileLockGuard(const FileLockGuard&) = delete;
   FileLockGuard& operator=(const FileLockGuard&) = delete;
+  // The lock stays taken: the caller lets go of it.
+  void keep() { fd_ = -1; }
 
  private:
   int fd_;

@@ -72,5 +72,40 @@ TEST(OfdLock, ADescriptorNumberUsedAgainForAnotherFileLocksThatFile) {
   ::close(other);
 }
 
+TEST(OfdLock, APairLetGoOfTogetherKeepsEveryOtherLockOfTheDescriptor) {
+  TempFolder dir;
+  const std::string path = dir.file("A.DBF");
+  const int fd = openFile(path), other = openFile(path);
+  ASSERT_GE(fd, 0);
+  ASSERT_GE(other, 0);
+  ofd::remember(fd);
+  ofd::remember(other);
+  const std::int64_t a = 100, between = 150, b = 200;
+  struct Case {
+    bool holdBetween;
+  } cases[] = {{false}, {true}};
+  for (const Case& k : cases) {
+    ASSERT_TRUE(ofd::tryLock(fd, a, 1, ofd::LockType::Write));
+    ASSERT_TRUE(ofd::tryLock(fd, b, 1, ofd::LockType::Write));
+    if (k.holdBetween) ASSERT_TRUE(ofd::tryLock(fd, between, 1, ofd::LockType::Write));
+    ofd::unlockPair(fd, a, b);
+    EXPECT_TRUE(ofd::wouldLock(other, a, 1, ofd::LockType::Write));
+    EXPECT_TRUE(ofd::wouldLock(other, b, 1, ofd::LockType::Write));
+    EXPECT_EQ(ofd::wouldLock(other, between, 1, ofd::LockType::Write), !k.holdBetween) << k.holdBetween;
+    // The kernel agrees: a child process sees the same.
+    const int seen = test::inChild([&] {
+      const int own = openFile(path);
+      return (ofd::tryLock(own, a, 1, ofd::LockType::Write) ? 1 : 0) + (ofd::tryLock(own, b, 1, ofd::LockType::Write) ? 2 : 0) +
+             (ofd::tryLock(own, between, 1, ofd::LockType::Write) ? 4 : 0);
+    });
+    EXPECT_EQ(seen, k.holdBetween ? 3 : 7);
+    ofd::unlock(fd, between, 1);
+  }
+  ofd::forget(fd);
+  ofd::forget(other);
+  ::close(fd);
+  ::close(other);
+}
+
 }  // namespace
 }  // namespace xbase

@@ -2,7 +2,10 @@
 // every tag by whichever way the append ends (posted, let go, its appender gone, or
 // more appends under way than the index lists).
 
+#include "engine/xbase/OfdLock.h"
 #include "tests/engine/xbase/XbaseTestSupport.h"
+
+#include <fcntl.h>
 
 #include <algorithm>
 #include <memory>
@@ -158,6 +161,42 @@ TEST(PendingAppend, MoreAppendsUnderWayThanTheIndexListsAllEndInEveryTag) {
     if (i % 3 != 0) {
       EXPECT_EQ(c.recno(), std::uint32_t(i + 1));
     }
+  }
+}
+
+// Whether another process could take the file lock and these record locks now.
+int freeInChild(const std::string& path, const std::vector<std::uint32_t>& records) {
+  return test::inChild([&] {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    int taken = ofd::tryLock(fd, kFileLockByte, 1, ofd::LockType::Write) ? 1 : 0;
+    for (std::uint32_t r : records) taken += ofd::tryLock(fd, kRecordLockBase + r, 1, ofd::LockType::Write) ? 1 : 0;
+    return taken;
+  });
+}
+
+TEST(PendingAppend, UnlockAfterAPostLetsGoOfTheFileLockAndEveryRecordLock) {
+  TempFolder dir;
+  auto t = kindTable(dir);
+  const std::string path = dir.file("P.DBF");
+  for (CommitLevel level : {CommitLevel::Normal, CommitLevel::Full}) {
+    t->setCommitLevel(level);
+    Cursor c(t);
+    c.append();
+    c.setString("CODE", "one");
+    c.unlockRecord();  // posted and let go
+    const std::uint32_t first = c.recno();
+    EXPECT_EQ(freeInChild(path, {first}), 2);
+    // Two records held: both go, and the file lock.
+    c.append();
+    c.setString("CODE", "two");
+    c.post();
+    const std::uint32_t second = c.recno();
+    c.go(first);
+    c.lockRecord();
+    c.setString("KIND", "K");
+    EXPECT_EQ(freeInChild(path, {first, second}), 1);  // the file lock only
+    c.unlockRecord();
+    EXPECT_EQ(freeInChild(path, {first, second}), 3);
   }
 }
 
