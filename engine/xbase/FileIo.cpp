@@ -66,6 +66,7 @@ void writeAll(int fd, const void* data, std::size_t size, off_t at, const char* 
       if (errno == EINTR) continue;
       throw Error(Error::Kind::Io, std::string(subject) + "에 쓸 수 없습니다: " + std::strerror(errno));
     }
+    if (n == 0) throw Error(Error::Kind::Io, std::string(subject) + "에 쓸 수 없습니다: " + reason(ENOSPC) + ".");
     p += n; size -= std::size_t(n); at += n;
   }
 }
@@ -88,6 +89,7 @@ void writeAllv(int fd, const iovec* parts, int count, off_t at, const char* subj
       if (errno == EINTR) continue;
       throw Error(Error::Kind::Io, std::string(subject) + "에 쓸 수 없습니다: " + std::strerror(errno));
     }
+    if (done == 0) throw Error(Error::Kind::Io, std::string(subject) + "에 쓸 수 없습니다: " + reason(ENOSPC) + ".");
     at += done;
     // Past the parts written whole, into the one written in part.
     while (first < left.size() && std::size_t(done) >= left[first].iov_len) {
