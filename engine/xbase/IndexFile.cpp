@@ -352,8 +352,7 @@ void IndexFile::evict() {
 }
 
 unsigned char* IndexFile::writablePage(std::uint32_t no) {
-  page(no);
-  return cache_[no].bytes.data();
+  return const_cast<unsigned char*>(page(no));  // the cached copy's own bytes
 }
 
 void IndexFile::putPage(std::uint32_t no) {

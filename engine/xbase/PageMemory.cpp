@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <vector>
 
@@ -20,9 +21,15 @@ struct Pool {
   std::mutex mutex;
   std::vector<unsigned char*> free;
 };
+// Never destroyed: pages may be given back while the program ends. Held across a
+// fork, so that the child never finds it locked by a thread it does not have.
 Pool& pool() {
-  static Pool* p = new Pool;  // never destroyed: pages may be given back while the program ends
-  return *p;
+  static Pool* made = [] {
+    auto* p = new Pool;
+    pthread_atfork([] { pool().mutex.lock(); }, [] { pool().mutex.unlock(); }, [] { pool().mutex.unlock(); });
+    return p;
+  }();
+  return *made;
 }
 
 // A chunk aligned to its size (so that it can be one huge page), in blocks.
