@@ -127,7 +127,9 @@ class IndexFile {
 
   // Writing, under the table's file lock, between beginWrite and endWrite. With
   // durable, the header's "unsynced" mark is set and synced first (when it is not
-  // set yet). Changed pages are written at endWrite, before the header.
+  // set yet). Changed pages are written at endWrite, before the header, in the order
+  // of the file: pages that follow one another (the journal page among them) in one
+  // write. The journal page is kept in memory while no other process writes.
   void beginWrite(bool durable = false);
   // The caller holds the file lock and has just checked the generation against the
   // file: the next beginWrite need not read it again.
