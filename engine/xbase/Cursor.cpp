@@ -290,7 +290,9 @@ class CursorImpl {
     if (!walkOk || unique()) return false;
     IndexFile& ix = *t.index;
     if (ix.generation() != walkGen || t.localGen != walkLocalGen) return false;
-    if (Clock::now() - walkTime >= kReadAheadLife) return false;
+    // Held alone, the index changes only through this process (its local changes are
+    // checked above): a walk stays fresh however long it takes.
+    if (t.mode != OpenMode::Exclusive && Clock::now() - walkTime >= kReadAheadLife) return false;
     try {
       if (std::memcmp(ix.entry(tag(), walkPos), entry.data(), entry.size()) != 0) return false;
       walkOk = false;
@@ -347,7 +349,7 @@ class CursorImpl {
       t.syncIndex(fd, timeout);  // may move to a new index file
       IndexFile& ix = *t.index;
       walkOk = false;
-      walkTime = Clock::now();
+      if (t.mode != OpenMode::Exclusive) walkTime = Clock::now();
       const std::uint64_t g = ix.generation();
       try {
         // Pages kept from earlier walks belong to this generation; a page read now
