@@ -44,6 +44,7 @@ class CursorImpl {
     fd = ::open(t.path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) fd = ::open(t.path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw Error(Error::Kind::Io, "테이블 파일을 열 수 없습니다: " + t.path);
+    ofd::remember(fd);  // locked at every change
     timeout = t.lockTimeout;
     rec.assign(std::size_t(t.recLen), ' ');
     cur = rec.data();
@@ -187,8 +188,8 @@ class CursorImpl {
     entry.clear();
   }
 
-  void postIfDirty() {
-    if (dirty || !memos.empty()) post();
+  void postIfDirty(bool thenUnlock = false) {
+    if (dirty || !memos.empty()) post(thenUnlock);
   }
 
   // ---- record order ---------------------------------------------------------------
@@ -289,7 +290,9 @@ class CursorImpl {
     if (!walkOk || unique()) return false;
     IndexFile& ix = *t.index;
     if (ix.generation() != walkGen || t.localGen != walkLocalGen) return false;
-    if (Clock::now() - walkTime >= kReadAheadLife) return false;
+    // Held alone, the index changes only through this process (its local changes are
+    // checked above): a walk stays fresh however long it takes.
+    if (t.mode != OpenMode::Exclusive && Clock::now() - walkTime >= kReadAheadLife) return false;
     try {
       if (std::memcmp(ix.entry(tag(), walkPos), entry.data(), entry.size()) != 0) return false;
       walkOk = false;
@@ -346,7 +349,7 @@ class CursorImpl {
       t.syncIndex(fd, timeout);  // may move to a new index file
       IndexFile& ix = *t.index;
       walkOk = false;
-      walkTime = Clock::now();
+      if (t.mode != OpenMode::Exclusive) walkTime = Clock::now();
       const std::uint64_t g = ix.generation();
       try {
         // Pages kept from earlier walks belong to this generation; a page read now
@@ -535,7 +538,23 @@ class CursorImpl {
     locks.insert(recno);
     return true;
   }
+  // A post that unlockAll() follows at once keeps the file lock (normal commit: no
+  // sync waits under it), so that both are let go of in one request.
+  bool fileLockKept = false;
+  void dropKeptFileLock() {
+    if (!fileLockKept) return;
+    fileLockKept = false;
+    ofd::unlock(fd, kFileLockByte, 1);
+  }
   void unlockAll() {
+    if (fileLockKept && appended.empty() && locks.size() == 1) {
+      fileLockKept = false;
+      const std::uint32_t r = *locks.begin();
+      locks.clear();
+      ofd::unlockPair(fd, kFileLockByte, kRecordLockBase + r);
+      return;
+    }
+    dropKeptFileLock();
     releaseAppends();
     for (std::uint32_t r : locks) ofd::unlock(fd, kRecordLockBase + r, 1);
     locks.clear();
@@ -554,7 +573,7 @@ class CursorImpl {
     t.clearPending(fd, timeout, held);
   }
 
-  void post() {
+  void post(bool thenUnlock = false) {
     if (!dirty && memos.empty()) return;
     requireRecord();
     t.requireWritable();
@@ -570,10 +589,11 @@ class CursorImpl {
     std::vector<unsigned char> updated = rec;
     {
       FileLockGuard lock(fd, msLeft(*postDeadline));
-      t.syncIndexLocked();
+      t.syncIndexLocked(false);
       // A record this cursor appended and has held since is still the blank it wrote.
       std::vector<unsigned char> old(std::size_t(t.recLen), ' ');
-      if (!(own && appended.count(r))) t.readRecord(r, old.data());
+      const bool fresh = own && appended.count(r);
+      if (!fresh) t.readRecord(r, old.data());
       for (auto& [fi, text] : memos) {
         if (!t.memoProblem.empty()) throw Error(Error::Kind::General, t.memoProblem);
         std::uint32_t block = t.memo.write(text);
@@ -596,13 +616,17 @@ class CursorImpl {
           t.makeEntry(int(k), updated.data(), r, entries.data() + at + ew);
           at += 2 * ew;
         }
+        const std::uint64_t before = ix.generation();
         t.beginIndexWrite();
         for (std::size_t k = 0, at = 0; k < t.keys.size(); ++k) {
           const std::size_t ew = std::size_t(ix.entryWidth(int(k)));
           const unsigned char* a = entries.data() + at;
           const unsigned char* b = a + ew;
           at += 2 * ew;
-          if (std::memcmp(a, b, ew) == 0) continue;
+          if (std::memcmp(a, b, ew) == 0) {
+            if (fresh) ix.insert(int(k), b);  // a pending append's blank key (see append)
+            continue;
+          }
           ix.erase(int(k), a);
           ix.insert(int(k), b);
         }
@@ -611,10 +635,15 @@ class CursorImpl {
         ix.removePending(r);  // an append is complete once posted
         ix.journal(r);
         ix.endWrite(ix.indexedCount());
+        if (t.countGeneration == before) t.countGeneration = ix.generation();  // the count stays
       } else {
         t.writeRecord(r, updated.data(), false);
       }
       ++t.localGen;
+      if (thenUnlock && own && t.commit == CommitLevel::Normal) {
+        lock.keep();
+        fileLockKept = true;
+      }
     }
     if (appended.erase(r)) t.dropAppend(r);
     if (t.commit == CommitLevel::Full) t.syncCommitted();
@@ -644,15 +673,21 @@ class CursorImpl {
       if (t.index) {
         IndexFile& ix = *t.index;
         t.beginIndexWrite();
-        std::vector<unsigned char> e(kMaxKeyWidth + 4);
-        for (std::size_t k = 0; k < t.keys.size(); ++k) {
-          t.makeEntry(int(k), blank.data(), n, e.data());
-          ix.insert(int(k), e.data());
+        // A blank record listed as pending gets its keys when it is posted (or let go,
+        // or settled after its appender died): no key pages are written twice. One
+        // that does not fit on the list gets its blank keys now.
+        if (ix.state().pending.size() >= IndexFile::kMaxPending) {
+          std::vector<unsigned char> e(kMaxKeyWidth + 4);
+          for (std::size_t k = 0; k < t.keys.size(); ++k) {
+            t.makeEntry(int(k), blank.data(), n, e.data());
+            ix.insert(int(k), e.data());
+          }
         }
         if (t.blankCheck == 0) t.blankCheck = recordCheck(blank.data(), blank.size());  // the same for every append
         ix.noteAppended(n, t.blankCheck);
         ix.addPending(n);
         ix.endWrite(n);
+        t.countGeneration = ix.generation();  // the count we wrote
       }
       ++t.localGen;
       gotLock = ofd::tryLock(fd, kRecordLockBase + n, 1, ofd::LockType::Write);
@@ -878,7 +913,12 @@ std::string Cursor::recordBytes() const {
 void Cursor::lockRecord() { impl_->lockRecord(); }
 bool Cursor::tryLockRecord() { return impl_->tryLockRecord(); }
 void Cursor::unlockRecord() {
-  impl_->postIfDirty();
+  try {
+    impl_->postIfDirty(true);
+  } catch (...) {
+    impl_->dropKeptFileLock();
+    throw;
+  }
   impl_->unlockAll();
 }
 bool Cursor::locked() const { return !impl_->atEof && impl_->locks.count(impl_->recno) > 0; }

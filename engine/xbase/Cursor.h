@@ -152,8 +152,8 @@ class Cursor {
   bool modified() const;
   void cancel();  // drops pending changes
   // Appends a blank record and positions on it, holding its lock. The record counts
-  // at once (other processes see a blank, locked record until it is posted; see
-  // Table.h for an appender that dies first).
+  // at once (other processes see a blank, locked record until it is posted, in index
+  // order once posted; see Table.h for an appender that dies first).
   void append();
   void post();
   void commit();  // post(), then flush to disk under CommitLevel::Full

@@ -3,9 +3,13 @@
 #include "engine/xbase/Error.h"
 #include "engine/xbase/IoCounters.h"
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cerrno>
 #include <cstring>
+#include <sys/uio.h>
+#include <vector>
 #include <unistd.h>
 
 namespace xbase {
@@ -62,7 +66,40 @@ void writeAll(int fd, const void* data, std::size_t size, off_t at, const char* 
       if (errno == EINTR) continue;
       throw Error(Error::Kind::Io, std::string(subject) + "에 쓸 수 없습니다: " + std::strerror(errno));
     }
+    if (n == 0) throw Error(Error::Kind::Io, std::string(subject) + "에 쓸 수 없습니다: " + reason(ENOSPC) + ".");
     p += n; size -= std::size_t(n); at += n;
+  }
+}
+
+void writeAllv(int fd, const iovec* parts, int count, off_t at, const char* subject) {
+  std::size_t total = 0;
+  for (int i = 0; i < count; ++i) total += parts[i].iov_len;
+  if (count <= IOV_MAX) {  // the usual case: all of it at once
+    const ssize_t done = pwritev(fd, parts, count, at);
+    if (done >= 0 && std::size_t(done) == total) return;
+  }
+  // Written in part (or not at all): on from what the file holds now. The bytes
+  // written already are written again, which changes nothing.
+  std::vector<iovec> left(parts, parts + count);
+  std::size_t first = 0;
+  while (first < left.size()) {
+    const int n = int(std::min<std::size_t>(left.size() - first, IOV_MAX));
+    ssize_t done = pwritev(fd, left.data() + first, n, at);
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      throw Error(Error::Kind::Io, std::string(subject) + "에 쓸 수 없습니다: " + std::strerror(errno));
+    }
+    if (done == 0) throw Error(Error::Kind::Io, std::string(subject) + "에 쓸 수 없습니다: " + reason(ENOSPC) + ".");
+    at += done;
+    // Past the parts written whole, into the one written in part.
+    while (first < left.size() && std::size_t(done) >= left[first].iov_len) {
+      done -= ssize_t(left[first].iov_len);
+      ++first;
+    }
+    if (first < left.size() && done > 0) {
+      left[first].iov_base = static_cast<char*>(left[first].iov_base) + done;
+      left[first].iov_len -= std::size_t(done);
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <sys/types.h>
+#include <sys/uio.h>
 
 namespace xbase::fileio {
 
@@ -12,6 +13,10 @@ namespace xbase::fileio {
 // Throws Error(Kind::Io, "<subject>에 쓸 수 없습니다: <reason>") on failure;
 // `subject` names the file kind the user sees ("테이블 파일", "인덱스 파일", ...).
 void writeAll(int fd, const void* data, std::size_t size, off_t at, const char* subject);
+
+// Writes consecutive buffers as one stretch of the file from offset `at` (pwritev),
+// retrying short writes and EINTR; fails as writeAll does.
+void writeAllv(int fd, const iovec* parts, int count, off_t at, const char* subject);
 
 // The size of an open file in bytes, asked of the file itself (lseek to its end)
 // rather than of its attributes: a network client (the cifs client of a mounted

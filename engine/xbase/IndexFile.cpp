@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace xbase {
@@ -22,6 +23,7 @@ constexpr std::size_t kJournalAt = 4032;  // start (8), from (8), count (4)
 constexpr std::size_t kJournalEntry = 12;  // generation (8), record number (4)
 constexpr std::size_t kJournalHead = 16;   // of page 1
 constexpr unsigned char kJournalPage = 3;
+constexpr std::uint32_t kJournalPageNo = 1;
 constexpr std::size_t kDirStart = 64;
 constexpr std::size_t kDirEntry = 240;
 // Tag pages: type, 0, count (2), next leaf (4), previous leaf (4), tag (4), the
@@ -44,7 +46,8 @@ void put64(unsigned char* p, std::uint64_t v) { put32(p, std::uint32_t(v)); put3
 // memcmp's order of two keys, the first eight bytes compared as one number: most
 // steps of a search through a page end there.
 inline int compareKeys(const unsigned char* a, const unsigned char* b, std::size_t n) {
-  if (n >= 8) {
+  // Word by word: keys of neighbouring entries often share their first eight bytes.
+  for (; n >= 8; a += 8, b += 8, n -= 8) {
     std::uint64_t x, y;
     std::memcpy(&x, a, 8);
     std::memcpy(&y, b, 8);
@@ -55,7 +58,6 @@ inline int compareKeys(const unsigned char* a, const unsigned char* b, std::size
       }
       return x < y ? -1 : 1;
     }
-    return n == 8 ? 0 : std::memcmp(a + 8, b + 8, n - 8);
   }
   return n == 0 ? 0 : std::memcmp(a, b, n);
 }
@@ -350,8 +352,7 @@ void IndexFile::evict() {
 }
 
 unsigned char* IndexFile::writablePage(std::uint32_t no) {
-  page(no);
-  return cache_[no].bytes.data();
+  return const_cast<unsigned char*>(page(no));  // the cached copy's own bytes
 }
 
 void IndexFile::putPage(std::uint32_t no) {
@@ -360,11 +361,25 @@ void IndexFile::putPage(std::uint32_t no) {
   if (std::find(dirty_.begin(), dirty_.end(), no) == dirty_.end()) dirty_.push_back(no);
 }
 
-void IndexFile::writeDirtyPages() {
-  for (std::uint32_t no : dirty_) {
-    unsigned char* p = cache_[no].bytes.data();
-    sealPage(p, gen_);
-    pwriteAll(fd_, p, kPage, off_t(std::uint64_t(no) * kPage));
+void IndexFile::writeDirtyPages(bool withJournal) {
+  // In the order of the file, pages that follow one another in one write each (the
+  // journal page and the first pages of the tags often do).
+  std::vector<std::uint32_t>& nos = dirty_;
+  if (withJournal) nos.push_back(kJournalPageNo);
+  std::sort(nos.begin(), nos.end());
+  constexpr std::size_t kRun = 64;
+  iovec parts[kRun];
+  for (std::size_t i = 0; i < nos.size();) {
+    std::size_t n = 0;
+    for (; i + n < nos.size() && n < kRun && nos[i + n] == nos[i] + n; ++n) {
+      const std::uint32_t no = nos[i + n];
+      unsigned char* p = no == kJournalPageNo ? journalPage_.data() : cache_[no].bytes.data();
+      if (no != kJournalPageNo) sealPage(p, gen_);
+      parts[n].iov_base = p;
+      parts[n].iov_len = kPage;
+    }
+    fileio::writeAllv(fd_, parts, int(n), off_t(std::uint64_t(nos[i]) * kPage), "인덱스 파일");
+    i += n;
   }
   dirty_.clear();
 }
@@ -534,40 +549,42 @@ void IndexFile::journal(std::uint32_t recno) {
     journalPending_.push_back(recno);
 }
 
-void IndexFile::writeJournal(std::uint64_t gen) {
-  if (journalPending_.empty()) return;
-  // The generations of the entries, as the journal page holds them: kept from our
-  // own last write while nobody else wrote since, else read once.
+bool IndexFile::fillJournal(std::uint64_t gen) {
+  // The journal page as the file holds it: kept from our own last write while nobody
+  // else wrote since, else read once.
   if (journalKeptAt_ != writeFrom_) journalKept_ = false;  // another process wrote since
-  if (journalCount_ >= kJournalSize && !journalKept_) {
-    std::vector<unsigned char> p(kPage);
-    journalGens_.assign(kJournalSize, gen);  // unreadable: everything up to now may be missing
-    if (preadAll(fd_, p.data(), kPage, off_t(kPage)) && p[0] == kJournalPage)
-      for (std::size_t i = 0; i < kJournalSize; ++i) journalGens_[i] = get64(&p[kJournalHead + i * kJournalEntry]);
+  if (journalPending_.empty()) {
+    if (journalKept_) journalKeptAt_ = gen;  // this write leaves the page as it is
+    return false;
+  }
+  if (!journalKept_) {
+    journalPage_.assign(kPage, 0);
+    if (!preadAll(fd_, journalPage_.data(), kPage, off_t(kPage)) || journalPage_[0] != kJournalPage) {
+      // Unreadable: a new page, and everything up to now may be missing from it.
+      std::fill(journalPage_.begin(), journalPage_.end(), 0);
+      journalPage_[0] = kJournalPage;
+      journalFrom_ = std::max(journalFrom_, gen);
+    }
     journalKept_ = true;
   }
-  if (journalGens_.size() != kJournalSize) journalGens_.assign(kJournalSize, 0);
   for (std::uint32_t r : journalPending_) {
-    const std::size_t slot = journalCount_ % kJournalSize;
-    const off_t at = off_t(kPage + kJournalHead + slot * kJournalEntry);
+    unsigned char* e = &journalPage_[kJournalHead + (journalCount_ % kJournalSize) * kJournalEntry];
     // The entry given up: changes up to its generation may be missing from now on.
-    if (journalCount_ >= kJournalSize) journalFrom_ = std::max(journalFrom_, journalGens_[slot]);
-    journalGens_[slot] = gen;
-    unsigned char e[kJournalEntry];
+    if (journalCount_ >= kJournalSize) journalFrom_ = std::max(journalFrom_, get64(e));
     put64(e, gen);
     put32(e + 8, r);
-    pwriteAll(fd_, e, sizeof e, at);
     ++journalCount_;
   }
   journalPending_.clear();
   journalKeptAt_ = gen;
+  return true;
 }
 
 void IndexFile::endWrite(std::uint32_t indexedCount) {
-  writeDirtyPages();  // stamped with the odd generation of this write, before the header
+  const bool journalled = fillJournal((gen_ | 1) + 1);
+  writeDirtyPages(journalled);  // stamped with the odd generation of this write, before the header
   indexed_ = indexedCount;
   gen_ = (gen_ | 1) + 1;
-  writeJournal(gen_);
   writeHeader();
   writing_ = false;
 }

@@ -9,8 +9,10 @@
 // by memcmp and are unique) chained both ways; inner pages hold the first entry of
 // each child and its page number.
 //
-// Every record has an entry in every tag (deleted ones too); readers check the
-// record behind an entry, so an entry that no longer matches its record is skipped.
+// Every record has an entry in every tag (deleted ones too), but for the blank record
+// of a pending append (below), which gets its entries when it is posted, let go, or
+// marked deleted after its appender died; readers check the record behind an entry,
+// so an entry that no longer matches its record is skipped.
 //
 // The header also ties the index to its table's records: a check of record 1 and
 // of the last record it covers (an index copied from another table of the same
@@ -38,6 +40,7 @@
 // rebuilt. A rebuilt file is synced before its header says it is complete.
 
 #include "engine/xbase/Error.h"
+#include "engine/xbase/PageMemory.h"
 
 #include <array>
 #include <cstdint>
@@ -60,6 +63,7 @@ struct TagInfo {
 class IndexFile {
  public:
   static constexpr std::uint32_t kPage = 4096;
+  static_assert(kPage == pagememory::kBlock);
   static constexpr std::size_t kMaxTags = 16;
   static constexpr std::size_t kMaxExpression = 200;
   static constexpr std::size_t kMaxTagName = 15;
@@ -123,7 +127,9 @@ class IndexFile {
 
   // Writing, under the table's file lock, between beginWrite and endWrite. With
   // durable, the header's "unsynced" mark is set and synced first (when it is not
-  // set yet). Changed pages are written at endWrite, before the header.
+  // set yet). Changed pages are written at endWrite, before the header, in the order
+  // of the file: pages that follow one another (the journal page among them) in one
+  // write. The journal page is kept in memory while no other process writes.
   void beginWrite(bool durable = false);
   // The caller holds the file lock and has just checked the generation against the
   // file: the next beginWrite need not read it again.
@@ -158,7 +164,7 @@ class IndexFile {
 
  private:
   struct Page {
-    std::vector<unsigned char> bytes;
+    std::vector<unsigned char, pagememory::Allocator<unsigned char>> bytes;  // kPage of them
   };
   // Pages kept in memory (32 MB): every page of a tag over a million records.
   static constexpr std::size_t kKeptPages = 8192;
@@ -167,7 +173,9 @@ class IndexFile {
   void keepDirect(std::uint32_t no, unsigned char* bytes);
   unsigned char* writablePage(std::uint32_t no);  // cached copy to change, then putPage
   void putPage(std::uint32_t no);  // changed: written at endWrite
-  void writeDirtyPages();
+  // The changed pages (and the journal page) in the order of the file, pages that
+  // follow one another in one write.
+  void writeDirtyPages(bool withJournal);
   std::uint32_t newPage(int tag, unsigned char type);
   int leafCapacity(int tag) const;
   int innerCapacity(int tag) const;
@@ -178,7 +186,9 @@ class IndexFile {
                    const unsigned char* sep, std::uint32_t child);
   void writeHeader();
 
-  void writeJournal(std::uint64_t gen);
+  // Enters the changes noted by journal() into the journal page, at generation gen;
+  // false when there were none.
+  bool fillJournal(std::uint64_t gen);
 
   int fd_ = -1;
   bool writable_ = false;
@@ -198,13 +208,13 @@ class IndexFile {
   std::vector<unsigned char*> direct_;  // the bytes of each cached page, by page number
   std::array<std::uint32_t, 8> recent_{};  // the pages last handed out: never evicted
   std::size_t recentAt_ = 0;
-  std::vector<std::vector<unsigned char>> spare_;  // memory of pages given up
+  std::vector<std::vector<unsigned char, pagememory::Allocator<unsigned char>>> spare_;  // memory of pages given up
   std::uint32_t lastNo_ = 0;  // the page last handed out, and where it is
   const unsigned char* lastPage_ = nullptr;
   bool writing_ = false;
   bool current_ = false;              // see assumeCurrent()
   std::uint64_t writeFrom_ = 0;        // the generation the write under way started from
-  std::vector<std::uint64_t> journalGens_;  // generation of each journal entry...
+  std::vector<unsigned char> journalPage_;  // the journal page...
   std::uint64_t journalKeptAt_ = 0;         // ... as of this generation
   bool journalKept_ = false;                // ... read whole from the file since then
   std::vector<std::uint32_t> dirty_;  // pages changed by the write under way

@@ -49,9 +49,14 @@ struct Held {
   std::int64_t offset, length;
   bool write;
 };
+struct Known {
+  int fd;
+  FileId file;
+};
 struct Registry {
   std::mutex mutex;  // also held around each request: two threads never race past the check
   std::vector<Held> held;
+  std::vector<Known> known;  // descriptors handed to remember(), until forget()
 };
 // Never destroyed: tables closed while the program ends still find it. A forked
 // child starts with an empty one: what it inherited is shared with its parent, who
@@ -62,6 +67,7 @@ Registry& registry() {
     pthread_atfork([] { registry().mutex.lock(); }, [] { registry().mutex.unlock(); },
                    [] {
                      registry().held.clear();
+                     registry().known.clear();
                      registry().mutex.unlock();
                    });
     return made;
@@ -97,6 +103,17 @@ bool kernelRequest(int fd, std::int64_t offset, std::int64_t length, short type)
   }
 }
 
+// The file behind a descriptor: from its locks or remember(), else asked of the file.
+FileId fileOf(const Registry& r, int fd) {
+  for (const Held& h : r.held)
+    if (h.fd == fd) return h.file;
+  for (const Known& k : r.known)
+    if (k.fd == fd) return k.file;
+  struct stat st {};
+  if (fstat(fd, &st) != 0) throw Error(Error::Kind::Io, "잠금을 걸 수 없습니다: " + reasonOf(errno) + ".");
+  return FileId{st.st_dev, st.st_ino};
+}
+
 bool request(int fd, std::int64_t offset, std::int64_t length, short type) {
   Registry& r = registry();
   std::lock_guard<std::mutex> guard(r.mutex);
@@ -105,19 +122,7 @@ bool request(int fd, std::int64_t offset, std::int64_t length, short type) {
     dropHeld(held, fd, offset, length);
     return kernelRequest(fd, offset, length, type);
   }
-  FileId file;
-  bool known = false;
-  for (const Held& h : held)
-    if (h.fd == fd) {
-      file = h.file;
-      known = true;
-      break;
-    }
-  if (!known) {
-    struct stat st {};
-    if (fstat(fd, &st) != 0) throw Error(Error::Kind::Io, "잠금을 걸 수 없습니다: " + reasonOf(errno) + ".");
-    file = FileId{st.st_dev, st.st_ino};
-  }
+  const FileId file = fileOf(r, fd);
   const bool write = type == F_WRLCK;
   for (const Held& h : held)
     if (h.fd != fd && h.file == file && overlaps(h, offset, length) && (write || h.write)) return false;
@@ -132,9 +137,12 @@ bool heldHere(int fd, std::int64_t offset, std::int64_t length, LockType type) {
   Registry& r = registry();
   std::lock_guard<std::mutex> guard(r.mutex);
   const std::vector<Held>& held = r.held;
-  struct stat st {};
-  if (fstat(fd, &st) != 0) return false;
-  const FileId file{st.st_dev, st.st_ino};
+  FileId file;
+  try {
+    file = fileOf(r, fd);
+  } catch (const Error&) {
+    return false;
+  }
   for (const Held& h : held)
     if (h.fd != fd && h.file == file && overlaps(h, offset, length) && (type == LockType::Write || h.write))
       return true;
@@ -147,6 +155,21 @@ void forget(int fd) {
   std::lock_guard<std::mutex> guard(r.mutex);
   std::vector<Held>& held = r.held;
   held.erase(std::remove_if(held.begin(), held.end(), [&](const Held& h) { return h.fd == fd; }), held.end());
+  r.known.erase(std::remove_if(r.known.begin(), r.known.end(), [&](const Known& k) { return k.fd == fd; }),
+                r.known.end());
+}
+
+void remember(int fd) {
+  Registry& r = registry();
+  std::lock_guard<std::mutex> guard(r.mutex);
+  struct stat st {};
+  if (fd < 0 || fstat(fd, &st) != 0) return;  // asked at each lock instead
+  for (Known& k : r.known)
+    if (k.fd == fd) {
+      k.file = FileId{st.st_dev, st.st_ino};
+      return;
+    }
+  r.known.push_back(Known{fd, FileId{st.st_dev, st.st_ino}});
 }
 
 bool tryLock(int fd, std::int64_t offset, std::int64_t length, LockType type) {
@@ -195,6 +218,25 @@ bool wouldLock(int fd, std::int64_t offset, std::int64_t length, LockType type) 
 
 void unlock(int fd, std::int64_t offset, std::int64_t length) {
   request(fd, offset, length, F_UNLCK);
+}
+
+void unlockPair(int fd, std::int64_t a, std::int64_t b) {
+  const std::int64_t from = std::min(a, b), to = std::max(a, b) + 1;
+  bool alone = true;
+  {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> guard(r.mutex);
+    for (const Held& h : r.held)
+      if (h.fd == fd && overlaps(h, from, to - from) &&
+          !((h.offset == a || h.offset == b) && h.length == 1))
+        alone = false;
+  }
+  if (alone) {
+    request(fd, from, to - from, F_UNLCK);
+    return;
+  }
+  unlock(fd, a, 1);
+  unlock(fd, b, 1);
 }
 
 }  // namespace xbase::ofd

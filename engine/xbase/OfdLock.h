@@ -19,8 +19,15 @@ bool tryLock(int fd, std::int64_t offset, std::int64_t length, LockType type);
 // Waits up to timeoutMs (polling), then throws Error(Kind::Locked, kLockFailureMessage).
 void lock(int fd, std::int64_t offset, std::int64_t length, LockType type, int timeoutMs);
 void unlock(int fd, std::int64_t offset, std::int64_t length);
-// A descriptor about to be closed: its locks go with it.
+// Lets go of the one-byte locks at a and b of this descriptor: in one request when
+// it holds no other lock between them, else one each.
+void unlockPair(int fd, std::int64_t a, std::int64_t b);
+// A descriptor about to be closed: its locks go with it (and what remember() kept).
 void forget(int fd);
+// Keeps the identity of the file behind a descriptor that will lock often (a table's
+// or a cursor's own), so that its locks do not ask the file's attributes each time.
+// Such a descriptor must be handed to forget() before it closes.
+void remember(int fd);
 // Whether a lock of this type could be taken now: the lock is taken and released at
 // once. (F_OFD_GETLK is not asked: the cifs client of a mounted share answers it
 // "free" for a lock that another process holds through the same mount, while taking

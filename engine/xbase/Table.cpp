@@ -92,6 +92,7 @@ FileLockGuard::FileLockGuard(int fd, int timeoutMs) : fd_(fd) {
   ofd::lock(fd, kFileLockByte, 1, ofd::LockType::Write, timeoutMs);
 }
 FileLockGuard::~FileLockGuard() {
+  if (fd_ < 0) return;  // kept
   try {
     ofd::unlock(fd_, kFileLockByte, 1);
   } catch (...) {
@@ -168,6 +169,7 @@ void TableImpl::openFiles(const std::string& p, OpenMode m, int waitMs) {
     throw Error(Error::Kind::Io, "테이블 파일을 열 수 없습니다: " + baseName(p));
   }
   if (!writable) readOnlyReason = "테이블 파일에 쓸 권한이 없습니다: " + baseName(p);
+  ofd::remember(fd);
 
   const bool exclusive = m == OpenMode::Exclusive;
   // Holding a table alone is for changing it: a file we may not write cannot be.
@@ -622,20 +624,29 @@ void TableImpl::syncIndex(int lockFd, int timeoutMs, bool opening) {
   }
 }
 
-void TableImpl::syncIndexLocked() {
-  bringIndexUpToDate();
+void TableImpl::syncIndexLocked(bool countNeeded) {
+  bringIndexUpToDate(countNeeded);
   // Nobody else writes while we hold the file lock: the caller's write need not
   // read the generation again.
   if (index && writable && !(index->generation() & 1)) index->assumeCurrent();
 }
 
-void TableImpl::bringIndexUpToDate() {
-  refreshCount();
-  if (!index || !writable) return;
+void TableImpl::bringIndexUpToDate(bool countNeeded) {
+  if (!index || !writable) {
+    refreshCount();
+    return;
+  }
   std::uint64_t g = index->readGeneration();
   if (g == IndexFile::kRetired) {  // replaced by another process: nobody replaces it while we hold the lock
     adoptIndexFile();
     g = index->readGeneration();
+  }
+  // Our writers move the generation after every count they write: while it stays
+  // where the count was read, only a write that takes a new record number reads it
+  // again (records added behind the index's back are then found by that write).
+  if (countNeeded || g != countGeneration) {
+    refreshCount();
+    if (!(g & 1)) countGeneration = g;
   }
   if (g & 1) {  // a writer died half-way
     repairLocked("을 쓰던 작업이 끝나지 않은 채 남아 있어");
@@ -697,8 +708,17 @@ void TableImpl::settlePending() {
     if (!isBlank(rec.data())) continue;  // posted after all
     markDeleted(r, rec.data());
     index->noteRecord(r, rec.data(), rec.size());
+    insertKeys(r, rec.data());  // a pending append's record has none yet
   }
   index->endWrite(index->indexedCount());
+}
+
+void TableImpl::insertKeys(std::uint32_t recno, const unsigned char* rec) {
+  std::vector<unsigned char> e(kMaxKeyWidth + 4);
+  for (std::size_t t = 0; t < keys.size(); ++t) {
+    makeEntry(int(t), rec, recno, e.data());
+    index->insert(int(t), e.data());  // nothing when it is there
+  }
 }
 
 void TableImpl::clearPending(int lockFd, int timeoutMs, const std::vector<std::uint32_t>& recnos) {
@@ -710,8 +730,14 @@ void TableImpl::clearPending(int lockFd, int timeoutMs, const std::vector<std::u
   for (std::uint32_t r : recnos)
     for (std::uint32_t p : index->state().pending) listed = listed || p == r;
   if (!listed) return;
+  // Blank records kept on purpose: their keys go into the index with them.
+  std::vector<unsigned char> rec(static_cast<std::size_t>(recLen));
   beginIndexWrite();
-  for (std::uint32_t r : recnos) index->removePending(r);
+  for (std::uint32_t r : recnos) {
+    if (!index->removePending(r) || r > count) continue;
+    readRecord(r, rec.data());
+    insertKeys(r, rec.data());
+  }
   index->endWrite(index->indexedCount());
 }
 

@@ -36,8 +36,9 @@
 // processes are seen without reopening, in index order too. Records read ahead by a
 // record-order scan are used for at most 50 ms. A forward walk of a tag reads ahead
 // where its records follow one another in the file, and steps from the entry it
-// stands on without reading the generation again for the same 50 ms, while nothing
-// in this process changed the index. Index pages are kept while the
+// stands on without reading the generation again for the same 50 ms (held
+// exclusively: for as long as it likes), while nothing in this process changed the
+// index. Index pages are kept while the
 // generation stays the same: a seek reads each tree level at most once, then the
 // record. ioCounts() (IoCounters.h) counts what is read and synced. A table held
 // exclusively changes only through its own cursors: its index navigations read
@@ -77,7 +78,9 @@
 // listed in warnings().
 //
 // Appends. append() gives the next record number at once and writes a blank record
-// that other processes see, locked, until it is posted. An appender that dies
+// that other processes see, locked, until it is posted: it counts, and go() and
+// record order reach it; it enters the index order with its keys when posted (or let
+// go blank; see IndexFile.h for the pending appends). An appender that dies
 // before its post leaves that record blank; the next process that writes (or opens
 // the table) marks it deleted, so that it is hidden like any deleted record (it
 // still counts in recordCount()). A record appended and let go without a post stays

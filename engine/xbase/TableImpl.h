@@ -100,9 +100,10 @@ class TableImpl {
   // adds records appended without keys when the file lock is free (and, opening,
   // settles appends whose appender died).
   void syncIndex(int lockFd, int timeoutMs, bool opening = false);
-  // The same with the file lock held by the caller.
-  void syncIndexLocked();
-  void bringIndexUpToDate();
+  // The same with the file lock held by the caller. countNeeded: the caller takes a
+  // new record number (else the count is read only when the generation moved).
+  void syncIndexLocked(bool countNeeded = true);
+  void bringIndexUpToDate(bool countNeeded = true);
   // Rebuilds every tag from the file's own definitions, in place (readers wait for
   // it) or, beside, into a new file put in the old one's place (readers go on with
   // the old file meanwhile and move to the new one at their next look: the old file
@@ -137,6 +138,9 @@ class TableImpl {
     heldAppends.erase(std::remove(heldAppends.begin(), heldAppends.end(), recno), heldAppends.end());
   }
   void markDeleted(std::uint32_t recno, unsigned char* rec);
+  // Enters a record's keys in every tag (those already there stay); between
+  // IndexFile::beginWrite and endWrite.
+  void insertKeys(std::uint32_t recno, const unsigned char* rec);
   void settlePending();
   // Takes these records off the pending list (their appender is done with them).
   void clearPending(int lockFd, int timeoutMs, const std::vector<std::uint32_t>& recnos);
@@ -150,6 +154,8 @@ class FileLockGuard {
   ~FileLockGuard();
   FileLockGuard(const FileLockGuard&) = delete;
   FileLockGuard& operator=(const FileLockGuard&) = delete;
+  // The lock stays taken: the caller lets go of it.
+  void keep() { fd_ = -1; }
 
  private:
   int fd_;

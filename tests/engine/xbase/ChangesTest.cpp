@@ -130,6 +130,38 @@ TEST(Changes, WrappedJournalStaysRightWhenProcessesTakeTurns) {
   EXPECT_FALSE(t->changesSince(mark, changed, now));
 }
 
+// A journal page spoilt by another hand loses the changes it held: from a mark
+// before, nothing can be told; the changes written after it are known again.
+TEST(Changes, SpoiltJournalPageTellsNothingOfWhatItHeldAndKnowsWhatCameAfter) {
+  TempFolder dir;
+  const std::string path = fill(dir, 5);
+  auto t = Table::open(path, OpenMode::Shared);
+  ChangeMark mark, now;
+  std::vector<std::uint32_t> changed;
+  t->changesSince(ChangeMark{}, changed, mark);
+  auto other = [&](std::uint32_t record) {
+    return inChild([&] {
+      change(Table::open(path, OpenMode::Shared), {record});
+      return 0;
+    });
+  };
+  ASSERT_EQ(other(4), 0);
+  {
+    std::fstream f(dir.file("J.NSX"), std::ios::in | std::ios::out | std::ios::binary);
+    const std::string zeros(4096, '\0');
+    f.seekp(4096);  // the journal page
+    f.write(zeros.data(), std::streamsize(zeros.size()));
+  }
+  ASSERT_EQ(other(2), 0);
+  EXPECT_FALSE(t->changesSince(mark, changed, now));  // the change of record 4 is gone from it
+  EXPECT_TRUE(changed.empty());
+  mark = now;
+  ASSERT_EQ(other(3), 0);
+  change(t, {5});
+  EXPECT_TRUE(t->changesSince(mark, changed, now));
+  EXPECT_EQ(changed, (std::vector<std::uint32_t>{3, 5}));
+}
+
 TEST(Changes, UnknownAfterARebuildTooManyChangesOrAnotherFile) {
   TempFolder dir;
   const std::string path = fill(dir, 5);

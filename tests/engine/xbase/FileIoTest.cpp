@@ -1,0 +1,62 @@
+// Writes of several buffers as one stretch of a file.
+
+#include "engine/xbase/FileIo.h"
+
+#include "tests/engine/xbase/XbaseTestSupport.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/uio.h>
+
+namespace xbase {
+namespace {
+
+using test::TempFolder;
+
+// Three pages 'a', 'b', 'c' written at `at` by a child process whose files may not
+// grow past `limit` bytes; its exit status: 0 written, 1 refused with Io, 2 otherwise.
+int writeThreePages(const std::string& path, off_t at, rlim_t limit) {
+  return test::inChild([&] {
+    std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
+    rlimit r{limit, limit};
+    setrlimit(RLIMIT_FSIZE, &r);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    std::string pages[3] = {std::string(4096, 'a'), std::string(4096, 'b'), std::string(4096, 'c')};
+    iovec parts[3];
+    for (int i = 0; i < 3; ++i) parts[i] = {pages[i].data(), pages[i].size()};
+    try {
+      fileio::writeAllv(fd, parts, 3, at, "인덱스 파일");
+    } catch (const Error& e) {
+      return e.kind() == Error::Kind::Io && std::string(e.what()).find("인덱스 파일에 쓸 수 없습니다") == 0 ? 1 : 2;
+    }
+    return 0;
+  });
+}
+
+TEST(FileIo, PartsAreWrittenInTheirOrderAndAWriteCutShortGoesOnOrFails) {
+  TempFolder dir;
+  const std::string whole = std::string(4096, 'a') + std::string(4096, 'b') + std::string(4096, 'c');
+  const struct {
+    off_t at;
+    rlim_t limit;
+    int status;
+    std::size_t kept;  // bytes of the three pages in the file
+  } cases[] = {
+      {0, RLIM_INFINITY, 0, 3 * 4096},
+      {100, 100 + 3 * 4096, 0, 3 * 4096},   // just fits
+      {0, 6000, 1, 6000},                   // cut inside the second page: the rest refused
+      {4096, 4096 + 4096, 1, 4096},         // cut between two pages
+  };
+  int i = 0;
+  for (const auto& k : cases) {
+    const std::string path = dir.file("W" + std::to_string(i++) + ".NSX");
+    EXPECT_EQ(writeThreePages(path, k.at, k.limit), k.status) << path;
+    const std::string bytes = test::readFile(path);
+    ASSERT_EQ(bytes.size(), std::size_t(k.at) + k.kept) << path;
+    EXPECT_EQ(bytes.substr(std::size_t(k.at)), whole.substr(0, k.kept)) << path;
+  }
+}
+
+}  // namespace
+}  // namespace xbase

@@ -1,0 +1,204 @@
+// Appends not yet posted: their blank records count at once, and their keys reach
+// every tag by whichever way the append ends (posted, let go, its appender gone, or
+// more appends under way than the index lists).
+
+#include "engine/xbase/OfdLock.h"
+#include "tests/engine/xbase/XbaseTestSupport.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <memory>
+#include <signal.h>
+
+namespace xbase {
+namespace {
+
+using test::TempFolder;
+
+// CODE C8, KIND C4 with a tag over each: KIND is often left blank.
+std::shared_ptr<Table> kindTable(const TempFolder& dir) {
+  auto t = Table::create(dir.file("P.DBF"), {{"CODE", FieldType::Character, 8, 0}, {"KIND", FieldType::Character, 4, 0}});
+  t->buildTags({{"CODE", "CODE", false}, {"KIND", "KIND+CODE", false}, {"BLANK", "KIND", false}});
+  t.reset();
+  return Table::open(dir.file("P.DBF"), OpenMode::Shared);
+}
+
+// Records of each tag in its order, read by a table of its own (as another
+// workstation would).
+std::vector<std::vector<std::uint32_t>> tagOrders(const std::string& path) {
+  auto t = Table::open(path, OpenMode::Shared);
+  Cursor c(t);
+  std::vector<std::vector<std::uint32_t>> out;
+  for (int order = 1; order <= 3; ++order) {
+    c.setOrder(order);
+    out.emplace_back();
+    for (c.first(); !c.eof(); c.next()) out.back().push_back(c.recno());
+  }
+  return out;
+}
+
+TEST(PendingAppend, PostedWithItsKeysAsTheyAreAndBlankKeysToo) {
+  TempFolder dir;
+  auto t = kindTable(dir);
+  Cursor c(t);
+  // KIND stays blank: the tags over it get the blank key of a posted record.
+  const struct {
+    const char* code;
+    const char* kind;
+  } rows[] = {{"b", ""}, {"a", "X"}, {"c", ""}};
+  for (const auto& row : rows) {
+    c.append();
+    c.setString("CODE", row.code);
+    c.setString("KIND", row.kind);
+    c.unlockRecord();
+  }
+  const auto orders = tagOrders(dir.file("P.DBF"));
+  EXPECT_EQ(orders[0], (std::vector<std::uint32_t>{2, 1, 3}));
+  EXPECT_EQ(orders[1], (std::vector<std::uint32_t>{1, 3, 2}));
+  EXPECT_EQ(orders[2], (std::vector<std::uint32_t>{1, 3, 2}));
+  c.setOrder("BLANK");
+  EXPECT_TRUE(c.seek(""));
+  EXPECT_EQ(c.recno(), 1u);
+  EXPECT_EQ(c.keyCount(), 3u);
+}
+
+TEST(PendingAppend, BlankRecordsLetGoOrLeftByADeadAppenderReachEveryTag) {
+  TempFolder dir;
+  auto t = kindTable(dir);
+  {
+    Cursor c(t);
+    c.append();
+    c.setString("CODE", "a");
+    c.unlockRecord();
+    c.append();  // let go without a post: a blank record kept on purpose
+    c.unlockRecord();
+  }
+  {
+    Cursor c(t);
+    c.append();  // its cursor goes away while holding it
+  }
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    auto own = Table::open(dir.file("P.DBF"), OpenMode::Shared);
+    Cursor c(own);
+    c.append();
+    (void)!write(ready[1], "x", 1);
+    pause();
+    _exit(0);
+  }
+  char x;
+  ASSERT_EQ(read(ready[0], &x, 1), 1);
+  close(ready[0]);
+  close(ready[1]);
+  {
+    // Meanwhile others see its blank record in record order, held by its appender.
+    auto other = Table::open(dir.file("P.DBF"), OpenMode::Shared);
+    Cursor c(other);
+    EXPECT_EQ(c.recordCount(), 4u);
+    c.go(4);
+    EXPECT_FALSE(c.eof());
+    EXPECT_FALSE(c.deleted());
+    EXPECT_FALSE(c.tryLockRecord());
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  {
+    Cursor c(t);  // the next writer settles the dead appender's record
+    c.append();
+    c.setString("CODE", "b");
+    c.unlockRecord();
+  }
+  Cursor c(t);
+  c.go(4);
+  EXPECT_TRUE(c.deleted());
+  // Blank records first (by record number), the dead one hidden.
+  const auto orders = tagOrders(dir.file("P.DBF"));
+  EXPECT_EQ(orders[0], (std::vector<std::uint32_t>{2, 3, 1, 5}));
+  EXPECT_EQ(orders[1], (std::vector<std::uint32_t>{2, 3, 1, 5}));
+  EXPECT_EQ(orders[2], (std::vector<std::uint32_t>{1, 2, 3, 5}));
+}
+
+TEST(PendingAppend, MoreAppendsUnderWayThanTheIndexListsAllEndInEveryTag) {
+  TempFolder dir;
+  auto t = kindTable(dir);
+  // Forty cursors each hold an append at once: more than the index lists.
+  const int n = 40;
+  std::vector<std::unique_ptr<Cursor>> cursors;
+  for (int i = 0; i < n; ++i) {
+    cursors.push_back(std::make_unique<Cursor>(t));
+    cursors.back()->append();
+  }
+  EXPECT_EQ(t->recordCount(), std::uint32_t(n));
+  // Every third is let go blank, the others posted in reverse.
+  for (int i = n - 1; i >= 0; --i) {
+    Cursor& c = *cursors[std::size_t(i)];
+    if (i % 3 != 0) {
+      char code[16];
+      std::snprintf(code, sizeof code, "k%03d", i);
+      c.setString("CODE", code);
+      c.setString("KIND", i % 2 ? "ODD" : "");
+    }
+    c.unlockRecord();
+  }
+  cursors.clear();
+  const auto orders = tagOrders(dir.file("P.DBF"));
+  for (const auto& order : orders) {
+    std::vector<std::uint32_t> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<std::uint32_t> all(n);
+    for (int i = 0; i < n; ++i) all[std::size_t(i)] = std::uint32_t(i + 1);
+    EXPECT_EQ(sorted, all);  // every record once
+  }
+  Cursor c(t);
+  c.setOrder("CODE");
+  for (int i = 0; i < n; ++i) {
+    char code[16];
+    std::snprintf(code, sizeof code, "k%03d", i);
+    EXPECT_EQ(c.seek(code), i % 3 != 0) << code;
+    if (i % 3 != 0) {
+      EXPECT_EQ(c.recno(), std::uint32_t(i + 1));
+    }
+  }
+}
+
+// Whether another process could take the file lock and these record locks now.
+int freeInChild(const std::string& path, const std::vector<std::uint32_t>& records) {
+  return test::inChild([&] {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    int taken = ofd::tryLock(fd, kFileLockByte, 1, ofd::LockType::Write) ? 1 : 0;
+    for (std::uint32_t r : records) taken += ofd::tryLock(fd, kRecordLockBase + r, 1, ofd::LockType::Write) ? 1 : 0;
+    return taken;
+  });
+}
+
+TEST(PendingAppend, UnlockAfterAPostLetsGoOfTheFileLockAndEveryRecordLock) {
+  TempFolder dir;
+  auto t = kindTable(dir);
+  const std::string path = dir.file("P.DBF");
+  for (CommitLevel level : {CommitLevel::Normal, CommitLevel::Full}) {
+    t->setCommitLevel(level);
+    Cursor c(t);
+    c.append();
+    c.setString("CODE", "one");
+    c.unlockRecord();  // posted and let go
+    const std::uint32_t first = c.recno();
+    EXPECT_EQ(freeInChild(path, {first}), 2);
+    // Two records held: both go, and the file lock.
+    c.append();
+    c.setString("CODE", "two");
+    c.post();
+    const std::uint32_t second = c.recno();
+    c.go(first);
+    c.lockRecord();
+    c.setString("KIND", "K");
+    EXPECT_EQ(freeInChild(path, {first, second}), 1);  // the file lock only
+    c.unlockRecord();
+    EXPECT_EQ(freeInChild(path, {first, second}), 3);
+  }
+}
+
+}  // namespace
+}  // namespace xbase
