@@ -219,16 +219,11 @@ void MSoftService::SendOne(const SmsSendRequest& r, int pane) {
 }
 
 void MSoftService::SendGroup(const SmsSendRequest& r) {
-  const int m = CountToSend(Recipients, SkipDuplicates);
-  if (m == 0) {
-    Notify(QStringLiteral("단체발송할 전화번호가 없습니다.") + CR + CR +
-           QStringLiteral("목록의 번호가 모두 발송대상에서 제외(x)되었거나 중복(*)된 번호입니다."));
-    return;
-  }
+  const int m = groupCount();
+  if (m == 0) return;
   // The balance as it stands now: another workstation may have spent it since.
   if (!readBalanceQuietly()) {
-    Notify(QStringLiteral("현재 잔액조액가 안됩니다. 잠시후에 다시 시도하십시오") + CR + CR +
-           QStringLiteral("잔액을 확인할 수 없어 단체발송을 하지 않았습니다."));
+    tellGroupBalanceUnread(QStringLiteral("현재 잔액조액가 안됩니다. 잠시후에 다시 시도하십시오"));
     return;
   }
   const double price = r.kind == SmsKind::SMS ? PriceSMS : r.kind == SmsKind::LMS ? PriceLMS : PriceMMS;

@@ -5,6 +5,7 @@
 #include "core/lib/Prompter.h"
 #include "core/lib/PhoneNumbers.h"
 #include "core/lib/TextHelpers.h"
+#include "core/ui/HourglassCursor.h"
 #include "core/ui/ProgressTerm.h"
 #include "sms/SmsRecordSource.h"
 #include "sms/SmsServiceWindow.h"
@@ -41,15 +42,6 @@ QString userIni() { return paths::resolvePath(paths::programFolder(), "LOG\\KVUS
 bool programLogExists() {
   return QFileInfo(paths::resolvePath(paths::programFolder(), "LOG")).isDir();
 }
-
-struct HourglassCursor {
-  HourglassCursor() {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::setOverrideCursor(Qt::WaitCursor);
-  }
-  ~HourglassCursor() {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::restoreOverrideCursor();
-  }
-};
 
 }  // namespace
 

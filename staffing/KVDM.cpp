@@ -18,6 +18,7 @@
 #include "core/print/PrinterTarget.h"
 #include "core/print/PrtStat.h"
 #include "core/ui/FontChange.h"
+#include "core/ui/HourglassCursor.h"
 #include "core/ui/WindowSettings.h"
 #include "core/ui/xEdit.h"
 #include "staffing/DMIllustration.h"
@@ -54,11 +55,6 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, i
   b->setAutoDefault(false);
   return b;
 }
-
-struct BusyCursor {
-  BusyCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 
@@ -338,7 +334,7 @@ void TFormKVDM::keyPressEvent(QKeyEvent* event) {
 void TFormKVDM::done(int r) {
   if (shown_) {
     shown_ = false;
-    BusyCursor busy;
+    HourglassCursor busy;
     StorePaperControls(PaperNo);
     SavePapers();
   }

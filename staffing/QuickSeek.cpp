@@ -5,6 +5,7 @@
 #include "core/lib/Settings.h"
 #include "core/ui/DataSetGridModel.h"
 #include "core/ui/GridLayout.h"
+#include "core/ui/HourglassCursor.h"
 #include "core/ui/ListGrid.h"
 #include "core/ui/ListWindow.h"
 #include "core/ui/WindowSettings.h"
@@ -27,12 +28,6 @@ namespace {
 
 const QString kPrompt = QStringLiteral("검색할 자료를 입력하고 [Enter]를 누르면 검색을 시작합니다.");
 const QString kNothingFound = QStringLiteral("해당자료가 없습니다. 찾을 자료를 다시 입력하세요");
-
-class WaitCursor {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 
@@ -205,7 +200,7 @@ void TFormQuickSeek::PromptForSearch() {
 void TFormQuickSeek::ApplySortChoice() {
   if (!table_.isOpen()) return;
   try {
-    WaitCursor wait;
+    HourglassCursor wait;
     search_->applySortChoice(CheckBoxSort1->isChecked());
   } catch (const xbase::Error& e) {
     LabelMsg->setText(QString::fromUtf8(e.what()));
@@ -218,7 +213,7 @@ void TFormQuickSeek::RunSearch() {
   if (!table_.isOpen()) return;
   QuickSeekSearch::Outcome outcome;
   {
-    WaitCursor wait;
+    HourglassCursor wait;
     outcome = search_->run(xEditData->Text(), choice(), CheckBoxSort1->isChecked(), CheckBoxNext->isChecked());
   }
   switch (outcome) {

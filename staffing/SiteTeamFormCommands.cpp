@@ -8,6 +8,7 @@
 #include "core/lib/FileFilter.h"
 #include "core/lib/Prompter.h"
 #include "core/ui/DataSetGridModel.h"
+#include "core/ui/HourglassCursor.h"
 #include "core/ui/xEdit.h"
 #include "sms/DataSetRecordSource.h"
 #include "sms/TxSMS.h"
@@ -28,12 +29,6 @@
 #include <QTextCursor>
 
 #include <algorithm>
-
-class HourGlass {
- public:
-  HourGlass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~HourGlass() { QApplication::restoreOverrideCursor(); }
-};
 
 // ---- commands -------------------------------------------------------------------
 
@@ -100,7 +95,7 @@ bool SiteTeamForm::SaveClick() {
   RegisterSaveResult r;
   {
     Question q(*this);
-    HourGlass busy;
+    HourglassCursor busy;
     r = reg_.save(mode_, entry, editRecno_, editNumber_, callHere ? pendingSerial_ : QString(),
                   [this](const RegisterNumberProposal& p) {
                     edit(QString::fromLatin1(kind_.numberField))->SetText(p.number);

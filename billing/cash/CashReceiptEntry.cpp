@@ -2,6 +2,7 @@
 
 #include "billing/cash/CashReceiptRules.h"
 #include "core/data/DataSet.h"
+#include "core/data/LockedWrite.h"
 #include "core/data/NumberLock.h"
 #include "core/lib/Cp949.h"
 #include "core/lib/NumberText.h"
@@ -89,6 +90,7 @@ SaveResult SaveTransaction(DataSet& table, std::uint32_t recno, const ReceiptInp
   SaveResult result;
   xbase::Cursor& c = table.cursor();
   bool appended = false;
+  std::uint32_t added = 0;
   if (recno == 0) {
     // A new receipt is checked before anything is appended.
     if (QString m = CheckReceiptInput(in, false); !m.isEmpty()) {
@@ -109,6 +111,7 @@ SaveResult SaveTransaction(DataSet& table, std::uint32_t recno, const ReceiptInp
     if (recno == 0) {
       c.append();
       appended = true;
+      added = c.recno();
     } else {
       c.go(recno);
       if (c.eof() || c.deleted()) {
@@ -158,12 +161,8 @@ SaveResult SaveTransaction(DataSet& table, std::uint32_t recno, const ReceiptInp
     result.outcome = SaveOutcome::Saved;
     return result;
   } catch (const std::exception& e) {
-    try {
-      c.cancel();
-      if (appended && !c.eof()) c.remove();
-      c.unlockRecord();
-    } catch (...) {
-    }
+    if (appended) RemoveAppendedAndUnlock(c, added);
+    else DropChangesAndUnlock(c);
     result.outcome = SaveOutcome::Failed;
     result.message = QString::fromUtf8(e.what());
     return result;

@@ -2,6 +2,7 @@
 
 #include "billing/cash/CashReceiptRules.h"
 #include "core/data/DataSet.h"
+#include "core/data/LockedWrite.h"
 
 #include <cmath>
 
@@ -28,30 +29,15 @@ QString receiptName(DataSet& t) { return QStringLiteral("영수증번호 %1").ar
 // leaves the record as it was (the change dropped) and is returned.
 QString writeAndRelease(DataSet& t) {
   xbase::Cursor& c = t.cursor();
-  QString error;
   try {
-    c.post();
-    c.commit();
+    WriteLocked(c, [&] { c.post(); });
   } catch (const xbase::Error& e) {
-    error = QString::fromUtf8(e.what());
-    c.cancel();
+    return QString::fromUtf8(e.what());
   }
-  try {
-    c.unlockRecord();
-  } catch (const xbase::Error& e) {
-    if (error.isEmpty()) error = QString::fromUtf8(e.what());
-  }
-  return error;
+  return {};
 }
 
-void dropAndRelease(DataSet& t) {
-  xbase::Cursor& c = t.cursor();
-  c.cancel();
-  try {
-    c.unlockRecord();
-  } catch (const xbase::Error&) {
-  }
-}
+void dropAndRelease(DataSet& t) { DropChangesAndUnlock(t.cursor()); }
 
 // Takes the record's lock without waiting and reads it again under the lock.
 enum class Claim { Taken, Busy, Gone };

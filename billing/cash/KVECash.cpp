@@ -12,6 +12,7 @@
 #include "billing/cash/KVECashSet.h"
 #include "billing/cash/KVECashSort.h"
 #include "billing/cash/KVScope46.h"
+#include "core/data/LockedWrite.h"
 #include "core/data/RecordSelection.h"
 #include "core/data/TableOpeners.h"
 #include "core/lib/NumberText.h"
@@ -488,17 +489,10 @@ void TFormKVECash::DeleteRecord() {
     c.go(recno);
     if (!c.eof() && !c.deleted()) {
       c.lockRecord();
-      c.remove();
-      c.unlockRecord();
-      c.commit();
+      WriteLocked(c, [&] { c.remove(); });
     }
   } catch (const xbase::Error& e) {
     MessageOk(errorText(e));
-    try {
-      table_.cursor().cancel();
-      table_.cursor().unlockRecord();
-    } catch (const xbase::Error&) {
-    }
     model_->forgetTexts();
     return;
   }

@@ -2,6 +2,7 @@
 
 #include "billing/etax/TaxAttachment.h"
 #include "billing/tax/TaxTables.h"
+#include "core/data/LockedWrite.h"
 #include "core/lib/Clock.h"
 #include "core/lib/Cp949.h"
 #include "platform/FtpClient.h"
@@ -203,13 +204,7 @@ ETaxRunResult ETaxExchange::SendPending(DataSet& header, DataSet& lines, const Q
     struct Unlock {
       xbase::Cursor& c;
       ~Unlock() {
-        try {
-          if (c.locked()) {
-            c.cancel();
-            c.unlockRecord();
-          }
-        } catch (const xbase::Error&) {
-        }
+        if (c.locked()) DropChangesAndUnlock(c);
       }
     } unlock{c};
     c.go(recno);  // the latest contents, now that it is ours
@@ -237,16 +232,15 @@ ETaxRunResult ETaxExchange::SendPending(DataSet& header, DataSet& lines, const Q
       r = UpdateInvoice(doc, header.text("KVTAX28"));
     }
     c.go(recno);
-    if (r.changed) {
+    WriteLocked(c, [&] {
+      if (!r.changed) return;
       if (r.linked) {
         header.setText("KVTAX29", state(taxdoc::kStateLinked));
         header.setText("KVTAX28", r.mgtKey);
       }
       // Nothing sent after a marker was written: the old text comes back.
       header.setText("KVTAX27", r.stop && !r.linked && r.resultText.isEmpty() ? oldResult : r.resultText);
-    }
-    c.unlockRecord();
-    c.commit();
+    });
     if (r.linked) ++run.done;
     else if (!r.stop) ++run.failed;
     if (r.stop) {
@@ -285,13 +279,14 @@ ETaxRunResult ETaxExchange::RefreshStates(DataSet& header) {
       continue;
     }
     c.go(recno);
-    if (!c.deleted() && header.trimmed("KVTAX29") == linked) {
+    bool written = false;
+    WriteLocked(c, [&] {
+      if (c.deleted() || header.trimmed("KVTAX29") != linked) return;
       if (IsIssuedState(answer.number)) header.setText("KVTAX29", state(taxdoc::kStateIssued));
       header.setText("KVTAX27", StateText(date, answer.number));
-      ++run.done;
-    }
-    c.unlockRecord();
-    c.commit();
+      written = true;
+    });
+    if (written) ++run.done;
   }
   c.setFilter(filter);
   c.first();

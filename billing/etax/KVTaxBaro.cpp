@@ -5,6 +5,7 @@
 #include "billing/etax/TaxAttachment.h"
 #include "billing/tax/KVTaxMain.h"
 #include "billing/tax/TaxTables.h"
+#include "core/data/LockedWrite.h"
 #include "core/data/TableOpeners.h"
 #include "core/lib/Clock.h"
 #include "core/lib/Cp949.h"
@@ -13,6 +14,7 @@
 #include "core/lib/Settings.h"
 #include "core/print/PrintForm.h"
 #include "core/ui/DataSetGridModel.h"
+#include "core/ui/HourglassCursor.h"
 #include "core/ui/ListGrid.h"
 #include "core/ui/RecordNavigator.h"
 #include "core/ui/WindowSettings.h"
@@ -56,11 +58,6 @@ class ETaxListModel : public DataSetGridModel {
     const qint64 n = v.toString().trimmed().toLongLong(&ok);
     return ok ? QLocale(QLocale::English).toString(n) : v;
   }
-};
-
-struct WaitCursor {
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
 QString engineText(const std::exception& e) { return QString::fromUtf8(e.what()); }
@@ -532,7 +529,7 @@ bool TFormKVTaxBaro::readyToExchange() {
 
 void TFormKVTaxBaro::SendRun() {
   if (!readyToExchange()) return;
-  WaitCursor wait;
+  HourglassCursor wait;
   std::unique_ptr<ETaxService> s = service();
   ETaxExchange exchange(*s, ftp.get(), paths::resolvePath(paths::programFolder(), QStringLiteral("DOC"), true));
   exchange.account = account_;
@@ -554,7 +551,7 @@ void TFormKVTaxBaro::SendRun() {
 
 void TFormKVTaxBaro::RefreshStates() {
   if (!readyToExchange()) return;
-  WaitCursor wait;
+  HourglassCursor wait;
   std::unique_ptr<ETaxService> s = service();
   ETaxExchange exchange(*s, nullptr, QString());
   exchange.account = account_;
@@ -581,15 +578,8 @@ void TFormKVTaxBaro::MarkNotIssued() {
     c.go(recno);
     c.lockRecord();
     c.go(recno);
-    header_.setText("KVTAX29", QString::fromUtf8(taxdoc::kStateNotIssued));
-    c.unlockRecord();
-    c.commit();
+    WriteLocked(c, [&] { header_.setText("KVTAX29", QString::fromUtf8(taxdoc::kStateNotIssued)); });
   } catch (const xbase::Error& e) {
-    try {
-      header_.cursor().cancel();
-      header_.cursor().unlockRecord();
-    } catch (const xbase::Error&) {
-    }
     MessageOk(engineText(e));
   }
   ApplyPendingFilter();
@@ -600,7 +590,7 @@ void TFormKVTaxBaro::openPage(const std::function<ETaxReply(ETaxService&, const 
   LoadSettings(false);
   ETaxReply r;
   {
-    WaitCursor wait;
+    HourglassCursor wait;
     std::unique_ptr<ETaxService> s = service();
     r = ask(*s, account_);
     if (r.answered() && !IsWebAddress(r.text)) {
@@ -665,7 +655,7 @@ void TFormKVTaxBaro::CheckMembership() {
   const QString corp = MemberFromBoxes(boxes()).CorpNum;
   ETaxReply r;
   {
-    WaitCursor wait;
+    HourglassCursor wait;
     r = service()->CheckCorpIsMember(corp, corp);
   }
   if (!r.answered()) {
@@ -695,7 +685,7 @@ void TFormKVTaxBaro::RegisterMember() {
   if (!s) return;
   ETaxReply r;
   {
-    WaitCursor wait;
+    HourglassCursor wait;
     r = s->RegistCorp(MemberFromBoxes(b));
   }
   if (!r.answered()) {
@@ -722,7 +712,7 @@ void TFormKVTaxBaro::UpdateMember() {
   for (const auto& step : steps) {
     ETaxReply r;
     {
-      WaitCursor wait;
+      HourglassCursor wait;
       r = step();
     }
     if (!r.answered()) {
@@ -745,7 +735,7 @@ void TFormKVTaxBaro::ShowBalance() {
   LoadSettings(false);
   ETaxBalanceView v;
   {
-    WaitCursor wait;
+    HourglassCursor wait;
     std::unique_ptr<ETaxService> s = service();
     v = ReadBalance(*s, account_.corpNum());
   }
@@ -773,7 +763,7 @@ void TFormKVTaxBaro::ShowCertificate() {
   LoadSettings(false);
   ETaxReply r;
   {
-    WaitCursor wait;
+    HourglassCursor wait;
     r = service()->GetCertificateExpireDate(account_.corpNum());
   }
   if (!r.answered()) {

@@ -7,6 +7,7 @@
 #include "billing/tax/TaxListModel.h"
 #include "billing/tax/TaxRegisterGrid.h"
 #include "billing/tax/TaxTables.h"
+#include "core/data/LockedWrite.h"
 #include "core/data/RecordSelection.h"
 #include "core/data/TableOpeners.h"
 #include "core/lib/Cp949.h"
@@ -635,16 +636,11 @@ void TFormKVTaxMain::CancelLink() {
       return;
     }
     c.lockRecord();
-    if (answer.ok) header_.setText("KVTAX29", QString::fromUtf8(taxdoc::kStateCancelled));
-    header_.setText("KVTAX27", answer.resultText);
-    c.unlockRecord();
-    c.commit();
+    WriteLocked(c, [&] {
+      if (answer.ok) header_.setText("KVTAX29", QString::fromUtf8(taxdoc::kStateCancelled));
+      header_.setText("KVTAX27", answer.resultText);
+    });
   } catch (const xbase::Error& e) {
-    try {
-      header_.cursor().cancel();
-      header_.cursor().unlockRecord();
-    } catch (const xbase::Error&) {
-    }
     MessageOk(engineText(e));
   }
   model_->forgetTexts();

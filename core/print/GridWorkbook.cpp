@@ -6,6 +6,7 @@
 #include "core/lib/Prompter.h"
 #include "core/print/DBF2Excel.h"
 #include "core/print/XlsxWriter.h"
+#include "core/ui/HourglassCursor.h"
 #include "core/ui/ProgressTerm.h"
 #include "platform/FileOpener.h"
 
@@ -31,13 +32,6 @@ QString cellText(const QAbstractItemModel& model, int row, int column) {
   if (check.isValid()) return check.toInt() == Qt::Checked ? QStringLiteral("V") : QString();
   return model.data(index, Qt::DisplayRole).toString().trimmed();
 }
-
-struct HourglassCursor {
-  HourglassCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~HourglassCursor() { QApplication::restoreOverrideCursor(); }
-  HourglassCursor(const HourglassCursor&) = delete;
-  HourglassCursor& operator=(const HourglassCursor&) = delete;
-};
 
 }  // namespace
 

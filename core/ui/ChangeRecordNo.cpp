@@ -6,17 +6,12 @@
 #include "core/lib/Prompter.h"
 #include "core/ui/ChangeNo.h"
 #include "core/ui/ChangeNoAuto.h"
+#include "core/ui/HourglassCursor.h"
 #include "core/ui/ProgressTerm.h"
 
 namespace {
 
 QByteArray field(const QString& name) { return name.trimmed().toUpper().toLatin1(); }
-
-// The hourglass while the object lives.
-struct BusyCursor {
-  BusyCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // Shows the run's progress in TFormProgressTerm.
 class ProgressWindow : public NumberRunProgress {
@@ -74,7 +69,7 @@ void ChangeRecordNo(TLibProcChange& p, QWidget* parent) {
 
   NumberChangeResult result;
   {
-    BusyCursor busy;
+    HourglassCursor busy;
     result = ApplyNumberChange(p, {dialog.CurrentRecNo, oldNumber, oldSecond, dialog.NewNumber, dialog.NewSecond});
     c.go(dialog.CurrentRecNo);
     if (result.outcome == NumberChangeOutcome::Changed && dialog.MoveToNext) {

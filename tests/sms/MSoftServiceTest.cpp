@@ -405,6 +405,37 @@ TEST_F(MSoftServiceTest, GroupBalanceCheckWithWholeNumbersAndUnknownPrices) {
   EXPECT_EQ(server.messages().size(), 3u);
 }
 
+// A group send that cannot start says why, and nothing goes out.
+TEST_F(MSoftServiceTest, GroupRefusalsBeforeAnythingGoes) {
+  struct Case {
+    const char* what;
+    bool allExcluded;
+    QByteArray balance;  // the answer to the balance read before the send, when it is read
+    QString shown;
+  } cases[] = {
+      {"every number left out", true, {},
+       QStringLiteral("단체발송할 전화번호가 없습니다.") + CR + CR +
+           QStringLiteral("목록의 번호가 모두 발송대상에서 제외(x)되었거나 중복(*)된 번호입니다.")},
+      {"the balance cannot be read now", false, "abc",
+       QStringLiteral("현재 잔액조액가 안됩니다. 잠시후에 다시 시도하십시오") + CR + CR +
+           QStringLiteral("잔액을 확인할 수 없어 단체발송을 하지 않았습니다.")},
+  };
+  auto s = loggedIn();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.shown.clear();
+    server.clearRecords();
+    s->Recipients = numbers(3);
+    if (c.allExcluded)
+      for (int i = 1; i <= 3; ++i) s->Recipients.entry(i).Mark = "x";
+    if (!c.balance.isEmpty()) server.answerNext("CashCheck_proc.asp", c.balance);
+    s->SendFromForm(groupForm());
+    EXPECT_TRUE(sends().empty());
+    ASSERT_EQ(host.shown.size(), 1) << host.shown.join('|').toStdString();
+    EXPECT_EQ(host.shown[0], c.shown);
+  }
+}
+
 TEST_F(MSoftServiceTest, SingleMmsStoresThePhotoByFtpUnderAUniqueName) {
   auto s = loggedIn();
   const QByteArray bytes = QByteArray(5000, 'q') + "END";
