@@ -8,7 +8,7 @@
 #include "core/lib/Prompter.h"
 #include "engine/xbase/Cursor.h"
 #include "engine/xbase/Table.h"
-#include "frontdesk/KVCallerMain.h"
+#include "frontdesk/calllog/KVCallerMain.h"
 
 #include <QPushButton>
 #include <QTimer>

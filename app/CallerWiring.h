@@ -2,10 +2,10 @@
 // The main bar's side of the caller-ID log window: at every show of the bar it
 // reads the lookup options, wires the window's hooks, opens the call log and checks
 // its layout, opens the site, team and member tables and starts the call intake
-// (ConnectCallerWindow). The lookup itself is frontdesk/CallerLookup.
+// (ConnectCallerWindow). The lookup itself is frontdesk/calllog/CallerLookup.
 
 #include "core/data/DataSet.h"
-#include "frontdesk/CallerLookup.h"
+#include "frontdesk/calllog/CallerLookup.h"
 
 #include <QString>
 #include <QStringList>

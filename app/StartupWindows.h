@@ -4,7 +4,7 @@
 // program ends. Hiding and showing them never destroys them.
 
 #include "app/MainQuorvela.h"
-#include "staffing/PJOrderData.h"
+#include "staffing/orders/PJOrderData.h"
 
 #include <QString>
 #include <QWidget>

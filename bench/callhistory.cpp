@@ -16,9 +16,9 @@
 #include "core/data/TableOpeners.h"
 #include "core/lib/Paths.h"
 #include "engine/xbase/Cursor.h"
-#include "frontdesk/CallHistoryModel.h"
-#include "frontdesk/CallVolume.h"
-#include "frontdesk/KVCallerAll.h"
+#include "frontdesk/history/CallHistoryModel.h"
+#include "frontdesk/history/CallVolume.h"
+#include "frontdesk/history/KVCallerAll.h"
 
 #include <QApplication>
 #include <QDir>

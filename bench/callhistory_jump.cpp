@@ -15,8 +15,8 @@
 #include "core/data/TableCatalog.h"
 #include "core/data/TableOpeners.h"
 #include "core/lib/Paths.h"
-#include "frontdesk/CallHistoryModel.h"
-#include "frontdesk/KVCallerAll.h"
+#include "frontdesk/history/CallHistoryModel.h"
+#include "frontdesk/history/KVCallerAll.h"
 
 #include <QApplication>
 #include <QDir>

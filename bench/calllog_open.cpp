@@ -13,7 +13,7 @@
 #include "core/lib/Paths.h"
 #include "engine/xbase/Cursor.h"
 #include "engine/xbase/Table.h"
-#include "frontdesk/KVCallerMain.h"
+#include "frontdesk/calllog/KVCallerMain.h"
 #include "bench/CallLogFixture.h"
 
 #include <QApplication>

@@ -29,11 +29,11 @@
 #include "core/ui/xEdit.h"
 #include "engine/xbase/Cursor.h"
 #include "engine/xbase/Table.h"
-#include "frontdesk/ConsultationFilters.h"
-#include "frontdesk/ConsultationListModel.h"
-#include "frontdesk/KVFront.h"
-#include "frontdesk/KVFrontScope.h"
-#include "frontdesk/KVFrontSeek.h"
+#include "frontdesk/consultation/ConsultationFilters.h"
+#include "frontdesk/consultation/ConsultationListModel.h"
+#include "frontdesk/consultation/KVFront.h"
+#include "frontdesk/consultation/KVFrontScope.h"
+#include "frontdesk/consultation/KVFrontSeek.h"
 
 #include <QApplication>
 #include <QDir>

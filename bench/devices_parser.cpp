@@ -16,9 +16,9 @@
 #include "bench/CallLogFixture.h"
 #include "core/data/DataSet.h"
 #include "core/data/TableOpeners.h"
-#include "frontdesk/CallRecorder.h"
-#include "frontdesk/CallerSettings.h"
-#include "frontdesk/CallstarParser.h"
+#include "frontdesk/calllog/CallRecorder.h"
+#include "frontdesk/settings/CallerSettings.h"
+#include "frontdesk/devices/CallstarParser.h"
 
 #include <QTemporaryDir>
 #include <cstring>

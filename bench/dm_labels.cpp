@@ -17,7 +17,7 @@
 #include "core/ui/KoreanFonts.h"
 #include "engine/xbase/Cursor.h"
 #include "engine/xbase/Table.h"
-#include "staffing/DMPrint.h"
+#include "staffing/labels/DMPrint.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -13,7 +13,7 @@
 #include "core/lib/Cp949.h"
 #include "engine/xbase/Cursor.h"
 #include "engine/xbase/Table.h"
-#include "frontdesk/CallerLookup.h"
+#include "frontdesk/calllog/CallerLookup.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -24,10 +24,10 @@
 #include "core/ui/DataSetGridModel.h"
 #include "engine/xbase/Cursor.h"
 #include "engine/xbase/Table.h"
-#include "staffing/PostCodeSearch.h"
-#include "staffing/QuickSeekSearch.h"
-#include "staffing/RecordList.h"
-#include "staffing/RegisterColumns.h"
+#include "staffing/search/PostCodeSearch.h"
+#include "staffing/search/QuickSeekSearch.h"
+#include "staffing/registers/RecordList.h"
+#include "staffing/registers/RegisterColumns.h"
 
 #include <QApplication>
 #include <QDir>

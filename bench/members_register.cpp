@@ -16,7 +16,7 @@
 #include "engine/xbase/Cursor.h"
 #include "engine/xbase/Expression.h"
 #include "engine/xbase/Table.h"
-#include "staffing/PJPart.h"
+#include "staffing/registers/PJPart.h"
 
 #include <QCoreApplication>
 #include <QFile>

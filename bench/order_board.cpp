@@ -23,8 +23,8 @@
 #include "core/ui/DataSetGridModel.h"
 #include "engine/xbase/Cursor.h"
 #include "engine/xbase/Table.h"
-#include "staffing/OrderBoard.h"
-#include "staffing/PJSiteAll.h"
+#include "staffing/orders/OrderBoard.h"
+#include "staffing/registers/PJSiteAll.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -18,8 +18,8 @@
 #include "core/lib/Paths.h"
 #include "engine/xbase/Cursor.h"
 #include "engine/xbase/Table.h"
-#include "staffing/PJSite.h"
-#include "staffing/PJTeam.h"
+#include "staffing/registers/PJSite.h"
+#include "staffing/registers/PJTeam.h"
 
 #include <QApplication>
 #include <QLabel>

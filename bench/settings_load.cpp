@@ -10,7 +10,7 @@
 
 #include "bench/BenchTiming.h"
 #include "core/lib/IniFile.h"
-#include "frontdesk/CallerSettings.h"
+#include "frontdesk/settings/CallerSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>

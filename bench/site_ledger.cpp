@@ -27,7 +27,7 @@
 #include "core/lib/Paths.h"
 #include "engine/xbase/Cursor.h"
 #include "engine/xbase/Table.h"
-#include "staffing/SiteNumberChange.h"
+#include "staffing/ledger/SiteNumberChange.h"
 
 #include <QCoreApplication>
 #include <QDir>

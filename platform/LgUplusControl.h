@@ -10,7 +10,7 @@
 // Implementations here: UnavailableLgUplusControl (the program's default: log-in
 // answers false, available() is false) and FakeLgUplusControl (loopback).
 //
-// Events are texts of fields "KEY:value" separated by '|' (see frontdesk/RingEvent.h)
+// Events are texts of fields "KEY:value" separated by '|' (see frontdesk/devices/RingEvent.h)
 // and arrive on the UI thread.
 
 #include <QObject>

@@ -26,4 +26,4 @@ qv_add_fuzz(FuzzIni SOURCES ${F}/core/lib/fuzz/FuzzIni.cpp LIBS qv_corelib)
 # The SMS services' answers.
 qv_add_fuzz(FuzzSmsAnswer SOURCES ${F}/sms/fuzz/FuzzSmsAnswer.cpp LIBS qv_sms)
 # The caller-ID box parsers of every model, and the simulator's frames read back.
-qv_add_fuzz(FuzzCallerBox SOURCES ${F}/frontdesk/fuzz/FuzzCallerBox.cpp LIBS qv_frontdesk qv_cidsim)
+qv_add_fuzz(FuzzCallerBox SOURCES ${F}/frontdesk/devices/fuzz/FuzzCallerBox.cpp LIBS qv_frontdesk qv_cidsim)

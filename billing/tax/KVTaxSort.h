@@ -4,7 +4,7 @@
 // position kept under "KVTaxSort". Choosing an item sets the order of the register's
 // data set at once; the register recolours its sort column afterwards.
 
-#include "staffing/RecordSort.h"
+#include "staffing/search/RecordSort.h"
 
 const RecordSortFamily& TaxSortFamily();
 

@@ -7,7 +7,7 @@
 #include "core/lib/Paths.h"
 #include "core/lib/Prompter.h"
 #include "engine/xbase/Table.h"
-#include "frontdesk/KVCallerMain.h"
+#include "frontdesk/calllog/KVCallerMain.h"
 #include "tests/TestEnvironment.h"
 #include "tools/datafolder/DataFolderCreator.h"
 

@@ -5,7 +5,7 @@
 #include "billing/etax/KVTaxBaro.h"
 #include "billing/tax/KVTaxMain.h"
 #include "billing/tax/KVTaxPri.h"
-#include "staffing/PJOrder.h"
+#include "staffing/orders/PJOrder.h"
 #include "platform/TrayIcon.h"
 #include "tests/TestEnvironment.h"
 #include "tools/datafolder/DataFolderCreator.h"

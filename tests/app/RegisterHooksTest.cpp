@@ -7,9 +7,9 @@
 #include "core/data/StaffingOpeners.h"
 #include "core/data/TableOpeners.h"
 #include "core/ui/xEdit.h"
-#include "frontdesk/KVCallerMain.h"
-#include "staffing/PJSite.h"
-#include "staffing/PJTeam.h"
+#include "frontdesk/calllog/KVCallerMain.h"
+#include "staffing/registers/PJSite.h"
+#include "staffing/registers/PJTeam.h"
 #include "tests/TestEnvironment.h"
 #include "tools/datafolder/DataFolderCreator.h"
 

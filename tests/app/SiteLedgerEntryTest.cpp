@@ -6,8 +6,8 @@
 #include "core/data/StaffingOpeners.h"
 #include "core/ui/DataSetGridModel.h"
 #include "platform/TrayIcon.h"
-#include "staffing/PJSite.h"
-#include "staffing/PjSiteRep.h"
+#include "staffing/registers/PJSite.h"
+#include "staffing/ledger/PjSiteRep.h"
 #include "tests/TestEnvironment.h"
 #include "tools/datafolder/DataFolderCreator.h"
 

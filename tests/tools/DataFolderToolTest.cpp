@@ -5,7 +5,7 @@
 #include "core/lib/Paths.h"
 #include "core/lib/PhoneNumbers.h"
 #include "engine/xbase/Expression.h"
-#include "staffing/RecordPicture.h"
+#include "staffing/attachments/RecordPicture.h"
 #include "tests/TempDir.h"
 
 #include <QCryptographicHash>

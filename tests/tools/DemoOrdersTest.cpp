@@ -3,7 +3,7 @@
 
 #include "core/data/StaffingOpeners.h"
 #include "core/lib/Clock.h"
-#include "staffing/DispatchRoster.h"
+#include "staffing/orders/DispatchRoster.h"
 #include "tests/TestEnvironment.h"
 #include "tools/datafolder/DataFolderCreator.h"
 #include "tools/datafolder/DemoOffice.h"

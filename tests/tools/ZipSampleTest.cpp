@@ -7,7 +7,7 @@
 #include "core/data/StaffingOpeners.h"
 #include "core/data/TableOpeners.h"
 #include "core/lib/Paths.h"
-#include "staffing/PostCodeSearch.h"
+#include "staffing/search/PostCodeSearch.h"
 #include "tests/TempDir.h"
 #include "tools/datafolder/DataFolderCreator.h"
 #include "tools/datafolder/DemoOffice.h"

@@ -1,6 +1,6 @@
 #include "tools/cidsim/CidFrames.h"
 
-#include "frontdesk/CallKeeperKey.h"
+#include "frontdesk/devices/CallKeeperKey.h"
 
 namespace cidsim {
 

@@ -3,10 +3,10 @@
 #include "core/data/StaffingOpeners.h"
 #include "core/lib/BusinessDay.h"
 #include "core/lib/Clock.h"
-#include "staffing/ClassTables.h"
-#include "staffing/DispatchRoster.h"
-#include "staffing/OrderNumber.h"
-#include "staffing/OrderSheet.h"
+#include "staffing/orders/ClassTables.h"
+#include "staffing/orders/DispatchRoster.h"
+#include "staffing/orders/OrderNumber.h"
+#include "staffing/orders/OrderSheet.h"
 
 #include <QDateTime>
 #include <QSet>

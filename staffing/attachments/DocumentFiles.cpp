@@ -1,0 +1,355 @@
+#include "staffing/attachments/DocumentFiles.h"
+
+#include "core/data/LockedWrite.h"
+#include "core/data/TableOpeners.h"
+#include "core/lib/Cp949.h"
+#include "core/lib/IniFile.h"
+#include "core/lib/Paths.h"
+#include "core/lib/TextHelpers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace docs {
+
+namespace {
+
+const char kSection[] = "KVDOC";
+const char kKey[] = "PATH";
+
+QString iniPath() { return settings::programLogFile(QStringLiteral("KVDOC.INI")); }
+
+QByteArray fieldName(int slot, char which) { return QByteArray("KVDOC") + QByteArray::number(slot) + which; }
+
+std::string keyBytes(const QString& key) {
+  const QByteArray b = cp949::encode(key);
+  return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+}
+
+// Positions on the owner's record; false when it has none.
+bool seekOwner(DataSet& table, const QString& ownerKey) {
+  xbase::Cursor& c = table.cursor();
+  c.setOrder(std::string("KVDOC01"));
+  return c.seek(keyBytes(ownerKey), false) && TrimRightText(table.text("KVDOC01")) == TrimRightText(ownerKey);
+}
+
+bool tableExists(const QString& dataFolder) {
+  return QFileInfo(paths::resolvePath(dataFolder, "KVDOC.DBF")).isFile();
+}
+
+
+// Strips the owner's prefix from the start of a name, as often as it is there
+// (letter case of a-z ignored).
+QString withoutPrefix(QString name, const QString& prefix) {
+  if (prefix.isEmpty()) return name;
+  while (name.size() > prefix.size() && ReplaceAll(name.left(prefix.size()), prefix, QString()).isEmpty())
+    name = name.mid(prefix.size());
+  return name;
+}
+
+bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+bool listed(const QStringList& names, const QString& name) {
+  for (const QString& n : names)
+    if (sameName(TrimText(n), name)) return true;
+  return false;
+}
+
+QString withTag(const QString& name, const QString& tag) {
+  const int dot = name.lastIndexOf(QLatin1Char('.'));
+  if (dot <= 0) return name + QLatin1Char('(') + tag + QLatin1Char(')');
+  return name.left(dot) + QLatin1Char('(') + tag + QLatin1Char(')') + name.mid(dot);
+}
+
+bool copyWhole(const QString& from, const QString& to, QString* error) {
+  QFile in(from);
+  if (!in.open(QIODevice::ReadOnly)) {
+    *error = QStringLiteral("첨부할 파일을 읽을 수 없습니다.\n%1").arg(QDir::toNativeSeparators(from));
+    return false;
+  }
+  QSaveFile out(to);
+  if (!out.open(QIODevice::WriteOnly)) {
+    *error = QStringLiteral("문서 폴더에 파일을 만들 수 없습니다.\n%1").arg(QDir::toNativeSeparators(to));
+    return false;
+  }
+  QByteArray chunk;
+  while (!(chunk = in.read(1 << 20)).isEmpty()) {
+    if (out.write(chunk) != chunk.size()) break;
+  }
+  // commit() alone does not notice a buffer that cannot be written out (disk full).
+  if (in.error() != QFileDevice::NoError || !in.atEnd() || !out.flush() || !out.commit()) {
+    out.cancelWriting();
+    *error = QStringLiteral("문서파일을 복사하지 못했습니다. 디스크 공간과 권한을 확인하십시오.\n%1")
+                 .arg(QDir::toNativeSeparators(to));
+    return false;
+  }
+  return true;
+}
+
+// Every file name of the document table with its owner's key (right-trimmed), in
+// record order; nothing when the table does not exist.
+template <class F>
+void forEachDocumentName(const QString& dataFolder, F f) {
+  if (!tableExists(dataFolder)) return;
+  DataSet table;
+  OpenDocumentTable(dataFolder, table, false, false);
+  xbase::Cursor& c = table.cursor();
+  c.setOrder(0);
+  for (c.first(); !c.eof(); c.next()) {
+    const QString owner = TrimRightText(table.text("KVDOC01"));
+    for (int n = 1; n <= kSlotCount; ++n) {
+      const QString name = table.trimmed(fieldName(n, '2').constData());
+      if (!name.isEmpty()) f(owner, name);
+    }
+  }
+}
+}  // namespace
+
+QString StoredDocumentPath() {
+  return TrimText(IniFile(iniPath()).readString(QString::fromLatin1(kSection), QString::fromLatin1(kKey), "_"));
+}
+
+bool WriteDocumentPath(const QString& value) {
+  IniFile ini(iniPath());
+  return ini.writeString(QString::fromLatin1(kSection), QString::fromLatin1(kKey), TrimText(value));
+}
+
+QString FolderOfDocumentPath(const QString& dataFolder, const QString& value) {
+  const QString stored = TrimText(value);
+  if (stored.isEmpty() || stored == QLatin1String("_")) return paths::resolvePath(dataFolder, "DOCRUN");
+  QString folder = paths::fromStoredFolder(stored);
+  while (folder.size() > 1 && folder.endsWith(QLatin1Char('/'))) folder.chop(1);
+  return folder;
+}
+
+QString DocumentFolder(const QString& dataFolder) { return FolderOfDocumentPath(dataFolder, StoredDocumentPath()); }
+
+QStringList EarlierDocumentFolders() {
+  const QString stored = TrimText(IniFile(iniPath()).readString(QString::fromLatin1(kSection), QStringLiteral("EARLIER")));
+  QStringList folders;
+  for (const QString& part : stored.split(QLatin1Char('|'), Qt::SkipEmptyParts))
+    if (!TrimText(part).isEmpty()) folders << TrimText(part);
+  return folders;
+}
+
+QString FindDocument(const QString& dataFolder, const QString& folder, const QString& fileName) {
+  const QString here = DocumentPath(folder, fileName);
+  if (QFileInfo(here).isFile()) return here;
+  QStringList others;
+  for (const QString& earlier : EarlierDocumentFolders()) others << FolderOfDocumentPath(dataFolder, earlier);
+  others << paths::resolvePath(dataFolder, "DOCRUN");
+  for (const QString& other : others) {
+    const QString there = DocumentPath(other, fileName);
+    if (QFileInfo(there).isFile()) return there;
+  }
+  return here;
+}
+
+QStringList AttachedDocumentsIn(const QString& dataFolder, const QString& folder) {
+  QStringList names;
+  forEachDocumentName(dataFolder, [&](const QString&, const QString& name) {
+    if (!names.contains(name) && QFileInfo(DocumentPath(folder, name)).isFile()) names << name;
+  });
+  return names;
+}
+
+DocumentMove MoveDocuments(const QStringList& names, const QString& from, const QString& to) {
+  DocumentMove r;
+  if (!QDir().mkpath(to)) {
+    for (const QString& n : names) r.notMoved << n + QStringLiteral(": 새 문서 폴더를 만들 수 없습니다.");
+    return r;
+  }
+  for (const QString& name : names) {
+    const QString source = DocumentPath(from, name), target = DocumentPath(to, name);
+    if (QFileInfo::exists(target)) {
+      r.notMoved << name + QStringLiteral(": 새 폴더에 같은 이름의 파일이 있습니다.");
+      continue;
+    }
+    QString error;
+    if (!copyWhole(source, target, &error)) {
+      r.notMoved << name + QStringLiteral(": 복사하지 못했습니다.");
+      continue;
+    }
+    if (!QFile::remove(source)) {
+      QFile::remove(target);  // the original stays the one document
+      r.notMoved << name + QStringLiteral(": 원래 파일을 지울 수 없습니다.");
+      continue;
+    }
+    r.moved << name;
+  }
+  return r;
+}
+
+bool WriteDocumentFolderChange(const QString& value, const QString& keptIn) {
+  std::vector<IniEntry> entries;
+  entries.push_back(IniEntry::text(QString::fromLatin1(kSection), QString::fromLatin1(kKey), TrimText(value)));
+  if (!TrimText(keptIn).isEmpty()) {
+    QStringList earlier{TrimText(keptIn)};
+    for (const QString& f : EarlierDocumentFolders())
+      if (!SameFolder(f, keptIn)) earlier << f;
+    entries.push_back(IniEntry::text(QString::fromLatin1(kSection), QStringLiteral("EARLIER"), earlier.join(QLatin1Char('|'))));
+  }
+  return IniFile(iniPath()).writeEntries(entries);
+}
+
+bool SameFolder(const QString& a, const QString& b) {
+  return QDir::cleanPath(paths::fromStoredFolder(TrimText(a))) == QDir::cleanPath(paths::fromStoredFolder(TrimText(b)));
+}
+
+QString ProposedDocumentPath(const QString& dataFolder) {
+  const QString d = TrimText(dataFolder);
+  if (d.isEmpty()) return QString();
+  if (d.startsWith(QLatin1String("\\\\"))) {
+    const QString rest = d.mid(2);
+    const int slash = rest.indexOf(QLatin1Char('\\'));
+    return QStringLiteral("\\\\") + (slash < 0 ? rest : rest.left(slash)) + QStringLiteral("\\DOCRUN");
+  }
+  if (d.size() >= 2 && d[1] == QLatin1Char(':')) return d.left(3) + QStringLiteral("DOCRUN");
+  return paths::resolvePath(d, "DOCRUN");
+}
+
+QString DocumentPrefix(const QString& ownerName) {
+  QString name = ownerName;
+  for (const QChar c : QStringLiteral(" \"\\/:*?<>|")) name.remove(c);
+  return name + QLatin1Char('_');
+}
+
+QVector<DocumentSlot> LoadDocumentSlots(const QString& dataFolder, const QString& ownerKey) {
+  QVector<DocumentSlot> result(kSlotCount);
+  if (IsBlank(ownerKey) || !tableExists(dataFolder)) return result;
+  DataSet table;
+  OpenDocumentTable(dataFolder, table, false, false);
+  if (!seekOwner(table, ownerKey)) return result;
+  for (int n = 1; n <= kSlotCount; ++n) {
+    result[n - 1].description = table.trimmed(fieldName(n, '1').constData());
+    result[n - 1].fileName = table.trimmed(fieldName(n, '2').constData());
+  }
+  return result;
+}
+
+QStringList DocumentNamesOfOtherOwners(const QString& dataFolder, const QString& ownerKey) {
+  QStringList names;
+  const QString owner = TrimRightText(ownerKey);
+  forEachDocumentName(dataFolder, [&](const QString& key, const QString& name) {
+    if (key != owner) names << name;
+  });
+  return names;
+}
+
+bool SaveDocumentSlots(const QString& dataFolder, const QString& ownerKey, const QVector<DocumentSlot>& rows,
+                       QString* error, int lockTimeoutMs) {
+  auto fail = [&](const QString& text) {
+    if (error) *error = text;
+    return false;
+  };
+  if (IsBlank(ownerKey)) return fail(QStringLiteral("문서의 주인(관리번호)이 없어 저장할 수 없습니다."));
+  QVector<DocumentSlot> filled;
+  for (const DocumentSlot& row : rows)
+    if (!IsBlank(row.fileName)) filled.push_back({TrimText(row.description), TrimText(row.fileName)});
+  if (filled.size() > kSlotCount)
+    return fail(QStringLiteral("문서는 %1개까지 첨부할 수 있습니다.").arg(kSlotCount));
+  for (const DocumentSlot& s : filled) {
+    const QString bad = cp949::unencodable(s.description + s.fileName);
+    if (!bad.isEmpty()) return fail(QStringLiteral("저장할 수 없는 글자가 있습니다: %1").arg(bad));
+    if (ByteLength(s.fileName) > kFileNameBytes) return fail(QStringLiteral("파일 이름이 너무 깁니다: %1").arg(s.fileName));
+  }
+
+  DataSet table;
+  OpenDocumentTable(dataFolder, table, true, false);
+  xbase::Cursor& c = table.cursor();
+  if (lockTimeoutMs > 0) c.setLockTimeout(lockTimeoutMs);
+  const bool appended = !seekOwner(table, ownerKey);
+  if (appended)
+    c.append();
+  else
+    c.lockRecord();
+  auto write = [&] {
+    if (appended) table.setText("KVDOC01", ownerKey);
+    for (int n = 1; n <= kSlotCount; ++n) {
+      const DocumentSlot s = n <= filled.size() ? filled[n - 1] : DocumentSlot{};
+      table.setText(fieldName(n, '1').constData(), cp949::leftBytes(s.description, kDescriptionBytes));
+      table.setText(fieldName(n, '2').constData(), s.fileName);
+    }
+    c.setNumber("KVDOC02", filled.size());
+  };
+  if (appended)
+    WriteAppended(c, write);
+  else
+    WriteLocked(c, write);
+  return true;
+}
+
+AttachResult AttachDocument(const QString& chosenPath, const QString& folder, const QString& ownerName,
+                            const QString& ownerKey, const QString& currentFileName,
+                            const QString& currentDescription, const QStringList& namesInUse) {
+  AttachResult r;
+  const QFileInfo chosen(chosenPath);
+  if (chosen.isDir()) {
+    r.error = QStringLiteral("폴더는 첨부할 수 없습니다. 문서파일을 선택하십시오.\n%1").arg(QDir::toNativeSeparators(chosenPath));
+    return r;
+  }
+  if (!chosen.isFile()) {
+    r.error = QStringLiteral("선택한 문서파일을 찾을 수 없습니다.\n%1").arg(QDir::toNativeSeparators(chosenPath));
+    return r;
+  }
+  const QString prefix = DocumentPrefix(ownerName);
+  const QString base = withoutPrefix(chosen.fileName(), prefix);
+  const QString bad = cp949::unencodable(base + prefix);
+  if (!bad.isEmpty()) {
+    r.error = QStringLiteral("파일 이름에 저장할 수 없는 글자가 있습니다: %1\n\n파일 이름을 바꾼 뒤 다시 첨부하십시오.").arg(bad);
+    return r;
+  }
+  if (!paths::ensureFolder(folder)) {
+    r.error = QStringLiteral("문서 폴더를 만들 수 없습니다. 환경설정에서 문서 폴더를 확인하십시오.\n%1")
+                  .arg(QDir::toNativeSeparators(folder));
+    return r;
+  }
+
+  QString name = prefix + base;
+  const QString plain = QFileInfo(DocumentPath(folder, name)).canonicalFilePath();
+  const bool isTheCopy = !plain.isEmpty() && plain == chosen.canonicalFilePath();
+  if (!isTheCopy) {
+    // A name is free when nothing else refers to it and, unless it is the row's own
+    // file, no file of that name exists.
+    auto taken = [&](const QString& n) {
+      if (listed(namesInUse, n)) return true;
+      return QFileInfo::exists(DocumentPath(folder, n)) && !sameName(n, TrimText(currentFileName));
+    };
+    QString tag = ownerKey;
+    tag.remove(QLatin1Char(' '));
+    if (taken(name)) {
+      const QString plainName = name;
+      name = withTag(plainName, tag);
+      for (int counter = 2; taken(name); ++counter)
+        name = withTag(plainName, tag + QLatin1Char('-') + QString::number(counter));
+    }
+  }
+  if (ByteLength(name) > kFileNameBytes) {
+    r.error = QStringLiteral("파일 이름이 너무 깁니다 (%1바이트까지). 이름을 줄인 뒤 다시 첨부하십시오.\n%2")
+                  .arg(kFileNameBytes)
+                  .arg(name);
+    return r;
+  }
+  if (!isTheCopy) {
+    if (!copyWhole(chosen.absoluteFilePath(), DocumentPath(folder, name), &r.error)) return r;
+    r.copied = true;
+  }
+  r.ok = true;
+  r.fileName = name;
+  const QString chosenName = chosen.fileName();
+  if (chosenName.contains(QLatin1Char('.')) && IsBlank(currentDescription))
+    r.description = cp949::leftBytes(chosenName.left(chosenName.indexOf(QLatin1Char('.'))), kDescriptionBytes);
+  return r;
+}
+
+QString DocumentPath(const QString& folder, const QString& fileName) {
+  return QDir(folder).filePath(TrimText(fileName));
+}
+
+QUrl DocumentUrl(const QString& folder, const QString& fileName) {
+  return QUrl::fromLocalFile(DocumentPath(folder, fileName));
+}
+
+}  // namespace docs

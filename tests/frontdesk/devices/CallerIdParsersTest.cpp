@@ -1,0 +1,312 @@
+#include <QDateTime>
+#include <gtest/gtest.h>
+
+#include "core/lib/Clock.h"
+#include "frontdesk/devices/CallKeeperKey.h"
+#include "frontdesk/devices/CallKeeperParser.h"
+#include "frontdesk/devices/CallstarParser.h"
+#include "frontdesk/devices/CallerIdParser.h"
+#include "tests/frontdesk/devices/FakeCallerHost.h"
+
+namespace {
+
+// 5 January 2026, 10:00:07.
+const QDateTime kNow(QDate(2026, 1, 5), QTime(10, 0, 7));
+const QString kNowText = QStringLiteral("2026.01.05 10:00");
+
+struct ClockGuard {
+  explicit ClockGuard(const QDateTime& at = kNow) { appclock::install(std::make_unique<FixedClock>(at)); }
+  ~ClockGuard() { appclock::install(nullptr); }
+};
+
+QByteArray bytes(std::initializer_list<int> values) {
+  QByteArray b;
+  for (int v : values) b.append(char(v));
+  return b;
+}
+
+// A model-5 frame around a descrambled payload.
+QByteArray keeperFrame(QByteArray payload) {
+  callkeeper::scramble(payload);
+  return bytes({0x80, 0x81, int(payload.size())}) + payload;
+}
+
+struct Expected {
+  int port, line;
+  const char* number;      // compared trimmed
+  QString dateTime;
+  const char* late;
+};
+
+struct Case {
+  const char* name;
+  const char* model;
+  int port;
+  QByteArray input;
+  std::vector<Expected> calls;
+  int statusMessages;
+  QByteArray sent;          // what went to the used ports
+  bool splittable = true;   // the model-4 status reply is recognised per receive event
+};
+
+std::vector<Case> cases() {
+  const QByteArray stx("\x02", 1), etx("\x03", 1);
+  return {
+      // Model 4: every byte carries its line.
+      {"burumi line 2 on COM2", "4", 2, bytes({0x50, 0x71, 0x72, 0x5F}), {{2, 2, "12", kNowText, ""}}, 0, {}},
+      {"burumi line 1", "4", 1, bytes({0x10, 0x31, 0x1F}), {{1, 1, "1", kNowText, ""}}, 0, {}},
+      {"burumi lines 3 and 4 interleaved", "4", 1,
+       bytes({0x90, 0xD0, 0xB0, 0xF9, 0xB1, 0xDF, 0x9F}),
+       {{1, 4, "9", kNowText, ""}, {1, 3, "01", kNowText, ""}}, 0, {}},
+      {"burumi end without start", "4", 1, bytes({0x31, 0x32, 0x1F, 0x10, 0x33, 0x1F}),
+       {{1, 1, "3", kNowText, ""}}, 0, {}},
+      {"burumi start without end", "4", 1, bytes({0x10, 0x31, 0x32}), {}, 0, {}},
+      {"burumi status reply", "4", 3, QByteArray("*V\x10\x31\x1F"), {}, 1, {}, false},
+
+      // Model 5: 0x80 0x81 length payload, scrambled.
+      {"callkeeper call", "5", 1,
+       keeperFrame(QByteArray("\x02\x0b" "01012345678", 13)), {{1, 1, "01012345678", kNowText, ""}}, 0, {}},
+      {"callkeeper garbage and a bad second byte first", "5", 2,
+       QByteArray("\x01\x80\x82\x33\x80", 5) + keeperFrame(QByteArray("xx\x02\x03" "114", 7)),
+       {{2, 1, "114", kNowText, ""}}, 0, {}},
+      {"callkeeper no STX", "5", 1, keeperFrame("12345678"), {{1, 1, "0000000000", kNowText, ""}}, 0, {}},
+      {"callkeeper length 16", "5", 1, keeperFrame(QByteArray("\x02\x10", 2) + QByteArray(16, '1')),
+       {{1, 1, "0000000000", kNowText, ""}}, 0, {}},
+      {"callkeeper length 0", "5", 1, keeperFrame(QByteArray("\x02\x00", 2)), {{1, 1, "", kNowText, ""}}, 0, {}},
+      {"callkeeper number past the frame", "5", 1, keeperFrame(QByteArray("\x02\x09" "0101", 6)),
+       {{1, 1, "0000000000", kNowText, ""}}, 0, {}},
+      {"callkeeper length 1 unasked", "5", 1, bytes({0x80, 0x81, 0x01, 0x20}), {}, 0, {}},
+      {"callkeeper length 0x44 refused", "5", 1, bytes({0x80, 0x81, 0x44, 0x02, 0x01, 0x31}), {}, 0, {}},
+
+      // Model 7: S ... E, each E acknowledged.
+      {"callstar live call", "7", 1, "SI1" "01051230" "01012345678    E",
+       {{1, 1, "01012345678", "2026.01.05 12:30", ""}}, 0, "SIE"},
+      {"callstar stored call from last year", "7", 2, "SM2" "12312359" "0215551234     E",
+       {{2, 2, "0215551234", "2025.12.31 23:59", "B"}}, 0, "SIE"},
+      {"callstar stored call from this year", "7", 2, "SM4" "01050959" "0215551234     E",
+       {{2, 4, "0215551234", "2026.01.05 09:59", "B"}}, 0, "SIE"},
+      {"callstar line 5 dropped", "7", 1, "SI5" "01051230" "01012345678    E", {}, 0, "SIE"},
+      {"callstar status then call", "7", 1, "SBE" "SI3" "01051230" "114E",
+       {{1, 3, "114", "2026.01.05 12:30", ""}}, 1, "SIESIE"},
+      {"callstar stray end does not lose the call", "7", 1, "12E" "SI1" "01051230" "0101E",
+       {{1, 1, "0101", "2026.01.05 12:30", ""}}, 0, "SIESIE"},
+      {"callstar garbage between frames", "7", 1, "SI1" "01051230" "1E" "zz\r\n" "SI2" "01051231" "2E",
+       {{1, 1, "1", "2026.01.05 12:30", ""}, {1, 2, "2", "2026.01.05 12:31", ""}}, 0, "SIESIE"},
+      {"callstar stamp that is no time", "7", 1, "SI1" "01xx1230" "0101E",
+       {{1, 1, "0101", kNowText, ""}}, 0, "SIE"},
+      {"callstar unknown type", "7", 1, "SX1" "01051230" "0101E", {}, 0, "SIE"},
+
+      // Model 8: STX ... ETX.
+      {"usb callstar call", "8", 1, stx + "2I" + QByteArray("01012345678").leftJustified(18, ' ') + etx,
+       {{1, 2, "01012345678", kNowText, ""}}, 0, {}},
+      {"usb callstar status", "8", 4, stx + "0P" + QByteArray(18, ' ') + etx, {}, 1, {}},
+      {"usb callstar line 5 dropped", "8", 1, stx + "5I0101" + etx, {}, 0, {}},
+      {"usb callstar stray end does not lose the call", "8", 1, "9I99" + etx + stx + "1I0101" + etx,
+       {{1, 1, "0101", kNowText, ""}}, 0, {}},
+
+      // Model 9: BEL ... LF, CR ignored.
+      {"keyphone plain layout", "9", 1, "\x07" "007   01012345678  2026/01/05 10:00\r\n",
+       {{1, 7, "01012345678", kNowText, ""}}, 0, {}},
+      {"keyphone dashed layout", "9", 2, "\x07" "  --xxxxxx0212022  xxxx\r\n",
+       {{2, 22, "0212022  xx", kNowText, ""}}, 0, {}},
+      {"keyphone stray end does not lose the call", "9", 1, "junk\n\x07" "021   0101\r\n",
+       {{1, 21, "0101", kNowText, ""}}, 0, {}},
+  };
+}
+
+struct ParserRun {
+  FakeCallerHost host;
+  QByteArray sent;
+  std::unique_ptr<CallerIdParser> parser;
+  explicit ParserRun(const char* model)
+      : parser(makeCallerIdParser(QString::fromLatin1(model), host, [this](const QByteArray& b) { sent += b; })) {}
+};
+
+void check(const Case& c, ParserRun& run, const std::string& how) {
+  SCOPED_TRACE(std::string(c.name) + " / " + how);
+  ASSERT_EQ(run.host.calls.size(), c.calls.size());
+  for (size_t i = 0; i < c.calls.size(); ++i) {
+    const RecordedCall& got = run.host.calls[i];
+    const Expected& want = c.calls[i];
+    EXPECT_EQ(got.port, want.port);
+    EXPECT_EQ(got.line, want.line);
+    EXPECT_EQ(got.number.trimmed(), QString::fromLatin1(want.number));
+    EXPECT_EQ(got.dateTime, want.dateTime);
+    EXPECT_EQ(got.lateFlag, QString::fromLatin1(want.late));
+    EXPECT_TRUE(got.lineText.isEmpty());
+    EXPECT_TRUE(got.serial.isEmpty());
+  }
+  EXPECT_EQ(run.host.statusMessages(), c.statusMessages);
+  EXPECT_EQ(run.sent, c.sent);
+}
+
+}  // namespace
+
+TEST(CallerIdParsers, WholeEvent) {
+  ClockGuard clock;
+  for (const Case& c : cases()) {
+    ParserRun run(c.model);
+    ASSERT_TRUE(run.parser) << c.model;
+    run.parser->feed(c.port, c.input);
+    check(c, run, "whole");
+  }
+}
+
+TEST(CallerIdParsers, SplitIntoTwoEventsAtEveryPosition) {
+  ClockGuard clock;
+  for (const Case& c : cases()) {
+    if (!c.splittable) continue;
+    for (qsizetype at = 1; at < c.input.size(); ++at) {
+      ParserRun run(c.model);
+      run.parser->feed(c.port, c.input.left(at));
+      run.parser->feed(c.port, c.input.mid(at));
+      check(c, run, "split at " + std::to_string(at));
+    }
+  }
+}
+
+TEST(CallerIdParsers, OneByteEvents) {
+  ClockGuard clock;
+  for (const Case& c : cases()) {
+    if (!c.splittable) continue;
+    ParserRun run(c.model);
+    for (char b : c.input) run.parser->feed(c.port, QByteArray(1, b));
+    check(c, run, "byte by byte");
+  }
+}
+
+TEST(CallerIdParsers, PortsKeepTheirOwnFrames) {
+  ClockGuard clock;
+  for (const char* model : {"7", "8", "9", "4", "5"}) {
+    SCOPED_TRACE(model);
+    ParserRun run(model);
+    // The same call on ports 1 and 3, interleaved byte by byte.
+    const std::vector<Case> all = cases();
+    const auto it = std::find_if(all.begin(), all.end(), [&](const Case& k) {
+      return QByteArray(k.model) == model && k.calls.size() == 1 && k.statusMessages == 0;
+    });
+    ASSERT_NE(it, all.end());
+    const Case& c = *it;
+    for (char b : c.input) {
+      run.parser->feed(1, QByteArray(1, b));
+      run.parser->feed(3, QByteArray(1, b));
+    }
+    ASSERT_EQ(run.host.calls.size(), 2u);
+    EXPECT_EQ(run.host.calls[0].port, 1);
+    EXPECT_EQ(run.host.calls[1].port, 3);
+    EXPECT_EQ(run.host.calls[0].number, run.host.calls[1].number);
+    EXPECT_EQ(run.host.calls[0].number.trimmed(), QString::fromLatin1(c.calls[0].number));
+  }
+}
+
+TEST(CallerIdParsers, OverlongFramesAreDroppedAndReadingGoesOn) {
+  ClockGuard clock;
+  const QByteArray filler(2000, '1');
+  struct Long {
+    const char* model;
+    QByteArray overlong, good;
+  } longs[] = {
+      {"4", "\x10" + filler + "\x1F", QByteArray("\x10\x32\x1F")},
+      {"7", "S" + filler + "E", "SI1" "01051230" "2E"},
+      {"8", "\x02" + filler + "\x03", QByteArray("\x02" "1I2" "\x03")},
+      {"9", "\x07" + filler + "\n", "\x07" "001   2\n"},
+      {"7", filler + "E", "SI1" "01051230" "2E"},  // garbage with no start at all
+  };
+  for (const Long& l : longs) {
+    SCOPED_TRACE(l.model);
+    ParserRun run(l.model);
+    run.parser->feed(1, l.overlong);
+    EXPECT_TRUE(run.host.calls.empty());
+    run.parser->feed(1, l.good);
+    ASSERT_EQ(run.host.calls.size(), 1u);
+    EXPECT_EQ(run.host.calls[0].number.trimmed(), QStringLiteral("2"));
+  }
+}
+
+TEST(CallerIdParsers, CallstarUsesThePcTimeWithMoson) {
+  ClockGuard clock;
+  FakeCallerHost host;
+  QByteArray sent;
+  CallstarParser p(host, [&](const QByteArray& b) { sent += b; });
+  p.mosOn = true;
+  p.ParseCallstar(1, "SI1" "12312359" "0101E" "SM1" "12312359" "0101E");
+  ASSERT_EQ(host.calls.size(), 2u);
+  EXPECT_EQ(host.calls[0].dateTime, kNowText);            // live call: the PC's time
+  EXPECT_EQ(host.calls[1].dateTime, "2025.12.31 23:59");  // stored call keeps its stamp
+  EXPECT_EQ(host.calls[1].lateFlag, "B");
+  EXPECT_EQ(sent, "SIESIE");
+}
+
+TEST(CallerIdParsers, CallstarYearTurnsOnTheSameDay) {
+  // Stamped today: this year, whatever the hour.
+  ClockGuard clock(QDateTime(QDate(2026, 3, 1), QTime(0, 5)));
+  FakeCallerHost host;
+  CallstarParser p(host, {});
+  p.ParseCallstar(1, "SM1" "03012359" "0101E" "SM1" "03020000" "0101E" "SM1" "02282359" "0101E");
+  ASSERT_EQ(host.calls.size(), 3u);
+  EXPECT_EQ(host.calls[0].dateTime, "2026.03.01 23:59");
+  EXPECT_EQ(host.calls[1].dateTime, "2025.03.02 00:00");
+  EXPECT_EQ(host.calls[2].dateTime, "2026.02.28 23:59");
+}
+
+TEST(CallerIdParsers, CallKeeperStatusOnlyWhenRequested) {
+  ClockGuard clock;
+  FakeCallerHost host;
+  CallKeeperParser p(host, {});
+  const QByteArray status = bytes({0x80, 0x81, 0x01, 0x20});
+  p.ParseCallKeeper(1, status);
+  EXPECT_EQ(host.statusMessages(), 0);
+  EXPECT_TRUE(host.calls.empty());
+
+  p.StatusRequested = true;
+  p.ParseCallKeeper(2, status.left(3));
+  p.ParseCallKeeper(2, status.mid(3));
+  EXPECT_EQ(host.statusMessages(), 1);
+  EXPECT_FALSE(p.StatusRequested);
+  EXPECT_EQ(host.pane, (QStringList{"", " 현재시간: 10:00:07",
+                                    " 콜키퍼(Call Keeper) 단말기가 시리얼포트 COM2",
+                                    " 에서 정상적으로 동작하고 있습니다."}));
+  EXPECT_EQ(host.tabShown, 1);
+  EXPECT_TRUE(host.calls.empty());
+
+  // The next one is unasked again.
+  p.ParseCallKeeper(2, status);
+  EXPECT_EQ(host.statusMessages(), 1);
+}
+
+TEST(CallerIdParsers, CallKeeperDecodesWithTheSharedKey) {
+  QByteArray payload("\x07\x02\x03" "114" "zz", 8);
+  callkeeper::scramble(payload);
+  EXPECT_NE(payload.mid(3, 3), "114");
+  EXPECT_EQ(CallKeeperParser::decodeNumber(payload), "114");
+  EXPECT_EQ(CallKeeperParser::decodeNumber(QByteArray()), "0000000000");
+}
+
+TEST(CallerIdParsers, StatusMessagesOfEachModel) {
+  ClockGuard clock;
+  struct S {
+    const char* model;
+    QByteArray reply;
+    const char* text;
+  } replies[] = {
+      {"4", "*V", " 부르미 단말기가 시리얼포트 COM3"},
+      {"7", "SBE", " 콜스타 CID 단말기가 시리얼포트 COM3"},
+      {"8", QByteArray("\x02" "0P") + QByteArray(18, ' ') + "\x03", " USB 전용 콜스타 CID 단말기가 시리얼포트 COM3"},
+  };
+  for (const S& s : replies) {
+    ParserRun run(s.model);
+    run.parser->feed(3, s.reply);
+    EXPECT_EQ(run.host.pane, (QStringList{"", " 현재시간: 10:00:07", QString::fromUtf8(s.text),
+                                          " 에서 정상적으로 동작하고 있습니다."}))
+        << s.model;
+  }
+}
+
+TEST(CallerIdParsers, OnlyTheFiveModelsHaveParsers) {
+  FakeCallerHost host;
+  for (const char* m : {"3", "", "6", "x"}) EXPECT_EQ(makeCallerIdParser(m, host, {}), nullptr) << m;
+  ParserRun run("7");
+  run.parser->feed(0, "SI1" "01051230" "0101E");
+  run.parser->feed(6, "SI1" "01051230" "0101E");
+  EXPECT_TRUE(run.host.calls.empty());
+}

@@ -1,0 +1,370 @@
+#include "staffing/attachments/DocumentFiles.h"
+#include "staffing/attachments/KVDoc.h"
+#include "staffing/attachments/KVDocPath.h"
+
+#include "core/data/TableCatalog.h"
+#include "core/data/TableOpeners.h"
+#include "core/lib/Paths.h"
+#include "core/lib/Prompter.h"
+#include "core/ui/xEdit.h"
+#include "tests/TempDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kOwner = "T        12";
+const QString kOther = "T        13";
+
+class Documents : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The data folder is the program folder (no KVUSER.INI).
+    paths::setProgramFolder(data.path());
+    auto p = std::make_unique<ScriptedPrompter>();
+    prompts = p.get();
+    prompter::install(std::move(p));
+    xbase::Table::create(data.file("KVDOC.DBF").toStdString(), catalog::documentTable().fields);
+    folder = data.file("DOCRUN");
+    TFormKVDoc::SetOpener([this](const QUrl& url) {
+      opened << url;
+      return true;
+    });
+  }
+  void TearDown() override {
+    TFormKVDoc::SetOpener(nullptr);
+    prompter::install(nullptr);
+    paths::setProgramFolder({});
+  }
+  QString source(const QString& rel, const QByteArray& bytes) {
+    files.write(rel, bytes);
+    return files.file(rel);
+  }
+  docs::AttachResult attach(const QString& path, const QString& ownerName = QStringLiteral("제1 작업팀"),
+                            const QString& owner = kOwner, const QString& current = {},
+                            const QStringList& inUse = {}) {
+    return docs::AttachDocument(path, folder, ownerName, owner, current, QString(), inUse);
+  }
+  QByteArray stored(const QString& name) {
+    QFile f(QDir(folder).filePath(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  }
+
+  TempDir data;
+  TempDir files;
+  QString folder;
+  QList<QUrl> opened;
+  ScriptedPrompter* prompts = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Documents, CopiesUnderTheOwnersNameAndProposesADescription) {
+  const auto r = attach(source(QStringLiteral("docs/계약서.hwp"), "hwp-1"));
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
+  EXPECT_TRUE(r.copied);
+  EXPECT_EQ(r.fileName, QStringLiteral("제1작업팀_계약서.hwp"));
+  EXPECT_EQ(r.description, QStringLiteral("계약서"));
+  EXPECT_EQ(stored(QStringLiteral("제1작업팀_계약서.hwp")), "hwp-1");
+
+  // Chosen from the document folder with the prefix already: nothing copied, name kept.
+  const auto again = attach(QDir(folder).filePath(QStringLiteral("제1작업팀_계약서.hwp")), QStringLiteral("제1 작업팀"),
+                            kOwner, QStringLiteral("제1작업팀_계약서.hwp"));
+  ASSERT_TRUE(again.ok);
+  EXPECT_FALSE(again.copied);
+  EXPECT_EQ(again.fileName, QStringLiteral("제1작업팀_계약서.hwp"));
+}
+
+TEST_F(Documents, NeverOverwritesAnotherRecordsDocument) {
+  // Two teams of the same name attach files of the same name.
+  const auto first = attach(source("a/계약서.hwp", "first team"));
+  ASSERT_TRUE(first.ok);
+  const auto second = attach(source("b/계약서.hwp", "second team"), QStringLiteral("제1 작업팀"), kOther, {},
+                             {first.fileName});
+  ASSERT_TRUE(second.ok);
+  EXPECT_EQ(second.fileName, QStringLiteral("제1작업팀_계약서(T13).hwp"));
+  // The same owner again in another row: a counter is added.
+  const auto third = attach(source("c/계약서.hwp", "third"), QStringLiteral("제1 작업팀"), kOther, {},
+                            {first.fileName, second.fileName});
+  ASSERT_TRUE(third.ok);
+  EXPECT_EQ(third.fileName, QStringLiteral("제1작업팀_계약서(T13-2).hwp"));
+  // A file left in the folder by nobody's row is not overwritten either.
+  const auto fourth = attach(source("d/계약서.hwp", "fourth"), QStringLiteral("제1 작업팀"), QStringLiteral("T        14"));
+  EXPECT_EQ(fourth.fileName, QStringLiteral("제1작업팀_계약서(T14).hwp"));
+  EXPECT_EQ(stored(first.fileName), "first team");
+  EXPECT_EQ(stored(second.fileName), "second team");
+  EXPECT_EQ(stored(third.fileName), "third");
+
+  // A row attaching a new version of its own file replaces it.
+  const auto update = attach(source("e/계약서.hwp", "first team v2"), QStringLiteral("제1 작업팀"), kOwner, first.fileName);
+  ASSERT_TRUE(update.ok);
+  EXPECT_EQ(update.fileName, first.fileName);
+  EXPECT_EQ(stored(first.fileName), "first team v2");
+  // ... unless another row refers to it as well.
+  const auto shared = attach(source("f/계약서.hwp", "v3"), QStringLiteral("제1 작업팀"), kOwner, first.fileName,
+                             {first.fileName});
+  EXPECT_EQ(shared.fileName, QStringLiteral("제1작업팀_계약서(T12).hwp"));
+  EXPECT_EQ(stored(first.fileName), "first team v2");
+}
+
+TEST_F(Documents, AwkwardFileNamesAndBadChoices) {
+  struct Case {
+    QString name, stored;
+  };
+  const Case cases[] = {
+      {QStringLiteral("보고서 2026 최종.xls"), QStringLiteral("제1작업팀_보고서 2026 최종.xls")},
+      {"a;b & $(rm -rf x) `c` 'd'.txt", "a;b & $(rm -rf x) `c` 'd'.txt"},
+      {"100% #1 ?.doc", "100% #1 ?.doc"},
+      {QStringLiteral("확장자없음"), QStringLiteral("확장자없음")},
+  };
+  for (const Case& c : cases) {
+    const auto r = attach(source("odd/" + c.name, c.name.toUtf8()));
+    ASSERT_TRUE(r.ok) << c.name.toStdString() << r.error.toStdString();
+    const QString expected = c.stored.startsWith(QStringLiteral("제1작업팀_")) ? c.stored : QStringLiteral("제1작업팀_") + c.stored;
+    EXPECT_EQ(r.fileName, expected);
+    EXPECT_EQ(stored(r.fileName), c.name.toUtf8());
+    // The address handed to the desktop names exactly that file.
+    EXPECT_EQ(docs::DocumentUrl(folder, r.fileName).toLocalFile(), QDir(folder).filePath(expected));
+  }
+  EXPECT_EQ(attach(source(QStringLiteral("odd/확장자없음2"), "x")).description, QString());
+
+  // A missing file, a folder, a link to a folder that is gone, a name CP949 lacks.
+  QFile::link(files.file("gone"), files.file("dangling"));
+  QDir().mkpath(files.file("afolder"));
+  for (const QString& bad : {files.file("nothing.hwp"), files.file("afolder"), files.file("dangling"),
+                             source(QStringLiteral("odd/사진😀.jpg"), "x")}) {
+    const auto r = attach(bad);
+    EXPECT_FALSE(r.ok) << bad.toStdString();
+    EXPECT_FALSE(r.error.isEmpty());
+  }
+  // A document folder that cannot be made (a file stands in its way).
+  files.write("blocked", "x");
+  const auto blocked = docs::AttachDocument(source("x.txt", "x"), files.file("blocked/DOCRUN"), "A", kOwner, {}, {}, {});
+  EXPECT_FALSE(blocked.ok);
+  EXPECT_TRUE(blocked.error.contains(QStringLiteral("문서 폴더")));
+}
+
+TEST_F(Documents, LargeFilesAreCopiedWhole) {
+  QByteArray big(12 * 1024 * 1024 + 7, '\0');
+  for (int i = 0; i < big.size(); i += 4096) big[i] = static_cast<char>(i / 4096);
+  const auto r = attach(source("big.bin", big));
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(stored(r.fileName), big);
+}
+
+TEST_F(Documents, SavesFilledRowsInOrderAndAtMostNine) {
+  QVector<docs::DocumentSlot> rows(9);
+  rows[1] = {QStringLiteral("계약서"), QStringLiteral("팀_계약서.hwp")};
+  rows[2] = {QStringLiteral("파일 없음"), ""};
+  rows[4] = {QStringLiteral("명단"), QStringLiteral("팀_명단.xls")};
+  ASSERT_TRUE(docs::SaveDocumentSlots(data.path(), kOwner, rows));
+  ASSERT_TRUE(docs::SaveDocumentSlots(data.path(), "T       123", rows));
+  auto loaded = docs::LoadDocumentSlots(data.path(), kOwner);
+  EXPECT_EQ(loaded[0].description, QStringLiteral("계약서"));
+  EXPECT_EQ(loaded[0].fileName, QStringLiteral("팀_계약서.hwp"));
+  EXPECT_EQ(loaded[1].fileName, QStringLiteral("팀_명단.xls"));
+  EXPECT_EQ(loaded[2].description, "");
+  DataSet t;
+  OpenDocumentTable(data.path(), t, false, false);
+  ASSERT_TRUE(t.cursor().seek(kOwner.toStdString(), false));
+  EXPECT_EQ(t.cursor().getNumber("KVDOC02"), 2);
+  t.close();
+
+  // Nine fit; a tenth is refused and nothing changes.
+  QVector<docs::DocumentSlot> ten;
+  for (int i = 1; i <= 10; ++i) ten.push_back({QString::number(i), QString("f%1.txt").arg(i)});
+  QString error;
+  EXPECT_FALSE(docs::SaveDocumentSlots(data.path(), kOwner, ten, &error));
+  EXPECT_TRUE(error.contains(QStringLiteral("9개")));
+  EXPECT_EQ(docs::LoadDocumentSlots(data.path(), kOwner)[1].fileName, QStringLiteral("팀_명단.xls"));
+  ten.removeLast();
+  ASSERT_TRUE(docs::SaveDocumentSlots(data.path(), kOwner, ten));
+  EXPECT_EQ(docs::LoadDocumentSlots(data.path(), kOwner)[8].fileName, "f9.txt");
+  // The other owner is untouched, and a blank owner is refused.
+  EXPECT_EQ(docs::LoadDocumentSlots(data.path(), "T       123")[0].fileName, QStringLiteral("팀_계약서.hwp"));
+  EXPECT_FALSE(docs::SaveDocumentSlots(data.path(), "   ", rows, &error));
+  EXPECT_EQ(docs::DocumentNamesOfOtherOwners(data.path(), kOwner),
+            QStringList({QStringLiteral("팀_계약서.hwp"), QStringLiteral("팀_명단.xls")}));
+}
+
+TEST_F(Documents, FolderSettingAndProposals) {
+  EXPECT_EQ(docs::DocumentFolder(data.path()), paths::resolvePath(data.path(), "DOCRUN"));
+  data.write("LOG/KVDOC.INI", "[KVDOC]\r\nPATH= /srv/docs/ \r\n");
+  EXPECT_EQ(docs::DocumentFolder(data.path()), "/srv/docs");
+  EXPECT_EQ(docs::ProposedDocumentPath("D:\\KVDATA"), "D:\\DOCRUN");
+  EXPECT_EQ(docs::ProposedDocumentPath("\\\\SRV\\DATA\\KV"), "\\\\SRV\\DOCRUN");
+  EXPECT_EQ(docs::ProposedDocumentPath("\\\\SRV"), "\\\\SRV\\DOCRUN");
+  // A POSIX data folder proposes its own DOCRUN, never a folder beside its top
+  // folder (for data under /tmp that was the temporary folder itself).
+  EXPECT_EQ(docs::ProposedDocumentPath("/srv/kv/data"), "/srv/kv/data/DOCRUN");
+  EXPECT_EQ(docs::ProposedDocumentPath(data.path()), folder);
+}
+
+TEST_F(Documents, WindowAttachesNineRowsAndSavesOnF12) {
+  TFormKVDoc w;
+  w.SetOwnerKey(kOwner);
+  w.SetOwnerName(QStringLiteral("제1 작업팀"));
+  w.show();
+  EXPECT_EQ(w.LabelDocPath->text(), QDir::toNativeSeparators(folder));
+  for (int row = 1; row <= 9; ++row) {
+    prompts->fileAnswers.push_back(source(QString("w/문서 %1.txt").arg(row), QByteArray::number(row)));
+    w.SpeedButtonSend[row - 1]->click();
+  }
+  EXPECT_EQ(w.xEditFile[0]->Text(), QStringLiteral("제1작업팀_문서 1.txt"));
+  EXPECT_EQ(w.xEditDesc[0]->Text(), QStringLiteral("문서 1"));
+  EXPECT_TRUE(w.SpeedButtonShow[8]->isEnabled());
+
+  w.SpeedButtonShow[2]->click();
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_EQ(opened[0].toLocalFile(), QDir(folder).filePath(QStringLiteral("제1작업팀_문서 3.txt")));
+
+  // Row 4 emptied; row 6's file removed behind the window's back shows red.
+  w.SpeedButtonDele[3]->click();
+  QFile::remove(QDir(folder).filePath(QStringLiteral("제1작업팀_문서 6.txt")));
+  w.SpeedButtonCheck->click();
+  EXPECT_FALSE(w.SpeedButtonShow[5]->isEnabled());
+  EXPECT_EQ(w.xEditFile[5]->palette().color(QPalette::Text), QColor(Qt::red));
+  EXPECT_EQ(w.xEditFile[6]->palette().color(QPalette::Text), QColor(Qt::black));
+
+  ASSERT_TRUE(w.SaveDocuments());
+  EXPECT_EQ(w.result(), QDialog::Accepted);
+  const auto loaded = docs::LoadDocumentSlots(data.path(), kOwner);
+  EXPECT_EQ(loaded[2].fileName, QStringLiteral("제1작업팀_문서 3.txt"));
+  EXPECT_EQ(loaded[3].fileName, QStringLiteral("제1작업팀_문서 5.txt"));  // row 4 dropped
+  EXPECT_EQ(loaded[7].fileName, QStringLiteral("제1작업팀_문서 9.txt"));
+  EXPECT_EQ(loaded[8].fileName, "");
+
+  // Reopened: the rows come back; a cancelled attach leaves the record as it was.
+  TFormKVDoc again;
+  again.SetOwnerKey(kOwner);
+  again.SetOwnerName(QStringLiteral("제1 작업팀"));
+  again.show();
+  EXPECT_EQ(again.xEditFile[3]->Text(), QStringLiteral("제1작업팀_문서 5.txt"));
+  EXPECT_EQ(again.xEditFile[8]->Text(), "");
+  prompts->fileAnswers.push_back(source("w/new.txt", "n"));
+  again.SpeedButtonSend[8]->click();
+  again.reject();
+  EXPECT_EQ(docs::LoadDocumentSlots(data.path(), kOwner)[8].fileName, "");
+  EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("제1작업팀_new.txt"))));
+}
+
+TEST_F(Documents, FolderSettingWindowStoresThePath) {
+  TFormKVDocPath w;
+  w.show();
+  EXPECT_TRUE(w.LabelServerPath->text().startsWith(QStringLiteral("→ ")));
+  w.xEditPathName->SetText("/srv/shared/DOCRUN");
+  ASSERT_TRUE(w.Confirm());
+  EXPECT_EQ(docs::StoredDocumentPath(), "/srv/shared/DOCRUN");
+  TFormKVDocPath cancelled;
+  cancelled.show();
+  EXPECT_EQ(cancelled.xEditPathName->Text(), "/srv/shared/DOCRUN");
+  cancelled.xEditPathName->SetText("/elsewhere");
+  cancelled.reject();
+  EXPECT_EQ(docs::StoredDocumentPath(), "/srv/shared/DOCRUN");
+}
+
+// "보기" when no program can open the document: the user is told, with the file's path.
+TEST_F(Documents, ViewWithoutAProgramTellsThePath) {
+  ASSERT_TRUE(attach(source(QStringLiteral("v/명단.xls"), "xls")).ok);
+  ASSERT_TRUE(docs::SaveDocumentSlots(data.path(), kOwner, {{QStringLiteral("명단"), QStringLiteral("제1작업팀_명단.xls")}}));
+  TFormKVDoc::SetOpener([this](const QUrl& url) {
+    opened << url;
+    return false;
+  });
+  TFormKVDoc w;
+  w.SetOwnerKey(kOwner);
+  w.SetOwnerName(QStringLiteral("제1 작업팀"));
+  w.show();
+  w.SpeedButtonShow[0]->click();
+  const QString path = QDir(folder).filePath(QStringLiteral("제1작업팀_명단.xls"));
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_EQ(opened[0].toLocalFile(), path);
+  ASSERT_EQ(prompts->texts("ok").size(), 1);
+  EXPECT_TRUE(prompts->lastText().contains(QDir::toNativeSeparators(path))) << prompts->lastText().toStdString();
+  w.reject();
+}
+
+// Changing the document folder with documents already attached: "예" moves them, "아니오"
+// keeps them where they are, readable; either way no document turns red. A folder
+// under the temporary folder is asked about first.
+TEST_F(Documents, FolderChangeKeepsTheDocumentsReachable) {
+  for (const bool move : {true, false}) {
+    SCOPED_TRACE(move);
+    QFile::remove(data.file("LOG/KVDOC.INI"));
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(attach(source(QStringLiteral("c/계약서.hwp"), "hwp")).ok);
+    ASSERT_TRUE(docs::SaveDocumentSlots(data.path(), kOwner, {{QStringLiteral("계약서"), QStringLiteral("제1작업팀_계약서.hwp")}}));
+    TempDir shared;
+    const QString newFolder = shared.file(QStringLiteral("문서"));
+
+    TFormKVDocPath w;
+    w.show();
+    EXPECT_EQ(w.xEditPathName->Text(), folder);  // proposed: where the documents are
+    w.xEditPathName->SetText(newFolder);
+    prompts->asked.clear();
+    prompts->yesNoAnswers = {true, move};  // test folders live in the temporary folder
+    ASSERT_TRUE(w.Confirm());
+    ASSERT_EQ(prompts->texts("yesno").size(), 2);
+    EXPECT_TRUE(prompts->texts("yesno")[0].contains(QStringLiteral("임시 폴더")));
+    EXPECT_TRUE(prompts->texts("yesno")[1].contains(QStringLiteral("이미 첨부된 문서 1개")));
+    EXPECT_EQ(docs::StoredDocumentPath(), newFolder);
+    const QString inNew = QDir(newFolder).filePath(QStringLiteral("제1작업팀_계약서.hwp"));
+    const QString inOld = QDir(folder).filePath(QStringLiteral("제1작업팀_계약서.hwp"));
+    EXPECT_EQ(QFileInfo::exists(inNew), move);
+    EXPECT_EQ(QFileInfo::exists(inOld), !move);
+
+    TFormKVDoc docsWindow;
+    docsWindow.SetOwnerKey(kOwner);
+    docsWindow.SetOwnerName(QStringLiteral("제1 작업팀"));
+    docsWindow.show();
+    EXPECT_EQ(docsWindow.LabelDocPath->text(), QDir::toNativeSeparators(newFolder));
+    EXPECT_TRUE(docsWindow.SpeedButtonShow[0]->isEnabled());
+    EXPECT_EQ(docsWindow.xEditFile[0]->palette().color(QPalette::Text), QColor(Qt::black));
+    opened.clear();
+    docsWindow.SpeedButtonShow[0]->click();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].toLocalFile(), move ? inNew : inOld);
+    docsWindow.reject();
+  }
+  // A folder under the temporary folder: asked first; "아니오" changes nothing.
+  const QString before = docs::StoredDocumentPath();
+  TFormKVDocPath w;
+  w.show();
+  w.xEditPathName->SetText(QDir(QDir::tempPath()).filePath("DOCRUN"));
+  prompts->asked.clear();
+  prompts->yesNoAnswers = {false};
+  EXPECT_FALSE(w.Confirm());
+  ASSERT_EQ(prompts->texts("yesno").size(), 1);
+  EXPECT_TRUE(prompts->texts("yesno")[0].contains(QStringLiteral("임시 폴더")));
+  EXPECT_EQ(docs::StoredDocumentPath(), before);
+  w.reject();
+}
+
+// Where a document is found: the document folder first, then the earlier folders whose
+// documents were kept, then the data folder's DOCRUN that a workstation without a
+// folder setting uses; missing everywhere, the path in the document folder.
+TEST_F(Documents, FindDocumentLooksInEveryFolderTheDocumentsMayBeIn) {
+  TempDir mine, earlier;
+  data.write("DOCRUN/shared.hwp", "s");
+  earlier.write("kept.hwp", "k");
+  mine.write("mine.hwp", "m");
+  data.write("DOCRUN/mine.hwp", "other copy");
+  ASSERT_TRUE(docs::WriteDocumentFolderChange(mine.path(), earlier.path()));
+  EXPECT_EQ(docs::EarlierDocumentFolders(), QStringList{earlier.path()});
+  const struct {
+    const char* name;
+    QString expected;
+  } cases[] = {
+      {"mine.hwp", mine.file("mine.hwp")},
+      {"kept.hwp", earlier.file("kept.hwp")},
+      {"shared.hwp", QDir(folder).filePath("shared.hwp")},
+      {"none.hwp", mine.file("none.hwp")},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(docs::FindDocument(data.path(), mine.path(), QString::fromLatin1(c.name)), c.expected) << c.name;
+}

@@ -1,0 +1,114 @@
+// Pictures of records: the six kinds read (Windows metafiles through libemf2svg and
+// libwmf), the key, the kind after the last dot, and storing a new picture with the
+// old one kept when the new one cannot be read or copied.
+
+#include "staffing/attachments/RecordPicture.h"
+
+#include "tests/TempDir.h"
+#include "tests/staffing/attachments/MetafileSamples.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace {
+
+QColor centre(const QImage& image) { return image.pixelColor(image.width() / 2, image.height() / 2); }
+
+TEST(RecordPicture, ReadsTheSixKinds) {
+  TempDir dir;
+  QImage red(30, 20, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  ASSERT_TRUE(red.save(dir.file("a.jpg"), "JPG"));
+  ASSERT_TRUE(red.save(dir.file("a.jpeg"), "JPG"));
+  ASSERT_TRUE(red.save(dir.file("a.bmp"), "BMP"));
+  ASSERT_TRUE(red.scaled(32, 32).save(dir.file("a.ico"), "ICO"));
+  dir.write("a.emf", metafiles::Emf(0x000000FF));
+  dir.write("a.wmf", metafiles::Wmf(255, 0, 0));
+  // A PNG under a .jpg name is read by its contents.
+  ASSERT_TRUE(red.save(dir.file("png.jpg"), "PNG"));
+  for (const char* name : {"a.jpg", "a.jpeg", "a.bmp", "a.ico", "a.emf", "a.wmf", "png.jpg"}) {
+    SCOPED_TRACE(name);
+    QString error;
+    const QImage image = ReadPictureFile(dir.file(name), &error);
+    ASSERT_FALSE(image.isNull()) << error.toStdString();
+    const QColor c = centre(image);
+    EXPECT_GT(c.red(), 200);
+    EXPECT_LT(c.green(), 60);
+    EXPECT_LT(c.blue(), 60);
+  }
+}
+
+TEST(RecordPicture, UnreadableFilesGiveNoPicture) {
+  TempDir dir;
+  dir.write("text.jpg", "this is no picture at all");
+  dir.write("empty.bmp", "");
+  QByteArray cut = metafiles::Emf();
+  cut.truncate(60);
+  dir.write("cut.emf", cut);
+  dir.write("bad.wmf", QByteArray(64, '\x01'));
+  for (const char* name : {"text.jpg", "empty.bmp", "cut.emf", "bad.wmf", "missing.jpg"}) {
+    SCOPED_TRACE(name);
+    QString error;
+    EXPECT_TRUE(ReadPictureFile(dir.file(name), &error).isNull());
+    EXPECT_FALSE(error.isEmpty());
+  }
+}
+
+TEST(RecordPicture, KeysAndKinds) {
+  EXPECT_EQ(RecordPictureKey('P', QStringLiteral("        12")), QStringLiteral("P12"));
+  EXPECT_EQ(RecordPictureKey('P', QStringLiteral(" A-1*2 ")), QStringLiteral("PA-12"));
+  EXPECT_TRUE(RecordPictureKey('P', QStringLiteral("   ")).isEmpty());
+  EXPECT_TRUE(RecordPictureKey('P', QStringLiteral("1/2")).isEmpty());
+  EXPECT_TRUE(RecordPictureKey('P', QStringLiteral("..\\2")).isEmpty());
+  EXPECT_EQ(PictureKindOf(QStringLiteral("/x/사진.2024.JPG")), QStringLiteral("jpg"));
+  EXPECT_EQ(PictureKindOf(QStringLiteral("/x.y/사진")), QString());
+}
+
+TEST(RecordPicture, StoringReplacesTheOldPictureOnlyOnceTheNewOneIsInPlace) {
+  TempDir data;
+  QImage green(10, 10, QImage::Format_RGB32);
+  green.fill(Qt::green);
+  ASSERT_TRUE(QDir().mkpath(data.file("Image")));
+  ASSERT_TRUE(green.save(data.file("Image/P12.bmp"), "BMP"));
+  data.write("Image/P12.wmf", metafiles::Wmf());
+  TempDir source;
+  QImage blue(10, 10, QImage::Format_RGB32);
+  blue.fill(Qt::blue);
+  ASSERT_TRUE(blue.save(source.file("사진.2024.jpg"), "JPG"));
+  source.write("note.png.txt", "x");
+  source.write("broken.jpg", "not a picture");
+
+  // Not one of the six kinds, or not a picture: refused, the old pictures stay.
+  for (const char* name : {"note.png.txt", "broken.jpg"}) {
+    SCOPED_TRACE(name);
+    const PictureStoreResult r = StoreRecordPicture(data.path(), QStringLiteral("P12"), source.file(name));
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_TRUE(QFileInfo(data.file("Image/P12.bmp")).isFile());
+    EXPECT_TRUE(QFileInfo(data.file("Image/P12.wmf")).isFile());
+  }
+  // The copy cannot be made: the old pictures stay.
+  ASSERT_TRUE(QDir().mkpath(data.file("Image/P12.jpg")));
+  PictureStoreResult r = StoreRecordPicture(data.path(), QStringLiteral("P12"), source.file("사진.2024.jpg"));
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.error.contains(QStringLiteral("이전 사진은 그대로")));
+  EXPECT_TRUE(QFileInfo(data.file("Image/P12.bmp")).isFile());
+  EXPECT_EQ(FindRecordPicture(data.path(), QStringLiteral("P12")), data.file("Image/P12.bmp"));
+  ASSERT_TRUE(QDir(data.file("Image/P12.jpg")).removeRecursively());
+
+  r = StoreRecordPicture(data.path(), QStringLiteral("P12"), source.file("사진.2024.jpg"));
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
+  EXPECT_EQ(r.path, data.file("Image/P12.jpg"));
+  EXPECT_FALSE(QFileInfo::exists(data.file("Image/P12.bmp")));
+  EXPECT_FALSE(QFileInfo::exists(data.file("Image/P12.wmf")));
+  EXPECT_EQ(FindRecordPicture(data.path(), QStringLiteral("P12")), data.file("Image/P12.jpg"));
+  EXPECT_GT(centre(ReadPictureFile(r.path)).blue(), 200);
+  // The Image folder is made when missing; no number, no picture.
+  TempDir fresh;
+  EXPECT_TRUE(StoreRecordPicture(fresh.path(), QStringLiteral("P1"), source.file("사진.2024.jpg")).ok);
+  EXPECT_FALSE(StoreRecordPicture(fresh.path(), QString(), source.file("사진.2024.jpg")).ok);
+}
+
+}  // namespace
