@@ -2,12 +2,20 @@
 
 #include "core/lib/Cp949.h"
 
+#include <algorithm>
+
 void SmsRecipients::clear() {
   Count = 0;
   Duplicates = 0;
   Excluded = 0;
   Entries.clear();
   firstWithPhone_.clear();
+}
+
+void SmsRecipients::reserve(int n) {
+  n = std::min(std::max(n, 0), kMaxEntries);
+  Entries.reserve(static_cast<size_t>(n));
+  firstWithPhone_.reserve(n);
 }
 
 bool SmsRecipients::add(SmsEntry e) {

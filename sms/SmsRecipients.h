@@ -26,6 +26,9 @@ struct SmsRecipients {
   SmsEntry& entry(int number) { return Entries[static_cast<size_t>(number - 1)]; }
   const SmsEntry& entry(int number) const { return Entries[static_cast<size_t>(number - 1)]; }
   void clear();
+  // Makes room for up to n entries (at most kMaxEntries), so that a list built from
+  // a large table is not copied and rehashed as it grows.
+  void reserve(int n);
   // Adds an entry at Count + 1; false when the list is full.
   bool add(SmsEntry e);
   // Marks the last entry "*" when its number occurs earlier in the list.

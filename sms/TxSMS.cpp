@@ -135,6 +135,7 @@ void TxSMS::BuildFromTable(const QString&) {
   SmsRecordSource& table = *SourceTable;
   int total = table.activeCount();
   if (total == 0) total = table.recordCount();
+  Recipients.reserve(total);
 
   TFormProgressTerm progress;
   progress.SetTitle(QString::fromUtf8("단체발송 주소록 생성중입니다."));
