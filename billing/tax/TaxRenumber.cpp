@@ -20,6 +20,58 @@ QString textOf(const std::string& bytes) { return cp949::decode(QByteArray(bytes
 QString fieldText(const xbase::Cursor& c, const char* f) { return textOf(c.getString(f)); }
 QString engineText(const xbase::Error& e) { return QString::fromUtf8(e.what()); }
 
+// After a failed write of one document: drops what is pending, writes the old number
+// back into every line a write was tried on and into the header, if it carries the
+// new number by then, and lets go of both. Empty when everything went back;
+// otherwise what could not, one line each.
+QString putBack(xbase::Cursor& hc, xbase::Cursor& lc, std::uint32_t recno, const std::vector<std::uint32_t>& touched,
+                const std::string& oldKey, const std::string& newKey, const std::string& oldSearchKey) {
+  QString undo;
+  auto failed = [&undo](const QString& what, const std::exception& e) {
+    undo += QStringLiteral("\r%1: %2").arg(what, QString::fromUtf8(e.what()));
+  };
+  // A post that failed leaves its changes pending; they must not be posted again by
+  // the next move or the unlock.
+  auto drop = [](xbase::Cursor& c) {
+    try {
+      c.cancel();
+    } catch (const std::exception&) {
+    }
+  };
+  drop(lc);
+  for (std::uint32_t r : touched) {
+    try {
+      lc.go(r);
+      if (lc.deleted() || lc.getString("KVTAXB01") != newKey) continue;
+      lc.setString("KVTAXB01", oldKey);
+      lc.commit();
+    } catch (const std::exception& e) {
+      failed(QStringLiteral("KVTAXB.DBF 레코드 %1번").arg(r), e);
+      drop(lc);
+    }
+  }
+  drop(hc);
+  try {
+    hc.go(recno);
+    if (!hc.deleted() && hc.getString("KVTAX01") == newKey) {
+      hc.setString("KVTAX01", oldKey);
+      hc.setString("KVTAX65", oldSearchKey);
+      hc.commit();
+    }
+  } catch (const std::exception& e) {
+    failed(QStringLiteral("KVTAX.DBF 레코드 %1번").arg(recno), e);
+    drop(hc);
+  }
+  for (xbase::Cursor* c : {&hc, &lc}) {
+    try {
+      c->unlockRecord();
+    } catch (const std::exception& e) {
+      failed(QStringLiteral("잠금 해제"), e);
+    }
+  }
+  return undo;
+}
+
 }  // namespace
 
 int taxdoc::RenumberDigits(const QString& typed, std::uint32_t records, QString* message) {
@@ -113,11 +165,15 @@ TaxRenumberResult taxdoc::RenumberDocuments(DataSet& header, DataSet& lines, int
                            engineText(e));
       }
       if (options.beforeWrite) options.beforeWrite(recno);
+      // Lines a write was tried on: a post whose sync failed has still written.
+      std::vector<std::uint32_t> touched;
+      const std::string oldSearchKey = hc.getString("KVTAX65");
       try {
         for (std::uint32_t r : found) {
           lc.go(r);
           if (lc.deleted() || lc.getString("KVTAXB01") != oldKey) continue;
           lc.setString("KVTAXB01", newKey);
+          touched.push_back(r);
           lc.post();
         }
         lc.commit();
@@ -130,14 +186,15 @@ TaxRenumberResult taxdoc::RenumberDocuments(DataSet& header, DataSet& lines, int
         hc.unlockRecord();
         lc.unlockRecord();
       } catch (const xbase::Error& e) {
-        try {
-          hc.cancel();
-          hc.unlockRecord();
-          lc.unlockRecord();
-        } catch (const xbase::Error&) {
-        }
-        return stopped(TaxRenumberOutcome::Failed,
-                       QStringLiteral("문서번호 %1을(를) 정리하는 중에 오류가 발생하였습니다.\r\r").arg(old) + engineText(e));
+        const QString undo = putBack(hc, lc, recno, touched, oldKey, newKey, oldSearchKey);
+        QString message =
+            QStringLiteral("문서번호 %1을(를) 정리하는 중에 오류가 발생하였습니다.\r\r").arg(old) + engineText(e);
+        if (!undo.isEmpty())
+          message += QStringLiteral("\r\r바꾼 번호를 되돌리는 중에도 오류가 발생하였습니다.\r"
+                                    "문서번호 %1의 품목이 새 번호 %2을(를) 가지고 있을 수 있으니 확인하십시오.\r")
+                         .arg(old, wide) +
+                     undo;
+        return stopped(TaxRenumberOutcome::Failed, message);
       }
       ++result.renumbered;
       if (options.partySaved && TrimText(fieldText(hc, "KVTAX22")) == QLatin1String("P")) {

@@ -6,8 +6,10 @@
 // number is checked free, the header and every line under the old number are locked
 // before anything is written (a lock that fails writes nothing for that document),
 // the lines are moved first and the header last, and the search key KVTAX65 is built
-// again. A number already taken stops the run before that document; a lock that fails
-// or a cancel stops it after the documents done so far. Running it again finishes the
+// again. A write that fails puts the lines (and the header) written so far back to
+// the old number and stops the run; the message says so when that fails too. A
+// number already taken stops the run before that document; a lock that fails or a
+// cancel stops it after the documents done so far. Running it again finishes the
 // rest (numbers already wide enough are left alone).
 
 #include "billing/tax/TaxHooks.h"

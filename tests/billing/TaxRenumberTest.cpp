@@ -7,6 +7,7 @@
 #include "tests/billing/TaxFixture.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTest>
@@ -223,3 +224,82 @@ TEST(TaxRenumber, DigitsTypedAreTheDigitsUsed) {
     dialog.close();
   }
 }
+
+#ifdef QV_FAILING_SYNC
+namespace {
+
+// Renumbers from a process of its own, both tables at full commit; its exit code, the
+// documents it counted and its message. failingSync: syncs of the file of that name
+// fail ("" every file), nullptr a sound disk.
+struct ProbeRun {
+  int rc = -1;
+  int renumbered = -1;
+  QString message;
+};
+ProbeRun renumberInProbe(const QString& folder, int digits, const char* failingSync) {
+  QProcess p;
+  if (failingSync) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QV_FAILING_SYNC));
+    env.insert(QStringLiteral("QV_FAILING_SYNC_FILE"), QString::fromLatin1(failingSync));
+    p.setProcessEnvironment(env);
+  }
+  p.start(QV_TAX_PROBE, {"renumber", folder, QString::number(digits)});
+  ProbeRun run;
+  if (!p.waitForFinished(60000)) return run;
+  run.rc = p.exitCode();
+  const QString out = QString::fromUtf8(p.readAllStandardOutput());
+  const qsizetype nl = out.indexOf(QLatin1Char('\n'));
+  bool ok = false;
+  run.renumbered = out.left(nl).toInt(&ok);
+  if (!ok) run.renumbered = -1;
+  run.message = out.mid(nl + 1).trimmed() + QString::fromUtf8(p.readAllStandardError()).trimmed();
+  return run;
+}
+
+}  // namespace
+
+// A write that does not reach the disk stops the run at that document: every line
+// stays with the number its header keeps, and the message says what failed (and,
+// when putting the lines back could not be confirmed either, that they may carry the
+// new number). On a sound disk the same run then goes through.
+TEST(TaxRenumber, ASyncThatFailsLeavesTheLinesWithTheirHeader) {
+  struct C {
+    const char* failing;  // the file whose syncs fail; "" every file
+    bool putBackFails;
+  } cases[] = {
+      {"KVTAX.NSX", false},  // the header's write fails once its lines are written
+      {"KVTAXB.DBF", true},  // the first line is written, its sync fails
+      {"", false},           // the first write fails before anything is written
+  };
+  for (const C& c : cases) {
+    SCOPED_TRACE(c.failing);
+    TaxTables t;
+    const std::uint32_t first = saveWith(t, "1", 3);
+    saveWith(t, "2", 2);
+    if (*c.failing) ASSERT_TRUE(QFileInfo::exists(t.home.file(QString::fromLatin1(c.failing))));
+    const QString keyBefore = t.headerText(first, "KVTAX65");
+
+    const ProbeRun failed = renumberInProbe(t.home.path(), 2, c.failing);
+    EXPECT_EQ(failed.rc, 3) << failed.message.toStdString();
+    EXPECT_EQ(failed.renumbered, 0) << failed.message.toStdString();
+    EXPECT_TRUE(failed.message.contains(QStringLiteral("문서번호 1을(를) 정리하는 중에 오류가 발생하였습니다.")))
+        << failed.message.toStdString();
+    EXPECT_EQ(failed.message.contains(QStringLiteral("문서번호 1의 품목이 새 번호 01")), c.putBackFails)
+        << failed.message.toStdString();
+    EXPECT_EQ(numbers(t.header), (std::vector<QString>{"1", "2"}));
+    EXPECT_EQ(t.headerText(first, "KVTAX65"), keyBefore);
+    const auto lines = AllLines(t.lines);
+    EXPECT_EQ(Codes(lines, "1"), "123") << "every line stays with its header";
+    EXPECT_EQ(Codes(lines, "2"), "12");
+    EXPECT_EQ(Codes(lines, "01"), "");
+
+    const ProbeRun sound = renumberInProbe(t.home.path(), 2, nullptr);
+    EXPECT_EQ(sound.rc, 0) << sound.message.toStdString();
+    EXPECT_EQ(sound.renumbered, 2);
+    EXPECT_EQ(numbers(t.header), (std::vector<QString>{"01", "02"}));
+    EXPECT_EQ(Codes(AllLines(t.lines), "01"), "123");
+    EXPECT_EQ(Codes(AllLines(t.lines), "02"), "12");
+  }
+}
+#endif

@@ -5,8 +5,13 @@
 //   proposed and the save repeated). Prints each number saved, one a line.
 // tax_probe hold FOLDER KVTAX|KVTAXB RECNO
 //   Locks record RECNO, prints "locked" and keeps the lock until standard input closes.
+// tax_probe renumber FOLDER DIGITS
+//   Widens the document numbers with both tables at full commit. Prints the
+//   documents renumbered on the first line and the message after it; exits 0 when
+//   the run completed, 3 otherwise.
 
 #include "billing/tax/TaxDocumentStore.h"
+#include "billing/tax/TaxRenumber.h"
 #include "core/data/TableOpeners.h"
 #include "tests/billing/TaxFixture.h"
 
@@ -60,6 +65,16 @@ int hold(const QString& folder, const QString& table, int recno) {
   return 0;
 }
 
+int renumber(const QString& folder, int digits) {
+  DataSet header, lines;
+  OpenTaxTable(folder, header, true);
+  OpenTaxItemTable(folder, lines, true);
+  const TaxRenumberResult r = taxdoc::RenumberDocuments(header, lines, digits);
+  std::printf("%d\n%s\n", r.renumbered, r.message.toUtf8().constData());
+  std::fflush(stdout);
+  return r.ok() ? 0 : 3;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -68,10 +83,11 @@ int main(int argc, char** argv) {
   try {
     if (args.size() == 4 && args[1] == QLatin1String("save")) return save(args[2], args[3].toInt());
     if (args.size() == 5 && args[1] == QLatin1String("hold")) return hold(args[2], args[3], args[4].toInt());
+    if (args.size() == 4 && args[1] == QLatin1String("renumber")) return renumber(args[2], args[3].toInt());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
   }
-  std::fprintf(stderr, "usage: tax_probe save FOLDER COUNT | hold FOLDER KVTAX|KVTAXB RECNO\n");
+  std::fprintf(stderr, "usage: tax_probe save FOLDER COUNT | hold FOLDER KVTAX|KVTAXB RECNO | renumber FOLDER DIGITS\n");
   return 2;
 }
