@@ -125,7 +125,9 @@ void repairSerials(DataSet& log, int& repaired) {
 
   const int width = fieldWidth(log, "CIDSNUM");
   QSet<QString> given;  // serials given in this run
-  for (const auto& [recno, serial] : repeated) {
+  for (const auto& entry : repeated) {
+    const std::uint32_t recno = entry.first;
+    const QString& serial = entry.second;
     int n = repaired + 1;
     QString fresh = RepairedSerial(serial, n, width);
     while (given.contains(fresh) || FindCallSerial(log, fresh) != 0) fresh = RepairedSerial(serial, ++n, width);
