@@ -185,7 +185,9 @@ QStringList MemberRegister::open(const QString& dataFolder) {
     }
   });
   // The age classes and the skills: code tables of one layout.
-  for (auto [openTable, entries] : {std::pair{&OpenAgeClassTable, &ages_}, std::pair{&OpenSkillTable, &skills_}}) {
+  for (auto table : {std::pair{&OpenAgeClassTable, &ages_}, std::pair{&OpenSkillTable, &skills_}}) {
+    auto openTable = table.first;
+    auto entries = table.second;
     OpenBeside(problems, [&] {
       DataSet codes;
       openTable(folder_, codes, false, false);
