@@ -108,7 +108,6 @@ int main(int argc, char** argv) {
   fillMembers(home.path(), members, mobiles);
   int scanned = 0;
   plainScan(home.path(), &scanned);  // opens the table and builds its tags once
-  const double scan = plainScan(home.path(), &scanned);
 
   TFormKVSmsMunjane window;
   DataSet table;
@@ -121,9 +120,14 @@ int main(int argc, char** argv) {
   job.Phone1 = "PJP05";
   job.Message = QStringLiteral("내일 오전 7시 현장 집합입니다.");
 
+  // The build and the scan are taken in turns, three times each, and their medians
+  // compared, so that one slow moment of a busy machine does not decide the figure.
+  const auto [buildMs, scanMs] = bench::medianPairMs(
+      3, [&] { job.BuildFromTable("J"); }, [&] { plainScan(home.path(), &scanned); });
+  const double build = buildMs / 1000;
+  const double scan = scanMs / 1000;
+
   auto t = Clock::now();
-  job.BuildFromTable("J");
-  const double build = seconds(t);
 
   t = Clock::now();
   window.setRecipients(job.Recipients);

@@ -122,6 +122,7 @@ QString ReplaceAll(const QString& text, const QString& oldText, const QString& n
 
 QString DigitsOnly(const QString& text, bool keepSign) {
   QString digits;
+  digits.reserve(text.size());
   for (QChar c : text)
     if (isDigit(c)) digits += c;
   if (digits.isEmpty()) return QStringLiteral("0");
