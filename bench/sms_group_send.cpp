@@ -128,8 +128,6 @@ int main(int argc, char** argv) {
   const double scan = scanMs / 1000;
 
   auto t = Clock::now();
-
-  t = Clock::now();
   window.setRecipients(job.Recipients);
   window.setRecipientBox(GroupMarkerText(job.Recipients.Count));
   window.setMessage(job.Message);
