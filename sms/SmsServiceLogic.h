@@ -184,7 +184,9 @@ class SmsServiceLogic {
   // HasSecondMessage) only a failure is told; otherwise the outcome, then the window
   // closes after a sent message when asked to, else the balance is read again.
   void reportSend(const SmsSendRequest& request, int pane, const SmsSendOutcome& outcome);
-  // The messages a group send will send; 0, told, when there are none.
+  // The messages a group send will send; 0, told, when there are none. Entries marked
+  // "?" (an earlier send got no answer for them) are sent only when the user, asked
+  // first, says so; they are then marked " " again.
   int groupCount();
   // The refusal of a group send whose balance could not be read now.
   void tellGroupBalanceUnread(const QString& readFailure);
