@@ -21,7 +21,7 @@ bool awaitsNetworkCancel(const QString& state, const QString& message) {
 
 bool approvalFixed(const QString& state) {
   const QString s = stateOf(state);
-  return s == kApproved || s == kCancelled || s == kCancelPending;
+  return s == kApproved || s == kCancelled || s == kCancelPending || s == kSending;
 }
 
 bool notToSend(const QString& state) {
