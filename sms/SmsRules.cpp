@@ -107,10 +107,39 @@ QString PhoneDigits(const QString& text) {
   return d;
 }
 
+bool KoreanTelephoneDigits(const QString& d) {
+  for (QChar c : d)
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+  const qsizetype n = d.size();
+  if (n < 9 || d[0] != QLatin1Char('0') || d[1] == QLatin1Char('0')) return false;
+  if (d[1] == QLatin1Char('1')) {
+    static const QStringList mobile{QStringLiteral("010"), QStringLiteral("011"), QStringLiteral("016"),
+                                    QStringLiteral("017"), QStringLiteral("018"), QStringLiteral("019")};
+    return mobile.contains(d.left(3)) && (n == 10 || n == 11);
+  }
+  if (d[1] == QLatin1Char('2')) return n == 9 || n == 10;
+  if (d.startsWith(QLatin1String("050"))) return n == 11 || n == 12;
+  return n == 10 || n == 11;
+}
+
 bool IsRecipientNumber(const QString& text) {
   const QString t = text.trimmed();
-  if (t.size() < 10 || t.contains(QLatin1Char(' '))) return false;
-  return IsPhoneNumberText(t, 9, 12);
+  if (t.size() < 10) return false;
+  // Digits, with single "-" between them.
+  for (qsizetype i = 0; i < t.size(); ++i) {
+    const QChar c = t[i];
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) continue;
+    if (c != QLatin1Char('-') || i == 0 || i + 1 == t.size() || t[i + 1] == QLatin1Char('-')) return false;
+  }
+  return KoreanTelephoneDigits(PhoneDigits(t));
+}
+
+bool LostLeadingZero(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty() || t[0] == QLatin1Char('0')) return false;
+  for (QChar c : t)
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+  return KoreanTelephoneDigits(QLatin1Char('0') + t);
 }
 
 QString PersonalizeMessage(const QString& message, const SmsEntry& entry) {

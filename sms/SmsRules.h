@@ -57,8 +57,16 @@ QString PhoneDigits(const QString& text);
 
 // A recipient's number as a send takes it (the same rule for a single send and every
 // number of a list): trimmed, digits with "-" between them and nothing else (no
-// blanks, no letters), 9 to 12 digits and at least 10 characters.
+// blanks, no letters), at least 10 characters, and its digits a Korean telephone
+// number (KoreanTelephoneDigits).
 bool IsRecipientNumber(const QString& text);
+// The digits of a Korean telephone number: a leading 0 and the count of its kind:
+// mobile 010, 011, 016 to 019: 10 or 11 digits; Seoul 02: 9 or 10; personal numbers
+// 050x: 11 or 12; other area and service numbers (031 ... 064, 070, 080): 10 or 11.
+bool KoreanTelephoneDigits(const QString& digits);
+// A number that lost its leading 0 (a workbook's number cell: 1055550010): digits
+// alone, without the 0, that are a recipient's number once it is put back.
+bool LostLeadingZero(const QString& text);
 
 // The message for one entry of a group send: when it contains ".NAME" or ".DATE" (in
 // capitals), every ".NAME" and ".DATE", found without regard to case, replaced by the

@@ -72,7 +72,8 @@ QString SmsServiceLogic::numberOf(const QString& typed) const {
 
 bool SmsServiceLogic::takeRecipient(const QString& typed, QString* number) const {
   *number = numberOf(typed);
-  if (rules_.digitsOnly) return number->size() >= 10 && IsPhoneNumberText(typed, 10, 12);
+  // The services that take digits alone take them as typed with blanks too.
+  if (rules_.digitsOnly) return number->size() >= 10 && IsPhoneNumberText(typed, 10, 12) && IsRecipientNumber(*number);
   return IsRecipientNumber(*number);
 }
 
