@@ -86,6 +86,10 @@ QString CheckIdentity(const QString& identity);
 // An amount box: blank (0) or digits with grouping commas, not negative, at most
 // 999,999,999. value receives the amount.
 QString CheckAmount(const QString& caption, const QString& typed, qint64* value);
+// A total that does not stand for its amounts: 0 while the supply amount and VAT are
+// not (a receipt with it is never stored, printed or sent). The message naming the
+// receipt's numbers; empty when the total stands.
+QString TotalProblem(qint64 supply, qint64 vat, qint64 total);
 // A receipt number: not blank, at most 10 bytes, every character storable.
 QString CheckReceiptNumber(const QString& typed);
 

@@ -13,15 +13,24 @@ namespace cash {
 namespace {
 
 const QString kNotSentAmount = QStringLiteral("전송안함:금액오류");
+const QString kNotSentTotal = QStringLiteral("전송안함:합계오류");
 
 qint64 amountOf(DataSet& t, const char* field) { return qint64(std::llround(t.cursor().getNumber(field))); }
 
-// Why the record cannot go to the library (empty: it can).
-QString notSendable(DataSet& t) {
+// Why the record's amounts cannot go to the library (empty: they can).
+QString amountProblem(DataSet& t) {
   for (const char* f : {"KVEC06", "KVEC07"}) {
     const qint64 v = amountOf(t, f);
     if (v < 0 || v > kMaxAmount) return kNotSentAmount;
   }
+  return {};
+}
+
+// Why the record cannot be issued (empty: it can): its amounts, or a total of 0 for
+// them, which its receipt would show.
+QString notSendable(DataSet& t) {
+  if (QString why = amountProblem(t); !why.isEmpty()) return why;
+  if (!TotalProblem(amountOf(t, "KVEC06"), amountOf(t, "KVEC07"), amountOf(t, "KVEC09")).isEmpty()) return kNotSentTotal;
   return {};
 }
 
@@ -243,7 +252,7 @@ void CashSendRun::SendPendingReceipts() {
         dropAndRelease(table_);
         continue;
       }
-      const QString why = notSendable(table_);
+      const QString why = state == kCancelPending ? amountProblem(table_) : notSendable(table_);
       if (!why.isEmpty()) {
         ++counts_.failed;
         table_.setText("KVEC13", why);
@@ -327,7 +336,7 @@ CancelOutcome CancelReceipt(DataSet& table, std::uint32_t recno, const QString& 
       dropAndRelease(table);
       return {CancelOutcome::Refused, NotCancellableText()};
     }
-    if (!notSendable(table).isEmpty()) {
+    if (!amountProblem(table).isEmpty()) {
       dropAndRelease(table);
       return {CancelOutcome::Refused,
               QStringLiteral("금액이 0원보다 작거나 999,999,999원을 넘어 승인 라이브러리에 보낼 수 없습니다.\r\r"

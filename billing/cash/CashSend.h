@@ -40,8 +40,8 @@
 // The send cancels "취소예정" records with the reason "거래취소" and records the
 // result as the register's cancel does.
 //
-// A record whose amounts the library cannot take (below 0, above 999,999,999) is not
-// sent: KVEC13 says so (counted as failed). Engine errors while writing a result never escape: they
+// A record whose amounts the library cannot take (below 0, above 999,999,999), or whose
+// total is 0 for amounts that are not, is not sent: KVEC13 says so (counted as failed). Engine errors while writing a result never escape: they
 // are collected in problems(), naming the receipt, so the window tells the user (an
 // approval the library made but that could not be written is named with its number).
 

@@ -231,6 +231,53 @@ TEST_F(CashScreensTest, TheEntryDialogNumbersChecksAndSaves) {
   EXPECT_EQ(field(dialog.savedRecord(), "KVEC65"), QStringLiteral("100000006,01098765432,,가나다"));
 }
 
+// The total is what the amounts make, whichever box has the cursor when F12 saves; an
+// amount longer than its box is kept whole and refused by the box's name; a total of 0
+// for amounts that are not is refused.
+TEST_F(CashScreensTest, TheEntrySavesTheTotalOfItsAmountsAndRefusesAmountsItCannotTake) {
+  office();
+  const std::uint32_t before = table.cursor().recordCount();
+  TFormKVECashData dialog(QStringLiteral("신규"), &table, nullptr);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  dialog.xEditEC04->SetText("010-9876-5432");
+  auto type = [&](TxEdit* box, const char* keys) {
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QString::fromLatin1(keys));
+  };
+  auto digits = [](TxEdit* box) { return box->Text().remove(QLatin1Char(',')).trimmed(); };
+
+  // 20 digits in the supply box: kept whole, and F12 refuses them naming the box.
+  type(dialog.xEditEC06, "12345678901234567890");
+  EXPECT_EQ(digits(dialog.xEditEC06), "12345678901234567890");
+  QTest::keyClick(dialog.xEditEC06, Qt::Key_F12);
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_TRUE(env->prompts->lastText().startsWith(QStringLiteral("공급가액"))) << env->prompts->lastText().toStdString();
+  EXPECT_EQ(digits(dialog.xEditEC06), "12345678901234567890");
+  EXPECT_EQ(table.cursor().recordCount(), before);
+
+  // A total of 0 typed for amounts that are not: refused naming the total.
+  type(dialog.xEditEC06, "100000");
+  type(dialog.xEditEC07, "10000");
+  type(dialog.xEditEC09, "0");
+  QTest::keyClick(dialog.xEditEC09, Qt::Key_F12);
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(env->prompts->lastText(),
+            QStringLiteral("합계금액이 0원입니다. 공급가액과 부가세를 더한 110,000원을 합계금액에 입력하세요."));
+  EXPECT_TRUE(dialog.xEditEC09->hasFocus());
+  EXPECT_EQ(table.cursor().recordCount(), before);
+
+  // The supply amount typed and F12 while its box still has the cursor: the total of
+  // both amounts is stored.
+  type(dialog.xEditEC06, "250000");
+  ASSERT_TRUE(dialog.xEditEC06->hasFocus());
+  QTest::keyClick(dialog.xEditEC06, Qt::Key_F12);
+  ASSERT_EQ(dialog.result(), QDialog::Accepted) << env->prompts->lastText().toStdString();
+  EXPECT_EQ(field(dialog.savedRecord(), "KVEC06"), "250000");
+  EXPECT_EQ(field(dialog.savedRecord(), "KVEC09"), "260000");
+}
+
 TEST_F(CashScreensTest, AnApprovedReceiptShowsWhatItsApprovalCarriesReadOnly) {
   office();
   table.cursor().go(1);

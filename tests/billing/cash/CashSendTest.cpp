@@ -307,6 +307,27 @@ TEST_F(CashSendTest, ResponseFieldsAreReadUpToTheirWidthOrTheirFirstNul) {
   EXPECT_TRUE(cash::ReadReply(1, b, "s", true).message.isEmpty());
 }
 
+// A receipt whose total is 0 for amounts that are not is not sent; its cancel, which
+// carries no total, still is.
+TEST_F(CashSendTest, AReceiptWithATotalOfZeroIsNotSent) {
+  const std::uint32_t zero = add({.mark = QStringLiteral("0005")});
+  const std::uint32_t approved = add({.state = cash::kApproved, .approvalNo = QStringLiteral("204813579"),
+                                      .issueDate = QStringLiteral("2024.05.01"), .mark = QStringLiteral("0006")});
+  for (std::uint32_t r : {zero, approved}) {
+    table.cursor().go(r);
+    table.cursor().lockRecord();
+    table.cursor().setNumber("KVEC09", 0);
+    table.cursor().commit();
+    table.cursor().unlockRecord();
+  }
+  const cash::SendCounts counts = send(QStringLiteral("0005"));
+  EXPECT_EQ(counts.failed, 1);
+  EXPECT_TRUE(fake.callsNamed("CaUserRequest").isEmpty());
+  EXPECT_EQ(field(zero, "KVEC13"), QStringLiteral("전송안함:합계오류"));
+  EXPECT_EQ(field(zero, "KVEC10"), QString());
+  EXPECT_EQ(cash::CancelReceipt(table, approved, QStringLiteral("거래취소"), client).kind, cash::CancelOutcome::Cancelled);
+}
+
 // The library sees each issue request only after its receipt reads "전송중" on the
 // disk, with the request's own stamp, for any other reader of the table.
 TEST_F(CashSendTest, AReceiptIsMarkedAsBeingSentBeforeItsRequestGoes) {
