@@ -100,12 +100,12 @@ ExcelRecipientRead ReadExcelRecipients(const QString& path) {
   if (!lostZero.empty())
     out.notes << QStringLiteral("앞자리 0이 빠진 번호라서 보내지 않습니다 (%1개) :\r").arg(thousands(int(lostZero.size()))) +
                      numberList(lostZero) +
-                     QStringLiteral("\r엑셀이 번호를 숫자로 저장하면 맨 앞의 0이 빠집니다. 엑셀에서 A열의 셀 서식을 텍스트로 "
+                     QStringLiteral("\r엑셀이 번호를 숫자로 저장하면 맨 앞의 0이 빠집니다.\r엑셀에서 A열의 셀 서식을 텍스트로 "
                                     "바꾸고 번호를 0부터 다시 적은 후 불러오십시오.");
   if (!wrong.empty())
     out.notes << QStringLiteral("휴대폰번호가 올바르지 않아 보내지 않습니다 (%1개) :\r").arg(thousands(int(wrong.size()))) +
                      numberList(wrong) +
-                     QStringLiteral("\r번호는 0으로 시작하는 전화번호를 숫자와 '-'로만 적어야 합니다 (휴대폰 010-1234-5678). "
+                     QStringLiteral("\r번호는 0으로 시작하는 전화번호를 숫자와 '-'로만 적어야 합니다 (휴대폰 010-1234-5678).\r"
                                     "엑셀에서 고친 후 다시 불러오십시오.");
   QStringList formulas;
   for (const QString& cell : sheet.uncomputedFormulas) {

@@ -82,7 +82,8 @@ int CountMarked(const SmsRecipients& recipients, const QString& mark) {
 }
 
 QString UnknownEntriesQuestion(int n) {
-  return QStringLiteral("목록에 ?로 표시된 번호 %1개는 지난 단체발송에서 서버의 응답이 없어 전송여부를 알 수 없는 번호입니다.").arg(n) +
+  return QStringLiteral("목록에 ?로 표시된 번호 %1개는 지난 단체발송에서 서버의 응답이 없어\r"
+                        "전송여부를 알 수 없는 번호입니다.").arg(n) +
          QStringLiteral("\r\r") +
          QStringLiteral("[전송결과조회]에서 받지 못한 것을 확인했으면 [예]를 눌러 이 번호에도 보내고,\r"
                         "확인하지 않았으면 [아니오]를 눌러 나머지 번호에만 보내십시오.") +
@@ -186,10 +187,10 @@ QString GroupStopClosingText(int sentMarked, int unknownMarked) {
   if (sentMarked > 0)
     lines << QStringLiteral("보낸 번호 %1개는 목록에 x로 표시되었으므로 다시 [전송]하면 나머지 번호에만 보냅니다.").arg(sentMarked);
   if (unknownMarked > 0)
-    lines << QStringLiteral("전송여부를 알 수 없는 번호 %1개는 목록에 ?로 표시되었습니다. "
-                            "[전송결과조회]에서 받았는지 확인하십시오.").arg(unknownMarked)
-          << QStringLiteral("받지 못한 번호에 보내려면 [전송]을 누른 후 ?로 표시된 번호에도 보내겠느냐는 물음에 [예]를 누르십시오. "
-                            "[아니오]를 누르면 ?로 표시된 번호는 빼고 보냅니다.");
+    lines << QStringLiteral("전송여부를 알 수 없는 번호 %1개는 목록에 ?로 표시되었습니다.").arg(unknownMarked)
+          << QStringLiteral("[전송결과조회]에서 받았는지 확인하십시오.")
+          << QStringLiteral("받지 못한 번호에 다시 보내려면 [전송]을 누르고 묻는 말에 [예]를 누르십시오.")
+          << QStringLiteral("[아니오]를 누르면 ?로 표시된 번호는 빼고 보냅니다.");
   if (sentMarked > 0) lines << QStringLiteral("성공여부는 [전송결과조회]에서 확인이 가능합니다");
   return lines.join(QLatin1Char('\r'));
 }
