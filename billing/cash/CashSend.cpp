@@ -166,18 +166,22 @@ void CashSendRun::SendNetworkCancels() {
         dropAndRelease(table_);
         continue;
       }
-      ++counts_.ok;
-      table_.setText("KVEC05", r.approvalNo);
-      table_.setText("KVEC10", kFailed);
-      table_.setText("KVEC13", kNetworkCancelDone);
-      const QString error = writeAndRelease(table_);
-      if (!error.isEmpty())
-        problem(receiptName(table_), QStringLiteral("망취소는 되었으나 기록하지 못했습니다 (%1)").arg(error));
+      networkCancelled(r);
     } catch (const xbase::Error& e) {
       dropAndRelease(table_);
       problem(QStringLiteral("레코드 %1").arg(recno), QString::fromUtf8(e.what()));
     }
   }
+}
+
+void CashSendRun::networkCancelled(const ApprovalReply& r) {
+  ++counts_.ok;
+  const QString name = receiptName(table_);
+  table_.setText("KVEC05", r.approvalNo);
+  table_.setText("KVEC10", kFailed);
+  table_.setText("KVEC13", kNetworkCancelDone);
+  const QString error = writeAndRelease(table_);
+  if (!error.isEmpty()) problem(name, QStringLiteral("망취소는 되었으나 기록하지 못했습니다 (%1)").arg(error));
 }
 
 void CashSendRun::settleUnknown(std::uint32_t recno, const std::function<void()>& prepare) {
@@ -215,13 +219,7 @@ void CashSendRun::settleUnknown(std::uint32_t recno, const std::function<void()>
   const ApprovalReply r = client_.SendNetworkCancel(table_.text("KVEC04"), table_.text("KVEC03"),
                                                     amountOf(table_, "KVEC06"), amountOf(table_, "KVEC07"), stamp);
   if (r.ok) {
-    ++counts_.ok;
-    table_.setText("KVEC05", r.approvalNo);
-    table_.setText("KVEC10", kFailed);
-    table_.setText("KVEC13", kNetworkCancelDone);
-    const QString error = writeAndRelease(table_);
-    if (!error.isEmpty())
-      problem(name, QStringLiteral("망취소는 되었으나 기록하지 못했습니다 (%1)").arg(error));
+    networkCancelled(r);
     return;
   }
   dropAndRelease(table_);

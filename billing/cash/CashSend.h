@@ -88,6 +88,8 @@ class CashSendRun {
   bool ask(const QString& question);
   // A receipt marked "전송중" that no workstation holds (see above).
   void settleUnknown(std::uint32_t recno, const std::function<void()>& prepare);
+  // The claimed record's request was cancelled on the network: recorded, released.
+  void networkCancelled(const ApprovalReply& r);
   void issue();
   void cancelPending();
   void problem(const QString& what, const QString& detail);
