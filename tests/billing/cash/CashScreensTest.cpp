@@ -343,6 +343,42 @@ TEST_F(CashScreensTest, TheApprovalWindowSendsTheSelectionAndCannotBeClosedWhile
   EXPECT_FALSE(window.table().isOpen());
 }
 
+// A receipt left "전송중" by a program that ended mid-request: KT로 전송 asks about it
+// by its number before anything goes; "no" sends nothing for it and the result says so.
+TEST_F(CashScreensTest, TheApprovalWindowAsksAboutAReceiptOfUnknownOutcome) {
+  office();
+  table.cursor().go(5);
+  table.cursor().lockRecord();
+  table.setText("KVEC10", cash::kSending);
+  table.setText("KVEC24", "20240509170000");
+  table.setText("KVEC99", "0043");
+  table.cursor().unlockRecord();
+  const QString number = field(5, "KVEC18");
+  TFormKVECashKT window;
+  window.SelectionCode = "0043";
+  window.SelectedCount = 1;
+  window.show();
+  QStringList calls;
+  struct Recording : FakeCashApprovalLibrary {
+    QStringList* out = nullptr;
+    ~Recording() override { *out = calls(); }
+  };
+  cashapproval::setFactory([&] {
+    auto lib = std::make_unique<Recording>();
+    lib->out = &calls;
+    return lib;
+  });
+  env->prompts->yesNoAnswers = {false};
+  window.SendClick();
+  const QStringList asked = env->prompts->texts("yesno");
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_TRUE(asked[0].startsWith(QStringLiteral("영수증번호 %1은(는) 2024.05.09 17:00:00에 승인요청을 보낸 뒤").arg(number)))
+      << asked[0].toStdString();
+  EXPECT_EQ(window.LabelQuery->text(), QStringLiteral("전송결과: 완료(0), 실패(0), 승인여부 확인필요(1)"));
+  EXPECT_EQ(field(5, "KVEC10"), cash::kSending);
+  for (const QString& call : calls) EXPECT_FALSE(call.startsWith(QLatin1String("CaUser"))) << call.toStdString();
+}
+
 TEST_F(CashScreensTest, WithoutTheLibraryTheApprovalWindowTellsAndChangesNothing) {
   office();
   qunsetenv("QUORVELA_ECASH");
