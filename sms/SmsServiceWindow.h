@@ -34,6 +34,13 @@ class SmsServiceWindow {
   virtual bool viewsRecipientBlock() const { return false; }
   virtual void showWindow() = 0;
   virtual void sendAutomatically() = 0;
+  // Ends a job in place of showWindow() and sendAutomatically(): the job's message is
+  // sent at once without the window coming up, and the window is left as it was
+  // (shown or hidden, with the message and recipients it had).
+  virtual void sendWithoutShowing() {
+    showWindow();
+    sendAutomatically();
+  }
 };
 
 namespace smsservices {

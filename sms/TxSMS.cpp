@@ -125,6 +125,10 @@ void TxSMS::handOver(SmsServiceWindow& window, const QString& target, const QStr
     if (target == "N") window.setKeepJobSender(!IsBlank(Sender));
   }
   if (target == "S") window.setAccount(service);
+  if (AutoSend && Unseen) {
+    window.sendWithoutShowing();
+    return;
+  }
   window.showWindow();
   if (AutoSend) window.sendAutomatically();
 }

@@ -617,6 +617,7 @@ void TFormKVCallerMain::showLiveExtras(const QString& paneText, const QString& d
     job.Message = description.isEmpty() ? kNoticeUnknownCaller : name;
     job.Sender = telephone;
     job.AutoSend = true;
+    job.Unseen = true;  // no window comes up at every call, nor keeps the notice
     job.Execute();
   }
   if (settings_.TOPON) {
