@@ -127,6 +127,75 @@ TEST(WorkbookHostile, MoreCellsThanAReadHoldsAreTooLarge) {
   EXPECT_TRUE(r.message.contains(QStringLiteral("너무 많아서")));
 }
 
+// A cell's text is at most 32,767 characters, as in Excel: a longer one, whether one
+// text, rich-text runs or CDATA pieces, inline or shared, is damage, refused before
+// more of it is gathered. (63 such texts of 4,000,000 characters each once took
+// 523 MB; bench/workbook_memory reads them.)
+TEST(WorkbookHostile, TextsLongerThanACellHoldsAreDamage) {
+  TempDir dir;
+  const QByteArray full(32767, 'x');
+  auto inlineCell = [](const QByteArray& is) { return "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is>" + is + "</is></c></row>"; };
+  QByteArray cdata;
+  for (int i = 0; i < 40; ++i) cdata += "<![CDATA[" + QByteArray(1000, 'c') + "]]>";
+  struct Case {
+    const char* what;
+    QByteArray sheet, shared;
+    bool readable;
+  };
+  const std::vector<Case> cases{
+      {"a cell of 32,767 characters", inlineCell("<t>" + full + "</t>"), {}, true},
+      {"a cell of 32,768 characters", inlineCell("<t>" + full + "y</t>"), {}, false},
+      {"4,000,000 characters", inlineCell("<t>" + QByteArray(4000000, 'x') + "</t>"), {}, false},
+      {"rich-text runs together too long", inlineCell("<r><t>" + full + "</t></r><r><t>y</t></r>"), {}, false},
+      {"CDATA pieces together too long", inlineCell("<t>" + cdata + "</t>"), {}, false},
+      {"a value too long", "<row r=\"1\"><c r=\"A1\" t=\"str\"><v>" + full + "y</v></c></row>", {}, false},
+      {"a shared string too long", "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>",
+       "<sst><si><t>" + full + "y</t></si></sst>", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString path = dir.file("long.xlsx");
+    QFile::remove(path);
+    ASSERT_TRUE(testzip::writeWorkbook(path, c.sheet, c.shared));
+    const workbook::Result r = workbook::readActiveSheet(path);
+    if (c.readable) {
+      ASSERT_TRUE(r.ok()) << r.message.toStdString();
+      EXPECT_EQ(r.sheet.cell(0, 0).size(), 32767);
+    } else {
+      EXPECT_EQ(r.failure, workbook::Failure::NotWorkbook) << r.message.toStdString();
+      EXPECT_TRUE(r.message.contains(QString::fromUtf8(kDamaged)));
+    }
+  }
+}
+
+// Texts a read keeps are bounded together: thousands of cells of the longest text a
+// cell holds are too large; a long shared string in many cells is kept once and reads.
+TEST(WorkbookHostile, MoreTextThanAReadHoldsIsTooLarge) {
+  TempDir dir;
+  const QString many = dir.file("many.xlsx");
+  const QByteArray text(32767, 'x');
+  int row = 0;
+  ASSERT_TRUE(testzip::writeWorkbook(many, [&] {
+    if (row >= 3000) return QByteArray();
+    ++row;
+    const QByteArray n = QByteArray::number(row);
+    return "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"inlineStr\"><is><t>" + text + "</t></is></c></row>";
+  }));
+  const workbook::Result r = workbook::readActiveSheet(many);
+  EXPECT_EQ(r.failure, workbook::Failure::TooLarge) << r.message.toStdString();
+  EXPECT_TRUE(r.message.contains(QStringLiteral("너무 많아서")));
+
+  const QString shared = dir.file("shared.xlsx");
+  QByteArray rows;
+  for (int i = 1; i <= 20000; ++i)
+    rows += "<row r=\"" + QByteArray::number(i) + "\"><c r=\"A" + QByteArray::number(i) + "\" t=\"s\"><v>0</v></c></row>";
+  ASSERT_TRUE(testzip::writeWorkbook(shared, rows, "<sst><si><t>" + text + "</t></si></sst>"));
+  const workbook::Result once = workbook::readActiveSheet(shared);
+  ASSERT_TRUE(once.ok()) << once.message.toStdString();
+  EXPECT_EQ(once.sheet.rowCount(), 20000);
+  EXPECT_EQ(once.sheet.cell(19999, 0).size(), 32767);
+}
+
 TEST(WorkbookHostile, ALimitedReadKeepsTheFirstRowsAndCountsTheRest) {
   TempDir dir;
   const QString path = dir.file("long.xlsx");
