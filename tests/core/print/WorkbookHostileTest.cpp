@@ -2,6 +2,7 @@
 // beyond their size, deep nesting, more rows than an import keeps, damaged .xls files.
 
 #include "core/print/WorkbookReader.h"
+#include "core/print/XlsChildRead.h"
 #include "core/print/XlsStructure.h"
 #include "tests/TempDir.h"
 #include "tests/core/print/ZipBuilder.h"
@@ -303,6 +304,13 @@ TEST(WorkbookHostile, XlsStructureCheckPassesSoundFilesAndCatchesEachDamage) {
   // The workbook stream's first record (BOF) and the one after it.
   const qsizetype bof = sound.indexOf(QByteArray::fromHex("090810000006"));
   ASSERT_GE(bof, 0);
+  // Its first number format ("General"), font and sheet record.
+  const qsizetype format = sound.indexOf(QByteArray::fromHex("1e040c00a400"));
+  const qsizetype font = sound.indexOf(QByteArray::fromHex("31001500"));
+  const qsizetype sheet = sound.indexOf(QByteArray::fromHex("85000c00"));
+  ASSERT_GE(format, 0);
+  ASSERT_GE(font, 0);
+  ASSERT_GE(sheet, 0);
   struct Case {
     const char* what;
     QByteArray file;
@@ -320,6 +328,10 @@ TEST(WorkbookHostile, XlsStructureCheckPassesSoundFilesAndCatchesEachDamage) {
       {"allocation table outside the file", with(0x4C, le32(0x00FFFFF0)), xls::Structure::Damaged},
       {"directory outside the file", with(0x30, le32(0x00FFFFF0)), xls::Structure::Damaged},
       {"tiny sheet limit", sound, xls::Structure::TooLarge},
+      // Strings the library copies as it opens the file, longer than their records.
+      {"a number format's text past its record", with(int(format + 6), QByteArray::fromHex("ffffff")), xls::Structure::Damaged},
+      {"a font's name past its record", with(int(font + 4 + 14), QByteArray::fromHex("ff")), xls::Structure::Damaged},
+      {"a sheet's name past its record", with(int(sheet + 4 + 6), QByteArray::fromHex("10")), xls::Structure::Damaged},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -328,17 +340,25 @@ TEST(WorkbookHostile, XlsStructureCheckPassesSoundFilesAndCatchesEachDamage) {
   }
 }
 
-// A file whose structure is sound but whose records make the .xls library read past
-// its buffers (found by fuzzing): the library reads it in a process of its own, so
-// whatever it does, this process gets the damaged-file message and goes on.
+// Files whose number format claims a text of 65,535 two-byte characters in a record of
+// a few bytes (found by fuzzing; the .xls library copies that much and reads past its
+// buffer): the check refuses them before the library sees them. Were one to get past
+// the check, the library reads it in a process of its own, so whatever it does, this
+// process gets the damaged-file message and goes on.
 TEST(WorkbookHostile, AFileTheXlsLibraryFaultsOnIsDamageAndStaysOutside) {
-  const QString path = fixture("library_fault.xls");
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  EXPECT_EQ(xls::checkStructure(f.readAll(), workbook::kMaxRangeCells), xls::Structure::Sound);
-  const workbook::Result r = workbook::readActiveSheet(path);
-  EXPECT_EQ(r.failure, workbook::Failure::NotWorkbook) << r.message.toStdString();
-  // The sound file next to it still reads.
+  for (const char* name : {"library_fault.xls", "format_text_past_record.xls", "font_name_past_record.xls"}) {
+    SCOPED_TRACE(name);
+    const QString path = fixture(name);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(xls::checkStructure(f.readAll(), workbook::kMaxRangeCells), xls::Structure::Damaged);
+    const workbook::Result r = workbook::readActiveSheet(path);
+    EXPECT_EQ(r.failure, workbook::Failure::NotWorkbook) << r.message.toStdString();
+    // Handed to the library all the same, in its own process: a damaged file.
+    const xls::ChildRead child = xls::readFirstSheetInChild(path, workbook::kMaxRangeCells, [](xls::RawValue&&) { return true; });
+    EXPECT_EQ(child.status, xls::ChildRead::Damaged);
+  }
+  // The sound file next to them still reads.
   EXPECT_TRUE(workbook::readActiveSheet(fixture("legacy.xls")).ok());
 }
 
