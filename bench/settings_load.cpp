@@ -3,6 +3,8 @@
 //   sections  the real [SET] and 50 MB of other sections with their keys
 //   blanks    [SET] with 50 MB of blank lines inside it
 //   keys      [SET] with 50 MB of further keys of its own
+//   spellings [SET] with 50 MB of spellings of one key that differ in case only
+//   future    the keys file dated a day ahead (a copy that kept its dates)
 //
 // Reference, measured in the same run: one read of the file split into lines (what
 // every single key cost before). Aim: a load costs at most 3 such reads, and reads the
@@ -20,9 +22,12 @@
 #include <QThread>
 
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -46,6 +51,16 @@ QByteArray make(const char* shape) {
   } else if (kind == "blanks") {
     out += realSet();
     while (out.size() < kSize) out += "\r\n";
+    out += "CIDP2=Y\r\n";
+  } else if (kind == "spellings") {
+    out += realSet();
+    const QByteArray name = "officenumberkeyabcdefghij";
+    for (int v = 0; out.size() < kSize; ++v) {
+      QByteArray spelt = name;
+      for (int b = 0; b < name.size(); ++b)
+        if (v & (1 << b)) spelt[b] = char(spelt[b] - 'a' + 'A');
+      out += spelt + "=" + QByteArray::number(v) + "\r\n";
+    }
     out += "CIDP2=Y\r\n";
   } else {
     out += realSet();
@@ -78,12 +93,18 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QTemporaryDir tmp;
   bool allWithin = true;
-  const char* shapes[] = {"sections", "blanks", "keys"};
+  const char* shapes[] = {"sections", "blanks", "keys", "spellings", "future"};
   for (const char* shape : shapes) {
     QDir(tmp.path()).mkpath(QString(shape) + "/LOG");
-    QFile f(tmp.filePath(QString(shape) + "/LOG/KVCALLER.INI"));
+    const QString path = tmp.filePath(QString(shape) + "/LOG/KVCALLER.INI");
+    QFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return 1;
     f.write(make(shape));
+    f.close();
+    if (QByteArray(shape) == "future") {
+      const timespec ahead[2] = {{std::time(nullptr) + 86400, 0}, {std::time(nullptr) + 86400, 0}};
+      if (utimensat(AT_FDCWD, QFile::encodeName(path).constData(), ahead, 0) != 0) return 1;
+    }
   }
   // Files just written are read afresh on every use for a second (see IniFile).
   QThread::msleep(1200);
@@ -120,6 +141,6 @@ int main(int argc, char** argv) {
                 shape, double(QFileInfo(ini).size()) / 1048576.0, once, f.load, ratio, f.reads, f.again,
                 !f.right ? "WRONG VALUES" : within ? "within aim" : "OVER AIM");
   }
-  std::printf("peak memory of the three loads (the files kept parsed): %.0f MB\n", double(loads.ru_maxrss) / 1024.0);
+  std::printf("peak memory of the loads (the files kept parsed): %.0f MB\n", double(loads.ru_maxrss) / 1024.0);
   return allWithin ? 0 : 1;
 }

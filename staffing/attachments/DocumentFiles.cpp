@@ -3,6 +3,7 @@
 #include "core/data/LockedWrite.h"
 #include "core/data/TableOpeners.h"
 #include "core/lib/Cp949.h"
+#include "core/lib/FolderEntry.h"
 #include "core/lib/IniFile.h"
 #include "core/lib/Paths.h"
 #include "core/lib/TextHelpers.h"
@@ -136,7 +137,7 @@ QStringList EarlierDocumentFolders() {
 
 QString FindDocument(const QString& dataFolder, const QString& folder, const QString& fileName) {
   const QString here = DocumentPath(folder, fileName);
-  if (QFileInfo(here).isFile()) return here;
+  if (here.isEmpty() || QFileInfo(here).isFile()) return here;
   QStringList others;
   for (const QString& earlier : EarlierDocumentFolders()) others << FolderOfDocumentPath(dataFolder, earlier);
   others << paths::resolvePath(dataFolder, "DOCRUN");
@@ -162,7 +163,12 @@ DocumentMove MoveDocuments(const QStringList& names, const QString& from, const 
     return r;
   }
   for (const QString& name : names) {
-    const QString source = DocumentPath(from, name), target = DocumentPath(to, name);
+    QString refused;
+    const QString source = DocumentPath(from, name, &refused), target = DocumentPath(to, name);
+    if (source.isEmpty()) {
+      r.notMoved << name + QStringLiteral(": ") + refused;
+      continue;
+    }
     if (QFileInfo::exists(target)) {
       r.notMoved << name + QStringLiteral(": 새 폴더에 같은 이름의 파일이 있습니다.");
       continue;
@@ -254,6 +260,8 @@ bool SaveDocumentSlots(const QString& dataFolder, const QString& ownerKey, const
     const QString bad = cp949::unencodable(s.description + s.fileName);
     if (!bad.isEmpty()) return fail(QStringLiteral("저장할 수 없는 글자가 있습니다: %1").arg(bad));
     if (ByteLength(s.fileName) > kFileNameBytes) return fail(QStringLiteral("파일 이름이 너무 깁니다: %1").arg(s.fileName));
+    const QString refused = folderentry::refusal(s.fileName);
+    if (!refused.isEmpty()) return fail(refused);
   }
 
   DataSet table;
@@ -308,6 +316,11 @@ AttachResult AttachDocument(const QString& chosenPath, const QString& folder, co
   }
 
   QString name = prefix + base;
+  const QString refused = folderentry::refusal(name);
+  if (!refused.isEmpty()) {
+    r.error = refused + QStringLiteral("\n\n파일 이름을 바꾼 뒤 다시 첨부하십시오.");
+    return r;
+  }
   const QString plain = QFileInfo(DocumentPath(folder, name)).canonicalFilePath();
   const bool isTheCopy = !plain.isEmpty() && plain == chosen.canonicalFilePath();
   if (!isTheCopy) {
@@ -344,12 +357,19 @@ AttachResult AttachDocument(const QString& chosenPath, const QString& folder, co
   return r;
 }
 
-QString DocumentPath(const QString& folder, const QString& fileName) {
-  return QDir(folder).filePath(TrimText(fileName));
+QString DocumentPath(const QString& folder, const QString& fileName, QString* error) {
+  const QString name = TrimText(fileName);
+  const QString refused = folderentry::refusal(name);
+  if (!refused.isEmpty()) {
+    if (error) *error = refused;
+    return {};
+  }
+  return QDir(folder).filePath(name);
 }
 
 QUrl DocumentUrl(const QString& folder, const QString& fileName) {
-  return QUrl::fromLocalFile(DocumentPath(folder, fileName));
+  const QString path = DocumentPath(folder, fileName);
+  return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
 }
 
 }  // namespace docs

@@ -51,7 +51,8 @@ QStringList EarlierDocumentFolders();
 
 // The file of a document: in the document folder, else in an earlier document folder,
 // else in <data>\DOCRUN (where a workstation without a folder setting puts them); the
-// path in the document folder when it is in none of them.
+// path in the document folder when it is in none of them; empty for a name that would
+// lead out of its folder (core/lib/FolderEntry).
 QString FindDocument(const QString& dataFolder, const QString& folder, const QString& fileName);
 
 // The documents the records refer to (file names, each once) that lie in folder.
@@ -63,7 +64,8 @@ struct DocumentMove {
 };
 // Moves the documents from one folder to another (created when missing). A document
 // is copied whole before the original goes; one whose name is already taken in the
-// new folder, or that cannot be copied or removed, stays where it is.
+// new folder, or that cannot be copied or removed, stays where it is, and so does
+// nothing a name that would lead out of its folder points at.
 DocumentMove MoveDocuments(const QStringList& names, const QString& from, const QString& to);
 
 // Stores a new document folder, all or nothing: PATH, and EARLIER with the old folder
@@ -85,7 +87,8 @@ QStringList DocumentNamesOfOtherOwners(const QString& dataFolder, const QString&
 // description), the others fill slots 1, 2, ... in order, KVDOC02 counts them. The
 // owner's record is appended when missing, locked while written. False, with a
 // Korean text in *error and nothing written, for a blank owner key, more than nine
-// documents, or text that code page 949 cannot store; engine failures (a lock that
+// documents, text that code page 949 cannot store, or a file name that would lead
+// out of the document folder; engine failures (a lock that
 // times out) throw xbase::Error.
 bool SaveDocumentSlots(const QString& dataFolder, const QString& ownerKey, const QVector<DocumentSlot>& rows,
                        QString* error = nullptr, int lockTimeoutMs = 0);
@@ -104,13 +107,15 @@ struct AttachResult {
 // the chosen file's name up to its first "." is proposed (cut to 20 bytes).
 // Refused with a message: a chosen file that is missing (or a link to nothing), a
 // folder, a name code page 949 cannot store or longer than the field, a document
-// folder that cannot be made, a copy that fails (nothing half-written is left).
+// folder that cannot be made, a name no file of the folder may have, a copy that fails
+// (nothing half-written is left).
 AttachResult AttachDocument(const QString& chosenPath, const QString& folder, const QString& ownerName,
                             const QString& ownerKey, const QString& currentFileName,
                             const QString& currentDescription, const QStringList& namesInUse);
 
-// The file of a row and the address the desktop opens it with.
-QString DocumentPath(const QString& folder, const QString& fileName);
+// The file of a row and the address the desktop opens it with; empty, with the
+// message in *error, for a name that would lead out of the folder.
+QString DocumentPath(const QString& folder, const QString& fileName, QString* error = nullptr);
 QUrl DocumentUrl(const QString& folder, const QString& fileName);
 
 }  // namespace docs

@@ -236,6 +236,13 @@ void TFormKVDoc::ShowRow(int row) {
   if (row < 1 || row > kRows) return;
   const QString name = TrimText(xEditFile[row - 1]->Text());
   if (name.isEmpty()) return;
+  QString refused;
+  if (docs::DocumentPath(docFolder_, name, &refused).isEmpty()) {
+    setRowColour(row, true);
+    SpeedButtonShow[row - 1]->setEnabled(false);
+    MessageOk(refused);
+    return;
+  }
   const QString path = docs::FindDocument(dataFolder_, docFolder_, name);
   if (!QFileInfo(path).isFile()) {
     setRowColour(row, true);

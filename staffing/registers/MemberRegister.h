@@ -181,7 +181,7 @@ class MemberRegister {
   MemberShown current();
   // The history rows of a number (the new member's proposed number in add mode).
   std::vector<std::uint32_t> historyOf(const QString& number);
-  QString memoPath(const QString& number) const;
+  QString memoPath(const QString& number, QString* error = nullptr) const;
 
   // The next member number: the last number in number order with IncrementCode,
   // right-aligned in 10; a number already taken (an older number stored another

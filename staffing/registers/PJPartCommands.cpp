@@ -220,9 +220,15 @@ void TFormPJPart::SendEmail() {
 
 void TFormPJPart::OpenMemo() {
   if (mode_ != RegisterMode::View || !reg_.isOpen() || shown_.recno == 0) return;
+  QString refused;
+  const QString path = reg_.memoPath(shown_.entry.number, &refused);
+  if (path.isEmpty()) {
+    MessageOk(QStringLiteral("이 번호로는 메모 파일을 만들 수 없습니다.\r") + refused);
+    return;
+  }
   Busy busy(this);
   TFormKVMemo memo(this);
-  memo.SetFileName(reg_.memoPath(shown_.entry.number));
+  memo.SetFileName(path);
   memo.SetPaneWidth(Memo1->width());
   memo.SetFontSize(Memo1->font().pointSize());
   memo.SetWriteAtTop(false);

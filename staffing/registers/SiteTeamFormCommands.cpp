@@ -250,8 +250,12 @@ void SiteTeamForm::MemoFreeLine() {
 
 void SiteTeamForm::MemoWindow() {
   if (!opened_ || mode_ != RegisterAction::View || shown_.recno == 0) return;
-  const QString path = reg_.memoPath(edit(QString::fromLatin1(kind_.numberField))->Text());
-  if (path.isEmpty()) return;
+  QString refused;
+  const QString path = reg_.memoPath(edit(QString::fromLatin1(kind_.numberField))->Text(), &refused);
+  if (path.isEmpty()) {
+    MessageOk(QStringLiteral("이 번호로는 메모 파일을 만들 수 없습니다.\r") + refused);
+    return;
+  }
   TFormKVMemo memo(this);
   memo.SetFileName(path);
   memo.SetPaneWidth(MemoInline->width());

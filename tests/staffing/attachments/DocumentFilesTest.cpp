@@ -50,6 +50,17 @@ class Documents : public ::testing::Test {
                             const QStringList& inUse = {}) {
     return docs::AttachDocument(path, folder, ownerName, owner, current, QString(), inUse);
   }
+  // The owner's row as another tool may have stored it: names taken as they are.
+  void storeRow(const QStringList& names) {
+    DataSet t;
+    OpenDocumentTable(data.path(), t, false, false);
+    t.cursor().append();
+    t.setText("KVDOC01", kOwner);
+    for (int n = 0; n < names.size(); ++n) t.setText(QByteArray("KVDOC" + QByteArray::number(n + 1) + "2").constData(), names[n]);
+    t.cursor().setNumber("KVDOC02", names.size());
+    t.cursor().unlockRecord();
+    t.cursor().commit();
+  }
   QByteArray stored(const QString& name) {
     QFile f(QDir(folder).filePath(name));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
@@ -190,6 +201,60 @@ TEST_F(Documents, SavesFilledRowsInOrderAndAtMostNine) {
   EXPECT_FALSE(docs::SaveDocumentSlots(data.path(), "   ", rows, &error));
   EXPECT_EQ(docs::DocumentNamesOfOtherOwners(data.path(), kOwner),
             QStringList({QStringLiteral("팀_계약서.hwp"), QStringLiteral("팀_명단.xls")}));
+}
+
+// Document names as KVDOC.DBF may hold them when another tool or a hand-edited table
+// wrote them: a name that leads out of the document folder never reaches a file. A row
+// naming "../PJPART.DBF" beside a real document: changing the document folder and
+// answering 예 moves the document and leaves the data folder's table where it is.
+TEST_F(Documents, AFolderChangeMovesNothingOutsideTheDocumentFolder) {
+  data.write("PJPART.DBF", "the member table");
+  data.write("DOCRUN/P7_계약서.hwp", "hwp");
+  storeRow({QStringLiteral("../PJPART.DBF"), QStringLiteral("P7_계약서.hwp"), QStringLiteral("..\\PJPART.DBF")});
+  TempDir shared;
+  const QString newFolder = shared.file(QStringLiteral("문서"));
+
+  EXPECT_EQ(docs::AttachedDocumentsIn(data.path(), folder), QStringList{QStringLiteral("P7_계약서.hwp")});
+  TFormKVDocPath w;
+  w.show();
+  w.xEditPathName->SetText(newFolder);
+  prompts->yesNoAnswers = {true, true, true, true};  // the temporary folder, 예 to the move
+  ASSERT_TRUE(w.Confirm());
+  EXPECT_EQ(data.read("PJPART.DBF"), "the member table");
+  EXPECT_FALSE(QFileInfo::exists(shared.file("PJPART.DBF")));
+  EXPECT_TRUE(QFileInfo::exists(QDir(newFolder).filePath(QStringLiteral("P7_계약서.hwp"))));
+  EXPECT_FALSE(QFileInfo::exists(data.file("DOCRUN/P7_계약서.hwp")));
+
+  // Asked to move it all the same, the name is refused and named.
+  const docs::DocumentMove m = docs::MoveDocuments({QStringLiteral("../PJPART.DBF")}, folder, newFolder);
+  EXPECT_TRUE(m.moved.isEmpty());
+  ASSERT_EQ(m.notMoved.size(), 1);
+  EXPECT_TRUE(m.notMoved[0].contains(QStringLiteral("\"../PJPART.DBF\""))) << m.notMoved[0].toStdString();
+  EXPECT_EQ(data.read("PJPART.DBF"), "the member table");
+}
+
+// 보기 on such a row opens nothing and says why; the row shows as missing; saving the
+// window's rows refuses the name.
+TEST_F(Documents, ViewAndSaveRefuseANameOutsideTheFolder) {
+  data.write("PJPART.DBF", "the member table");
+  storeRow({QStringLiteral("../PJPART.DBF")});
+  TFormKVDoc w;
+  w.SetOwnerKey(kOwner);
+  w.SetOwnerName(QStringLiteral("제1 작업팀"));
+  w.show();
+  EXPECT_FALSE(w.SpeedButtonShow[0]->isEnabled());
+  EXPECT_EQ(w.xEditFile[0]->palette().color(QPalette::Text), QColor(Qt::red));
+  w.ShowRow(1);
+  EXPECT_TRUE(opened.isEmpty());
+  ASSERT_EQ(prompts->texts("ok").size(), 1);
+  EXPECT_TRUE(prompts->lastText().contains(QStringLiteral("\"../PJPART.DBF\""))) << prompts->lastText().toStdString();
+  w.reject();
+
+  EXPECT_TRUE(docs::FindDocument(data.path(), folder, QStringLiteral("../PJPART.DBF")).isEmpty());
+  QString error;
+  EXPECT_FALSE(docs::SaveDocumentSlots(data.path(), kOwner, {{QStringLiteral("x"), QStringLiteral("C:PJPART.DBF")}}, &error));
+  EXPECT_TRUE(error.contains(QStringLiteral("\"C:PJPART.DBF\""))) << error.toStdString();
+  EXPECT_EQ(docs::LoadDocumentSlots(data.path(), kOwner)[0].fileName, QStringLiteral("../PJPART.DBF"));
 }
 
 TEST_F(Documents, FolderSettingAndProposals) {
