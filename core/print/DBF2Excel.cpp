@@ -7,13 +7,13 @@
 #include "core/lib/Paths.h"
 #include "core/lib/Prompter.h"
 #include "core/lib/Settings.h"
+#include "core/print/SavedFileOpener.h"
 #include "core/print/SpoolRecord.h"
 #include "core/print/XlsxWriter.h"
 #include "core/ui/Progress.h"
 #include "core/ui/ProgressTerm.h"
 #include "core/ui/ShellServices.h"
 #include "core/ui/WindowSettings.h"
-#include "platform/FileOpener.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -461,7 +461,7 @@ bool TFormDBF2Excel::saveWorkbook(const QVector<QStringList>& grid) {
   }
   savedFile_ = file;
   if (MessageYesNo(QStringLiteral("작업을 정상적으로 완료하였습니다.\r\r") + file + QStringLiteral(" 엑셀파일을 지금 열어보겠습니끼 ?")))
-    if (!OpenFileOnDesktop(file)) MessageOk(FileNotOpenedMessage(file));
+    OpenSavedFile(file);
   return true;
 }
 

@@ -3,7 +3,7 @@
 #include "core/lib/IniFile.h"
 #include "core/print/SpoolRecord.h"
 #include "core/print/WorkbookReader.h"
-#include "platform/FileOpener.h"
+#include "core/print/SavedFileOpener.h"
 #include "tests/core/print/DBReportTestFixture.h"
 #include "core/ui/ProgressTerm.h"
 #include "tests/core/print/ExcelTestSupport.h"
@@ -213,13 +213,13 @@ TEST(DBF2Excel, OpeningTheSavedWorkbookWithoutAProgramIsTold) {
   w.OutputFileName = env.tmp.file("통화.xlsx");
   w.show();
   QStringList asked;
-  SetFileOpener([&](const QString& path) {
+  SetSavedFileOpener([&](const QString& path) {
     asked << path;
     return false;
   });
   env.prompter->yesNoAnswers = {true};
   const bool saved = w.SaveClick();
-  SetFileOpener({});
+  SetSavedFileOpener({});
   ASSERT_TRUE(saved);
   EXPECT_EQ(asked, QStringList{w.OutputFileName});
   ASSERT_FALSE(env.prompter->texts("ok").isEmpty());
