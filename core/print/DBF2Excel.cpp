@@ -3,6 +3,7 @@
 #include "core/data/DataSet.h"
 #include "core/lib/Clock.h"
 #include "core/lib/Cp949.h"
+#include "core/lib/DateTimeRule.h"
 #include "core/lib/IniFile.h"
 #include "core/lib/Paths.h"
 #include "core/lib/Prompter.h"
@@ -61,6 +62,7 @@ QVector<int> chooseColumns(const QStringList& listTexts, const QStringList& capt
 }
 
 QString recordItemCell(const QString& item) {
+  if (datetime::isEmptyMark(item)) return QString();  // an empty date or time
   if (item.size() == 5 && item[2] == u':') return QLatin1Char('"') + item + QLatin1Char('"');
   return item.trimmed();
 }
@@ -135,7 +137,7 @@ QString fieldCell(xbase::Cursor& c, const xbase::Field& field) {
       return decode(d);
     }
     case xbase::FieldType::Memo: return decode(c.getMemo(field));
-    default: return decode(c.view(field));
+    default: return datetime::displayed(decode(c.view(field)));  // an empty date or time: blank
   }
 }
 

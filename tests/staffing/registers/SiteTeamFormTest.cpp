@@ -622,3 +622,23 @@ TEST_F(SiteTeamFormTest, CancellingAnEditOfASiteDeletedElsewhereSaysSoAndMovesOn
   EXPECT_EQ(w.edit("KVM05")->Text(), Stored("3"));
   EXPECT_EQ(w.StaticTextRec->text(), QStringLiteral("2 / 2"));
 }
+
+// An order saved without start or end time keeps the marks of its empty boxes in the
+// site's order history (PJSS.DBF); the register's history grid shows them blank.
+TEST_F(SiteTeamFormTest, OrderHistoryShowsEmptyDatesAndTimesBlank) {
+  {
+    DataSet rows;
+    OpenSiteHistoryTable(folder, rows, false);
+    AddRecord(rows, {{"PJSS01", "2025050600001"}, {"PJSS02", Stored("1")}, {"PJSS03", QStringLiteral("접수")},
+                     {"PJSS05", "2025.05.06"}, {"PJSS06", "  :  "}, {"PJSS07", "    .  .  "}, {"PJSS08", "  :  "}});
+  }
+  TFormPJSite w;
+  w.show();
+  ASSERT_TRUE(w.ShowRecord(QString(), Stored("1")));
+  DataSetGridModel* model = w.gridModel();
+  ASSERT_EQ(model->rowCount(), 1);
+  QStringList shown;
+  for (int c = 0; c < model->columnCount(); ++c) shown << model->data(model->index(0, c)).toString().trimmed();
+  EXPECT_EQ(shown.mid(0, 6), QStringList({"2025050600001", QStringLiteral("접수"), "2025.05.06", "", "", ""}))
+      << shown.join("|").toStdString();
+}
