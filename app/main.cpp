@@ -7,6 +7,7 @@
 #include "app/MainQuorvela.h"
 #include "app/StartupWindows.h"
 #include "core/print/KVTableImport.h"
+#include "core/print/PdfFolder.h"
 #include "core/print/SavedFileOpener.h"
 #include "app/TerminationSignals.h"
 #include "core/lib/Paths.h"
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
   InstallKVTableExcel();
   // Saved workbooks open in the desktop's program for them.
   SetSavedFileOpener([](const QString& path) { return OpenFileOnDesktop(path); });
+  // Print dialogs propose PDF files in the DOC folder, whatever printers there are.
+  printing::proposePdfFolderInPrintDialogs();
   // A record held by another workstation is awaited without freezing the windows.
   lockwait::install();
 
