@@ -157,7 +157,7 @@ TFormDBF2Excel::TFormDBF2Excel(QWidget* parent) : QDialog(parent) {
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ComboBoxF[i] = new QComboBox(GroupBoxCells);
     ComboBoxF[i]->setObjectName(QStringLiteral("ComboBoxF%1").arg(i + 1, 2, 10, QLatin1Char('0')));
-    ComboBoxF[i]->setMinimumContentsLength(8);
+    ComboBoxF[i]->setMinimumContentsLength(6);  // ten a row fit a 1366 screen; wider, they grow
     ComboBoxF[i]->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cells->addWidget(label, i / 10, (i % 10) * 2);
     cells->addWidget(ComboBoxF[i], i / 10, (i % 10) * 2 + 1);
