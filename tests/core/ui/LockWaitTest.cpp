@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -176,6 +177,10 @@ TEST_F(LockWaitTest, TheNoticeGoesOnTheWindowWhoseCommandWaits) {
     if (QWidget* n = lockwait::notice()) {
       noticeAt = n->geometry();
       onTop = n->isVisible() && (n->windowFlags() & Qt::WindowStaysOnTopHint);
+      // With QV_SCREENSHOTS set (under a real X server), the screen is saved there to look at.
+      if (qEnvironmentVariableIsSet("QV_SCREENSHOTS") && QGuiApplication::primaryScreen())
+        QGuiApplication::primaryScreen()->grabWindow(0).save(qEnvironmentVariable("QV_SCREENSHOTS") +
+                                                             QStringLiteral("/LockWaitOnTheWaitingWindow.png"));
     }
   });
   {
