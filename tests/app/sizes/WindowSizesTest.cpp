@@ -1,7 +1,9 @@
 // Every window's size when it opens, on the smallest screen the program is laid out
 // for (1366 x 768, this test's offscreen screen). Windows whose layout gives a design
 // size open at it; the others at the size their controls need, never the 1022 x 640 a
-// resizable window takes when nothing is stored; none taller than the screen shows.
+// resizable window takes when nothing is stored; none wider or taller than the screen
+// shows, a resizable one not even at its least width, and every control lies inside
+// its window, covering no other.
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
