@@ -24,6 +24,7 @@
 #include <QRegularExpression>
 
 #include <string>
+#include <unordered_set>
 
 namespace {
 
@@ -32,6 +33,43 @@ QString fieldText(const xbase::Cursor& c, const char* field) {
 }
 
 QString withoutBlanks(QString text) { return text.remove(QLatin1Char(' ')); }
+
+// Member numbers that stored order lines (PJH21) and attendance rows (PJG01) still
+// name: the registers keep those rows when a member is deleted, and a new member given
+// such a number would show the deleted member's orders and attendance as its own.
+// A table that does not exist names none.
+class NumbersWithHistory {
+ public:
+  explicit NumbersWithHistory(const QString& folder) {
+    try {
+      OpenOrderLineTable(folder, lines_, false);
+      lines_.cursor().setOrder("PJH21");
+    } catch (const xbase::Error& e) {
+      if (e.kind() != xbase::Error::Kind::NotFound) throw;
+    }
+    try {
+      DataSet attendance;
+      OpenAttendanceTable(folder, attendance, false);
+      xbase::Cursor& c = attendance.cursor();
+      c.setOrder(0);
+      const xbase::Field member = c.field("PJG01");
+      for (c.first(); !c.eof(); c.next()) attended_.emplace(c.view(member));
+    } catch (const xbase::Error& e) {
+      if (e.kind() != xbase::Error::Kind::NotFound) throw;
+    }
+  }
+  // number: the register's key, ten characters.
+  bool named(const std::string& number) {
+    if (attended_.count(number)) return true;
+    if (!lines_.isOpen()) return false;
+    xbase::Cursor& c = lines_.cursor();
+    return c.seek(number, false) && c.getString("PJH21") == number;
+  }
+
+ private:
+  DataSet lines_;
+  std::unordered_set<std::string> attended_;
+};
 
 }  // namespace
 
@@ -228,8 +266,10 @@ std::vector<std::uint32_t> MemberRegister::historyOf(const QString& number) {
 MemberShown MemberRegister::current() {
   MemberShown s;
   xbase::Cursor& c = members_.cursor();
-  // A member deleted elsewhere gives way to its neighbour: the next in the order, else
+  // The member as stored now (another workstation may have changed or deleted it). A
+  // member deleted elsewhere gives way to its neighbour: the next in the order, else
   // the last.
+  if (!c.eof()) c.go(c.recno());
   if (!c.eof() && c.deleted()) {
     c.next();
     if (c.eof()) c.last();
@@ -280,8 +320,11 @@ MemberNumberProposal MemberRegister::proposeNumber() {
   p.last = c.eof() ? PadLeft(QStringLiteral("0"), kRegisterNumberWidth) : fieldText(c, "PJP01");
   p.number = PadLeft(TrimText(IncrementCode(p.last)), kRegisterNumberWidth);
   // A number stored in another form (left-aligned by hand earlier) may sort before
-  // the last one and already hold the proposal: the next free one is taken.
-  for (int i = 0; i < 10000 && isTaken(p.number); ++i) p.number = PadLeft(TrimText(IncrementCode(p.number)), kRegisterNumberWidth);
+  // the last one and already hold the proposal, and the number of a member deleted
+  // earlier may still name its orders and attendance: the next free one is taken.
+  NumbersWithHistory history(folder_);
+  for (int i = 0; i < 10000 && (isTaken(p.number) || history.named(RegisterKeyBytes(p.number))); ++i)
+    p.number = PadLeft(TrimText(IncrementCode(p.number)), kRegisterNumberWidth);
   return p;
 }
 

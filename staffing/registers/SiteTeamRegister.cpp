@@ -258,8 +258,10 @@ std::vector<std::uint32_t> SiteTeamRegister::narrowRows(const QString& numberOrN
 RegisterShown SiteTeamRegister::current() {
   RegisterShown s;
   xbase::Cursor& c = table_.cursor();
-  // A record deleted elsewhere gives way to its neighbour: the next in the order, else
+  // The record as stored now (another workstation may have changed or deleted it). A
+  // record deleted elsewhere gives way to its neighbour: the next in the order, else
   // the last.
+  if (!c.eof()) c.go(c.recno());
   if (!c.eof() && c.deleted()) {
     c.next();
     if (c.eof()) c.last();

@@ -8,13 +8,18 @@
 #include "core/lib/Prompter.h"
 #include "core/ui/xEdit.h"
 #include "tests/TempDir.h"
+#include "tests/frontdesk/calllog/OwnTestProcess.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QLabel>
+#include <QProcess>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -324,13 +329,13 @@ TEST_F(Documents, FolderSettingWindowStoresThePath) {
   EXPECT_TRUE(w.LabelServerPath->text().startsWith(QStringLiteral("→ ")));
   w.xEditPathName->SetText("/srv/shared/DOCRUN");
   ASSERT_TRUE(w.Confirm());
-  EXPECT_EQ(docs::StoredDocumentPath(), "/srv/shared/DOCRUN");
+  EXPECT_EQ(docs::StoredDocumentPath(data.path()), "/srv/shared/DOCRUN");
   TFormKVDocPath cancelled;
   cancelled.show();
   EXPECT_EQ(cancelled.xEditPathName->Text(), "/srv/shared/DOCRUN");
   cancelled.xEditPathName->SetText("/elsewhere");
   cancelled.reject();
-  EXPECT_EQ(docs::StoredDocumentPath(), "/srv/shared/DOCRUN");
+  EXPECT_EQ(docs::StoredDocumentPath(data.path()), "/srv/shared/DOCRUN");
 }
 
 // "보기" when no program can open the document: the user is told, with the file's path.
@@ -377,7 +382,14 @@ TEST_F(Documents, FolderChangeKeepsTheDocumentsReachable) {
     ASSERT_EQ(prompts->texts("yesno").size(), 2);
     EXPECT_TRUE(prompts->texts("yesno")[0].contains(QStringLiteral("임시 폴더")));
     EXPECT_TRUE(prompts->texts("yesno")[1].contains(QStringLiteral("이미 첨부된 문서 1개")));
-    EXPECT_EQ(docs::StoredDocumentPath(), newFolder);
+    // A move says how many documents moved.
+    if (move) {
+      ASSERT_EQ(prompts->texts("ok").size(), 1);
+      EXPECT_TRUE(prompts->texts("ok")[0].startsWith(QStringLiteral("문서 1개를 새 폴더로 옮겼습니다."))) << prompts->lastText().toStdString();
+    } else {
+      EXPECT_TRUE(prompts->texts("ok").isEmpty());
+    }
+    EXPECT_EQ(docs::StoredDocumentPath(data.path()), newFolder);
     const QString inNew = QDir(newFolder).filePath(QStringLiteral("제1작업팀_계약서.hwp"));
     const QString inOld = QDir(folder).filePath(QStringLiteral("제1작업팀_계약서.hwp"));
     EXPECT_EQ(QFileInfo::exists(inNew), move);
@@ -397,7 +409,7 @@ TEST_F(Documents, FolderChangeKeepsTheDocumentsReachable) {
     docsWindow.reject();
   }
   // A folder under the temporary folder: asked first; "아니오" changes nothing.
-  const QString before = docs::StoredDocumentPath();
+  const QString before = docs::StoredDocumentPath(data.path());
   TFormKVDocPath w;
   w.show();
   w.xEditPathName->SetText(QDir(QDir::tempPath()).filePath("DOCRUN"));
@@ -406,7 +418,7 @@ TEST_F(Documents, FolderChangeKeepsTheDocumentsReachable) {
   EXPECT_FALSE(w.Confirm());
   ASSERT_EQ(prompts->texts("yesno").size(), 1);
   EXPECT_TRUE(prompts->texts("yesno")[0].contains(QStringLiteral("임시 폴더")));
-  EXPECT_EQ(docs::StoredDocumentPath(), before);
+  EXPECT_EQ(docs::StoredDocumentPath(data.path()), before);
   w.reject();
 }
 
@@ -419,8 +431,8 @@ TEST_F(Documents, FindDocumentLooksInEveryFolderTheDocumentsMayBeIn) {
   earlier.write("kept.hwp", "k");
   mine.write("mine.hwp", "m");
   data.write("DOCRUN/mine.hwp", "other copy");
-  ASSERT_TRUE(docs::WriteDocumentFolderChange(mine.path(), earlier.path()));
-  EXPECT_EQ(docs::EarlierDocumentFolders(), QStringList{earlier.path()});
+  ASSERT_TRUE(docs::WriteDocumentFolderChange(data.path(), mine.path(), earlier.path()));
+  EXPECT_EQ(docs::EarlierDocumentFolders(data.path()), QStringList{earlier.path()});
   const struct {
     const char* name;
     QString expected;
@@ -432,4 +444,110 @@ TEST_F(Documents, FindDocumentLooksInEveryFolderTheDocumentsMayBeIn) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(docs::FindDocument(data.path(), mine.path(), QString::fromLatin1(c.name)), c.expected) << c.name;
+}
+
+// ---- two workstations on one data folder ---------------------------------------------
+
+namespace {
+
+const QString kMember = "P        49";
+
+// The other workstation: its own program folder (QV_DOC_HOME), the data folder reached
+// by a path of its own. It opens the member's documents and prints, per filled row,
+// the file name, whether "보기" is enabled and the file "보기" opens.
+TEST(DocumentsOtherWorkstation, DISABLED_ShowsTheMembersDocuments) {
+  paths::setProgramFolder(qEnvironmentVariable("QV_DOC_HOME"));
+  prompter::install(std::make_unique<ScriptedPrompter>());
+  QStringList opened;
+  TFormKVDoc::SetOpener([&](const QUrl& url) {
+    opened << url.toLocalFile();
+    return true;
+  });
+  {
+    TFormKVDoc w;
+    w.SetOwnerKey(kMember);
+    w.SetOwnerName(QStringLiteral("회원49"));
+    w.show();
+    for (int row = 0; row < 9; ++row) {
+      if (w.xEditFile[row]->Text().isEmpty()) continue;
+      opened.clear();
+      if (w.SpeedButtonShow[row]->isEnabled()) w.SpeedButtonShow[row]->click();
+      printf("%s|%s|%s\n", w.xEditFile[row]->Text().toUtf8().constData(),
+             w.SpeedButtonShow[row]->isEnabled() ? "shown" : "red", opened.value(0).toUtf8().constData());
+    }
+    w.reject();
+  }
+  TFormKVDoc::SetOpener(nullptr);
+  prompter::install(nullptr);
+}
+
+}  // namespace
+
+// Member 49 attaches a file on one workstation, which then moves the documents to a
+// folder of the data folder, and later to a folder outside it keeping them where they
+// are. The other workstation (its own program folder, the data folder by another path)
+// finds every document each time, where it is.
+TEST(DocumentsOnTwoWorkstations, EveryWorkstationFindsTheDocumentsAfterAFolderChange) {
+  TempDir data, here, there, outside, files;
+  ASSERT_TRUE(QFile::link(data.path(), there.file("share")));
+  const QString dataThere = there.file("share");
+  here.write("LOG/KVUSER.INI", ("[SERVER]\r\nServerName=" + data.path() + "\r\n").toLocal8Bit());
+  there.write("LOG/KVUSER.INI", ("[SERVER]\r\nServerName=" + dataThere + "\r\n").toLocal8Bit());
+  xbase::Table::create(data.file("KVDOC.DBF").toStdString(), catalog::documentTable().fields);
+  paths::setProgramFolder(here.path());
+  auto p = std::make_unique<ScriptedPrompter>();
+  ScriptedPrompter* prompts = p.get();
+  prompter::install(std::move(p));
+
+  // What the other workstation shows: "file|shown or red|the file 보기 opens".
+  const auto otherWorkstation = [&] {
+    QProcess child;
+    StartOwnTest(child, "DocumentsOtherWorkstation.DISABLED_ShowsTheMembersDocuments",
+                 {{"QV_DOC_HOME", there.path()}});
+    EXPECT_TRUE(child.waitForFinished(30000));
+    QStringList rows;
+    for (const QString& line : QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n')))
+      if (line.count(QLatin1Char('|')) == 2) rows << line;
+    return rows;
+  };
+  const auto attach = [&](int row, const QString& name, QVector<docs::DocumentSlot>& rows) {
+    files.write(name, name.toUtf8());
+    const QString folder = docs::DocumentFolder(data.path());
+    const auto r = docs::AttachDocument(files.file(name), folder, QStringLiteral("회원49"), kMember, {}, {}, {});
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    rows[row] = {r.description, r.fileName};
+    ASSERT_TRUE(docs::SaveDocumentSlots(data.path(), kMember, rows));
+  };
+  const auto changeFolder = [&](const QString& to, bool move) {
+    TFormKVDocPath w;
+    w.show();
+    w.xEditPathName->SetText(to);
+    prompts->asked.clear();
+    prompts->yesNoAnswers = {true, move};  // test folders lie in the temporary folder
+    EXPECT_TRUE(w.Confirm());
+  };
+
+  QVector<docs::DocumentSlot> rows(docs::kSlotCount);
+  attach(0, QStringLiteral("계약서.hwp"), rows);
+  const QString first = QStringLiteral("회원49_계약서.hwp");
+  EXPECT_EQ(otherWorkstation(), QStringList{first + "|shown|" + QDir(dataThere).filePath("DOCRUN/" + first)});
+
+  // Moved to a folder of the data folder: the other workstation looks there, by its path.
+  changeFolder(data.file(QStringLiteral("문서함")), true);
+  ASSERT_EQ(prompts->texts("ok").size(), 1);
+  EXPECT_TRUE(prompts->texts("ok")[0].startsWith(QStringLiteral("문서 1개를 새 폴더로 옮겼습니다."))) << prompts->lastText().toStdString();
+  EXPECT_FALSE(QFileInfo::exists(data.file("DOCRUN/" + first)));
+  EXPECT_EQ(docs::StoredDocumentPath(data.path()), QStringLiteral("문서함"));
+  EXPECT_EQ(otherWorkstation(), QStringList{first + "|shown|" + QDir(dataThere).filePath(QStringLiteral("문서함/") + first)});
+
+  // Then a folder outside it, the documents kept where they are; a new one goes there.
+  changeFolder(outside.path(), false);
+  attach(1, QStringLiteral("명단.xls"), rows);
+  const QString second = QStringLiteral("회원49_명단.xls");
+  EXPECT_TRUE(QFileInfo::exists(outside.file(second)));
+  EXPECT_EQ(otherWorkstation(), QStringList({first + "|shown|" + QDir(dataThere).filePath(QStringLiteral("문서함/") + first),
+                                             second + "|shown|" + outside.file(second)}));
+
+  prompter::install(nullptr);
+  paths::setProgramFolder({});
 }
