@@ -168,10 +168,8 @@ void TFormPJPart::applyModeLook() {
   for (QCheckBox* c : {CheckBoxKVM80, CheckBoxPJP61, CheckBoxDM39, CheckBoxSMS49}) c->setEnabled(!view);
   Memo1->setReadOnly(view);
   QPalette memo = Memo1->palette();
-  // Blue writing; in the edit modes on white like every box that takes input (a solid
-  // blue box reads as a block, not as a box to type in).
-  memo.setColor(QPalette::Base, view ? colour(formColour_) : QColor(Qt::white));
-  memo.setColor(QPalette::Text, colour(kBlue));
+  memo.setColor(QPalette::Base, view ? colour(formColour_) : colour(kBlue));
+  memo.setColor(QPalette::Text, view ? colour(kBlue) : QColor(Qt::white));
   Memo1->setPalette(memo);
 
   for (QPushButton* b : {BitBtnNew, BitBtnEdit, BitBtnDel, BitBtnSeek, BitBtnSort, BitBtnAll, BitBtnExit,

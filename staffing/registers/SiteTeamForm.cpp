@@ -183,11 +183,14 @@ void SiteTeamForm::paintFields() {
     const bool white = !view && (!number || mode_ == RegisterAction::Add);
     it.value()->SetColor(white ? QColor(Qt::white) : kViewColour);
   }
-  // Blue writing; in the edit modes on white like every box that takes input (a solid
-  // blue box reads as a block, not as a box to type in).
   QPalette p = MemoInline->palette();
-  p.setColor(QPalette::Base, view ? palette().color(QPalette::Window) : QColor(Qt::white));
-  p.setColor(QPalette::Text, QColor(0, 0, 255));
+  if (view) {
+    p.setColor(QPalette::Base, palette().color(QPalette::Window));
+    p.setColor(QPalette::Text, QColor(0, 0, 255));
+  } else {
+    p.setColor(QPalette::Base, QColor(0, 0, 255));
+    p.setColor(QPalette::Text, Qt::white);
+  }
   MemoInline->setPalette(p);
   highlighted_.clear();
 }
