@@ -162,7 +162,6 @@ void TKVFrontImport::ImportRow(const QString& mode, const QStringList& given, QS
     t.setText("KVFRONT77", TrimText(cells[kStatus]));
     t.cursor().setMemo("KVFRONT88", cp949::encode(memo).toStdString());
     t.setText("KVFRONT65", ConsultationSearchText(info, title, telephone, mobile));
-    t.setText("KVFRONT99", QStringLiteral("good"));  // as every save of an entry
   });
   result = QStringLiteral("N");
 }

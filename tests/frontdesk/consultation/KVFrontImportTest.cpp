@@ -105,8 +105,7 @@ TEST_F(KVFrontImportTest, EveryCellGoesToItsFieldAndTheEntryCanBeFound) {
   EXPECT_EQ(t.trimmed("KVFRONT65"),
             ConsultationSearchText(QStringLiteral("한빛건설"), QStringLiteral("인력요청"), t.text("KVFRONT05"), "010-5550-2468"));
   EXPECT_TRUE(t.trimmed("KVFRONT65").contains("01055502468"));
-  // Marked as every save marks an entry.
-  EXPECT_EQ(t.trimmed("KVFRONT99"), "good");
+  EXPECT_EQ(t.trimmed("KVFRONT99"), "");
   // A memo that has CR LF already is kept as it is.
   cells[0] = "2024.12.27";
   cells[17] = "x\r\ny\nz";
