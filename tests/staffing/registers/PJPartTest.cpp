@@ -297,6 +297,25 @@ TEST_F(PJPartTest, ActingOnAMemberDeletedOnAnotherWorkstationSaysSoAndMovesOn) {
   }
 }
 
+// The memo in "입력" and "수정": white writing on blue; in "조회" blue writing on the
+// window's colour.
+TEST_F(PJPartTest, MemoIsWhiteWritingOnBlueWhileEditing) {
+  auto w = open();
+  w->ShowRecord(QString(), QStringLiteral("12"));
+  const QColor blue(0, 0, 255);
+  EXPECT_EQ(w->Memo1->palette().color(QPalette::Text), blue);
+  for (const bool adding : {false, true}) {
+    SCOPED_TRACE(adding);
+    if (adding) w->NewRecord();
+    else w->EditRecord();
+    ASSERT_NE(w->mode(), RegisterMode::View);
+    EXPECT_EQ(w->Memo1->palette().color(QPalette::Base), blue);
+    EXPECT_EQ(w->Memo1->palette().color(QPalette::Text), QColor(Qt::white));
+    env.prompts->yesNoAnswers = {true};
+    ASSERT_TRUE(w->CancelRecord());
+  }
+}
+
 TEST_F(PJPartTest, FailedPhotoCopyKeepsTheOldPicture) {
   QImage old(40, 40, QImage::Format_RGB32);
   old.fill(Qt::green);

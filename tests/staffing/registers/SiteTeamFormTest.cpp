@@ -642,3 +642,26 @@ TEST_F(SiteTeamFormTest, OrderHistoryShowsEmptyDatesAndTimesBlank) {
   EXPECT_EQ(shown.mid(0, 6), QStringList({"2025050600001", QStringLiteral("접수"), "2025.05.06", "", "", ""}))
       << shown.join("|").toStdString();
 }
+
+// The inline memo in "입력" and "수정": white writing on blue; in "조회" blue writing on
+// the window's colour.
+TEST_F(SiteTeamFormTest, InlineMemoIsWhiteWritingOnBlueWhileEditing) {
+  TFormPJSite w;
+  w.show();
+  ASSERT_TRUE(w.ShowRecord(QString(), Stored("1")));
+  auto* memo = w.findChild<QPlainTextEdit*>(QStringLiteral("MemoInline"));
+  ASSERT_NE(memo, nullptr);
+  const QColor blue(0, 0, 255);
+  EXPECT_EQ(memo->palette().color(QPalette::Text), blue);
+  EXPECT_NE(memo->palette().color(QPalette::Base), blue);
+  for (const bool adding : {false, true}) {
+    SCOPED_TRACE(adding);
+    if (adding) w.NewClick();
+    else w.EditClick();
+    ASSERT_NE(w.mode(), RegisterAction::View);
+    EXPECT_EQ(memo->palette().color(QPalette::Base), blue);
+    EXPECT_EQ(memo->palette().color(QPalette::Text), QColor(Qt::white));
+    prompts->yesNoAnswers = {true};
+    ASSERT_TRUE(w.CancelClick());
+  }
+}
