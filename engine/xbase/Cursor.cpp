@@ -1140,13 +1140,7 @@ std::vector<std::uint32_t> Cursor::keyRecords(std::uint32_t n, std::uint32_t cou
     std::lock_guard<std::mutex> hold(k.mutex());
     const KeyRange range = scopeRange(c, k);
     if (std::uint64_t(n) >= range.size()) return found;
-    std::uint64_t left = std::min<std::uint64_t>(count, range.size() - n);
-    const int tag = c.tag();
-    for (IndexFile::Pos p = k.at(c.t, tag, range.lo + n); p.valid() && left > 0; p = c.t.index->next(tag, p)) {
-      if (!k.visible(c.t, tag, p)) continue;
-      found.push_back(k.recnoAt(c.t, tag, p));
-      --left;
-    }
+    k.records(c.t, c.tag(), range.lo + n, std::min<std::uint64_t>(count, range.size() - n), found);
     return found;
   });
 }

@@ -47,6 +47,10 @@ class KeyRanks {
   IndexFile::Pos at(TableImpl& t, int tag, std::uint64_t n);
   // The record number behind the entry at p.
   std::uint32_t recnoAt(TableImpl& t, int tag, IndexFile::Pos p);
+  // The record numbers behind the visible entries n .. n+count-1 (fewer past the
+  // last), in key order, added to out: a leaf at a time, from the leaves counted by
+  // update().
+  void records(TableImpl& t, int tag, std::uint64_t n, std::uint64_t count, std::vector<std::uint32_t>& out);
   bool deleted(std::uint32_t recno) const { return recno < dead_.size() && dead_[recno]; }
 
  private:
@@ -63,6 +67,8 @@ class KeyRanks {
     return recno >= 1 && recno <= count && recno < dead_.size() && !dead_[recno];
   }
   int visibleIn(TableImpl& t, int tag, std::uint32_t page, int slots);
+  // The entries of a leaf, one after another (slots set to their number).
+  static const unsigned char* leafOf(TableImpl& t, int tag, std::uint32_t page, int& slots);
 
   // Delete flags: dead_[r] for records 1..count_ at the generation and journal read.
   std::vector<unsigned char> dead_;

@@ -77,6 +77,9 @@ void expectAgrees(Cursor& c, const std::string& what) {
     EXPECT_EQ(got, want) << what << " from " << from;
   }
   EXPECT_TRUE(c.keyRecords(n, 3).empty()) << what;
+  // Long slices run over many leaves: the whole order, and from a third on to its end.
+  EXPECT_EQ(c.keyRecords(0, n + 5), w) << what;
+  EXPECT_EQ(c.keyRecords(n / 3, n), std::vector<std::uint32_t>(w.begin() + n / 3, w.end())) << what;
   EXPECT_EQ(c.recno(), stay) << what;
 }
 
