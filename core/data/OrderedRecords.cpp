@@ -163,16 +163,16 @@ std::vector<std::uint32_t> ListRecordsInOrder(DataSet& data, std::size_t limit) 
     return walk.keyRecords(0, std::uint32_t(std::min<std::size_t>(count, limit)));
   }
 
+  // Keys are kept only for the records that pass: room grows with them, so that a
+  // filter that lets few through (a search that finds nothing) costs no memory of the
+  // table's size.
   const KeySource keys(data.table(), tag);
   const std::size_t w = std::size_t(keys.width());
   std::vector<unsigned char> bytes;
   std::vector<std::uint32_t> recnos;
-  const std::size_t expected = data.table().recordCount();
-  recnos.reserve(expected);
-  bytes.resize(expected * w);
   for (c.first(); !c.eof(); c.next()) {
     const std::size_t at = recnos.size() * w;
-    if (at + w > bytes.size()) bytes.resize(std::max(at + w, bytes.size() * 2));  // appended meanwhile
+    bytes.resize(at + w);
     keys.make(c, bytes.data() + at);
     recnos.push_back(c.recno());
   }
