@@ -3,6 +3,10 @@
 // look at its delete flag, as a cursor does) against the same pass with a filter
 // tested on every record, and the heap allocations made while filtering (the
 // evaluator must make none).
+//
+// The case timed is the engine's own work on records already in memory (no window, no
+// file): one pass over a million records with a compiled filter beside the bare pass
+// (after a warm-up pass), so that the figure is the evaluator's cost per record.
 
 #include "bench/BenchTiming.h"
 #include "engine/xbase/Expression.h"
