@@ -13,7 +13,8 @@
 // each the first of its process; medians of the rounds. The same case run again in the
 // round's process is printed beside.
 //
-//   bench_callhistory [--small]   (--small: 100,000 calls instead of 1,000,000)
+//   bench_callhistory [--small] [--keep]   (--small: 100,000 calls instead of 1,000,000;
+//   --keep: the logs' folder is kept and named, so a round can be run again by hand)
 
 #include "bench/BenchTiming.h"
 #include "bench/FreshProcess.h"
@@ -160,6 +161,10 @@ int main(int argc, char** argv) {
   const int big = small ? 100000 : 1000000;
   const int rounds = 7;
   QTemporaryDir home;
+  if (app.arguments().contains("--keep")) {
+    home.setAutoRemove(false);
+    std::printf("bench_callhistory: the logs stay in %s\n", qPrintable(home.path()));
+  }
   paths::setProgramFolder(home.path());
   QDir().mkpath(home.filePath("LOG"));
 
