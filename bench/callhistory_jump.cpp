@@ -112,7 +112,10 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   QApplication app(argc, argv);
-  if (const auto round = bench::roundAsked(argc, argv)) return runRound(*round);
+  if (const auto round = bench::roundAsked(argc, argv)) {
+    bench::programStarted();
+    return runRound(*round);
+  }
   const bool small = app.arguments().contains("--small");
   const int calls = small ? 200000 : 2000000;
   const int rounds = 5;

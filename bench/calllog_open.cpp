@@ -104,7 +104,10 @@ std::string makeLog(int calls, QTemporaryDir& home) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  if (const auto round = bench::roundAsked(argc, argv)) return runRound(*round);
+  if (const auto round = bench::roundAsked(argc, argv)) {
+    bench::programStarted();
+    return runRound(*round);
+  }
   const bool small = app.arguments().contains("--small");
   const int rounds = 7;
   QTemporaryDir home;

@@ -184,7 +184,10 @@ int runRound(const bench::Round& round) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  if (const auto round = bench::roundAsked(argc, argv)) return runRound(*round);
+  if (const auto round = bench::roundAsked(argc, argv)) {
+    bench::programStarted();
+    return runRound(*round);
+  }
   const bool small = app.arguments().contains("--small");
   const int orders = small ? 20000 : 200000, open = small ? 100 : 1000, sites = small ? 1000 : 10000;
   const int rounds = 11;

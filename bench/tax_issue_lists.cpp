@@ -14,6 +14,7 @@
 
 #include "bench/BenchTiming.h"
 #include "bench/FreshProcess.h"
+#include "bench/ProgramShown.h"
 #include "billing/tax/KVPrt5x.h"
 #include "billing/tax/TaxTables.h"
 #include "core/data/DataSet.h"
@@ -127,7 +128,10 @@ int runRound(const bench::Round& round) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  if (const auto round = bench::roundAsked(argc, argv)) return runRound(*round);
+  if (const auto round = bench::roundAsked(argc, argv)) {
+    bench::programStarted();
+    return runRound(*round);
+  }
   prompter::install(std::make_unique<ScriptedPrompter>());
   const bool small = app.arguments().contains("--small");
   const int documents = small ? 5000 : 50000;

@@ -146,7 +146,10 @@ int runRound(const bench::Round& round) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  if (const auto round = bench::roundAsked(argc, argv)) return runRound(*round);
+  if (const auto round = bench::roundAsked(argc, argv)) {
+    bench::programStarted();
+    return runRound(*round);
+  }
   const bool small = app.arguments().contains("--small");
   const int documents = small ? 20000 : 200000;
   const int rounds = 7;
