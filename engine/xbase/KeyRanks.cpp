@@ -3,15 +3,23 @@
 #include "engine/xbase/TableImpl.h"
 
 #include <algorithm>
+#include <exception>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace xbase {
 
 namespace {
 
-// Bytes of records read at a time, into one buffer that is neither cleared nor grown:
-// fresh memory costs a page fault per page, more than the read that fills it.
-constexpr std::size_t kFlagRead = 512u << 10;
+// Bytes of records read at a time, into one buffer that is neither cleared nor grown
+// and small enough to stay in the processor's cache while the next read fills it:
+// fresh memory costs a page fault per page, and a larger buffer a trip to memory.
+constexpr std::size_t kFlagRead = 256u << 10;
+// A table this large has its flags read by several threads, each its own part of the
+// file: the copying out of the system's cache, not the disk, is what takes the time.
+constexpr std::uint64_t kFlagsInParts = 16u << 20;
+constexpr unsigned kMostParts = 4;
 
 std::uint32_t entryRecno(const unsigned char* e, int keyWidth) {
   return (std::uint32_t(e[keyWidth]) << 24) | (std::uint32_t(e[keyWidth + 1]) << 16) |
@@ -39,7 +47,7 @@ std::shared_ptr<KeyRanks> KeyRanks::forTable(const TableImpl& t) {
   return kept.back().second;
 }
 
-void KeyRanks::readFlags(TableImpl& t, std::uint32_t first, std::uint32_t last) {
+void KeyRanks::readFlagsOf(TableImpl& t, std::uint32_t first, std::uint32_t last) {
   if (first > last) return;
   const std::uint32_t chunk = std::max<std::uint32_t>(1, std::uint32_t(kFlagRead / std::size_t(t.recLen)));
   const std::unique_ptr<unsigned char[]> buf(
@@ -55,6 +63,35 @@ void KeyRanks::readFlags(TableImpl& t, std::uint32_t first, std::uint32_t last) 
     for (std::uint32_t i = 0; i < got; ++i) dead_[r + i] = buf[std::size_t(i) * std::size_t(t.recLen)] == '*';
     r += got;
   }
+}
+
+void KeyRanks::readFlags(TableImpl& t, std::uint32_t first, std::uint32_t last) {
+  if (first > last) return;
+  const std::uint64_t records = std::uint64_t(last - first) + 1;
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned parts = records * std::uint64_t(t.recLen) < kFlagsInParts ? 1 : std::min(kMostParts, cores);
+  if (parts == 1) {
+    readFlagsOf(t, first, last);
+    return;
+  }
+  // Each part writes its own records' flags; the first failure is the caller's.
+  std::vector<std::thread> helpers;
+  std::vector<std::exception_ptr> failed(parts);
+  const std::uint64_t each = (records + parts - 1) / parts;
+  auto part = [&](unsigned k) {
+    const std::uint64_t from = first + k * each;
+    if (from > last) return;
+    try {
+      readFlagsOf(t, std::uint32_t(from), std::uint32_t(std::min<std::uint64_t>(last, from + each - 1)));
+    } catch (...) {
+      failed[k] = std::current_exception();
+    }
+  };
+  for (unsigned k = 1; k < parts; ++k) helpers.emplace_back(part, k);
+  part(0);
+  for (std::thread& h : helpers) h.join();
+  for (const std::exception_ptr& e : failed)
+    if (e) std::rethrow_exception(e);
 }
 
 void KeyRanks::updateFlags(TableImpl& t) {

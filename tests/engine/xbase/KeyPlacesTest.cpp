@@ -116,6 +116,45 @@ TEST(KeyPlaces, AgreeWithTheWalkOverManyLeavesWithoutDeletedRecords) {
   expectAgrees(c, "another tag");
 }
 
+// A table of more than 16 MB has its delete flags read in parts side by side: the
+// places agree with the walk all the same, deleted records at the ends of the parts
+// and of the table included.
+TEST(KeyPlaces, ALargeTableReadInPartsAgreesWithTheWalk) {
+  TempFolder dir;
+  const std::string path = dir.file("WIDE.DBF");
+  constexpr int kRecords = 5000;  // of about 4 KB each: 20 MB
+  {
+    std::vector<FieldDef> fields = {{"KEY", FieldType::Character, 10, 0}};
+    for (int i = 0; i < 16; ++i) fields.push_back({"PAD" + std::to_string(i), FieldType::Character, 250, 0});
+    auto t = Table::create(path, fields);
+    t->buildTags({{"KEY", "KEY", false}});
+    Cursor c(t);
+    char key[16];
+    for (int i = 0; i < kRecords; ++i) {
+      c.append();
+      std::snprintf(key, sizeof key, "%010d", (i * 7919) % kRecords);
+      c.setString("KEY", key);
+      c.setString("PAD0", "x");
+      c.unlockRecord();
+    }
+    // Deleted: the first and last records, those around each quarter, and every 97th.
+    std::set<int> gone = {1, kRecords};
+    for (int q = 1; q < 4; ++q)
+      for (int d = -1; d <= 1; ++d) gone.insert(q * kRecords / 4 + d);
+    for (int r = 97; r <= kRecords; r += 97) gone.insert(r);
+    for (int r : gone) {
+      c.go(std::uint32_t(r));
+      c.remove();
+    }
+  }
+  auto t = Table::open(path, OpenMode::Shared);
+  Cursor c(t);
+  c.setOrder("KEY");
+  const std::vector<std::uint32_t> w = walk(c);
+  EXPECT_LT(w.size(), std::size_t(kRecords - 50));
+  expectAgrees(c, "wide table");
+}
+
 TEST(KeyPlaces, FollowChangesOfAnotherProcessWithoutReopening) {
   TempFolder dir;
   auto t = shuffledLog(dir, 800);
