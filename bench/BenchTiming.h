@@ -7,6 +7,10 @@
 // its aim. A figure that misses its aim (or whose baseline measured nothing) is also
 // written, one line each, to the file named by QV_BENCH_MISSES, which `./dev bench`
 // prints at its end.
+//
+// An aim is met with room to spare: a figure within kAimMargin (5 %) of its aim counts
+// as a miss, since the machine's own spread from run to run is of that size and a
+// figure that close would meet its aim on one run and miss it on the next.
 
 #if __has_include(<QString>)  // the engine's benchmarks are built without Qt
 #include "core/lib/Cp949.h"
@@ -25,6 +29,12 @@
 #include <vector>
 
 namespace bench {
+
+// The share of an aim that a figure must stay clear of (see above).
+inline constexpr double kAimMargin = 0.05;
+
+// Whether value meets an aim of "under aim" with the margin.
+inline bool meets(double value, double aim) { return value < aim * (1 - kAimMargin); }
 
 // The median of `runs` timings of f, in milliseconds.
 template <typename F>
@@ -100,14 +110,15 @@ inline bool ratio(const std::string& figure, double value, const std::string& ba
                   double aim, const char* unit = "ms") {
   const bool measured = baseline > 0;
   const double r = measured ? value / baseline : 0;
-  const bool met = measured && r < aim;
+  const bool met = measured && meets(r, aim);
   std::printf("  %-52s %10s %s | %s %s %s | ratio %s (aim < %s)%s\n", figure.c_str(), detail::number(value).c_str(),
               unit, baselineName.c_str(), detail::number(baseline).c_str(), unit,
               measured ? detail::number(r).c_str() : "-", detail::aim(aim).c_str(),
-              met ? "" : measured ? "  ** misses its aim" : "  ** baseline measured nothing");
+              met ? "" : !measured ? "  ** baseline measured nothing" : r < aim ? "  ** within 5 % of its aim" : "  ** misses its aim");
   if (!met)
     detail::noteMiss(figure + ": " + (measured ? "ratio " + detail::number(r) : std::string("no baseline")) +
-                     " to " + baselineName + " (aim < " + detail::aim(aim) + ")");
+                     " to " + baselineName + " (aim < " + detail::aim(aim) + (measured && r < aim ? ", within 5 % of it" : "") +
+                     ")");
   std::fflush(stdout);
   return met;
 }
@@ -116,13 +127,13 @@ inline bool ratio(const std::string& figure, double value, const std::string& ba
 // baseline of the same run (its starting point, or what it is compared with).
 inline bool limit(const std::string& figure, double value, const std::string& baselineName, double baseline,
                   double aim, const char* unit) {
-  const bool met = value < aim;
+  const bool met = meets(value, aim);
   std::printf("  %-52s %10s %s | %s %s %s | aim < %s %s%s\n", figure.c_str(), detail::number(value).c_str(), unit,
               baselineName.c_str(), detail::number(baseline).c_str(), unit, detail::number(aim).c_str(), unit,
-              met ? "" : "  ** misses its aim");
+              met ? "" : value < aim ? "  ** within 5 % of its aim" : "  ** misses its aim");
   if (!met)
     detail::noteMiss(figure + ": " + detail::number(value) + " " + unit + " (aim < " + detail::number(aim) + " " +
-                     unit + ")");
+                     unit + (value < aim ? ", within 5 % of it" : "") + ")");
   std::fflush(stdout);
   return met;
 }

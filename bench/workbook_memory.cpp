@@ -13,7 +13,12 @@
 //
 // each through the SMS Excel import (which keeps 69,999 rows) and through the plain
 // sheet reader (no row limit). Aim: every read under 400 MB, refused or read.
+//
+// The case measured is the one a user meets: one read in a process that has read
+// nothing before (the child's peak is that read's alone); one round each, the peak
+// of memory varying little from run to run.
 
+#include "bench/BenchTiming.h"
 #include "core/print/WorkbookReader.h"
 #include "sms/ExcelRecipients.h"
 #include "tests/core/print/ZipBuilder.h"
@@ -146,10 +151,12 @@ int main(int argc, char** argv) {
       wait4(pid, &status, 0, &u);
       const double ms = double(t.elapsed());
       const double peakMb = double(u.ru_maxrss) / 1024.0;
-      const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && peakMb < kAimMb;
-      within = within && ok;
-      std::printf("\n   %s %-5s (%.1f MB file): %7.0f ms, peak %6.1f MB  %s\n", QFileInfo(file).fileName().toUtf8().constData(), how,
-                  double(QFileInfo(file).size()) / 1048576.0, ms, peakMb, ok ? "within aim" : "OVER AIM");
+      const bool ended = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      std::printf("\n   %s %-5s (%.1f MB file): %7.0f ms%s\n", QFileInfo(file).fileName().toUtf8().constData(), how,
+                  double(QFileInfo(file).size()) / 1048576.0, ms, ended ? "" : "  THE READ FAILED");
+      const bool ok = bench::limit("peak memory, " + QFileInfo(file).fileName().toStdString() + " " + how, peakMb,
+                                   "file", double(QFileInfo(file).size()) / 1048576.0, kAimMb, "MB");
+      within = within && ended && ok;
       std::fflush(stdout);
     }
   }

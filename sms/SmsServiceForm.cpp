@@ -360,9 +360,12 @@ void SmsServiceForm::setRecipientBox(const QString& text) {
 void SmsServiceForm::setSenderBox(const QString& text) {
   stage([this, text] { xEditFrom->SetText(text); });
 }
-void SmsServiceForm::setRecipients(const SmsRecipients& block) {
-  stage([this, block] {
-    logic_->Recipients = block;
+void SmsServiceForm::setRecipients(const SmsRecipients& block) { takeRecipients(SmsRecipients(block)); }
+void SmsServiceForm::takeRecipients(SmsRecipients&& block) {
+  // The block moves into the step and from there into the window: a group of 69,999
+  // entries is not copied on its way (a step runs once).
+  stage([this, block = std::move(block)]() mutable {
+    logic_->Recipients = std::move(block);
     list_->viewBlock(&logic_->Recipients);
   });
 }

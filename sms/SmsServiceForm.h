@@ -128,6 +128,7 @@ class SmsServiceForm : public QWidget, public SmsServiceWindow, public SmsWindow
   void setRecipientBox(const QString& text) override;
   void setSenderBox(const QString& text) override;
   void setRecipients(const SmsRecipients& block) override;
+  void takeRecipients(SmsRecipients&& block) override;
   void setSecondMessage(const QString& message, const QString& to, const QString& from) override;
   void showWindow() override;
   void sendAutomatically() override;

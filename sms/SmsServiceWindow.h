@@ -23,6 +23,9 @@ class SmsServiceWindow {
   virtual void setRecipientBox(const QString& text) = 0;  // xEditTo
   virtual void setSenderBox(const QString& text) = 0;     // xEditFrom
   virtual void setRecipients(const SmsRecipients& block) = 0;
+  // The same, the block handed over whole by a job that is done with it: a window that
+  // keeps the block takes it without copying its entries.
+  virtual void takeRecipients(SmsRecipients&& block) { setRecipients(block); }
   // The second recipient's pane (MemoMessageR, xEditToR, xEditFromR); sets HasSecondMessage.
   virtual void setSecondMessage(const QString& message, const QString& to, const QString& from) = 0;
   virtual void setAccount(const QString&) {}                 // services 1/2

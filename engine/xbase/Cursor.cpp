@@ -94,7 +94,9 @@ class CursorImpl {
   bool walkOk = false;
   std::uint64_t walkGen = 0, walkLocalGen = 0;
   Clock::time_point walkTime;
-  // Records of a walk that follow one another in the file are read ahead.
+  // Records of a walk that follow one another in the file are read ahead, the more
+  // the longer the run: a short walk (the few lines of one order) reads a few records,
+  // a long one soon reads kReadAhead at a time. A walk starts its run afresh.
   std::uint32_t walkLastRec = 0;
   int walkRun = 0;
 
@@ -109,6 +111,8 @@ class CursorImpl {
   void dropReadAhead() {
     materialize();
     raCount = 0;
+    walkRun = 0;
+    walkLastRec = 0;
   }
   // Makes rec hold the current record (before changing it or the read-ahead).
   void materialize() {
@@ -123,7 +127,8 @@ class CursorImpl {
 
   // A record, from the read-ahead when it is fresh. dir > 0 reads ahead forward,
   // dir < 0 backward, 0 reads just this record.
-  const unsigned char* fetch(std::uint32_t r, int dir) {
+  // most: records read ahead at most (0: as many as kReadAhead holds).
+  const unsigned char* fetch(std::uint32_t r, int dir, std::uint32_t most = 0) {
     if (raCount && r >= raFirst && r < raFirst + raCount && raGen == t.localGen && raIndexGen == indexGeneration()) {
       // What was read ahead is used for a short time only (checked every 64 reads).
       if ((++fetches & 63) == 0) raFresh = Clock::now() - raTime < kReadAheadLife;
@@ -135,11 +140,13 @@ class CursorImpl {
       return one.data();
     }
     std::uint32_t n = std::max<std::uint32_t>(1, std::uint32_t(kReadAhead / std::size_t(t.recLen)));
+    if (most > 0) n = std::min(n, most);
     std::uint32_t first = r;
     if (dir > 0) n = std::min(n, t.count - r + 1);
     else { n = std::min(n, r); first = r - n + 1; }
     materialize();
-    ra.resize(std::size_t(n) * std::size_t(t.recLen));
+    // The buffer only grows: reads of different lengths do not clear it again.
+    if (ra.size() < std::size_t(n) * std::size_t(t.recLen)) ra.resize(std::size_t(n) * std::size_t(t.recLen));
     raCount = t.readRecords(first, n, ra.data());
     raFresh = true;
     raFirst = first;
@@ -218,15 +225,19 @@ class CursorImpl {
     const bool follows = r > walkLastRec && r - walkLastRec <= 8;
     walkRun = follows ? walkRun + 1 : 0;
     walkLastRec = r;
-    return walkRun >= 4 ? dir : 0;
+    return walkRun >= 1 ? dir : 0;
   }
+  // Records an index walk reads ahead now: 4 at the second record of a run, twice as
+  // many at each further record.
+  std::uint32_t walkAhead() const { return 4u << std::min(std::max(walkRun - 1, 0), 20); }
 
   // The record behind an entry is live and still has this key.
   bool validEntry(const unsigned char* e, const unsigned char** recOut, int dir = 0) {
     const int w = width();
     std::uint32_t r = entryRecno(e, w);
     if (r == 0 || r > t.count) return false;
-    const unsigned char* p = fetch(r, readAheadFor(r, dir));
+    const int ahead = readAheadFor(r, dir);
+    const unsigned char* p = fetch(r, ahead, walkAhead());
     if (p[0] == '*') return false;
     unsigned char key[kMaxKeyWidth + 4];
     t.keys[std::size_t(tag())]->make(p, std::size_t(t.recLen), r, key);
@@ -1140,13 +1151,7 @@ std::vector<std::uint32_t> Cursor::keyRecords(std::uint32_t n, std::uint32_t cou
     std::lock_guard<std::mutex> hold(k.mutex());
     const KeyRange range = scopeRange(c, k);
     if (std::uint64_t(n) >= range.size()) return found;
-    std::uint64_t left = std::min<std::uint64_t>(count, range.size() - n);
-    const int tag = c.tag();
-    for (IndexFile::Pos p = k.at(c.t, tag, range.lo + n); p.valid() && left > 0; p = c.t.index->next(tag, p)) {
-      if (!k.visible(c.t, tag, p)) continue;
-      found.push_back(k.recnoAt(c.t, tag, p));
-      --left;
-    }
+    k.records(c.t, c.tag(), range.lo + n, std::min<std::uint64_t>(count, range.size() - n), found);
     return found;
   });
 }
