@@ -19,6 +19,16 @@
 #include <unistd.h>
 #include <vector>
 
+// Built with AddressSanitizer: an address-space limit (RLIMIT_AS) leaves it no room
+// for its own maps, so tests that set one skip it.
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace xbase::test {
 
 struct TempFolder {
