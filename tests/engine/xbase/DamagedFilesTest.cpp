@@ -1,10 +1,14 @@
 // Damaged files made on purpose: a table whose header claims records that were never
-// written. It gets the engine's damage error (Kind::Corrupt) naming the file, at once,
-// and nothing is written.
+// written, an index whose leaf chain loops or leaves its tag. Each gets the engine's
+// damage error (Kind::Corrupt) naming the file, at once, and nothing is written; an
+// index is built anew by whoever may write it.
 // Each check runs in a child that an alarm stops, so that a hang fails the test.
 
 #include "tests/engine/xbase/XbaseTestSupport.h"
 
+#include "engine/xbase/IndexFile.h"
+
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 
@@ -136,6 +140,155 @@ TEST(DamagedFiles, ZeroRecordsWrittenOutAreRefusedByTheIndexer) {
     EXPECT_TRUE(test::readFile(path) == b) << "the table was written";
     if (withIndex) EXPECT_TRUE(test::readFile(dir.file("Z.NSX")) == nsx) << "the index was written";
     else EXPECT_FALSE(std::filesystem::exists(dir.file("Z.NSX")));
+  }
+}
+
+// ---- index leaf chains ------------------------------------------------------------
+
+// L.DBF: CODE C8 (k00001..k03000), NAME C10, NOTE memo; tags CODE and NAME.
+constexpr int kRows = 3000;
+std::string code(int i) {
+  char b[16];
+  std::snprintf(b, sizeof b, "k%05d", i);
+  return b;
+}
+void keyedTable(const std::string& path) {
+  auto t = Table::create(path, {{"CODE", FieldType::Character, 8, 0},
+                                {"NAME", FieldType::Character, 10, 0},
+                                {"NOTE", FieldType::Memo, 10, 0}});
+  t->buildTags({{"CODE", "CODE", false}, {"NAME", "NAME", false}});
+  Cursor c(t);
+  for (int i = 1; i <= kRows; ++i) {
+    c.append();
+    c.setString("CODE", code(i));
+    c.setString("NAME", "n" + std::to_string(kRows - i));
+    c.post();
+  }
+  c.unlockRecord();
+}
+
+// The leaves of one tag in chain order, read from the file's bytes.
+struct Leaves {
+  std::vector<std::uint32_t> pages;
+};
+constexpr std::size_t kPage = IndexFile::kPage;
+Leaves leavesOf(const std::string& nsx, std::uint32_t tag) {
+  const std::uint32_t pageCount = get32(nsx, 28);
+  std::uint32_t first = 0;
+  for (std::uint32_t p = IndexFile::kFirstTagPage; p < pageCount; ++p) {
+    const std::size_t at = std::size_t(p) * kPage;
+    if (nsx[at] == 1 && get32(nsx, at + 12) == tag && get32(nsx, at + 8) == 0) first = p;
+  }
+  Leaves l;
+  for (std::uint32_t p = first; p != 0 && l.pages.size() <= pageCount; p = get32(nsx, std::size_t(p) * kPage + 4))
+    l.pages.push_back(p);
+  return l;
+}
+// Points a leaf's next (at 4) or previous (at 8) leaf elsewhere, its checksum made right.
+void relink(std::string& nsx, std::uint32_t page, std::size_t field, std::uint32_t to) {
+  const std::size_t at = std::size_t(page) * kPage;
+  put32(nsx, at + field, to);
+  const std::uint64_t sum = IndexFile::pageChecksum(reinterpret_cast<const unsigned char*>(&nsx[at]));
+  for (int i = 0; i < 8; ++i) nsx[at + 24 + std::size_t(i)] = char((sum >> (8 * i)) & 0xFF);
+}
+
+// Keys met by a walk (at most `cap` steps), forward or backward.
+std::vector<std::string> walk(Cursor& c, bool forward, int cap) {
+  std::vector<std::string> keys;
+  if (forward) {
+    for (c.first(); !c.eof() && int(keys.size()) < cap; c.next()) keys.push_back(c.getTrimmed("CODE"));
+  } else {
+    for (c.last(); !c.bof() && !c.eof() && int(keys.size()) < cap; c.prior()) keys.push_back(c.getTrimmed("CODE"));
+  }
+  return keys;
+}
+bool everyCodeOnce(std::vector<std::string> keys, bool forward) {
+  if (!forward) std::reverse(keys.begin(), keys.end());
+  if (keys.size() != std::size_t(kRows)) return false;
+  for (int i = 0; i < kRows; ++i)
+    if (keys[std::size_t(i)] != code(i + 1)) return false;
+  return true;
+}
+
+struct ChainDamage {
+  const char* what;
+  bool forward;  // the walk that meets it
+  std::function<void(std::string&, const Leaves& code, const Leaves& name)> spoil;
+};
+std::vector<ChainDamage> chainDamages() {
+  return {
+      {"the last leaf leads back to the first", true,
+       [](std::string& b, const Leaves& l, const Leaves&) { relink(b, l.pages.back(), 4, l.pages.front()); }},
+      {"a middle leaf leads back two leaves", true,
+       [](std::string& b, const Leaves& l, const Leaves&) { relink(b, l.pages[5], 4, l.pages[3]); }},
+      {"the last leaf leads into the other tag", true,
+       [](std::string& b, const Leaves& l, const Leaves& other) { relink(b, l.pages.back(), 4, other.pages.front()); }},
+      {"the first leaf's previous is the last", false,
+       [](std::string& b, const Leaves& l, const Leaves&) { relink(b, l.pages.front(), 8, l.pages.back()); }},
+      {"a middle leaf's previous leads forward two leaves", false,
+       [](std::string& b, const Leaves& l, const Leaves&) { relink(b, l.pages[3], 8, l.pages[5]); }},
+  };
+}
+
+// A workstation that may write: the damage is found, the index built anew (said in
+// warnings(), naming the file), and the walk meets every record once, in order.
+TEST(DamagedFiles, LeafChainThatLoopsOrLeavesItsTagIsRebuiltAndWalksEnd) {
+  for (const ChainDamage& k : chainDamages()) {
+    SCOPED_TRACE(k.what);
+    TempFolder dir;
+    const std::string path = dir.file("L.DBF");
+    keyedTable(path);
+    std::string nsx = test::readFile(dir.file("L.NSX"));
+    const Leaves codes = leavesOf(nsx, 0), names = leavesOf(nsx, 1);
+    ASSERT_GE(codes.pages.size(), 8u);
+    k.spoil(nsx, codes, names);
+    test::writeFile(dir.file("L.NSX"), nsx);
+    const std::string dbf = test::readFile(path);
+    const int rc = bounded([&] {
+      auto t = Table::open(path, OpenMode::Shared);
+      Cursor c(t);
+      c.setOrder("CODE");
+      if (!everyCodeOnce(walk(c, k.forward, 3 * kRows), k.forward)) return 10;
+      bool told = false;
+      for (const std::string& w : t->warnings()) told = told || (w.find("L.NSX") != std::string::npos && w.find("다시 만들었습니다") != std::string::npos);
+      if (!told) return 11;
+      if (!everyCodeOnce(walk(c, !k.forward, 3 * kRows), !k.forward)) return 12;
+      return 0;
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_TRUE(test::readFile(path) == dbf) << "the table was written";
+    EXPECT_FALSE(test::readFile(dir.file("L.NSX")) == nsx) << "the index was not built anew";
+  }
+}
+
+// A reader that may not write the table (here: its memo file is missing, so it opens
+// read-only and uses the index as it stands): the walk stops with the damage error
+// naming the index file, and the index stays as it was.
+TEST(DamagedFiles, LeafChainThatLoopsStopsAReadOnlyWalkWithTheDamageError) {
+  for (const ChainDamage& k : chainDamages()) {
+    SCOPED_TRACE(k.what);
+    TempFolder dir;
+    const std::string path = dir.file("L.DBF");
+    keyedTable(path);
+    std::filesystem::remove(dir.file("L.DBT"));
+    std::string nsx = test::readFile(dir.file("L.NSX"));
+    k.spoil(nsx, leavesOf(nsx, 0), leavesOf(nsx, 1));
+    test::writeFile(dir.file("L.NSX"), nsx);
+    const int rc = bounded([&] {
+      auto t = Table::open(path, OpenMode::Shared);
+      if (!t->readOnly() || !t->hasIndexFile()) return 10;
+      Cursor c(t);
+      c.setOrder("CODE");
+      try {
+        walk(c, k.forward, 3 * kRows);
+        return 11;
+      } catch (const Error& e) {
+        if (e.kind() != Error::Kind::Corrupt) return 12;
+        return std::string(e.what()).find("L.NSX") != std::string::npos ? 0 : 13;
+      }
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_TRUE(test::readFile(dir.file("L.NSX")) == nsx) << "the index was written";
   }
 }
 
