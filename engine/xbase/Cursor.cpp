@@ -963,6 +963,7 @@ void CursorImpl::setMemoAt(int fi, std::string_view text) {
   const FieldDef& f = t.layout.fields[std::size_t(fi)];
   if (f.type != FieldType::Memo) throw Error("메모 필드가 아닙니다: " + f.name);
   if (!t.memoProblem.empty()) throw Error(Error::Kind::General, t.memoProblem);
+  MemoFile::requireStorable(text);
   memos[fi] = std::string(text);
 }
 

@@ -1,16 +1,18 @@
 // Damaged files made on purpose: a table whose header claims records that were never
-// written, an index whose leaf chain loops or leaves its tag. Each gets the engine's
-// damage error (Kind::Corrupt) naming the file, at once, and nothing is written; an
-// index is built anew by whoever may write it.
+// written, an index whose leaf chain loops or leaves its tag, a memo without its end
+// mark. Each gets the engine's damage error (Kind::Corrupt) naming the file, at once,
+// and nothing is written; an index is built anew by whoever may write it.
 // Each check runs in a child that an alarm stops, so that a hang fails the test.
 
 #include "tests/engine/xbase/XbaseTestSupport.h"
 
 #include "engine/xbase/IndexFile.h"
+#include "engine/xbase/MemoFile.h"
 
 #include <algorithm>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/resource.h>
 
 namespace xbase {
 namespace {
@@ -290,6 +292,110 @@ TEST(DamagedFiles, LeafChainThatLoopsStopsAReadOnlyWalkWithTheDamageError) {
     EXPECT_EQ(rc, 0);
     EXPECT_TRUE(test::readFile(dir.file("L.NSX")) == nsx) << "the index was written";
   }
+}
+
+// ---- memos ------------------------------------------------------------------------
+
+// M.DBF: CODE C4, NOTE memo; record 1's memo "hello" in block 1 of M.DBT.
+void memoTable(const TempFolder& dir) {
+  auto t = Table::create(dir.file("M.DBF"), {{"CODE", FieldType::Character, 4, 0}, {"NOTE", FieldType::Memo, 10, 0}});
+  Cursor c(t);
+  c.append();
+  c.setString("CODE", "a");
+  c.setMemo("NOTE", "hello");
+  c.unlockRecord();
+}
+
+// What a read of record 1's memo gives: the text, or "!" and the damage error's text.
+std::string readMemo(const TempFolder& dir) {
+  auto t = Table::open(dir.file("M.DBF"), OpenMode::Shared);
+  Cursor c(t);
+  c.go(1);
+  try {
+    return c.getMemo("NOTE");
+  } catch (const Error& e) {
+    return std::string(e.kind() == Error::Kind::Corrupt ? "!" : "?") + e.what();
+  }
+}
+
+TEST(DamagedFiles, MemoWithoutItsEndMarkIsDamage) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& dbt)> spoil;
+    const char* reads;  // the text, or the start of the damage error ("!")
+  };
+  const Case cases[] = {
+      {"2 GB sparse memo file, no end mark",
+       [](const std::string& dbt) {
+         writeAt(dbt, kMemoBlock, "hello" + std::string(kMemoBlock - 5, '\0'));
+         ASSERT_EQ(truncate(dbt.c_str(), off_t(2) << 30), 0);
+       },
+       "!메모 파일(M.DBT)의 블록 1에서 시작하는 메모가 끝 표시 없이 16777216바이트를 넘습니다"},
+      {"the memo runs to the end of the file",
+       [](const std::string& dbt) {
+         writeAt(dbt, kMemoBlock, "hello there");
+         ASSERT_EQ(truncate(dbt.c_str(), off_t(kMemoBlock + 11)), 0);
+       },
+       "!메모 파일(M.DBT)의 블록 1에서 시작하는 메모가 끝 표시 없이 파일 끝까지"},
+      {"one end mark is enough", [](const std::string& dbt) { writeAt(dbt, kMemoBlock, "hi\x1A\x00"); }, "hi"},
+      {"sound", [](const std::string&) {}, "hello"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TempFolder dir;
+    memoTable(dir);
+    k.spoil(dir.file("M.DBT"));
+    const std::string dbf = test::readFile(dir.file("M.DBF"));
+    const std::uint64_t dbtSize = std::filesystem::file_size(dir.file("M.DBT"));
+    const int rc = bounded([&] {
+#ifndef QV_ADDRESS_SANITIZER
+      // Room for the program and a bounded memo, not for a memo file read whole.
+      std::ifstream status("/proc/self/status");
+      std::string line;
+      long vmKb = 0;
+      while (std::getline(status, line))
+        if (line.rfind("VmSize:", 0) == 0) vmKb = std::atol(line.c_str() + 7);
+      rlimit lim{};
+      lim.rlim_cur = lim.rlim_max = rlim_t(vmKb + 512 * 1024) * 1024;
+      if (vmKb == 0 || setrlimit(RLIMIT_AS, &lim) != 0) return 90;
+#endif
+      const std::string got = readMemo(dir);
+      return got.rfind(k.reads, 0) == 0 ? 0 : 10;
+    });
+    EXPECT_EQ(rc, 0) << readMemo(dir);
+    EXPECT_TRUE(test::readFile(dir.file("M.DBF")) == dbf) << "the table was written";
+    EXPECT_EQ(std::filesystem::file_size(dir.file("M.DBT")), dbtSize);
+  }
+}
+
+// The writer keeps to the same bound: the longest memo is written and read back, a
+// longer one is refused when it is set, and nothing reaches the files.
+TEST(DamagedFiles, MemoLongerThanTheBoundIsNotWritten) {
+  TempFolder dir;
+  memoTable(dir);
+  auto t = Table::open(dir.file("M.DBF"), OpenMode::Shared);
+  Cursor c(t);
+  c.go(1);
+  c.lockRecord();
+  const std::string dbf = test::readFile(dir.file("M.DBF"));
+  const std::uint64_t dbtSize = std::filesystem::file_size(dir.file("M.DBT"));
+  try {
+    c.setMemo("NOTE", std::string(kMaxMemoLength + 1, 'x'));
+    ADD_FAILURE() << "a memo past the bound was taken";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.kind(), Error::Kind::General);
+  }
+  EXPECT_FALSE(c.modified());
+  c.unlockRecord();
+  EXPECT_TRUE(test::readFile(dir.file("M.DBF")) == dbf) << "the table was written";
+  EXPECT_EQ(std::filesystem::file_size(dir.file("M.DBT")), dbtSize);
+  EXPECT_EQ(c.getMemo("NOTE"), "hello");
+
+  const std::string longest(kMaxMemoLength, 'y');
+  c.lockRecord();
+  c.setMemo("NOTE", longest);
+  c.unlockRecord();
+  EXPECT_TRUE(c.getMemo("NOTE") == longest);
 }
 
 }  // namespace
