@@ -4,7 +4,6 @@
 #include "tests/engine/xbase/XbaseTestSupport.h"
 
 #include <cstring>
-#include <sys/resource.h>
 
 namespace xbase {
 namespace {
@@ -154,14 +153,7 @@ TEST(BadInput, IndexBuildBeyondMemoryFailsWithTheEnginesError) {
   test::writeFile(path, b);
   const int rc = test::inChild([&] {
     // Room for the program, not for a hundred thousand keys of 244 bytes.
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    long vmKb = 0;
-    while (std::getline(status, line))
-      if (line.rfind("VmSize:", 0) == 0) vmKb = std::atol(line.c_str() + 7);
-    rlimit lim{};
-    lim.rlim_cur = lim.rlim_max = rlim_t(vmKb + 12 * 1024) * 1024;
-    if (vmKb == 0 || setrlimit(RLIMIT_AS, &lim) != 0) return 90;
+    if (!test::limitAddressSpace(12 * 1024)) return 90;
     try {
       auto t = Table::open(path, OpenMode::Exclusive);
       if (t->readOnly()) return 91;

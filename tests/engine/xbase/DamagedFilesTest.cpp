@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/resource.h>
 
 namespace xbase {
 namespace {
@@ -350,14 +349,7 @@ TEST(DamagedFiles, MemoWithoutItsEndMarkIsDamage) {
     const int rc = bounded([&] {
 #ifndef QV_ADDRESS_SANITIZER
       // Room for the program and a bounded memo, not for a memo file read whole.
-      std::ifstream status("/proc/self/status");
-      std::string line;
-      long vmKb = 0;
-      while (std::getline(status, line))
-        if (line.rfind("VmSize:", 0) == 0) vmKb = std::atol(line.c_str() + 7);
-      rlimit lim{};
-      lim.rlim_cur = lim.rlim_max = rlim_t(vmKb + 512 * 1024) * 1024;
-      if (vmKb == 0 || setrlimit(RLIMIT_AS, &lim) != 0) return 90;
+      if (!test::limitAddressSpace(512 * 1024)) return 90;
 #endif
       const std::string got = readMemo(dir);
       return got.rfind(k.reads, 0) == 0 ? 0 : 10;
