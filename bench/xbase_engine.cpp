@@ -372,7 +372,8 @@ int main(int argc, char** argv) {
   // writes they must make: the record (blank, then filled), the count, and the index's
   // header, journal and key pages; under full commit also the sync of the table. The
   // engine's own locks, reads and work are what the ratio weighs. Rounds of each in
-  // turns (a shared disk's load weighs on both alike); the figure is the median round.
+  // turns (a shared disk's load weighs on both alike); the ratio is the median of the
+  // turns' ratios.
   for (CommitLevel level : {CommitLevel::Full, CommitLevel::Normal}) {
     const bool full = level == CommitLevel::Full;
     const std::string path = dir + (full ? "/APP.DBF" : "/APPN.DBF");
@@ -390,13 +391,13 @@ int main(int argc, char** argv) {
     const WriteCounts before = writeCounts();
     appendRound();
     SameWrites same(dir, writeCounts() - before, each);
-    const auto [eng, ref] = bench::medianPairMs(rounds, appendRound, [&] { same.run(each, full); });
+    bench::Turns turns = bench::medianTurns(rounds, appendRound, [&] { same.run(each, full); });
+    if (!same.counted()) turns.baselineMs = 0;  // /proc/self/io said nothing: no baseline
     std::printf("  (each append wrote %s)\n", same.describe().c_str());
     // Under full commit at least 0.8 of the rate of its writes and sync.
-    bench::ratio(std::string("append with ") + (full ? "full" : "normal") + " commit and 3 tags, each (median of " +
-                     std::to_string(rounds) + ")",
-                 eng * 1000 / each, full ? "the same writes and sync" : "the same writes",
-                 same.counted() ? ref * 1000 / each : 0, full ? 1.25 : 3, "us");
+    bench::ratio(std::string("append with ") + (full ? "full" : "normal") + " commit and 3 tags, each (" +
+                     std::to_string(rounds) + " turns)",
+                 turns, 1000.0 / each, full ? "the same writes and sync" : "the same writes", full ? 1.25 : 3, "us");
   }
   std::filesystem::remove_all(dir);
   return 0;
