@@ -67,6 +67,39 @@ std::pair<double, double> medianPairMs(int runs, F&& figure, B&& baseline) {
   return {a[a.size() / 2], b[b.size() / 2]};
 }
 
+// Timings of a figure and its baseline taken in turns (their order alternating), as
+// medians, and the median of the ratio figure / baseline of each turn: a burst of a
+// shared machine's load that slows one turn moves that turn's ratio, not the median.
+struct Turns {
+  double figureMs = 0, baselineMs = 0, ratio = 0;
+};
+template <typename F, typename B>
+Turns medianTurns(int runs, F&& figure, B&& baseline) {
+  std::vector<double> a, b, r;
+  auto time = [](auto&& f) {
+    const auto t = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+  };
+  for (int i = 0; i < runs; ++i) {
+    double x, y;
+    if (i % 2) {
+      x = time(figure);
+      y = time(baseline);
+    } else {
+      y = time(baseline);
+      x = time(figure);
+    }
+    a.push_back(x);
+    b.push_back(y);
+    r.push_back(y > 0 ? x / y : 0);
+  }
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  std::sort(r.begin(), r.end());
+  return {a[a.size() / 2], b[b.size() / 2], r[r.size() / 2]};
+}
+
 #ifdef QV_BENCH_WITH_QT
 inline std::string cp(const QString& s) {
   const QByteArray b = cp949::encode(s);
@@ -100,16 +133,9 @@ inline std::string aim(double v) {
   return b;
 }
 
-}  // namespace detail
-
-// A figure whose aim is a ratio: value / baseline under `aim`. value and baseline are
-// in `unit`. Prints
-//   <figure>  <value> <unit> | <baseline name> <baseline> <unit> | ratio R (aim < A)
-// and returns whether the aim is met.
-inline bool ratio(const std::string& figure, double value, const std::string& baselineName, double baseline,
-                  double aim, const char* unit = "ms") {
+inline bool statedRatio(const std::string& figure, double value, const std::string& baselineName, double baseline,
+                        double r, double aim, const char* unit) {
   const bool measured = baseline > 0;
-  const double r = measured ? value / baseline : 0;
   const bool met = measured && meets(r, aim);
   std::printf("  %-52s %10s %s | %s %s %s | ratio %s (aim < %s)%s\n", figure.c_str(), detail::number(value).c_str(),
               unit, baselineName.c_str(), detail::number(baseline).c_str(), unit,
@@ -121,6 +147,26 @@ inline bool ratio(const std::string& figure, double value, const std::string& ba
                      ")");
   std::fflush(stdout);
   return met;
+}
+
+}  // namespace detail
+
+// A figure whose aim is a ratio: value / baseline under `aim`. value and baseline are
+// in `unit`. Prints
+//   <figure>  <value> <unit> | <baseline name> <baseline> <unit> | ratio R (aim < A)
+// and returns whether the aim is met.
+inline bool ratio(const std::string& figure, double value, const std::string& baselineName, double baseline,
+                  double aim, const char* unit = "ms") {
+  return detail::statedRatio(figure, value, baselineName, baseline, baseline > 0 ? value / baseline : 0, aim, unit);
+}
+
+// The same for timings taken in turns (medianTurns): the medians of both are shown,
+// times `scale` (e.g. per item, in `unit`), and the ratio is the median of the turns'
+// ratios. A baseline that measured nothing (0) is said so.
+inline bool ratio(const std::string& figure, const Turns& turns, double scale, const std::string& baselineName,
+                  double aim, const char* unit) {
+  const double baseline = turns.baselineMs > 0 ? turns.baselineMs * scale : 0;
+  return detail::statedRatio(figure, turns.figureMs * scale, baselineName, baseline, turns.ratio, aim, unit);
 }
 
 // A figure whose aim is a limit in its own unit: value under `aim`, shown beside a

@@ -72,6 +72,9 @@ class CursorImpl {
   std::map<int, std::string> memos;
   std::set<std::uint32_t> locks;
   std::set<std::uint32_t> appended;  // appended by this cursor, not posted yet
+  // Locks that append() took and the caller has not asked for itself: let go at the
+  // next append(), so that a loop of appends holds one record lock, not thousands.
+  std::set<std::uint32_t> appendLocks;
   std::unique_ptr<Expression> filterExpr;
   std::string filterText;
   std::string scopeTop, scopeBottom;
@@ -533,7 +536,10 @@ class CursorImpl {
   }
   void lockRecord() {
     requireRecord();
-    if (locks.count(recno)) return;
+    if (locks.count(recno)) {
+      appendLocks.erase(recno);  // asked for: the caller's now
+      return;
+    }
     ofd::lock(fd, kRecordLockBase + recno, 1, ofd::LockType::Write, timeout);
     locks.insert(recno);
     if (!dirty && memos.empty()) {
@@ -544,7 +550,10 @@ class CursorImpl {
   }
   bool tryLockRecord() {
     requireRecord();
-    if (locks.count(recno)) return true;
+    if (locks.count(recno)) {
+      appendLocks.erase(recno);
+      return true;
+    }
     if (!ofd::tryLock(fd, kRecordLockBase + recno, 1, ofd::LockType::Write)) return false;
     locks.insert(recno);
     return true;
@@ -558,6 +567,7 @@ class CursorImpl {
     ofd::unlock(fd, kFileLockByte, 1);
   }
   void unlockAll() {
+    appendLocks.clear();
     if (fileLockKept && appended.empty() && locks.size() == 1) {
       fileLockKept = false;
       const std::uint32_t r = *locks.begin();
@@ -582,6 +592,21 @@ class CursorImpl {
     }
     appended.clear();
     t.clearPending(fd, timeout, held);
+  }
+  // The locks earlier appends took (see appendLocks). A record appended and never
+  // posted is let go as unlockRecord() lets it go: off the pending list, with its keys.
+  void releaseAppendLocks() {
+    if (appendLocks.empty()) return;
+    std::vector<std::uint32_t> blank;
+    for (std::uint32_t r : appendLocks)
+      if (appended.erase(r)) {
+        t.dropAppend(r);
+        blank.push_back(r);
+      }
+    t.clearPending(fd, timeout, blank);
+    for (std::uint32_t r : appendLocks)
+      if (locks.erase(r)) ofd::unlock(fd, kRecordLockBase + r, 1);
+    appendLocks.clear();
   }
 
   void post(bool thenUnlock = false) {
@@ -669,6 +694,7 @@ class CursorImpl {
   void append() {
     postIfDirty();
     t.requireWritable();
+    releaseAppendLocks();
     std::uint32_t n;
     std::vector<unsigned char> blank(std::size_t(t.recLen), ' ');
     bool gotLock = false;
@@ -710,6 +736,7 @@ class CursorImpl {
     setAt(n, blank.data());
     if (!gotLock) ofd::lock(fd, kRecordLockBase + n, 1, ofd::LockType::Write, msLeft(deadline));
     locks.insert(n);
+    appendLocks.insert(n);
   }
 
   char* fieldPtr(int fi) {
@@ -974,6 +1001,7 @@ void CursorImpl::setMemoAt(int fi, std::string_view text) {
   const FieldDef& f = t.layout.fields[std::size_t(fi)];
   if (f.type != FieldType::Memo) throw Error("메모 필드가 아닙니다: " + f.name);
   if (!t.memoProblem.empty()) throw Error(Error::Kind::General, t.memoProblem);
+  MemoFile::requireStorable(text);
   memos[fi] = std::string(text);
 }
 

@@ -178,12 +178,12 @@ void KeyRanks::update(TableImpl& t, int tag) {
   const IndexFile::Pos first = ix.first(tag);
   std::uint32_t guard = 0;
   for (std::uint32_t page = first.valid() ? first.page : 0; page != 0;) {
-    if (++guard > (1u << 30)) throw Error(Error::Kind::Corrupt, "인덱스 파일이 손상되었습니다.");
+    if (++guard > ix.pageCount()) throw ix.corrupt();
     std::uint32_t next = 0;
     const int slots = ix.leafEntries(tag, page, &next);
     if (slots > 0) {
       if (!l.indexOf.emplace(page, std::uint32_t(l.pages.size())).second)
-        throw Error(Error::Kind::Corrupt, "인덱스 파일이 손상되었습니다.");  // a leaf chain that loops
+        throw ix.corrupt();  // a leaf chain that loops
       l.pages.push_back(page);
       l.before.push_back(sum);
       sum += std::uint64_t(visibleIn(t, tag, page, slots));
@@ -210,7 +210,7 @@ bool KeyRanks::visible(TableImpl& t, int tag, IndexFile::Pos p) { return live(re
 std::uint64_t KeyRanks::before(TableImpl& t, int tag, IndexFile::Pos p) {
   Leaves& l = tags_[tag];
   auto it = l.indexOf.find(p.page);
-  if (it == l.indexOf.end()) throw Error(Error::Kind::Corrupt, "인덱스 파일이 손상되었습니다.");
+  if (it == l.indexOf.end()) throw t.index->corrupt();
   return l.before[it->second] + std::uint64_t(visibleIn(t, tag, p.page, p.slot));
 }
 
@@ -229,7 +229,7 @@ IndexFile::Pos KeyRanks::at(TableImpl& t, int tag, std::uint64_t n) {
     if (left == 0) return p;
     --left;
   }
-  throw Error(Error::Kind::Corrupt, "인덱스 파일이 손상되었습니다.");
+  throw t.index->corrupt();
 }
 
 }  // namespace xbase
