@@ -887,6 +887,38 @@ void IndexFile::rewrite(int fd, std::uint32_t layoutHash, std::vector<TagInfo> t
   fileio::syncData(fd, fileio::FileKind::Index);
 }
 
+std::uint32_t IndexFile::firstLeaf(int tag) {
+  const Pos at = first(tag);
+  return at.valid() ? at.page : 0;
+}
+
+int IndexFile::leafCount(const unsigned char* p) { return get16(p + 2); }
+std::uint32_t IndexFile::nextLeafOf(const unsigned char* p) { return get32(p + 4); }
+
+const unsigned char* IndexFile::leafPage(int tag, std::uint32_t no, LeafRun& run) {
+  static_assert(kEntriesAt == kNodeHead);
+  if (no < kFirstTagPage || no >= pageCount_) throw corrupt();
+  const bool kept = (no < direct_.size() && direct_[no]) || cache_.count(no) > 0;
+  const unsigned char* p = nullptr;
+  if (kept) {
+    p = page(no);
+  } else {
+    if (no < run.first || no >= run.first + run.count) {
+      constexpr std::uint32_t kRunPages = 64;
+      const std::uint32_t want = std::min(kRunPages, pageCount_ - no);
+      run.bytes.resize(std::size_t(want) * kPage);
+      if (!preadAll(fd_, run.bytes.data(), run.bytes.size(), off_t(std::uint64_t(no) * kPage))) throw corrupt();
+      run.first = no;
+      run.count = want;
+    }
+    p = run.bytes.data() + std::size_t(no - run.first) * kPage;
+    if (get64(p + kSumAt) != pageSum(p) || get64(p + kStampAt) > gen_) throw corrupt();
+    checkPage(p, no);
+  }
+  if (p[0] != kLeaf || int(get32(p + 12)) != tag) throw corrupt();
+  return p;
+}
+
 int IndexFile::leafEntries(int tag, std::uint32_t no, std::uint32_t* nextLeaf) {
   const unsigned char* p = page(no);
   if (p[0] != kLeaf || int(get32(p + 12)) != tag) throw corrupt();

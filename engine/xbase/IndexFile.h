@@ -158,6 +158,22 @@ class IndexFile {
   // A leaf page of a tag: how many entries it holds, and the next leaf (0 after the
   // last). Throws Error(Corrupt) when the page is no leaf of the tag.
   int leafEntries(int tag, std::uint32_t page, std::uint32_t* nextLeaf);
+  // Every non-empty leaf of a tag in key order, handed to visit(page, entries, count).
+  // Leaves not kept in memory are read in runs of pages that follow one another in
+  // the file and are not kept (a walk of a whole tag would push out the pages that
+  // searches use); each is checked as page() checks it. The walk is bounded by the
+  // file's pages: a chain that loops throws Error(Corrupt).
+  template <class Visit>
+  void walkLeaves(int tag, Visit&& visit) {
+    LeafRun run;
+    for (std::uint32_t no = firstLeaf(tag), steps = 0; no != 0;) {
+      if (++steps > pageCount_) throw corrupt();
+      const unsigned char* p = leafPage(tag, no, run);
+      const int count = leafCount(p);
+      if (count > 0) visit(no, p + kEntriesAt, count);
+      no = nextLeafOf(p);
+    }
+  }
 
   // Writes the whole file anew (in place: the file keeps its identity) with these
   // tags; entries[i] holds counts[i] sorted entries of tag i. The generation moves
@@ -182,6 +198,16 @@ class IndexFile {
   // Pages kept in memory (32 MB): every page of a tag over a million records.
   static constexpr std::size_t kKeptPages = 8192;
   const unsigned char* page(std::uint32_t no);
+  // Pages read ahead by walkLeaves.
+  struct LeafRun {
+    std::vector<unsigned char> bytes;
+    std::uint32_t first = 0, count = 0;
+  };
+  static constexpr std::size_t kEntriesAt = 32;  // a tag page's head
+  std::uint32_t firstLeaf(int tag);  // 0 for a tag without leaves
+  const unsigned char* leafPage(int tag, std::uint32_t no, LeafRun& run);
+  static int leafCount(const unsigned char* p);
+  static std::uint32_t nextLeafOf(const unsigned char* p);
   void evict();
   void keepDirect(std::uint32_t no, unsigned char* bytes);
   unsigned char* writablePage(std::uint32_t no);  // cached copy to change, then putPage

@@ -175,21 +175,15 @@ void KeyRanks::update(TableImpl& t, int tag) {
   l.before.clear();
   l.indexOf.clear();
   std::uint64_t sum = 0;
-  const IndexFile::Pos first = ix.first(tag);
-  std::uint32_t guard = 0;
-  for (std::uint32_t page = first.valid() ? first.page : 0; page != 0;) {
-    if (++guard > ix.pageCount()) throw ix.corrupt();
-    std::uint32_t next = 0;
-    const int slots = ix.leafEntries(tag, page, &next);
-    if (slots > 0) {
-      if (!l.indexOf.emplace(page, std::uint32_t(l.pages.size())).second)
-        throw ix.corrupt();  // a leaf chain that loops
-      l.pages.push_back(page);
-      l.before.push_back(sum);
-      sum += std::uint64_t(visibleIn(t, tag, page, slots));
-    }
-    page = next;
-  }
+  const std::size_t ew = std::size_t(ix.entryWidth(tag));
+  const int w = int(ew) - 4;
+  ix.walkLeaves(tag, [&](std::uint32_t page, const unsigned char* e, int slots) {
+    if (!l.indexOf.emplace(page, std::uint32_t(l.pages.size())).second) throw ix.corrupt();  // a chain that loops
+    l.pages.push_back(page);
+    l.before.push_back(sum);
+    for (int s = 0; s < slots; ++s, e += ew)
+      if (live(entryRecno(e, w), t.count)) ++sum;
+  });
   l.before.push_back(sum);
   l.journal = ix.journalStart();
   l.generation = ix.generation();
