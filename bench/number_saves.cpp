@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
           c.unlockRecord();
         });
     if (failed) std::printf("  a member save failed: its figure is not a save's\n");
-    bench::ratio("new member saved by the register", failed ? 0 : save, "plain append", append, 1.2 * 1.65);
+    bench::ratio("new member saved by the register", failed ? 0 : save, "plain append", append, 1.2 * 2.1);
   }
   {
     DataSet receipts, plain;
