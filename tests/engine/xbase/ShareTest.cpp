@@ -7,6 +7,7 @@
 // Skipped where WS1 and WS2 are not set (the office-share tool sets them in its
 // virtual machine: office-share run -- build/bin/test_xbase --gtest_filter='Share.*').
 
+#include "engine/xbase/OfdLock.h"
 #include "tests/engine/xbase/XbaseTestSupport.h"
 
 #include <chrono>
@@ -368,6 +369,66 @@ TEST(Share, LocksOfTwoCursorsOfOneProcessStayHeldForTheOtherMount) {
   c.unlockRecord();
   release.send(1);
   EXPECT_EQ(waitChild(holder), 0);
+}
+
+// A save holds its locks (a record's, and a lock through a descriptor of its own as
+// the number lock is taken) while cursors of the same table come and go, as the
+// check that a number is free opens and closes one: the other workstation must find
+// every lock still held. (The cifs client gives a descriptor opened on a file this
+// machine has open with the same flags the other's handle on the server, and the
+// close of one lets go, at the server, of every lock held through that handle.)
+TEST(Share, LocksStayHeldWhileOtherDescriptorsOfTheTableOpenAndClose) {
+  ShareFolder dir;
+  SKIP_WITHOUT_SHARE(dir);
+  makeTable(dir.on(1, "T.DBF"));
+  ASSERT_EQ(test::inChild([&] { return appendRecords(dir.on(1, "T.DBF"), 'A', 3, CommitLevel::Normal, nullptr); }), 0);
+  Pipe ready, release;
+  pid_t holder = startChild([&] {
+    const std::string path = dir.on(1, "T.DBF");
+    auto t = Table::open(path, OpenMode::Shared);
+    Cursor a(t);
+    a.go(1);
+    a.lockRecord();
+    const int own = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ofd::lock(own, kNumberLockByte, 1, ofd::LockType::Write, 5000);
+    for (int i = 0; i < 3; ++i) {  // a check's cursor, and another table object
+      Cursor passing(t);
+      passing.setOrder(1);
+      passing.seek("A000002", false);
+      auto again = Table::open(path, OpenMode::Shared);
+    }
+    ready.send(1);
+    std::uint32_t x;
+    release.receive(x);
+    ofd::unlock(own, kNumberLockByte, 1);
+    ::close(own);
+    a.unlockRecord();
+    return 0;
+  });
+  std::uint32_t x;
+  ASSERT_TRUE(ready.receive(x));
+  const std::string path = dir.on(2, "T.DBF");
+  auto t = Table::open(path, OpenMode::Shared);
+  Cursor c(t);
+  c.go(1);
+  const bool recordTaken = c.tryLockRecord();
+  const int own = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  const bool numberTaken = ofd::tryLock(own, kNumberLockByte, 1, ofd::LockType::Write);
+  note("held through mount 1 while its cursors came and went: record lock %s, number lock %s through mount 2\n",
+       recordTaken ? "TAKEN" : "refused", numberTaken ? "TAKEN" : "refused");
+  EXPECT_FALSE(recordTaken) << "the record lock was let go at the server";
+  EXPECT_FALSE(numberTaken) << "the number lock was let go at the server";
+  if (recordTaken) c.unlockRecord();
+  if (numberTaken) ofd::unlock(own, kNumberLockByte, 1);
+  release.send(1);
+  EXPECT_EQ(waitChild(holder), 0);
+  // Let go of by their holder: free for the other workstation.
+  c.go(1);
+  EXPECT_TRUE(c.tryLockRecord());
+  c.unlockRecord();
+  EXPECT_TRUE(ofd::tryLock(own, kNumberLockByte, 1, ofd::LockType::Write));
+  ofd::unlock(own, kNumberLockByte, 1);
+  ::close(own);
 }
 
 TEST(Share, AWriterKilledThroughOneMountLeavesEverythingItCommitted) {
