@@ -65,15 +65,21 @@ struct ShareDataFolder {
       QThread::msleep(100);
     }
   }
-  // The options WS1 is mounted with, as the system lists them (for the run's report).
+  // The options of WS1's mount that decide how it shares (cache, attribute times,
+  // locks), as the system lists them, for the run's report.
   static QString mountOptions() {
     QFile mounts(QStringLiteral("/proc/mounts"));
     if (!mounts.open(QIODevice::ReadOnly)) return QStringLiteral("?");
     const QString ws1 = QDir(QString::fromLocal8Bit(qgetenv("WS1"))).canonicalPath();
     for (const QByteArray& line : mounts.readAll().split('\n')) {
       const QList<QByteArray> parts = line.split(' ');
-      if (parts.size() > 3 && QString::fromLocal8Bit(parts[1]) == ws1)
-        return QString::fromLocal8Bit(parts[2] + " " + parts[3]);
+      if (parts.size() > 3 && QString::fromLocal8Bit(parts[1]) == ws1) {
+        QStringList shown;
+        for (const QByteArray& o : parts[3].split(','))
+          if (o.startsWith("cache=") || o.startsWith("actimeo=") || o == "nobrl" || o.startsWith("vers="))
+            shown << QString::fromLatin1(o);
+        return QString::fromLocal8Bit(parts[2]) + " " + shown.join(QLatin1Char(','));
+      }
     }
     return QStringLiteral("?");
   }

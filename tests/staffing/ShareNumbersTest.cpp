@@ -91,7 +91,7 @@ TEST(ShareNumbers, NewOrdersFromTwoWorkstationsInTheSameMilliseconds) {
 TEST(ShareNumbers, ASiteNumberChangeRacingNewSitesTakesNoNumberTwice) {
   ShareDataFolder dir;
   if (!dir.skip.isEmpty()) GTEST_SKIP() << dir.skip.toStdString();
-  constexpr int kSites = 8;
+  constexpr int kSites = 8, kNew = 24;
   {
     // Sites 1..8; the new sites of the first workstation are proposed 9, 10, ...
     DataSet sites;
@@ -104,30 +104,32 @@ TEST(ShareNumbers, ASiteNumberChangeRacingNewSitesTakesNoNumberTwice) {
       c.unlockRecord();
     }
   }
-  // The second gives site i the number 8 + i, the one the first is about to propose.
+  // Meanwhile the second gives site i the number 8 + 3i: free when it starts, and
+  // about where the first workstation's proposals are by then.
   QString changes;
   for (int i = 1; i <= kSites; ++i)
     changes += QStringLiteral("%1 change '%2' %3 %4 || true; ")
                    .arg(QStringLiteral(QV_SITE_NUMBER_PROBE), dir.ws2)
                    .arg(i)
-                   .arg(kSites + i);
-  const RaceOutcome r = RunAtOnce({QV_SITE_SAVE_PROBE, {dir.ws1, QString::number(kSites)}},
+                   .arg(kSites + 3 * i);
+  const RaceOutcome r = RunAtOnce({QV_SITE_SAVE_PROBE, {dir.ws1, QString::number(kNew)}},
                                   {QStringLiteral("/bin/sh"), {QStringLiteral("-c"), changes}}, 900000);
   const StoredNumbers n = CountStoredNumbers(dir.ws1 + "/PJS.DBF", "KVM05");
-  ShareNote(QStringLiteral("share race, site-number changes against new sites (%1): %2 new sites saved, %3 changed, "
-                           "%4 live, %5 numbers stored twice %6")
+  ShareNote(QStringLiteral("share race, site-number changes against new sites (%1): %2 new sites saved, %3 of %4 "
+                           "changes made, %5 live, %6 numbers stored twice %7")
                 .arg(ShareDataFolder::mountOptions())
                 .arg(r.lines[0].size())
                 .arg(r.lines[1].count(QStringLiteral("changed")))
+                .arg(kSites)
                 .arg(n.live)
                 .arg(n.twice)
                 .arg(n.repeated.join(QLatin1Char(' '))));
   EXPECT_TRUE(r.finished[0] && r.finished[1]);
   EXPECT_EQ(r.exitCode[0], 0) << r.errors[0].toStdString();
-  EXPECT_EQ(r.lines[0].size(), kSites) << r.errors[0].toStdString();
+  EXPECT_EQ(r.lines[0].size(), kNew) << r.errors[0].toStdString();
   EXPECT_EQ(r.lines[1].size(), kSites) << r.errors[1].toStdString();  // one outcome each
   EXPECT_EQ(n.twice, 0) << n.repeated.join(QLatin1Char(' ')).toStdString();
-  EXPECT_EQ(n.live, 2 * kSites);
+  EXPECT_EQ(n.live, kSites + kNew);
 }
 
 }  // namespace

@@ -431,6 +431,79 @@ TEST(Share, LocksStayHeldWhileOtherDescriptorsOfTheTableOpenAndClose) {
   ::close(own);
 }
 
+// What one workstation has saved, the other finds at once, with the table held open
+// as a window holds it: by number (seek), in a walk of the tag (a list), in the record
+// count, and among the changes since its last look (a board's refresh); a change of
+// an existing record too.
+TEST(Share, ARecordSavedThroughOneMountIsFoundAtOnceThroughTheOther) {
+  ShareFolder dir;
+  SKIP_WITHOUT_SHARE(dir);
+  makeTable(dir.on(1, "T.DBF"));
+  ASSERT_EQ(test::inChild([&] { return appendRecords(dir.on(1, "T.DBF"), 'A', 3, CommitLevel::Normal, nullptr); }), 0);
+  const std::uint32_t n = 25;
+  auto t = Table::open(dir.on(2, "T.DBF"), OpenMode::Shared);
+  Cursor byCode(t);
+  byCode.setOrder("CODE");
+  ChangeMark mark;
+  std::vector<std::uint32_t> changed;
+  t->changesSince(ChangeMark{}, changed, mark);
+  Pipe saved, looked;
+  pid_t writer = startChild([&] {
+    auto w = Table::open(dir.on(1, "T.DBF"), OpenMode::Shared);
+    Cursor c(w);
+    std::uint32_t x;
+    for (std::uint32_t i = 1; i <= n; ++i) {
+      if (i % 5 == 0) {  // a change of record 1 instead of a new record
+        c.go(1);
+        c.setString("NAME", "renamed " + std::to_string(i));
+        c.commit();
+        c.unlockRecord();
+      } else {
+        c.append();
+        c.setString("CODE", codeOf('B', i));
+        c.setString("NAME", "name B");
+        c.setMemo("NOTE", noteOf(codeOf('B', i)));
+        c.unlockRecord();
+      }
+      saved.send(i);
+      if (!looked.receive(x)) return 3;
+    }
+    return 0;
+  });
+  int missedSeek = 0, missedCount = 0, missedChange = 0, missedWalk = 0, missedName = 0;
+  std::uint32_t records = 3;
+  for (std::uint32_t i = 1; i <= n; ++i) {
+    std::uint32_t got = 0;
+    if (!saved.receive(got) || got != i) break;
+    ChangeMark now;
+    const bool known = t->changesSince(mark, changed, now);
+    if (i % 5 == 0) {
+      byCode.seek(codeOf('A', 1), false);
+      if (byCode.eof() || byCode.getTrimmed("NAME") != "renamed " + std::to_string(i)) ++missedName;
+      if (known && std::find(changed.begin(), changed.end(), 1u) == changed.end()) ++missedChange;
+    } else {
+      ++records;
+      if (!byCode.seek(codeOf('B', i), false) || byCode.getMemo("NOTE") != noteOf(codeOf('B', i))) ++missedSeek;
+      if (now.count != records) ++missedChange;
+    }
+    if (t->recordCount() != records) ++missedCount;
+    std::uint32_t walked = 0;
+    for (byCode.first(); !byCode.eof(); byCode.next()) ++walked;
+    if (walked != records) ++missedWalk;
+    mark = now;
+    looked.send(i);
+  }
+  EXPECT_EQ(waitChild(writer), 0);
+  note("%u saves through mount 1 looked for at once through mount 2: missed %d by number, %d changed names, %d in "
+       "the count, %d in the walk, %d among the changes\n",
+       n, missedSeek, missedName, missedCount, missedWalk, missedChange);
+  EXPECT_EQ(missedSeek, 0);
+  EXPECT_EQ(missedName, 0);
+  EXPECT_EQ(missedCount, 0);
+  EXPECT_EQ(missedWalk, 0);
+  EXPECT_EQ(missedChange, 0);
+}
+
 TEST(Share, AWriterKilledThroughOneMountLeavesEverythingItCommitted) {
   ShareFolder dir;
   SKIP_WITHOUT_SHARE(dir);
