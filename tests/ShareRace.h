@@ -139,6 +139,7 @@ inline RaceOutcome RunAtOnce(const Workstation& first, const Workstation& second
 struct StoredNumbers {
   int live = 0, blank = 0, twice = 0;
   QStringList repeated;
+  qlonglong highest = 0;  // the highest of the numbers that are all digits
 };
 
 inline StoredNumbers CountStoredNumbers(const QString& tablePath, const char* field) {
@@ -157,6 +158,9 @@ inline StoredNumbers CountStoredNumbers(const QString& tablePath, const char* fi
       ++n.blank;
       continue;
     }
+    bool digits = false;
+    const qlonglong value = number.trimmed().toLongLong(&digits);
+    if (digits && value > n.highest) n.highest = value;
     if (++seen[number.trimmed()] == 2) {
       ++n.twice;
       n.repeated << QString::fromLatin1(number.trimmed());

@@ -41,12 +41,13 @@ TEST(ShareNumbers, NewCashReceiptsFromTwoWorkstations) {
   ShareDataFolder dir;
   if (!dir.skip.isEmpty()) GTEST_SKIP() << dir.skip.toStdString();
   // Each round, a receipt from each workstation at once, both proposing the same next
-  // number (the probe enters one and ends, as a window closed after its save).
-  constexpr int kRounds = 8;
+  // number (the probe enters one and ends, as a window closed after its save), each
+  // taking 50 ms between the check that its number is free and the write.
+  constexpr int kRounds = 12;
   int saved = 0, unfinished = 0, failed = 0;
   QString why;
   for (int round = 0; round < kRounds; ++round) {
-    const RaceOutcome r = RunAtOnce({QV_CASH_PROBE, {"number", dir.ws1, "20"}}, {QV_CASH_PROBE, {"number", dir.ws2, "20"}},
+    const RaceOutcome r = RunAtOnce({QV_CASH_PROBE, {"number", dir.ws1, "50"}}, {QV_CASH_PROBE, {"number", dir.ws2, "50"}},
                                     300000, true);
     for (int i = 0; i < 2; ++i) {
       if (!r.finished[i]) ++unfinished;

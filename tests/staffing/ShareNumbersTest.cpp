@@ -77,7 +77,7 @@ TEST(ShareNumbers, NewSitesAndTeamsFromTwoWorkstations) {
 TEST(ShareNumbers, NewOrdersFromTwoWorkstationsInTheSameMilliseconds) {
   ShareDataFolder dir;
   if (!dir.skip.isEmpty()) GTEST_SKIP() << dir.skip.toStdString();
-  constexpr int kEach = 12;
+  constexpr int kEach = 20;
   // Both clocks start at the same moment: every number is wanted by both.
   const QString epoch = QStringLiteral("1767225600000");
   const RaceOutcome r = RunAtOnce({QV_ORDER_SAVE_PROBE, {"save", dir.ws1, QString::number(kEach), epoch}},
@@ -88,12 +88,11 @@ TEST(ShareNumbers, NewOrdersFromTwoWorkstationsInTheSameMilliseconds) {
   EXPECT_EQ(orders.live, r.lines[0].size() + r.lines[1].size());
 }
 
-TEST(ShareNumbers, ASiteNumberChangeRacingNewSitesTakesNoNumberTwice) {
+TEST(ShareNumbers, ASiteNumberChangeRacingANewSiteTakesNoNumberTwice) {
   ShareDataFolder dir;
   if (!dir.skip.isEmpty()) GTEST_SKIP() << dir.skip.toStdString();
-  constexpr int kSites = 8, kNew = 24;
+  constexpr int kSites = 6;
   {
-    // Sites 1..8; the new sites of the first workstation are proposed 9, 10, ...
     DataSet sites;
     OpenSiteTable(dir.ws1, sites, false);
     xbase::Cursor& c = sites.cursor();
@@ -104,32 +103,37 @@ TEST(ShareNumbers, ASiteNumberChangeRacingNewSitesTakesNoNumberTwice) {
       c.unlockRecord();
     }
   }
-  // Meanwhile the second gives site i the number 8 + 3i: free when it starts, and
-  // about where the first workstation's proposals are by then.
-  QString changes;
-  for (int i = 1; i <= kSites; ++i)
-    changes += QStringLiteral("%1 change '%2' %3 %4 || true; ")
-                   .arg(QStringLiteral(QV_SITE_NUMBER_PROBE), dir.ws2)
-                   .arg(i)
-                   .arg(kSites + 3 * i);
-  const RaceOutcome r = RunAtOnce({QV_SITE_SAVE_PROBE, {dir.ws1, QString::number(kNew)}},
-                                  {QStringLiteral("/bin/sh"), {QStringLiteral("-c"), changes}}, 900000);
+  // Each round, one workstation saves a new site under the number it proposes (the
+  // highest one plus one) while the other gives an old site that very number.
+  int saved = 0, changed = 0, refused = 0, unfinished = 0;
+  QString why;
+  for (int round = 1; round <= kSites; ++round) {
+    const QString next = QString::number(CountStoredNumbers(dir.ws1 + "/PJS.DBF", "KVM05").highest + 1);
+    const RaceOutcome r = RunAtOnce({QV_SITE_SAVE_PROBE, {dir.ws1, QStringLiteral("1")}},
+                                    {QV_SITE_NUMBER_PROBE, {"change", dir.ws2, QString::number(round), next}}, 300000);
+    if (!r.finished[0] || !r.finished[1]) ++unfinished;
+    if (r.exitCode[0] == 0 && r.lines[0].size() == 1) ++saved;
+    else why = r.errors[0];
+    if (r.exitCode[1] == 0 && r.lines[1] == QStringList{QStringLiteral("changed")}) ++changed;
+    else if (r.exitCode[1] == 3) ++refused;
+    else why = r.errors[1];
+  }
   const StoredNumbers n = CountStoredNumbers(dir.ws1 + "/PJS.DBF", "KVM05");
-  ShareNote(QStringLiteral("share race, site-number changes against new sites (%1): %2 new sites saved, %3 of %4 "
-                           "changes made, %5 live, %6 numbers stored twice %7")
+  ShareNote(QStringLiteral("share race, site-number changes against new sites (%1): %2 of %3 new sites saved, %4 "
+                           "changes made and %5 refused, %6 live, %7 numbers stored twice %8")
                 .arg(ShareDataFolder::mountOptions())
-                .arg(r.lines[0].size())
-                .arg(r.lines[1].count(QStringLiteral("changed")))
+                .arg(saved)
                 .arg(kSites)
+                .arg(changed)
+                .arg(refused)
                 .arg(n.live)
                 .arg(n.twice)
                 .arg(n.repeated.join(QLatin1Char(' '))));
-  EXPECT_TRUE(r.finished[0] && r.finished[1]);
-  EXPECT_EQ(r.exitCode[0], 0) << r.errors[0].toStdString();
-  EXPECT_EQ(r.lines[0].size(), kNew) << r.errors[0].toStdString();
-  EXPECT_EQ(r.lines[1].size(), kSites) << r.errors[1].toStdString();  // one outcome each
+  EXPECT_EQ(unfinished, 0);
+  EXPECT_EQ(saved, kSites) << why.toStdString();
+  EXPECT_EQ(changed + refused, kSites) << why.toStdString();
   EXPECT_EQ(n.twice, 0) << n.repeated.join(QLatin1Char(' ')).toStdString();
-  EXPECT_EQ(n.live, kSites + kNew);
+  EXPECT_EQ(n.live, 2 * kSites);
 }
 
 }  // namespace
