@@ -8,6 +8,7 @@
 // virtual machine: office-share run -- build/bin/test_xbase --gtest_filter='Share.*').
 
 #include "engine/xbase/OfdLock.h"
+#include "engine/xbase/ShareMount.h"
 #include "tests/engine/xbase/XbaseTestSupport.h"
 
 #include <chrono>
@@ -502,6 +503,34 @@ TEST(Share, ARecordSavedThroughOneMountIsFoundAtOnceThroughTheOther) {
   EXPECT_EQ(missedCount, 0);
   EXPECT_EQ(missedWalk, 0);
   EXPECT_EQ(missedChange, 0);
+}
+
+// The share as it is mounted here: a table opens at the client's defaults, and is
+// refused, naming the option, under an option that gives up sharing (run with
+// CIFS_OPTS=nobrl, for example).
+TEST(Share, ATableIsRefusedExactlyWhenTheMountGivesUpSharing) {
+  ShareFolder dir;
+  SKIP_WITHOUT_SHARE(dir);
+  std::string options;
+  if (FILE* mounts = std::fopen("/proc/mounts", "re")) {
+    char device[512], point[512], type[64], opts[2048];
+    const std::string ws1 = std::filesystem::canonical(std::getenv("WS1")).string();
+    while (std::fscanf(mounts, "%511s %511s %63s %2047s %*[^\n]", device, point, type, opts) == 4)
+      if (point == ws1) options = opts;
+    std::fclose(mounts);
+  }
+  ASSERT_FALSE(options.empty()) << "WS1 is not a mount point";
+  const std::string why = sharemount::unsafeOption(options);
+  note("share mount (%s): %s\n", options.c_str(), why.empty() ? "tables open" : why.c_str());
+  try {
+    Table::create(dir.on(2, "T.DBF"), {{"CODE", FieldType::Character, 10, 0}}).reset();
+    Table::open(dir.on(1, "T.DBF"), OpenMode::Shared);
+    EXPECT_EQ(why, "") << "a table opened on a mount that gives up sharing";
+  } catch (const Error& e) {
+    EXPECT_NE(why, "") << e.what();
+    EXPECT_EQ(e.kind(), Error::Kind::Io);
+    EXPECT_NE(std::string(e.what()).find(why), std::string::npos) << e.what();
+  }
 }
 
 TEST(Share, AWriterKilledThroughOneMountLeavesEverythingItCommitted) {
