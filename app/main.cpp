@@ -7,6 +7,8 @@
 #include "app/MainQuorvela.h"
 #include "app/StartupWindows.h"
 #include "core/print/KVTableImport.h"
+#include "core/print/PdfFolder.h"
+#include "core/print/SavedFileOpener.h"
 #include "app/TerminationSignals.h"
 #include "core/lib/Paths.h"
 #include "core/lib/Prompter.h"
@@ -14,6 +16,7 @@
 #include "core/ui/KoreanFonts.h"
 #include "core/ui/KoreanTranslations.h"
 #include "core/ui/LockWait.h"
+#include "platform/FileOpener.h"
 #include "platform/SingleInstance.h"
 
 int main(int argc, char** argv) {
@@ -39,6 +42,10 @@ int main(int argc, char** argv) {
   installKoreanQtTranslations();
   prompter::install(std::make_unique<DialogPrompter>());
   InstallKVTableExcel();
+  // Saved workbooks open in the desktop's program for them.
+  SetSavedFileOpener([](const QString& path) { return OpenFileOnDesktop(path); });
+  // Print dialogs propose PDF files in the DOC folder, whatever printers there are.
+  printing::proposePdfFolderInPrintDialogs();
   // A record held by another workstation is awaited without freezing the windows.
   lockwait::install();
 

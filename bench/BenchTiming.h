@@ -7,6 +7,10 @@
 // its aim. A figure that misses its aim (or whose baseline measured nothing) is also
 // written, one line each, to the file named by QV_BENCH_MISSES, which `./dev bench`
 // prints at its end.
+//
+// An aim is met with room to spare: a figure within kAimMargin (5 %) of its aim counts
+// as a miss, since the machine's own spread from run to run is of that size and a
+// figure that close would meet its aim on one run and miss it on the next.
 
 #if __has_include(<QString>)  // the engine's benchmarks are built without Qt
 #include "core/lib/Cp949.h"
@@ -25,6 +29,12 @@
 #include <vector>
 
 namespace bench {
+
+// The share of an aim that a figure must stay clear of (see above).
+inline constexpr double kAimMargin = 0.05;
+
+// Whether value meets an aim of "under aim" with the margin.
+inline bool meets(double value, double aim) { return value < aim * (1 - kAimMargin); }
 
 // The median of `runs` timings of f, in milliseconds.
 template <typename F>
@@ -55,6 +65,39 @@ std::pair<double, double> medianPairMs(int runs, F&& figure, B&& baseline) {
   std::sort(a.begin(), a.end());
   std::sort(b.begin(), b.end());
   return {a[a.size() / 2], b[b.size() / 2]};
+}
+
+// Timings of a figure and its baseline taken in turns (their order alternating), as
+// medians, and the median of the ratio figure / baseline of each turn: a burst of a
+// shared machine's load that slows one turn moves that turn's ratio, not the median.
+struct Turns {
+  double figureMs = 0, baselineMs = 0, ratio = 0;
+};
+template <typename F, typename B>
+Turns medianTurns(int runs, F&& figure, B&& baseline) {
+  std::vector<double> a, b, r;
+  auto time = [](auto&& f) {
+    const auto t = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+  };
+  for (int i = 0; i < runs; ++i) {
+    double x, y;
+    if (i % 2) {
+      x = time(figure);
+      y = time(baseline);
+    } else {
+      y = time(baseline);
+      x = time(figure);
+    }
+    a.push_back(x);
+    b.push_back(y);
+    r.push_back(y > 0 ? x / y : 0);
+  }
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  std::sort(r.begin(), r.end());
+  return {a[a.size() / 2], b[b.size() / 2], r[r.size() / 2]};
 }
 
 #ifdef QV_BENCH_WITH_QT
@@ -90,6 +133,22 @@ inline std::string aim(double v) {
   return b;
 }
 
+inline bool statedRatio(const std::string& figure, double value, const std::string& baselineName, double baseline,
+                        double r, double aim, const char* unit) {
+  const bool measured = baseline > 0;
+  const bool met = measured && meets(r, aim);
+  std::printf("  %-52s %10s %s | %s %s %s | ratio %s (aim < %s)%s\n", figure.c_str(), detail::number(value).c_str(),
+              unit, baselineName.c_str(), detail::number(baseline).c_str(), unit,
+              measured ? detail::number(r).c_str() : "-", detail::aim(aim).c_str(),
+              met ? "" : !measured ? "  ** baseline measured nothing" : r < aim ? "  ** within 5 % of its aim" : "  ** misses its aim");
+  if (!met)
+    detail::noteMiss(figure + ": " + (measured ? "ratio " + detail::number(r) : std::string("no baseline")) +
+                     " to " + baselineName + " (aim < " + detail::aim(aim) + (measured && r < aim ? ", within 5 % of it" : "") +
+                     ")");
+  std::fflush(stdout);
+  return met;
+}
+
 }  // namespace detail
 
 // A figure whose aim is a ratio: value / baseline under `aim`. value and baseline are
@@ -98,31 +157,29 @@ inline std::string aim(double v) {
 // and returns whether the aim is met.
 inline bool ratio(const std::string& figure, double value, const std::string& baselineName, double baseline,
                   double aim, const char* unit = "ms") {
-  const bool measured = baseline > 0;
-  const double r = measured ? value / baseline : 0;
-  const bool met = measured && r < aim;
-  std::printf("  %-52s %10s %s | %s %s %s | ratio %s (aim < %s)%s\n", figure.c_str(), detail::number(value).c_str(),
-              unit, baselineName.c_str(), detail::number(baseline).c_str(), unit,
-              measured ? detail::number(r).c_str() : "-", detail::aim(aim).c_str(),
-              met ? "" : measured ? "  ** misses its aim" : "  ** baseline measured nothing");
-  if (!met)
-    detail::noteMiss(figure + ": " + (measured ? "ratio " + detail::number(r) : std::string("no baseline")) +
-                     " to " + baselineName + " (aim < " + detail::aim(aim) + ")");
-  std::fflush(stdout);
-  return met;
+  return detail::statedRatio(figure, value, baselineName, baseline, baseline > 0 ? value / baseline : 0, aim, unit);
+}
+
+// The same for timings taken in turns (medianTurns): the medians of both are shown,
+// times `scale` (e.g. per item, in `unit`), and the ratio is the median of the turns'
+// ratios. A baseline that measured nothing (0) is said so.
+inline bool ratio(const std::string& figure, const Turns& turns, double scale, const std::string& baselineName,
+                  double aim, const char* unit) {
+  const double baseline = turns.baselineMs > 0 ? turns.baselineMs * scale : 0;
+  return detail::statedRatio(figure, turns.figureMs * scale, baselineName, baseline, turns.ratio, aim, unit);
 }
 
 // A figure whose aim is a limit in its own unit: value under `aim`, shown beside a
 // baseline of the same run (its starting point, or what it is compared with).
 inline bool limit(const std::string& figure, double value, const std::string& baselineName, double baseline,
                   double aim, const char* unit) {
-  const bool met = value < aim;
+  const bool met = meets(value, aim);
   std::printf("  %-52s %10s %s | %s %s %s | aim < %s %s%s\n", figure.c_str(), detail::number(value).c_str(), unit,
               baselineName.c_str(), detail::number(baseline).c_str(), unit, detail::number(aim).c_str(), unit,
-              met ? "" : "  ** misses its aim");
+              met ? "" : value < aim ? "  ** within 5 % of its aim" : "  ** misses its aim");
   if (!met)
     detail::noteMiss(figure + ": " + detail::number(value) + " " + unit + " (aim < " + detail::number(aim) + " " +
-                     unit + ")");
+                     unit + (value < aim ? ", within 5 % of it" : "") + ")");
   std::fflush(stdout);
   return met;
 }

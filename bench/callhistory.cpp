@@ -1,15 +1,24 @@
 // The call-history windows on a call log of 1,000,000 calls (the older log
-// KVCID.DBF, beside a current log of 1,000 calls), each figure beside a plain
-// record-order scan of the same older log measured in the same run:
+// KVCID.DBF, beside a current log of 1,000 calls):
 //   - the all-calls window opened until the last call is shown (aim: within 3 times
 //     its opening on 1,000 calls in all);
-//   - a member's history of 50 calls (aim: under 0.05 scans);
-//   - the yearly count of one year (aim: under 1 scan).
-// Medians of a few runs.
+//   - a member's history of 50 calls (aim: under 0.05 plain scans of the older log);
+//   - the yearly count of one year (aim: under 1 plain scan).
 //
-//   bench_callhistory [--small]   (--small: 100,000 calls instead of 1,000,000)
+// The case timed is the one a user waits for: the first opening, history or count in
+// a process that has done nothing else with these logs (the tables of one file share
+// what was counted, so a second opening in the same process counts only what
+// changed). Each round runs in a fresh process (bench/FreshProcess.h), the program's
+// main bar shown before a window (untimed); figure and baseline are taken in turns,
+// each the first of its process; medians of the rounds. The same case run again in the
+// round's process is printed beside.
+//
+//   bench_callhistory [--small] [--keep]   (--small: 100,000 calls instead of 1,000,000;
+//   --keep: the logs' folder is kept and named, so a round can be run again by hand)
 
 #include "bench/BenchTiming.h"
+#include "bench/FreshProcess.h"
+#include "bench/ProgramShown.h"
 #include "bench/CallLogFixture.h"
 #include "core/data/DataSet.h"
 #include "core/data/TableCatalog.h"
@@ -22,6 +31,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -37,13 +47,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
-
-double median(const std::function<double()>& run, int times) {
-  std::vector<double> v;
-  for (int i = 0; i < times; ++i) v.push_back(run());
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 // A folder with an older log of `older` calls (member 12 in every memberEvery-th)
 // and a current log of `current` calls; tags built.
@@ -117,40 +120,84 @@ double yearOnce(const QString& folder, int year, qint64* total) {
   return msSince(t0);
 }
 
+// One round in a fresh process (see bench/FreshProcess.h): the first scan, window,
+// history or count of the process, the program's main bar shown before a window.
+int runRound(const bench::Round& round) {
+  const QString folder = QString::fromStdString(round.args.at(0));
+  QDir().mkpath(QFileInfo(folder).absolutePath() + "/LOG");
+  paths::setProgramFolder(QFileInfo(folder).absolutePath());
+  if (round.name == "scan") {
+    int count = 0;
+    const double first = scanOnce(folder, &count);
+    bench::roundDone({first, scanOnce(folder, &count), double(count)});
+  } else if (round.name == "window") {
+    bench::showProgramWindow();
+    const QString serial = QString::fromStdString(round.args.at(1));
+    const double first = openWindowOnce(folder, serial);
+    bench::roundDone({first, openWindowOnce(folder, serial)});
+  } else if (round.name == "history") {
+    int rows = 0;
+    const double first = historyOnce(folder, &rows);
+    bench::roundDone({first, historyOnce(folder, &rows), double(rows)});
+  } else if (round.name == "year") {
+    qint64 total = 0;
+    const int year = std::stoi(round.args.at(1));
+    const double first = yearOnce(folder, year, &total);
+    bench::roundDone({first, yearOnce(folder, year, &total), double(total)});
+  } else {
+    std::fprintf(stderr, "bench_callhistory: no round \"%s\"\n", round.name.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  const bool small = argc > 1 && std::string(argv[1]) == "--small";
+  if (const auto round = bench::roundAsked(argc, argv)) {
+    bench::programStarted();
+    return runRound(*round);
+  }
+  const bool small = app.arguments().contains("--small");
   const int big = small ? 100000 : 1000000;
+  const int rounds = 7;
   QTemporaryDir home;
+  if (app.arguments().contains("--keep")) {
+    home.setAutoRemove(false);
+    std::printf("bench_callhistory: the logs stay in %s\n", qPrintable(home.path()));
+  }
   paths::setProgramFolder(home.path());
   QDir().mkpath(home.filePath("LOG"));
 
-  std::printf("bench_callhistory: call history on an older log of %d calls\n", big);
+  std::printf("bench_callhistory: call history on an older log of %d calls; each figure the median of %d rounds, "
+              "each round in a fresh process\n",
+              big, rounds);
   const auto f0 = Clock::now();
   const QString small1000 = makeFolder(home, "small", 500, 500, 0);
   const QString large = makeFolder(home, "large", big, 1000, big / 50);
   std::printf("  logs made and indexed in %.0f ms\n", msSince(f0));
+  const std::string smallFolder = small1000.toStdString(), largeFolder = large.toStdString();
 
-  int scanned = 0;
-  const double scan = median([&] { return scanOnce(large, &scanned); }, 3);
-  std::printf("  plain record-order scan of %d calls          %9.1f ms (reference)\n", scanned, scan);
+  const auto window = bench::freshInTurns(rounds, {"window", {largeFolder, "b000000999"}},
+                                          {"window", {smallFolder, "b000000499"}});
+  bench::ratio("first all-calls window, " + std::to_string(big + 1000) + " calls, last call shown", window.figure[0],
+               "the same on 1,000 calls", window.baseline[0], 3);
+  std::printf("    (opened again in that process: %.1f ms, on 1,000 calls %.1f ms)\n", window.figure.at(1),
+              window.baseline.at(1));
 
-  const double open1000 = median([&] { return openWindowOnce(small1000, QStringLiteral("b000000499")); }, 5);
-  const double openBig = median([&] { return openWindowOnce(large, QStringLiteral("b000000999")); }, 5);
-  bench::ratio("all-calls window, " + std::to_string(big + 1000) + " calls, last call shown", openBig,
-               "the same on 1,000 calls", open1000, 3);
-
-  int rows = 0;
-  const double history = median([&] { return historyOnce(large, &rows); }, 5);
-  bench::ratio("member 12's history, " + std::to_string(rows) + " calls", history, "plain scan", scan, 0.05);
-
-  qint64 total = 0;
   const int countedYear = small ? 2016 : 2020;
-  const double year = median([&] { return yearOnce(large, countedYear, &total); }, 3);
-  bench::ratio("yearly count of " + std::to_string(countedYear) + ", " + std::to_string(total) + " calls counted",
-               year, "plain scan", scan, 1);
+  const auto history = bench::freshInTurns(rounds, {"history", {largeFolder}}, {"scan", {largeFolder}});
+  bench::ratio("first history of member 12, " + std::to_string(int(history.figure.at(2))) + " calls",
+               history.figure[0], "first plain scan", history.baseline[0], 0.05);
+  std::printf("    (again in that process: %.2f ms; the plain scan of %d calls again: %.1f ms)\n",
+              history.figure.at(1), int(history.baseline.at(2)), history.baseline.at(1));
+  const auto year = bench::freshInTurns(rounds, {"year", {largeFolder, std::to_string(countedYear)}},
+                                        {"scan", {largeFolder}});
+  bench::ratio("first yearly count of " + std::to_string(countedYear) + ", " +
+                   std::to_string(qint64(year.figure.at(2))) + " calls counted",
+               year.figure[0], "first plain scan", year.baseline[0], 1);
+  std::printf("    (again in that process: %.1f ms)\n", year.figure.at(1));
   return 0;
 }

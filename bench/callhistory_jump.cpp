@@ -1,16 +1,23 @@
 // The all-calls window on 2,000,000 calls (an older log KVCID.DBF of 1,999,000 calls
 // and a current log KVCIDT.DBF of 1,000), its scroll bar standing for every call:
-//   - baseline: the window opened until its newest call is shown (painted, selected,
-//     in view);
+//   - baseline: the window opened again until its newest call is shown (painted,
+//     selected, in view), what opening costs once the process has counted the calls;
 //   - the jump: in the open window, one Ctrl+Home until the oldest call is shown
 //     (aim: within 3 times the baseline);
 //   - and back: one Ctrl+End until the newest call is shown again.
-// Medians of a few runs, each on a window opened anew; the first opening in the
-// process (it reads the delete flag of every call once) is printed apart.
+//
+// The case timed is the one a user meets: the jump in the window's first opening in a
+// process that has done nothing else with the logs (that opening, which reads the
+// delete flag of every call once, is printed). Each round runs in a fresh process
+// (bench/FreshProcess.h), the program's main bar shown before (untimed); medians of
+// the rounds.
 //
 //   bench_callhistory_jump [--small]   (--small: 200,000 calls instead of 2,000,000)
 
+#include "bench/BenchTiming.h"
 #include "bench/CallLogFixture.h"
+#include "bench/FreshProcess.h"
+#include "bench/ProgramShown.h"
 #include "core/data/DataSet.h"
 #include "core/data/TableCatalog.h"
 #include "core/data/TableOpeners.h"
@@ -20,6 +27,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -86,21 +94,40 @@ Run runOnce(const QString& folder, int calls) {
   return r;
 }
 
+// One round in a fresh process (see bench/FreshProcess.h): the program's main bar
+// shown (untimed), then the window's first opening, its jump and its way back.
+int runRound(const bench::Round& round) {
+  const QString folder = QString::fromStdString(round.args.at(0));
+  paths::setProgramFolder(QFileInfo(folder).absolutePath());
+  bench::showProgramWindow();
+  const Run first = runOnce(folder, std::stoi(round.args.at(1)));
+  const Run again = runOnce(folder, std::stoi(round.args.at(1)));
+  bench::roundDone({first.open, first.jump, first.back, again.open});
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   QApplication app(argc, argv);
-  const bool small = argc > 1 && std::string(argv[1]) == "--small";
+  if (const auto round = bench::roundAsked(argc, argv)) {
+    bench::programStarted();
+    return runRound(*round);
+  }
+  const bool small = app.arguments().contains("--small");
   const int calls = small ? 200000 : 2000000;
+  const int rounds = 5;
   QTemporaryDir home;
   paths::setProgramFolder(home.path());
   QDir().mkpath(home.filePath("LOG"));
   const QString folder = home.filePath("data");
   QDir().mkpath(folder);
 
-  std::printf("bench_callhistory_jump: the all-calls window on %d calls\n", calls);
+  std::printf("bench_callhistory_jump: the all-calls window on %d calls; medians of %d rounds, each in a fresh "
+              "process\n",
+              calls, rounds);
   const auto f0 = Clock::now();
   fillCallLog(folder, calls - 1000, catalog::oldCallLogTable(), 0);
   fillCallLog(folder, 1000, catalog::callLogTable(), 0);
@@ -111,24 +138,11 @@ int main(int argc, char** argv) {
   }
   std::printf("  logs made and indexed in %.0f ms\n", msSince(f0));
 
-  // The first opening in the process reads the delete flag of every call; later ones
-  // find the count kept and read only what changed since.
-  const Run first = runOnce(folder, calls);
-  std::vector<Run> runs;
-  for (int i = 0; i < 5; ++i) runs.push_back(runOnce(folder, calls));
-  auto median = [&runs](double Run::*field) {
-    std::vector<double> v;
-    for (const Run& r : runs) v.push_back(r.*field);
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  };
-  const double open = median(&Run::open), jump = median(&Run::jump), back = median(&Run::back);
-  std::printf("  first opening, newest call shown              %9.1f ms  = %.2f x a later opening; its Ctrl+Home %.1f ms\n",
-              first.open, open > 0 ? first.open / open : 0, first.jump);
-  std::printf("  window opened, newest call shown              %9.1f ms (baseline)\n", open);
-  std::printf("  Ctrl+Home, oldest call shown                  %9.1f ms  = %.2f x the baseline (aim < 3)\n", jump,
-              open > 0 ? jump / open : 0);
-  std::printf("  Ctrl+End, newest call shown again             %9.1f ms  = %.2f x the baseline\n", back,
-              open > 0 ? back / open : 0);
+  const std::vector<double> m = bench::fresh(rounds, {"jump", {folder.toStdString(), std::to_string(calls)}});
+  std::printf("  first opening, newest call shown              %9.1f ms\n", m.at(0));
+  std::printf("  opened again, newest call shown               %9.1f ms (baseline)\n", m.at(3));
+  bench::ratio("Ctrl+Home in the first opened window, oldest call shown", m.at(1), "an opening again", m.at(3), 3);
+  std::printf("  Ctrl+End, newest call shown again             %9.1f ms  = %.2f x the baseline\n", m.at(2),
+              m.at(3) > 0 ? m.at(2) / m.at(3) : 0);
   return 0;
 }

@@ -1,12 +1,20 @@
 // Opening the caller-ID log window on a call log of 1,000 calls and on one of
-// 1,000,000 calls: the time from opening the table and the window to the last
-// call shown in the grid (painted, selected, in view). Prints the median of a few
-// openings for each size and their ratio, which should stay under 3: the grid
-// reads only what it shows. Also the time to scroll up through 10,000 calls.
+// 1,000,000 calls: the time from opening the table and the window to the last call
+// shown in the grid (painted, selected, in view), and the ratio of the two, which
+// should stay under 3: the grid reads only what it shows. Also the time to scroll up
+// through 10,000 calls.
+//
+// The case timed is the one a user meets: the window's first opening in a process
+// that has done nothing else with the log (the program's main bar shown before it,
+// untimed). Each round runs in a fresh process (bench/FreshProcess.h), the large log
+// and the small one taken in turns; medians of the rounds. An opening again in the
+// round's process is printed beside.
 //
 //   bench_calllog [--small]   (--small: 100,000 calls instead of 1,000,000)
 
 #include "bench/BenchTiming.h"
+#include "bench/FreshProcess.h"
+#include "bench/ProgramShown.h"
 #include "core/data/DataSet.h"
 #include "core/data/TableCatalog.h"
 #include "core/data/TableOpeners.h"
@@ -18,6 +26,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -65,27 +74,29 @@ double openOnce(const QString& folder, int expectedLast, double* scrollMs = null
   return std::chrono::duration<double, std::milli>(t1 - t0).count();
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
+// One round in a fresh process (see bench/FreshProcess.h): the program's main bar
+// shown (untimed), then the window's first opening on the folder's log; with
+// "scroll", the scroll up through 10,000 calls after it.
+int runRound(const bench::Round& round) {
+  const QString folder = QString::fromStdString(round.args.at(0));
+  paths::setProgramFolder(QFileInfo(folder).absolutePath());
+  bench::showProgramWindow();
+  const int calls = std::stoi(round.args.at(1));
+  double scrollMs = 0;
+  const double first = openOnce(folder, calls, round.args.size() > 2 ? &scrollMs : nullptr);
+  bench::roundDone({first, openOnce(folder, calls), scrollMs});
+  return 0;
 }
 
-double measure(int calls, QTemporaryDir& home) {
+std::string makeLog(int calls, QTemporaryDir& home) {
   const QString folder = home.filePath(QString::number(calls));
   QDir().mkpath(folder);
   const auto f0 = Clock::now();
   fillCallLog(folder, calls);
   { DataSet first; OpenCallLogTable(folder, first, false); }  // builds the tags
-  const double fillMs = std::chrono::duration<double, std::milli>(Clock::now() - f0).count();
-  std::vector<double> runs;
-  for (int i = 0; i < 5; ++i) runs.push_back(openOnce(folder, calls));
-  const double m = median(runs);
-  double scrollMs = 0;
-  openOnce(folder, calls, &scrollMs);
-  std::printf("  %9d calls: open to last call shown %8.1f ms median of 5 (worst %.1f; table made in %.0f ms)\n", calls,
-              m, *std::max_element(runs.begin(), runs.end()), fillMs);
-  std::printf("  %9d calls: scrolled up through %d calls in %.1f ms\n", calls, std::min(calls, 10000), scrollMs);
-  return m;
+  std::printf("  %9d calls: table made in %.0f ms\n", calls,
+              std::chrono::duration<double, std::milli>(Clock::now() - f0).count());
+  return folder.toStdString();
 }
 
 }  // namespace
@@ -93,7 +104,12 @@ double measure(int calls, QTemporaryDir& home) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  const bool small = argc > 1 && std::string(argv[1]) == "--small";
+  if (const auto round = bench::roundAsked(argc, argv)) {
+    bench::programStarted();
+    return runRound(*round);
+  }
+  const bool small = app.arguments().contains("--small");
+  const int rounds = 7;
   QTemporaryDir home;
   paths::setProgramFolder(home.path());
   QDir().mkpath(home.filePath("LOG"));
@@ -102,11 +118,17 @@ int main(int argc, char** argv) {
   ini.write("[SET]\r\nCIDP1=N\r\n");
   ini.close();
 
-  std::printf("bench_calllog: caller-ID log window, open to last call shown\n");
-  const double reference = measure(1000, home);
+  std::printf("bench_calllog: caller-ID log window, open to last call shown; medians of %d rounds, each in a fresh "
+              "process\n",
+              rounds);
   const int big = small ? 100000 : 1000000;
-  const double large = measure(big, home);
-  bench::ratio("open to last call shown, " + std::to_string(big) + " calls", large, "the same on 1,000 calls",
-               reference, 3);
+  const std::string reference = makeLog(1000, home), large = makeLog(big, home);
+  const auto m = bench::freshInTurns(rounds, {"open", {large, std::to_string(big), "scroll"}},
+                                     {"open", {reference, "1000"}});
+  bench::ratio("first opening to last call shown, " + std::to_string(big) + " calls", m.figure[0],
+               "the same on 1,000 calls", m.baseline[0], 3);
+  std::printf("    (opened again in that process: %.1f ms, on 1,000 calls %.1f ms)\n", m.figure.at(1),
+              m.baseline.at(1));
+  std::printf("  %9d calls: scrolled up through %d calls in %.1f ms\n", big, std::min(big, 10000), m.figure.at(2));
   return 0;
 }

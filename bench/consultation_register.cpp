@@ -1,8 +1,8 @@
 // The consultation register over 100,000 consultations with memos.
 //
-// Figures (median of 7 runs each), every one beside a reference measured in the same
-// run on the same table; each is the table opened, the view's rows found (counted and
-// ordered) and the screen of rows a grid shows first read:
+// Figures, every one beside a reference on the same table; each is the table opened,
+// the view's rows found (counted and ordered) and the screen of rows a grid shows
+// first read:
 //   open      the register's in-progress view (tag 1, the last screen) against a
 //             plain scan: the table file read once in 512 KB blocks;
 //   search 1  the quick search on customer, telephone and title (a telephone
@@ -14,10 +14,18 @@
 // The aim is under 3x the reference for all but the memo search. The same opening
 // and search through the windows, painted, are printed after them.
 //
+// The case timed is the one a user waits for: the first opening, search or selection
+// in a process that has done nothing else with the table. Each round runs in a fresh
+// process (bench/FreshProcess.h), figure and reference taken in turns, each the first
+// of its process (the windows after the program's main bar, untimed); medians of the
+// rounds. The same case again in the round's process is printed beside.
+//
 //   bench_consultation [--small] [--keep]   (--small: 20,000 consultations; --keep: the
 //   table's folder is kept and named)
 
 #include "bench/BenchTiming.h"
+#include "bench/FreshProcess.h"
+#include "bench/ProgramShown.h"
 #include "core/data/DataSet.h"
 #include "core/data/SearchText.h"
 #include "core/data/TableCatalog.h"
@@ -59,21 +67,6 @@ constexpr int kRuns = 7;
 constexpr int kScreenRows = 30;  // rows a grid shows at once
 
 double ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-double timed(const std::function<void()>& f, int runs) {
-  std::vector<double> t;
-  for (int i = 0; i < runs; ++i) {
-    const auto a = Clock::now();
-    f();
-    t.push_back(ms(a, Clock::now()));
-  }
-  return median(t);
-}
 
 std::string bytes(const QString& s) { return cp949::encode(s).toStdString(); }
 
@@ -155,51 +148,30 @@ long readEveryMemo(const QString& folder) {
   return total;
 }
 
-void report(const char* name, double value, const char* reference, double base, double aim) {
-  bench::ratio(name, value, reference, base, aim);
+// The data work of each command: the view's rows found and the screen of rows the
+// grid shows first read, as the register and its quick search do it.
+int view(const QString& folder, const QString& filter, int order, bool fromEnd) {
+  DataSet t;
+  OpenConsultationTable(folder, t, false);
+  t.cursor().setOrder(order);
+  if (!filter.isEmpty()) t.cursor().setFilter(bytes(filter));
+  ConsultationListModel model;
+  model.reload(&t);
+  const int rows = model.rowCount();
+  for (int i = 0; i < kScreenRows && i < rows; ++i) model.text(fromEnd ? rows - 1 - i : i, "KVFRONT04");
+  return rows;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  const bool small = app.arguments().contains("--small");
-  const int count = small ? 20000 : 100000;
-  QTemporaryDir home;
-  if (app.arguments().contains("--keep")) {
-    home.setAutoRemove(false);
-    std::printf("bench_consultation: the table stays in %s\n", qPrintable(home.path()));
-  }
-  paths::setProgramFolder(home.path());
-  prompter::install(std::make_unique<ScriptedPrompter>());
-  IniFile(home.filePath("LOG/KVSTRING.INI")).writeString("KVFrontx2", "FRONT77", "NOT");
-
-  const auto f0 = Clock::now();
-  fill(home.path(), count);
-  std::printf("bench_consultation: %d consultations made in %.1f s (%.1f MB table)\n", count,
-              ms(f0, Clock::now()) / 1000.0, QFileInfo(home.filePath("KVFRONT.DBF")).size() / 1e6);
-
-  const double scan = timed([&] { plainScan(home.path()); }, kRuns);
-  const double memos = timed([&] { readEveryMemo(home.path()); }, kRuns);
-
-  // The data work of each command: the view's rows found and the screen of rows the
-  // grid shows first read, as the register and its quick search do it.
-  auto view = [&](const QString& filter, int order, bool fromEnd, int* found) {
-    DataSet t;
-    OpenConsultationTable(home.path(), t, false);
-    t.cursor().setOrder(order);
-    if (!filter.isEmpty()) t.cursor().setFilter(bytes(filter));
-    ConsultationListModel model;
-    model.reload(&t);
-    const int rows = model.rowCount();
-    for (int i = 0; i < kScreenRows && i < rows; ++i) model.text(fromEnd ? rows - 1 - i : i, "KVFRONT04");
-    *found = rows;
-  };
-  int rows = 0, found1 = 0, found4 = 0, selected = 0;
-  const QString inProgress = consultation::inProgressFilter();
-  const QString seek1 = consultation::seekFilter(1, "5550-1", 0, QString());
-  const QString seek4 = consultation::seekFilter(4, QStringLiteral("고소작업차"), 0, QString());
+// The filter and order of each view.
+struct View {
+  QString filter;
+  int order;
+  bool fromEnd;
+};
+View viewNamed(const std::string& name) {
+  if (name == "open") return {consultation::inProgressFilter(), 1, true};
+  if (name == "search1") return {consultation::seekFilter(1, "5550-1", 0, QString()), 1, false};
+  if (name == "search4") return {consultation::seekFilter(4, QStringLiteral("고소작업차"), 0, QString()), 1, false};
   TGetData d;
   d.CF01 = "Y";
   d.FF01 = "2023.01.01";
@@ -208,59 +180,136 @@ int main(int argc, char** argv) {
   d.FF03 = QStringLiteral("김실장");
   d.CF06 = "Y";
   d.FF06 = QStringLiteral("문의");
-  const QString scopeFilter = kvfrontscope::filterOf(d);
-  const double open = timed([&] { view(inProgress, 1, true, &rows); }, kRuns);
-  const double search1 = timed([&] { view(seek1, 1, false, &found1); }, kRuns);
-  const double search4 = timed([&] { view(seek4, 1, false, &found4); }, kRuns);
-  const double scope = timed([&] { view(scopeFilter, 1, true, &selected); }, kRuns);
-  std::printf("in-progress view %d, search 1 found %d, search 4 found %d, selection %d\n", rows, found1, found4,
-              selected);
-  report("open", open, "plain scan", scan, 3);
-  report("search 1", search1, "plain scan", scan, 3);
-  report("search 4", search4, "every memo read once", memos, 1.5);
-  report("scope", scope, "plain scan", scan, 3);
+  return {kvfrontscope::filterOf(d), 1, true};
+}
 
-  // The same seen by the user: the window shown until its last entry is in view, a
-  // quick search until its list is painted. Windows add a constant of their own
-  // (fonts, painting), whatever the table holds.
-  auto shown = [&](bool expectRows) {
-    std::vector<double> shows;
-    for (int i = 0; i < kRuns; ++i) {
+// One round in a fresh process (see bench/FreshProcess.h): the first of its kind in
+// the process; times in milliseconds, then what was found.
+int runRound(const bench::Round& round) {
+  const QString folder = QString::fromStdString(round.args.at(0));
+  paths::setProgramFolder(folder);
+  prompter::install(std::make_unique<ScriptedPrompter>());
+  auto twice = [](const std::function<double()>& f, double found) {
+    const double first = f();
+    bench::roundDone({first, f(), found});
+  };
+  if (round.name == "scan") {
+    twice([&] {
+      const auto a = Clock::now();
+      plainScan(folder);
+      return ms(a, Clock::now());
+    }, 0);
+  } else if (round.name == "memos") {
+    twice([&] {
+      const auto a = Clock::now();
+      readEveryMemo(folder);
+      return ms(a, Clock::now());
+    }, 0);
+  } else if (round.name == "view") {
+    const View v = viewNamed(round.args.at(1));
+    int rows = 0;
+    const double first = [&] {
+      const auto a = Clock::now();
+      rows = view(folder, v.filter, v.order, v.fromEnd);
+      return ms(a, Clock::now());
+    }();
+    const auto a = Clock::now();
+    view(folder, v.filter, v.order, v.fromEnd);
+    bench::roundDone({first, ms(a, Clock::now()), double(rows)});
+  } else if (round.name == "window") {
+    // The register shown until its last entry is in view (the program's main bar shown
+    // before, untimed); "expect" when the register has entries.
+    bench::showProgramWindow();
+    const bool expectRows = round.args.at(1) == "expect";
+    auto shown = [&] {
       TFormKVFront w;
       const auto a = Clock::now();
       w.show();
       QApplication::processEvents();
-      shows.push_back(ms(a, Clock::now()));
+      const double t = ms(a, Clock::now());
       const int n = w.listModel()->rowCount();
       if (expectRows && (n == 0 || w.currentRecno() != w.listModel()->recordAt(n - 1)))
         std::fprintf(stderr, "bench_consultation: the register is not on its last entry\n");
       w.close();
-    }
-    return median(shows);
+      return t;
+    };
+    twice(shown, 0);
+  } else if (round.name == "dialog") {
+    bench::showProgramWindow();
+    twice([] {
+      TFormKVFrontSeek s;
+      s.show();
+      QApplication::processEvents();
+      s.SetSearchItem(0);
+      s.xEditData->SetText("5550-1");
+      const auto a = Clock::now();
+      s.Search();
+      QApplication::processEvents();
+      const double t = ms(a, Clock::now());
+      s.reject();
+      return t;
+    }, 0);
+  } else {
+    std::fprintf(stderr, "bench_consultation: no round \"%s\"\n", round.name.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  if (const auto round = bench::roundAsked(argc, argv)) {
+    bench::programStarted();
+    return runRound(*round);
+  }
+  const bool small = app.arguments().contains("--small");
+  const int count = small ? 20000 : 100000;
+  QTemporaryDir home;
+  if (app.arguments().contains("--keep")) {
+    home.setAutoRemove(false);
+    std::printf("bench_consultation: the table stays in %s\n", qPrintable(home.path()));
+  }
+  paths::setProgramFolder(home.path());
+  IniFile(home.filePath("LOG/KVSTRING.INI")).writeString("KVFrontx2", "FRONT77", "NOT");
+
+  const auto f0 = Clock::now();
+  fill(home.path(), count);
+  std::printf("bench_consultation: %d consultations made in %.1f s (%.1f MB table); each figure the median of %d "
+              "rounds, each round in a fresh process\n",
+              count, ms(f0, Clock::now()) / 1000.0, QFileInfo(home.filePath("KVFRONT.DBF")).size() / 1e6, kRuns);
+  const std::string folder = home.path().toStdString();
+
+  struct Figure {
+    const char* name;
+    const char* view;
+    bool memos;
+    double aim;
   };
-  const double windowShown = shown(true);
+  std::vector<int> found;
+  for (const Figure& f : {Figure{"first open", "open", false, 3}, Figure{"first search 1", "search1", false, 3},
+                          Figure{"first search 4", "search4", true, 1.5}, Figure{"first scope", "scope", false, 3}}) {
+    const auto m = bench::freshInTurns(kRuns, {"view", {folder, f.view}}, {f.memos ? "memos" : "scan", {folder}});
+    bench::ratio(f.name, m.figure[0], f.memos ? "every memo read once, first in its process" : "first plain scan",
+                 m.baseline[0], f.aim);
+    std::printf("    (again in that process: %.1f ms; %d rows)\n", m.figure.at(1), int(m.figure.at(2)));
+  }
+
+  // The same seen by the user: the window shown until its last entry is in view, a
+  // quick search until its list is painted. Windows add a constant of their own
+  // (fonts, painting), whatever the table holds.
+  const std::vector<double> windowShown = bench::fresh(kRuns, {"window", {folder, "expect"}});
   // The same window over an empty register: what showing costs whatever the table.
   QTemporaryDir empty;
-  QFile::copy(home.filePath("LOG/KVSTRING.INI"), empty.filePath("KVSTRING.INI"));
+  QDir().mkpath(empty.filePath("LOG"));
+  QFile::copy(home.filePath("LOG/KVSTRING.INI"), empty.filePath("LOG/KVSTRING.INI"));
   xbase::Table::create(QFile::encodeName(empty.filePath("KVFRONT.DBF")).toStdString(), catalog::consultationTable().fields);
-  paths::setProgramFolder(empty.path());
-  const double emptyShown = shown(false);
-  paths::setProgramFolder(home.path());
-  std::vector<double> dialogSearches;
-  for (int i = 0; i < kRuns; ++i) {
-    TFormKVFrontSeek s;
-    s.show();
-    QApplication::processEvents();
-    s.SetSearchItem(0);
-    s.xEditData->SetText("5550-1");
-    const auto a = Clock::now();
-    s.Search();
-    QApplication::processEvents();
-    dialogSearches.push_back(ms(a, Clock::now()));
-    s.reject();
-  }
-  std::printf("%-10s %9.1f ms   (window shown and painted)   empty register %9.1f ms\n", "open", windowShown,
-              emptyShown);
-  std::printf("%-10s %9.1f ms   (quick search window, list painted)\n", "search 1", median(dialogSearches));
+  const std::vector<double> emptyShown = bench::fresh(kRuns, {"window", {empty.path().toStdString(), "empty"}});
+  const std::vector<double> dialog = bench::fresh(kRuns, {"dialog", {folder}});
+  std::printf("%-10s %9.1f ms   (first window shown and painted)   empty register %9.1f ms\n", "open", windowShown[0],
+              emptyShown[0]);
+  std::printf("%-10s %9.1f ms   (first quick search window, list painted)\n", "search 1", dialog[0]);
   return 0;
 }

@@ -4,6 +4,10 @@
 // same events that finds the frame ends. Then calls through the parser and the
 // call recording (RecordCall's table work) into a call log of 1,000,000 calls.
 //
+// The case timed is the running program taking calls all day: a million calls through
+// one parser and one recorder, per call, the first ones included; the start-up of the
+// port and the table is not a call's cost.
+//
 //   bench_devices [--small]   (--small: a call log of 100,000 calls)
 
 #include <QByteArray>

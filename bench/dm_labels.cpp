@@ -6,6 +6,10 @@
 // each line to its label's width, and goes through the printer target (a QPrinter
 // writing the PDF, with the page's margins and the font set per line).
 //
+// The case timed is the one a user meets: the labels run as the first print of a
+// program that has started (the Korean font names registered); a run of this length
+// is timed once. The reference draws after it, in the same process.
+//
 //   bench_dm [--small]   (--small: a tenth of the sites)
 
 #include "bench/BenchTiming.h"

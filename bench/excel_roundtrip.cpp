@@ -6,6 +6,10 @@
 // Reference, measured in the same run: python3-openpyxl reading the same workbook in
 // read-only mode and touching every value. LibreOffice, the usual reference, is not
 // installed here.
+//
+// The case timed is the one a user meets: the export as the first of its process, and
+// the import of that workbook after it; runs of this length are timed once. The
+// reference is a process of its own.
 
 #include "bench/BenchTiming.h"
 #include "core/data/DataSet.h"

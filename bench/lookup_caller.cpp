@@ -4,6 +4,11 @@
 // the same search-text bytes held in memory (each number the lookup searches for,
 // in every text), and the first lookup after another workstation changed members.
 //
+// The case timed is a call arriving at the running program: the lookups once the
+// search texts are held (the first lookup of the process reads them and is printed
+// apart, as is the first after another workstation's changes); the median and the
+// worst of many lookups, taken in turns with the reference.
+//
 //   bench_lookup [--small]   (--small: a tenth of the records)
 
 #include "bench/BenchTiming.h"

@@ -1,17 +1,30 @@
 // The member list, the quick search and the address search on large tables, each
-// beside a plain record-order scan of the same table measured in the same run:
-//   - 100,000 members: the list opened and moved to its last row, in number order and
-//     in name order (aim: under one scan);
+// beside a plain record-order scan of the same table:
+//   - 100,000 members: the list's rows read and moved to the last row, in number order
+//     and in name order (aim: under one scan); the list window opened and moved to its
+//     last row (aim: under three scans);
 //   - a quick search found nowhere and one found once (aim: under three scans);
 //   - an address search found nowhere in a ZIPCODE.DBF of 1,000,000 rows (aim: under
 //     three scans of that table);
 //   - the member register's move to the next member with its history and counter,
 //     over a history of 1,000,000 rows (members_register.cpp).
-// Figures are medians of several runs in milliseconds.
 //
-//   bench_members [--small]   (--small: a tenth of the rows)
+// The case timed is the one a user waits for: the first listing, window, search in a
+// process that has done nothing else (the tables opened, untimed, as the register has
+// them open; for the window, the program's main bar shown before it, untimed). Each round runs in a fresh process (bench/FreshProcess.h), the figure
+// and its baseline, the first plain scan in a fresh process, taken in turns; figures
+// are the medians of the rounds in milliseconds. The same case run again in the
+// round's process (a re-listing, which finds what the first one kept) is printed
+// beside each figure. The register's moves are timed in a process of their own,
+// after the register was shown (moves are what the user does there all day).
+//
+//   bench_members [--small] [--keep]   (--small: a tenth of the rows; --keep: the tables'
+//   folder is kept and named, so that one round can be run again by hand, e.g. under
+//   callgrind: bench_members --round list <folder> PJP01)
 
 #include "bench/BenchTiming.h"
+#include "bench/FreshProcess.h"
+#include "bench/ProgramShown.h"
 #include "bench/MembersBench.h"
 #include "core/data/DataSet.h"
 #include "core/data/OrderedRecords.h"
@@ -39,11 +52,11 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
 
-using bench::medianMs;
 using bench::cp;
 
 using Clock = std::chrono::steady_clock;
@@ -102,13 +115,100 @@ void fillPostCodes(const QString& folder, int n) {
 }
 
 // A plain pass over the table in record order, reading one field of each record.
-double scanMs(DataSet& data, const char* field, int runs) {
+void plainScan(DataSet& data, const char* field) {
   volatile std::size_t bytes = 0;
-  return medianMs(runs, [&] {
-    xbase::Cursor c(data.sharedTable());
-    c.setOrder(0);
-    for (c.first(); !c.eof(); c.next()) bytes = bytes + c.getString(field).size();
-  });
+  xbase::Cursor c(data.sharedTable());
+  c.setOrder(0);
+  for (c.first(); !c.eof(); c.next()) bytes = bytes + c.getString(field).size();
+}
+
+double msSince(Clock::time_point a) { return std::chrono::duration<double, std::milli>(Clock::now() - a).count(); }
+
+// The first time of f in this process and a second one.
+template <typename F>
+void firstAndAgain(F&& f) {
+  auto a = Clock::now();
+  f();
+  const double first = msSince(a);
+  a = Clock::now();
+  f();
+  bench::roundDone({first, msSince(a)});
+}
+
+// One round in a fresh process (see bench/FreshProcess.h): the tables are opened
+// untimed, as the register has them open when the user asks for the list or a search.
+int runRound(const bench::Round& round) {
+  const QString folder = QString::fromStdString(round.args.at(0));
+  const std::string what = round.args.size() > 1 ? round.args[1] : std::string();
+  paths::setProgramFolder(folder);
+  if (round.name == "scan" || round.name == "zip-scan") {
+    DataSet table;
+    if (round.name == "scan") OpenMemberTable(folder, table, false);
+    else OpenRoadPostcodeTable(folder, table, false);
+    firstAndAgain([&] { plainScan(table, what.c_str()); });
+  } else if (round.name == "list") {
+    // The list's rows alone: the record numbers in order, the last row and its counter.
+    DataSet table;
+    OpenMemberTable(folder, table, false);
+    table.cursor().setOrder(what);
+    table.cursor().first();
+    DataSetGridModel model;
+    model.setColumns(MemberListColumns());
+    firstAndAgain([&] {
+      model.setDataSet(&table);
+      table.cursor().go(model.recordAt(model.rowCount() - 1));
+    });
+  } else if (round.name == "window") {
+    // The whole window: created, shown over the table, moved to its last row, the
+    // program's main bar shown before (untimed).
+    bench::showProgramWindow();
+    DataSet table;
+    OpenMemberTable(folder, table, false);
+    table.cursor().setOrder(what);
+    QString counter;
+    firstAndAgain([&] {
+      table.cursor().first();
+      TFormPJPartAll list;
+      list.SetTable(&table);
+      list.show();
+      list.GoToRow(list.model()->rowCount() - 1);
+      counter = list.counterText();
+      list.hide();  // closing writes the layout and position files: not part of opening
+    });
+    if (counter != QStringLiteral("%1 / %1").arg(table.table().recordCount())) {
+      std::fprintf(stderr, "bench_members: the list window shows \"%s\"\n", qPrintable(counter));
+      return 1;
+    }
+  } else if (round.name == "quick") {
+    DataSet table;
+    OpenMemberTable(folder, table, false);
+    QuickSeekSearch search(MemberSeekTable(), table);
+    search.start(QuickSeekState(), 0, QString());
+    const QString text = QString::fromStdString(what);
+    const auto expected = round.args.at(2) == "chosen" ? QuickSeekSearch::Outcome::Chosen
+                                                        : QuickSeekSearch::Outcome::NotFound;
+    QuickSeekSearch::Outcome outcome{};
+    firstAndAgain([&] { outcome = search.run(text, 0, false, false); });
+    if (outcome != expected) {
+      std::fprintf(stderr, "bench_members: the quick search for %s did not end as expected\n", what.c_str());
+      return 1;
+    }
+  } else if (round.name == "address") {
+    DataSet zip;
+    OpenRoadPostcodeTable(folder, zip, false);
+    std::size_t found = 1;
+    firstAndAgain([&] { found = SearchPostCodes(zip, true, QStringLiteral("없는주소")).size(); });
+    if (found != 0) {
+      std::fprintf(stderr, "bench_members: the address search found %zu rows\n", found);
+      return 1;
+    }
+  } else if (round.name == "register") {
+    return RunRegisterRound(folder, std::stoi(what), round.args.at(2) == "small");
+  } else {
+    std::fprintf(stderr, "bench_members: no round \"%s\"\n", round.name.c_str());
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -116,92 +216,60 @@ double scanMs(DataSet& data, const char* field, int runs) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  const bool small = argc > 1 && std::strcmp(argv[1], "--small") == 0;
+  if (const auto round = bench::roundAsked(argc, argv)) {
+    bench::programStarted();
+    return runRound(*round);
+  }
+  const bool small = app.arguments().contains("--small");
   const int members = small ? 10000 : 100000, codes = small ? 100000 : 1000000;
-  const int runs = 7;
+  const int rounds = 11;
   QTemporaryDir dir;
+  if (app.arguments().contains("--keep")) {
+    dir.setAutoRemove(false);
+    std::printf("bench_members: the tables stay in %s\n", qPrintable(dir.path()));
+  }
   paths::setProgramFolder(dir.path());
   fillMembers(dir.path(), members);
   fillPostCodes(dir.path(), codes);
-
-  DataSet table;
-  OpenMemberTable(dir.path(), table, false);
-  const double scan = scanMs(table, "PJP01", runs);
-  std::printf("members: %d; plain record-order scan: %.1f ms\n", members, scan);
-
-  for (const char* tag : {"PJP01", "PJP03"}) {
-    // The list's rows alone: the record numbers in order, the last row and its counter.
-    table.cursor().setOrder(tag);
-    table.cursor().first();
-    DataSetGridModel model;
-    model.setColumns(MemberListColumns());
-    int rows = 0;
-    volatile std::size_t bytes = 0;
-    const auto [rowsMs, scanNear] = bench::medianPairMs(
-        runs,
-        [&] {
-          model.setDataSet(&table);
-          rows = model.rowCount();
-          table.cursor().go(model.recordAt(rows - 1));
-        },
-        [&] {
-          xbase::Cursor c(table.sharedTable());
-          c.setOrder(0);
-          for (c.first(); !c.eof(); c.next()) bytes = bytes + c.getString("PJP01").size();
-        });
-    bench::ratio(std::string("list rows read and moved to the last, order ") + tag + " (" + std::to_string(rows) +
-                     " rows)",
-                 rowsMs, "plain scan, taken in turns", scanNear, 1);
-
-    // The whole window: created, shown over the table, moved to its last row.
-    QString counter;
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-      table.cursor().first();
-      const auto a = Clock::now();
-      TFormPJPartAll list;
-      list.SetTable(&table);
-      list.show();
-      list.GoToRow(list.model()->rowCount() - 1);
-      counter = list.counterText();
-      times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - a).count());
-      list.hide();  // closing writes the layout and position files: not part of opening
-    }
-    std::sort(times.begin(), times.end());
-    const double ms = times[times.size() / 2];
-    bench::ratio(std::string("list window opened and moved to its last row, order ") + tag + " (\"" +
-                     qPrintable(counter) + "\")",
-                 ms, "plain scan", scan, 3);
+  MakeRegisterTables(dir.path(), members, small);
+  {
+    DataSet table, zip;  // the tags are built on the first open
+    OpenMemberTable(dir.path(), table, false);
+    OpenRoadPostcodeTable(dir.path(), zip, false);
   }
-
-  DataSet seekTable;
-  OpenMemberTable(dir.path(), seekTable, false);
-  QuickSeekSearch search(MemberSeekTable(), seekTable);
-  search.start(QuickSeekState(), 0, QString());
-  struct Q {
-    const char* what;
-    QString text;
+  const std::string folder = dir.path().toStdString();
+  auto fresh = [&](const char* name, std::vector<std::string> more) {
+    std::vector<std::string> args{folder};
+    args.insert(args.end(), more.begin(), more.end());
+    return bench::freshInTurns(rounds, {name, args}, {"scan", {folder, "PJP01"}});
   };
-  for (const Q& q : {Q{"found nowhere", QStringLiteral("없는사람")}, Q{"found once", QStringLiteral("유일무이")}}) {
-    QuickSeekSearch::Outcome outcome{};
-    const double ms = medianMs(runs, [&] { outcome = search.run(q.text, 0, false, false); });
-    bench::ratio(std::string("quick search ") + q.what + " (" +
-                     (outcome == QuickSeekSearch::Outcome::Chosen     ? "chosen"
-                      : outcome == QuickSeekSearch::Outcome::NotFound ? "not found"
-                                                                      : "other") +
-                     ")",
-                 ms, "plain scan", scan, 3);
+  // The same case again in the round's process, printed beside its figure.
+  auto again = [](const std::vector<double>& m) { std::printf("    (the same again in that process: %.2f ms)\n", m.at(1)); };
+
+  std::printf("members: %d; each figure the median of %d rounds, each round in a fresh process\n", members, rounds);
+  for (const char* tag : {"PJP01", "PJP03"}) {
+    const auto rows = fresh("list", {tag});
+    bench::ratio(std::string("first listing read and moved to its last row, order ") + tag, rows.figure[0],
+                 "first plain scan", rows.baseline[0], 1);
+    again(rows.figure);
+    const auto window = fresh("window", {tag});
+    bench::ratio(std::string("first list window opened and moved to its last row, order ") + tag,
+                 window.figure[0], "first plain scan", window.baseline[0], 3);
+    again(window.figure);
+  }
+  for (const auto& [what, text, outcome] : {std::tuple{"found nowhere", "없는사람", "not-found"},
+                                            std::tuple{"found once", "유일무이", "chosen"}}) {
+    const auto m = fresh("quick", {text, outcome});
+    bench::ratio(std::string("first quick search ") + what, m.figure[0], "first plain scan", m.baseline[0], 3);
+    again(m.figure);
   }
 
-  DataSet zip;
-  OpenRoadPostcodeTable(dir.path(), zip, false);
-  const double zipScan = scanMs(zip, "ZIPCODE", 3);
-  std::size_t found = 1;
-  const double zipMs = medianMs(3, [&] { found = SearchPostCodes(zip, true, QStringLiteral("없는주소")).size(); });
-  std::printf("post codes: %d; plain record-order scan: %.1f ms\n", codes, zipScan);
-  bench::ratio("address search found nowhere (" + std::to_string(found) + " rows)", zipMs, "plain scan", zipScan, 3);
+  std::printf("post codes: %d\n", codes);
+  const auto zip = bench::freshInTurns(rounds, {"address", {folder}}, {"zip-scan", {folder, "ZIPCODE"}});
+  bench::ratio("first address search found nowhere", zip.figure[0], "first plain scan", zip.baseline[0], 3);
+  again(zip.figure);
 
-  RunRegisterBenchmark(dir.path(), members, small);
+  ReportRegisterRound(bench::runFresh({"register", {folder, std::to_string(members), small ? "small" : "full"}}));
   paths::setProgramFolder({});
   return 0;
 }

@@ -3,9 +3,14 @@
 // Each move to the next member shows the record, its history (found through the
 // PJPS02 tag and put in order-number order) and its counter. Reference, measured in
 // the same run: the history narrowed by the filter "PJPS02 = <number>" over PJPS.DBF
-// in PJPS01 order and walked, as a filtered view shows it.
+// in PJPS01 order and walked, as a filtered view shows it. Both are timed in a process
+// of their own (bench/FreshProcess.h) after the register was shown (its showing, the
+// first in that process, is printed): the moves are what the user does there all day,
+// so the figures are the median and the worst of 200 moves.
 
 #include "bench/BenchTiming.h"
+#include "bench/FreshProcess.h"
+#include "bench/ProgramShown.h"
 #include "bench/MembersBench.h"
 
 #include "core/data/DataSet.h"
@@ -67,9 +72,8 @@ void fillHistory(const QString& folder, int rows, int members) {
 
 }  // namespace
 
-void RunRegisterBenchmark(const QString& folder, int members, bool small) {
+void MakeRegisterTables(const QString& folder, int members, bool small) {
   const int rows = small ? 100000 : 1000000;
-  const int moves = 200;
   const auto filling = Clock::now();
   fillHistory(folder, rows, members);
   createEmpty(folder, catalog::eventLogTable());
@@ -80,6 +84,13 @@ void RunRegisterBenchmark(const QString& folder, int members, bool small) {
   DataSet history;
   OpenMemberHistoryTable(folder, history, false);  // builds its tags once
   std::printf("member history: %d rows (made in %.1f s)\n", rows, msSince(filling) / 1000.0);
+}
+
+int RunRegisterRound(const QString& folder, int members, bool small) {
+  const int moves = 200;
+  DataSet history;
+  OpenMemberHistoryTable(folder, history, false);
+  bench::showProgramWindow();
 
   // The register, shown at the first member in number order.
   const auto opening = Clock::now();
@@ -87,8 +98,11 @@ void RunRegisterBenchmark(const QString& folder, int members, bool small) {
   window.show();
   window.MoveFirst();
   QCoreApplication::processEvents();
-  std::printf("register shown at its first member: %.1f ms (\"%s\")\n", msSince(opening),
-              qPrintable(window.StaticTextRec->text()));
+  const double shown = msSince(opening);
+  if (window.StaticTextRec->text() != QStringLiteral("1 / %1").arg(members)) {
+    std::fprintf(stderr, "bench_members: the register shows \"%s\"\n", qPrintable(window.StaticTextRec->text()));
+    return 1;
+  }
 
   std::vector<double> ours;
   std::size_t shownRows = 0;
@@ -116,16 +130,21 @@ void RunRegisterBenchmark(const QString& folder, int members, bool small) {
     filtered.push_back(msSince(a));
   }
   std::sort(filtered.begin(), filtered.end());
-  const double ourMedian = ours[ours.size() / 2], ourWorst = ours.back();
-  const double filterMedian = filtered[filtered.size() / 2];
-  std::printf("move to the next member with its history and counter: median %.2f ms, worst %.2f ms over %d moves "
-              "(%.1f history rows each, at \"%s\")\n",
-              ourMedian, ourWorst, moves, double(shownRows) / moves, qPrintable(counter));
-  std::printf("history by the filter PJPS02 = … over PJPS.DBF: median %.1f ms (%.1f rows each)\n", filterMedian,
-              double(filteredRows) / reference);
+  std::fprintf(stderr, "move to the next member: %.1f history rows each over %d moves (at \"%s\"); the filter: %.1f rows each\n",
+               double(shownRows) / moves, moves, qPrintable(counter), double(filteredRows) / reference);
+  window.hide();
+  bench::roundDone({ours[ours.size() / 2], ours.back(), filtered[filtered.size() / 2], shown});
+  return 0;
+}
+
+void ReportRegisterRound(const std::vector<double>& round) {
+  const double ourMedian = round.at(0), ourWorst = round.at(1), filterMedian = round.at(2), shown = round.at(3);
+  std::printf("register shown at its first member in a fresh process: %.1f ms\n", shown);
+  std::printf("move to the next member with its history and counter: median %.2f ms, worst %.2f ms\n", ourMedian,
+              ourWorst);
+  std::printf("history by the filter PJPS02 = … over PJPS.DBF: median %.1f ms\n", filterMedian);
   bench::ratio("move to the next member, median", ourMedian, "history by the filter", filterMedian, 0.1);
   // The worst move may meet a page of the history read from the disk or a pause of
   // the machine: it still stays well under one filter pass.
   bench::ratio("move to the next member, worst", ourWorst, "history by the filter", filterMedian, 0.5);
-  window.hide();
 }

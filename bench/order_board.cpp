@@ -1,5 +1,5 @@
 // The order board and the site list on large tables, each beside a plain record-order
-// scan of the same table measured in the same run:
+// scan of the same table:
 //   - LoadOrderBoardRows over 200,000 orders of which 1,000 are open, five member
 //     lines each (aim: under 3 scans; the walk is one pass over PJD.DBF and a seek
 //     into PJH.DBF per open order);
@@ -10,11 +10,21 @@
 //     scans: one pass reading the keys, their sort, and the grid's first screen read
 //     again).
 // The member list window over 100,000 members is measured by bench_members.
-// Figures are medians of several runs in milliseconds.
 //
-//   bench_orders [--small]   (--small: a tenth of the rows)
+// The case timed is the one a user waits for: the board's first rows and the site
+// list's first opening in a process that has done nothing else with these tables (the
+// tables opened, and for the window the program's main bar shown, untimed). Each
+// round runs in a fresh process (bench/FreshProcess.h), the figure and its baseline
+// taken in turns, the baseline scans being each the first in a fresh process too;
+// figures are the medians of the rounds in milliseconds. The board built again in
+// the round's process is printed beside its figure.
+//
+//   bench_orders [--small] [--keep]   (--small: a tenth of the rows; --keep: the
+//   tables' folder is kept and named, so a round can be run again by hand)
 
 #include "bench/BenchTiming.h"
+#include "bench/FreshProcess.h"
+#include "bench/ProgramShown.h"
 #include "core/data/DataSet.h"
 #include "core/data/StaffingOpeners.h"
 #include "core/data/TableCatalog.h"
@@ -38,7 +48,6 @@
 
 namespace {
 
-using bench::medianMs;
 using bench::cp;
 
 using Clock = std::chrono::steady_clock;
@@ -94,13 +103,80 @@ void fillSites(const QString& folder, int n) {
   }
 }
 
-double scanMs(DataSet& data, const char* field, int runs) {
+void plainScan(DataSet& data, const char* field) {
   volatile std::size_t bytes = 0;
-  return medianMs(runs, [&] {
-    xbase::Cursor c(data.sharedTable());
-    c.setOrder(0);
-    for (c.first(); !c.eof(); c.next()) bytes = bytes + c.getString(field).size();
-  });
+  xbase::Cursor c(data.sharedTable());
+  c.setOrder(0);
+  for (c.first(); !c.eof(); c.next()) bytes = bytes + c.getString(field).size();
+}
+
+double msSince(Clock::time_point a) { return std::chrono::duration<double, std::milli>(Clock::now() - a).count(); }
+
+// One round in a fresh process (see bench/FreshProcess.h); the tables are opened
+// untimed, as the window that asks has them open.
+int runRound(const bench::Round& round) {
+  const QString folder = QString::fromStdString(round.args.at(0));
+  paths::setProgramFolder(folder);
+  if (round.name == "scan") {
+    DataSet table;
+    if (round.args.at(1) == "PJD04") OpenOrderTable(folder, table, false);
+    else OpenSiteTable(folder, table, false);
+    auto a = Clock::now();
+    plainScan(table, round.args[1].c_str());
+    const double first = msSince(a);
+    a = Clock::now();
+    plainScan(table, round.args[1].c_str());
+    bench::roundDone({first, msSince(a)});
+  } else if (round.name == "board") {
+    DataSet orderTable, lineTable;
+    OpenOrderTable(folder, orderTable, false);
+    OpenOrderLineTable(folder, lineTable, false);
+    const OrderBoardCodes codes;
+    std::size_t listed = 0;
+    auto a = Clock::now();
+    listed = LoadOrderBoardRows(orderTable, lineTable, codes, QStringLiteral("전체")).size();
+    const double first = msSince(a);
+    a = Clock::now();
+    LoadOrderBoardRows(orderTable, lineTable, codes, QStringLiteral("전체"));
+    const double again = msSince(a);
+    if (listed != std::size_t(std::stoi(round.args.at(1)))) {
+      std::fprintf(stderr, "bench_orders: the board listed %zu rows\n", listed);
+      return 1;
+    }
+    bench::roundDone({first, again});
+  } else if (round.name == "sites") {
+    // The site list window over the folder's sites: opened at its first rows, moved to
+    // its last row, read again in name order.
+    bench::showProgramWindow();
+    DataSet siteTable;
+    OpenSiteTable(folder, siteTable, false);
+    siteTable.cursor().setOrder("KVM05");
+    siteTable.cursor().first();
+    auto a = Clock::now();
+    TFormPJSiteAll list;
+    list.SetTable(&siteTable);
+    list.show();
+    const double open = msSince(a);
+    a = Clock::now();
+    list.GoToRow(list.model()->rowCount() - 1);
+    const QString counter = list.counterText();
+    const double last = msSince(a);
+    a = Clock::now();
+    siteTable.cursor().setOrder("KVM01");
+    list.Refresh();
+    const double order = msSince(a);
+    list.hide();  // closing writes the layout and position files: not part of opening
+    const int sites = std::stoi(round.args.at(1));
+    if (counter != (sites ? QStringLiteral("%1 / %1").arg(sites) : counter)) {
+      std::fprintf(stderr, "bench_orders: the site list shows \"%s\"\n", qPrintable(counter));
+      return 1;
+    }
+    bench::roundDone({open, last, order});
+  } else {
+    std::fprintf(stderr, "bench_orders: no round \"%s\"\n", round.name.c_str());
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -108,72 +184,47 @@ double scanMs(DataSet& data, const char* field, int runs) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  const bool small = argc > 1 && std::strcmp(argv[1], "--small") == 0;
+  if (const auto round = bench::roundAsked(argc, argv)) {
+    bench::programStarted();
+    return runRound(*round);
+  }
+  const bool small = app.arguments().contains("--small");
   const int orders = small ? 20000 : 200000, open = small ? 100 : 1000, sites = small ? 1000 : 10000;
-  const int runs = 7;
+  const int rounds = 11;
   QTemporaryDir dir;
+  if (app.arguments().contains("--keep")) {
+    dir.setAutoRemove(false);
+    std::printf("bench_orders: the tables stay in %s\n", qPrintable(dir.path()));
+  }
   paths::setProgramFolder(dir.path());
   fillOrders(dir.path(), orders, open);
   fillSites(dir.path(), sites);
-
-  DataSet orderTable, lineTable;
-  OpenOrderTable(dir.path(), orderTable, false);
-  OpenOrderLineTable(dir.path(), lineTable, false);
-  const double orderScan = scanMs(orderTable, "PJD04", runs);
-  std::printf("orders: %d (%d open); plain record-order scan of PJD.DBF: %.1f ms\n", orders, open, orderScan);
-  const OrderBoardCodes codes;
-  std::size_t listed = 0;
-  const double boardMs = medianMs(runs, [&] {
-    listed = LoadOrderBoardRows(orderTable, lineTable, codes, QStringLiteral("전체")).size();
-  });
-  bench::ratio("order board rows (" + std::to_string(listed) + " rows)", boardMs, "plain scan", orderScan, 3);
-
-  DataSet siteTable;
-  OpenSiteTable(dir.path(), siteTable, false);
-  const double siteScan = scanMs(siteTable, "KVM05", runs);
-  std::printf("sites: %d; plain record-order scan: %.1f ms\n", sites, siteScan);
   // The same window over a site table with no sites: what making and showing it costs
   // whatever the table holds.
   QTemporaryDir none;
   xbase::Table::create((none.path() + "/PJS.DBF").toStdString(), catalog::siteTable().fields);
-  DataSet emptyTable;
-  OpenSiteTable(none.path(), emptyTable, false);
-  std::vector<double> openMs, emptyMs, lastMs, orderMs;
-  QString counter;
-  for (int i = 0; i < runs; ++i) {
-    emptyTable.cursor().setOrder("KVM05");
-    auto a = Clock::now();
-    {
-      TFormPJSiteAll list;
-      list.SetTable(&emptyTable);
-      list.show();
-      emptyMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - a).count());
-      list.hide();
-    }
-    siteTable.cursor().setOrder("KVM05");
-    siteTable.cursor().first();
-    a = Clock::now();
-    TFormPJSiteAll list;
-    list.SetTable(&siteTable);
-    list.show();
-    openMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - a).count());
-    a = Clock::now();
-    list.GoToRow(list.model()->rowCount() - 1);
-    counter = list.counterText();
-    lastMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - a).count());
-    a = Clock::now();
-    siteTable.cursor().setOrder("KVM01");
-    list.Refresh();
-    orderMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - a).count());
-    list.hide();
+  {
+    DataSet a, b, c, d;  // the tags are built on the first open
+    OpenOrderTable(dir.path(), a, false);
+    OpenOrderLineTable(dir.path(), b, false);
+    OpenSiteTable(dir.path(), c, false);
+    OpenSiteTable(none.path(), d, false);
   }
-  auto median = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  };
-  const double o = median(openMs), e = median(emptyMs), l = median(lastMs), c = median(orderMs);
-  bench::ratio("site list opened at its first rows", o, "the same over no sites", e, 2);
-  bench::ratio("site list moved to its last row (\"" + counter.toStdString() + "\")", l, "plain scan", siteScan, 1);
-  bench::ratio("site list read again in name order", c, "plain scan", siteScan, 3);
+  const std::string folder = dir.path().toStdString();
+  std::printf("orders: %d (%d open), sites: %d; each figure the median of %d rounds, each round in a fresh process\n",
+              orders, open, sites, rounds);
+
+  const auto board = bench::freshInTurns(rounds, {"board", {folder, std::to_string(open)}}, {"scan", {folder, "PJD04"}});
+  bench::ratio("first order board rows (" + std::to_string(open) + " rows)", board.figure[0],
+               "first plain scan of PJD.DBF", board.baseline[0], 3);
+  std::printf("    (the same again in that process: %.2f ms)\n", board.figure.at(1));
+
+  const auto list = bench::freshInTurns(rounds, {"sites", {folder, std::to_string(sites)}},
+                                        {"sites", {none.path().toStdString(), "0"}});
+  const auto siteScan = bench::fresh(rounds, {"scan", {folder, "KVM05"}});
+  bench::ratio("site list opened at its first rows", list.figure[0], "the same over no sites", list.baseline[0], 2);
+  bench::ratio("site list moved to its last row", list.figure.at(1), "first plain scan of PJS.DBF", siteScan[0], 1);
+  bench::ratio("site list read again in name order", list.figure.at(2), "first plain scan of PJS.DBF", siteScan[0], 3);
+  paths::setProgramFolder({});
   return 0;
 }

@@ -8,9 +8,18 @@
 // (aim: under 4 times: besides the rows the window shows the record's fields and memo,
 // looks for its picture and documents, and updates its counter).
 //
+// The case timed is the user paging through a register just opened: every record from
+// the first to the last in a process that has done nothing else with the tables (the
+// register shown after the program's main bar, untimed); the per-record time of the
+// whole walk, beside the seeks in a fresh process of their own. Each round runs in a
+// fresh process (bench/FreshProcess.h), the walk and the seeks taken in turns; medians
+// of the rounds.
+//
 //   bench_registers [--small]   (--small: a tenth of the rows)
 
 #include "bench/BenchTiming.h"
+#include "bench/FreshProcess.h"
+#include "bench/ProgramShown.h"
 #include "core/data/DataSet.h"
 #include "core/data/StaffingOpeners.h"
 #include "core/data/TableCatalog.h"
@@ -132,13 +141,47 @@ double browseMs(Window& w, int records) {
   return ms;
 }
 
+// One round in a fresh process (see bench/FreshProcess.h): "browse <folder> <sites|teams>
+// <records>" the register shown (after the program's main bar, untimed) and paged
+// through, ms per record; "seek" the same rows read by seeks, ms per record.
+int runRound(const bench::Round& round) {
+  const QString folder = QString::fromStdString(round.args.at(0));
+  paths::setProgramFolder(folder);
+  const bool sites = round.args.at(1) == "sites";
+  const int records = std::stoi(round.args.at(2));
+  if (round.name == "browse") {
+    bench::showProgramWindow();
+    double shown = 0;
+    if (sites) {
+      TFormPJSite w;
+      shown = browseMs(w, records);
+    } else {
+      TFormPJTeam w;
+      shown = browseMs(w, records);
+    }
+    bench::roundDone({shown / (records - 1)});
+  } else {
+    DataSet rows;
+    if (sites) OpenSiteHistoryTable(folder, rows, false);
+    else OpenMemberTable(folder, rows, false);
+    const double seek = sites ? seekMs(rows, "PJSS02", "PJSS01", records, false) : seekMs(rows, "PJP51", "PJP01", records, true);
+    bench::roundDone({seek / records});
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  const bool small = argc > 1 && std::strcmp(argv[1], "--small") == 0;
+  if (const auto round = bench::roundAsked(argc, argv)) {
+    bench::programStarted();
+    return runRound(*round);
+  }
+  const bool small = app.arguments().contains("--small");
   const int sites = small ? 1000 : 10000, teams = small ? 100 : 1000, perRecord = 100;
+  const int rounds = 3;
   QTemporaryDir dir;
   paths::setProgramFolder(dir.path());
   std::printf("filling %d sites with %d history rows, %d teams with %d members ...\n", sites, sites * perRecord,
@@ -153,24 +196,13 @@ int main(int argc, char** argv) {
     OpenTeamTable(dir.path(), t, false);
     OpenMemberTable(dir.path(), m, false);
   }
-
-  {
-    TFormPJSite w;
-    const double shown = browseMs(w, sites);
-    DataSet h;
-    OpenSiteHistoryTable(dir.path(), h, false);
-    const double seek = seekMs(h, "PJSS02", "PJSS01", sites, false);
-    const double per = shown / (sites - 1), perSeek = seek / sites;
-    bench::ratio("sites: a record shown (PageDown)", per, "seek on PJSS02 reading its rows", perSeek, 4);
-  }
-  {
-    TFormPJTeam w;
-    const double shown = browseMs(w, teams);
-    DataSet m;
-    OpenMemberTable(dir.path(), m, false);
-    const double seek = seekMs(m, "PJP51", "PJP01", teams, true);
-    const double per = shown / (teams - 1), perSeek = seek / teams;
-    bench::ratio("teams: a record shown (PageDown)", per, "seek on PJP51 reading its rows", perSeek, 4);
-  }
+  const std::string folder = dir.path().toStdString();
+  std::printf("medians of %d rounds, each in a fresh process\n", rounds);
+  const auto site = bench::freshInTurns(rounds, {"browse", {folder, "sites", std::to_string(sites)}},
+                                        {"seek", {folder, "sites", std::to_string(sites)}});
+  bench::ratio("sites: a record shown (PageDown)", site.figure[0], "seek on PJSS02 reading its rows", site.baseline[0], 4);
+  const auto team = bench::freshInTurns(rounds, {"browse", {folder, "teams", std::to_string(teams)}},
+                                        {"seek", {folder, "teams", std::to_string(teams)}});
+  bench::ratio("teams: a record shown (PageDown)", team.figure[0], "seek on PJP51 reading its rows", team.baseline[0], 4);
   return 0;
 }

@@ -3,12 +3,21 @@
 //   sections  the real [SET] and 50 MB of other sections with their keys
 //   blanks    [SET] with 50 MB of blank lines inside it
 //   keys      [SET] with 50 MB of further keys of its own
+//   spellings [SET] with 50 MB of spellings of one key that differ in case only
+//   future    the keys file dated a day ahead (a copy that kept its dates)
 //
-// Reference, measured in the same run: one read of the file split into lines (what
-// every single key cost before). Aim: a load costs at most 3 such reads, and reads the
-// file at most 3 times.
+// Reference: one read of the file split into lines (what every single key cost
+// before). Aim: a load costs under 3 such reads, and reads the file at most 3 times
+// (under 4).
+//
+// The case timed is the one a user meets: the first load after the file changed, in
+// a process that has kept nothing of it (settings files are kept parsed while
+// unchanged, so a load again costs next to nothing; it is printed beside). Each round
+// runs in a fresh process (bench/FreshProcess.h), the load and the plain read taken in
+// turns, each the first of its process; medians of the rounds.
 
 #include "bench/BenchTiming.h"
+#include "bench/FreshProcess.h"
 #include "core/lib/IniFile.h"
 #include "frontdesk/settings/CallerSettings.h"
 
@@ -20,9 +29,12 @@
 #include <QThread>
 
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -46,6 +58,16 @@ QByteArray make(const char* shape) {
   } else if (kind == "blanks") {
     out += realSet();
     while (out.size() < kSize) out += "\r\n";
+    out += "CIDP2=Y\r\n";
+  } else if (kind == "spellings") {
+    out += realSet();
+    const QByteArray name = "officenumberkeyabcdefghij";
+    for (int v = 0; out.size() < kSize; ++v) {
+      QByteArray spelt = name;
+      for (int b = 0; b < name.size(); ++b)
+        if (v & (1 << b)) spelt[b] = char(spelt[b] - 'a' + 'A');
+      out += spelt + "=" + QByteArray::number(v) + "\r\n";
+    }
     out += "CIDP2=Y\r\n";
   } else {
     out += realSet();
@@ -72,54 +94,67 @@ void readOnce(const QString& path) {
   }
 }
 
+// One round in a fresh process (see bench/FreshProcess.h). "load <home> <shape>": the
+// caller settings' first load (ms), its file reads, a load again (ms), and 1 when the
+// values came out right; "read <ini>": the first plain read of the file (ms).
+int runRound(const bench::Round& round) {
+  if (round.name == "read") {
+    const QString ini = QString::fromStdString(round.args.at(0));
+    const double first = bench::medianMs(1, [&] { readOnce(ini); });
+    bench::roundDone({first});
+    return 0;
+  }
+  const QString home = QString::fromStdString(round.args.at(0));
+  const QByteArray shape = QByteArray::fromStdString(round.args.at(1));
+  qputenv("QUORVELA_HOME", QFile::encodeName(home));
+  CallerSettings s;
+  const long long before = IniFile::fileReads();
+  const double load = bench::medianMs(1, [&] { s = LoadCallerSettings(); });
+  const long long reads = IniFile::fileReads() - before;
+  const double again = bench::medianMs(3, [&] { s = LoadCallerSettings(); });
+  const bool right = s.CIDIS == "7" && s.CIDP[0] && (shape == "sections" || s.CIDP[1]);
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  bench::roundDone({load, double(reads), again, right ? 1.0 : 0.0, double(u.ru_maxrss) / 1024.0});
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  if (const auto round = bench::roundAsked(argc, argv)) return runRound(*round);
+  const int rounds = 3;  // a plain read of the blank-line file alone takes seconds
   QTemporaryDir tmp;
-  bool allWithin = true;
-  const char* shapes[] = {"sections", "blanks", "keys"};
+  const char* shapes[] = {"sections", "blanks", "keys", "spellings", "future"};
   for (const char* shape : shapes) {
     QDir(tmp.path()).mkpath(QString(shape) + "/LOG");
-    QFile f(tmp.filePath(QString(shape) + "/LOG/KVCALLER.INI"));
+    const QString path = tmp.filePath(QString(shape) + "/LOG/KVCALLER.INI");
+    QFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return 1;
     f.write(make(shape));
+    f.close();
+    if (QByteArray(shape) == "future") {
+      const timespec ahead[2] = {{std::time(nullptr) + 86400, 0}, {std::time(nullptr) + 86400, 0}};
+      if (utimensat(AT_FDCWD, QFile::encodeName(path).constData(), ahead, 0) != 0) return 1;
+    }
   }
   // Files just written are read afresh on every use for a second (see IniFile).
   QThread::msleep(1200);
-  struct Figures {
-    double load = 0, again = 0;
-    long long reads = 0;
-    bool right = false;
-  };
-  std::vector<Figures> figures;
+  bool allRight = true;
+  std::printf("each figure the median of %d rounds, each round in a fresh process\n", rounds);
   for (const char* shape : shapes) {
-    const QString home = tmp.filePath(shape);
-    qputenv("QUORVELA_HOME", QFile::encodeName(home));
-    Figures f;
-    CallerSettings s;
-    const long long before = IniFile::fileReads();
-    // The first load after a change is the one that counts: nothing kept helps it.
-    f.load = bench::medianMs(1, [&] { s = LoadCallerSettings(); });
-    f.reads = IniFile::fileReads() - before;
-    f.again = bench::medianMs(3, [&] { s = LoadCallerSettings(); });
-    f.right = s.CIDIS == "7" && s.CIDP[0] && (QByteArray(shape) == "sections" || s.CIDP[1]);
-    figures.push_back(f);
+    const std::string home = tmp.filePath(shape).toStdString();
+    const std::string ini = home + "/LOG/KVCALLER.INI";
+    const auto m = bench::freshInTurns(rounds, {"load", {home, shape}}, {"read", {ini}});
+    const bool right = m.figure.at(3) == 1.0;
+    allRight = allRight && right;
+    std::printf("%-9s %5.1f MB  one read %7.1f ms  first load %7.1f ms (%.0f file reads)  again %6.2f ms  peak %.0f MB%s\n",
+                shape, double(QFileInfo(QString::fromStdString(ini)).size()) / 1048576.0, m.baseline[0], m.figure[0],
+                m.figure.at(1), m.figure.at(2), m.figure.at(4), right ? "" : "  WRONG VALUES");
+    bench::ratio(std::string("first load of the caller settings, ") + shape, m.figure[0], "one read of the file",
+                 m.baseline[0], 3);
+    bench::limit(std::string("file reads of that load, ") + shape, m.figure.at(1), "one read needs", 1, 4, "reads");
   }
-  rusage loads{};
-  getrusage(RUSAGE_SELF, &loads);
-  for (size_t i = 0; i < std::size(shapes); ++i) {
-    const char* shape = shapes[i];
-    const Figures& f = figures[i];
-    const QString ini = tmp.filePath(shape) + "/LOG/KVCALLER.INI";
-    const double once = bench::medianMs(3, [&] { readOnce(ini); });
-    const double ratio = once > 0 ? f.load / once : 0;
-    const bool within = f.right && f.reads <= 3 && ratio <= 3.0;
-    allWithin = allWithin && within;
-    std::printf("%-9s %5.1f MB  one read %7.1f ms  load %7.1f ms (%.2f reads' time, %lld file reads)  again %6.2f ms  %s\n",
-                shape, double(QFileInfo(ini).size()) / 1048576.0, once, f.load, ratio, f.reads, f.again,
-                !f.right ? "WRONG VALUES" : within ? "within aim" : "OVER AIM");
-  }
-  std::printf("peak memory of the three loads (the files kept parsed): %.0f MB\n", double(loads.ru_maxrss) / 1024.0);
-  return allWithin ? 0 : 1;
+  return allRight ? 0 : 1;
 }

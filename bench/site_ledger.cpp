@@ -15,6 +15,10 @@
 //      locks in the five staffing tables, and the records written (with their
 //      index keys) and put back if a later table refuses.
 //
+// The case timed is the one a user meets: each command run once, as the first of its
+// kind in the process; commands of this length (seconds) are timed once, their
+// references after them.
+//
 //   bench_siteledger [--small]   (--small: a tenth of the sites)
 
 #include "bench/BenchTiming.h"

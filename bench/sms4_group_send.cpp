@@ -10,6 +10,9 @@
 // the window's alone: its peak during the send is printed beside its size at the
 // start of the send (aim: under 30 MB more, whatever the size of the group).
 //
+// The case timed is the one a user meets: the window's first send in the process,
+// once (a send of 69,999 requests); the bare loop replays the same requests after it.
+//
 //   bench_sms4 [--small]   (--small: 6,999 numbers)
 
 #include "bench/BenchTiming.h"

@@ -1,13 +1,20 @@
 // The period issue list with each document's lines (TKVPrt53, lines found by a seek
 // on the document number) over 50,000 documents of three lines each, printed to the
 // text target, beside the same list without lines (TKVPrt51) over the same documents
-// in the same run. Medians of three runs in milliseconds. Aim: under 3.5 times.
+// in the same run. Aim: under 3.5 times.
 // TKVPrt53 writes each document's lines too, about four times the text of TKVPrt51,
 // and seeks each document's lines: per byte written it costs no more than TKVPrt51.
+//
+// The case timed is the one a user meets: each list's first run in a process that has
+// done nothing else with the tables. Each round runs in a fresh process
+// (bench/FreshProcess.h), the two lists taken in turns; medians of the rounds in
+// milliseconds. A second run in the round's process is printed beside.
 //
 //   bench_taxlists [--small]   (--small: 5,000 documents)
 
 #include "bench/BenchTiming.h"
+#include "bench/FreshProcess.h"
+#include "bench/ProgramShown.h"
 #include "billing/tax/KVPrt5x.h"
 #include "billing/tax/TaxTables.h"
 #include "core/data/DataSet.h"
@@ -76,21 +83,13 @@ void writeForm(const QString& folder, const QString& name, const QStringList& li
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
+// One round in a fresh process (see bench/FreshProcess.h): the list's first run to
+// the text target, and a second; times in milliseconds, then the file's size.
+int runRound(const bench::Round& round) {
+  const QString folder = QString::fromStdString(round.args.at(0));
+  paths::setProgramFolder(folder);
   prompter::install(std::make_unique<ScriptedPrompter>());
-  const bool small = argc > 1 && std::strcmp(argv[1], "--small") == 0;
-  const int documents = small ? 5000 : 50000;
-  QTemporaryDir dir;
-  paths::setProgramFolder(dir.path());
-  fill(dir.path(), documents);
-  { DataSet a, b; OpenTaxTable(dir.path(), a, false); OpenTaxItemTable(dir.path(), b, false); }  // tags
-  const QStringList head = {"P .PG", ".DATE", "", ".TITLE", "", ""};
-  writeForm(dir.path(), "KVPRT#51.txt", head + QStringList{"--", ".SEQ .TAX01 .TAX13", "T", ".Tot13", "E", "E"});
-  writeForm(dir.path(), "KVPRT#53.txt",
-            head + QStringList{"--", ".SEQ .TAX01 .B04 .B08", "  .B04 .B08", "  .TAX15", "", "T", ".Tot13", "E", "E"});
-  const QString out = dir.path() + "/out.txt";
+  const QString out = folder + "/out-" + QString::fromStdString(round.name) + ".txt";
   auto dialog = [out](int* calls) {
     return [out, calls](TxPrtOn& e, const QString&) {
       ++*calls;
@@ -107,24 +106,51 @@ int main(int argc, char** argv) {
       return true;
     };
   };
-  qint64 size51 = 0, size53 = 0;
-  const double t51 = medianMs(3, [&] {
+  auto run = [&] {
     int calls = 0;
-    TKVPrt51 list;
-    list.PrintDialog = dialog(&calls);
-    list.Run("bench");
-    size51 = QFileInfo(out).size();
-  });
-  const double t53 = medianMs(3, [&] {
-    int calls = 0;
-    TKVPrt53 list;
-    list.PrintDialog = dialog(&calls);
-    list.Run("bench");
-    size53 = QFileInfo(out).size();
-  });
-  std::printf("documents: %d of 3 lines\n", documents);
-  std::printf("TKVPrt51 (documents only):  %.1f ms (%lld bytes)\n", t51, static_cast<long long>(size51));
-  std::printf("TKVPrt53 (with their lines): %.1f ms (%lld bytes)\n", t53, static_cast<long long>(size53));
-  bench::ratio("TKVPrt53, documents with their lines", t53, "TKVPrt51", t51, 3.5);
+    const auto a = std::chrono::steady_clock::now();
+    if (round.name == "51") {
+      TKVPrt51 list;
+      list.PrintDialog = dialog(&calls);
+      list.Run("bench");
+    } else {
+      TKVPrt53 list;
+      list.PrintDialog = dialog(&calls);
+      list.Run("bench");
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count();
+  };
+  const double first = run();
+  bench::roundDone({first, run(), double(QFileInfo(out).size())});
+  return 0;
+}
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  if (const auto round = bench::roundAsked(argc, argv)) {
+    bench::programStarted();
+    return runRound(*round);
+  }
+  prompter::install(std::make_unique<ScriptedPrompter>());
+  const bool small = app.arguments().contains("--small");
+  const int documents = small ? 5000 : 50000;
+  const int rounds = 5;
+  QTemporaryDir dir;
+  paths::setProgramFolder(dir.path());
+  fill(dir.path(), documents);
+  { DataSet a, b; OpenTaxTable(dir.path(), a, false); OpenTaxItemTable(dir.path(), b, false); }  // tags
+  const QStringList head = {"P .PG", ".DATE", "", ".TITLE", "", ""};
+  writeForm(dir.path(), "KVPRT#51.txt", head + QStringList{"--", ".SEQ .TAX01 .TAX13", "T", ".Tot13", "E", "E"});
+  writeForm(dir.path(), "KVPRT#53.txt",
+            head + QStringList{"--", ".SEQ .TAX01 .B04 .B08", "  .B04 .B08", "  .TAX15", "", "T", ".Tot13", "E", "E"});
+  const std::string folder = dir.path().toStdString();
+  const auto m = bench::freshInTurns(rounds, {"53", {folder}}, {"51", {folder}});
+  std::printf("documents: %d of 3 lines; medians of %d rounds, each in a fresh process\n", documents, rounds);
+  std::printf("TKVPrt51 (documents only):  first %.1f ms, again %.1f ms (%lld bytes)\n", m.baseline[0],
+              m.baseline.at(1), static_cast<long long>(m.baseline.at(2)));
+  std::printf("TKVPrt53 (with their lines): first %.1f ms, again %.1f ms (%lld bytes)\n", m.figure[0], m.figure.at(1),
+              static_cast<long long>(m.figure.at(2)));
+  bench::ratio("first TKVPrt53, documents with their lines", m.figure[0], "first TKVPrt51", m.baseline[0], 3.5);
   return 0;
 }

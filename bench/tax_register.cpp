@@ -7,11 +7,19 @@
 //     the same register opened over no documents (aim: under 1.5 times);
 //   - the quick search for a text found once and for one found nowhere, against the
 //     count of the same "$" condition (aim: under 2 times).
-// Figures are medians of several runs in milliseconds.
+//
+// The case timed is the one a user waits for: the register's first opening and the
+// first search in a process that has done nothing else with the table (the window
+// after the program's main bar, untimed). Each round runs in a fresh process
+// (bench/FreshProcess.h), figure and reference taken in turns, each the first of its
+// process; medians of the rounds in milliseconds. The same case again in the round's
+// process is printed beside.
 //
 //   bench_tax [--small]   (--small: 20,000 documents)
 
 #include "bench/BenchTiming.h"
+#include "bench/FreshProcess.h"
+#include "bench/ProgramShown.h"
 #include "billing/tax/KVTaxMain.h"
 #include "billing/tax/TaxListModel.h"
 #include "billing/tax/TaxSearch.h"
@@ -37,7 +45,6 @@
 
 namespace {
 
-using bench::medianMs;
 using bench::cp;
 
 
@@ -68,79 +75,113 @@ void fill(const QString& folder, int n) {
   xbase::Table::create((folder + "/KVTAXB.DBF").toStdString(), catalog::taxItemTable().fields);
 }
 
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point a) { return std::chrono::duration<double, std::milli>(Clock::now() - a).count(); }
+
+// One round in a fresh process (see bench/FreshProcess.h); times in milliseconds.
+int runRound(const bench::Round& round) {
+  const QString folder = QString::fromStdString(round.args.at(0));
+  paths::setProgramFolder(folder);
+  if (round.name == "count") {
+    // The engine's count of every document, or of a search's condition.
+    DataSet table;
+    OpenTaxTable(folder, table, false);
+    const std::string condition = round.args.size() > 1 ? BuildTaxSearch(QString::fromStdString(round.args[1]), 0).condition : std::string();
+    std::uint32_t counted = 0;
+    auto count = [&] {
+      const auto a = Clock::now();
+      if (!condition.empty()) table.cursor().setFilter(condition);
+      counted = table.cursor().filteredCount();
+      table.cursor().clearFilter();
+      return msSince(a);
+    };
+    const double first = count();
+    bench::roundDone({first, count(), double(counted)});
+  } else if (round.name == "open") {
+    // The register opened until its last row shows, after the program's main bar.
+    bench::showProgramWindow();
+    QString counter;
+    auto opening = [&] {
+      const auto a = Clock::now();
+      TFormKVTaxMain w;
+      w.show();
+      QTableView* grid = w.DBGrid1;
+      const int last = w.model()->rowCount() - 1;
+      for (;;) {
+        QApplication::processEvents();
+        const QModelIndex at = w.model()->index(last, 1);
+        if (last < 0 || (grid->currentIndex().row() == last && grid->viewport()->rect().intersects(grid->visualRect(at)))) break;
+      }
+      counter = w.counterText();
+      const double t = msSince(a);
+      w.hide();  // closing writes the layout and position files: not part of opening
+      return t;
+    };
+    const double first = opening();
+    const double again = opening();
+    bench::roundDone({first, again});
+  } else if (round.name == "search") {
+    DataSet table;
+    OpenTaxTable(folder, table, false);
+    const TaxSearchQuery query = BuildTaxSearch(QString::fromStdString(round.args.at(1)), 0);
+    TaxSearchResult r;
+    auto search = [&] {
+      const auto a = Clock::now();
+      table.cursor().clearFilter();
+      r = RunTaxSearch(table, query, {});
+      return msSince(a);
+    };
+    const double first = search();
+    bench::roundDone({first, search(), double(int(r.kind))});
+  } else {
+    std::fprintf(stderr, "bench_tax: no round \"%s\"\n", round.name.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  const bool small = argc > 1 && std::strcmp(argv[1], "--small") == 0;
+  if (const auto round = bench::roundAsked(argc, argv)) {
+    bench::programStarted();
+    return runRound(*round);
+  }
+  const bool small = app.arguments().contains("--small");
   const int documents = small ? 20000 : 200000;
-  const int runs = 5;
+  const int rounds = 7;
   QTemporaryDir dir;
   paths::setProgramFolder(dir.path());
   fill(dir.path(), documents);
   { DataSet first; OpenTaxTable(dir.path(), first, false); OpenTaxItemTable(dir.path(), first, false); }  // tags
-
-  DataSet table;
-  OpenTaxTable(dir.path(), table, false);
-  std::uint32_t counted = 0;
-  const double count = medianMs(runs, [&] {
-    table.cursor().clearFilter();
-    counted = table.cursor().filteredCount();
-  });
-  std::printf("tax documents: %d; engine's count of every document: %.1f ms (%u)\n", documents, count, counted);
-
-  QString counter;
-  auto opening = [&] {
-    TFormKVTaxMain w;
-    w.show();
-    QTableView* grid = w.DBGrid1;
-    const int last = w.model()->rowCount() - 1;
-    for (;;) {
-      QApplication::processEvents();
-      const QModelIndex at = w.model()->index(last, 1);
-      if (last < 0 || (grid->currentIndex().row() == last && grid->viewport()->rect().intersects(grid->visualRect(at)))) break;
-    }
-    counter = w.counterText();
-    w.hide();  // closing writes the layout and position files: not part of opening
-  };
-  const double open = medianMs(runs, opening);
   // The same register over no documents: what making and showing the window costs.
   QTemporaryDir none;
   xbase::Table::create((none.path() + "/KVTAX.DBF").toStdString(), catalog::taxTable().fields);
   xbase::Table::create((none.path() + "/KVTAXB.DBF").toStdString(), catalog::taxItemTable().fields);
-  paths::setProgramFolder(none.path());
-  const double empty = medianMs(runs, opening);
-  paths::setProgramFolder(dir.path());
-  const QString shown = counter;
-  opening();
-  std::printf("register over no documents: %.1f ms (\"%s\")\n", empty, qPrintable(shown));
-  bench::ratio("register opened until its last row shows (\"" + counter.toStdString() + "\")", open,
-               "two counts and the register over no documents", 2 * count + empty, 1.5);
+  { DataSet first; OpenTaxTable(none.path(), first, false); OpenTaxItemTable(none.path(), first, false); }
+  const std::string folder = dir.path().toStdString(), empty = none.path().toStdString();
+  std::printf("tax documents: %d; each figure the median of %d rounds, each round in a fresh process\n", documents,
+              rounds);
 
-  struct Q {
-    const char* what;
-    QString text;
-  };
-  for (const Q& q : {Q{"found once", QStringLiteral("유일")}, Q{"found nowhere", QStringLiteral("없는회사")}}) {
-    const TaxSearchQuery query = BuildTaxSearch(q.text, 0);
-    std::uint32_t plain = 0;
-    const double filterCount = medianMs(runs, [&] {
-      table.cursor().setFilter(query.condition);
-      plain = table.cursor().filteredCount();
-      table.cursor().clearFilter();
-    });
-    TaxSearchResult r;
-    const double search = medianMs(runs, [&] {
-      table.cursor().clearFilter();
-      r = RunTaxSearch(table, query, {});
-    });
-    bench::ratio(std::string("quick search ") + q.what + " (" +
-                     (r.kind == TaxSearchResult::Kind::Chosen    ? "chosen"
-                      : r.kind == TaxSearchResult::Kind::Several ? "several"
-                                                                 : "not found") +
-                     ", " + std::to_string(plain) + " by the count)",
-                 search, "engine's count of the condition", filterCount, 2);
+  const auto open = bench::freshInTurns(rounds, {"open", {folder}}, {"count", {folder}});
+  const std::vector<double> emptyOpen = bench::fresh(rounds, {"open", {empty}});
+  std::printf("engine's first count of every document: %.1f ms (%d); register over no documents: %.1f ms\n",
+              open.baseline[0], int(open.baseline.at(2)), emptyOpen[0]);
+  bench::ratio("first opening of the register until its last row shows", open.figure[0],
+               "two first counts and the register over no documents", 2 * open.baseline[0] + emptyOpen[0], 1.5);
+  std::printf("    (opened again in that process: %.1f ms)\n", open.figure.at(1));
+
+  const char* const kinds[] = {"not found", "chosen", "several"};  // TaxSearchResult::Kind
+  for (const auto& [what, text] : {std::pair{"found once", "유일"}, std::pair{"found nowhere", "없는회사"}}) {
+    const auto m = bench::freshInTurns(rounds, {"search", {folder, text}}, {"count", {folder, text}});
+    const int kind = int(m.figure.at(2));
+    bench::ratio(std::string("first quick search ") + what + " (" + (kind >= 0 && kind < 3 ? kinds[kind] : "?") + ", " +
+                     std::to_string(int(m.baseline.at(2))) + " by the count)",
+                 m.figure[0], "first count of the condition", m.baseline[0], 2);
+    std::printf("    (again in that process: %.1f ms)\n", m.figure.at(1));
   }
   return 0;
 }

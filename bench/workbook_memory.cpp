@@ -5,10 +5,20 @@
 //            1,048,576 rows of 45 columns)
 //   full     a sheet of 1,048,576 rows (as many as a sheet has) of a number and a name
 //   rows     a sheet of 2,000,000 rows of a number and a name (more than a sheet has)
+//   strings  a few hundred kB of .xlsx holding 63 inline strings of 4,000,000
+//            characters each (far longer than a cell holds)
+//   long     1,900 cells of the longest text a cell holds (32,767 characters)
+//   shared   1,900 shared strings of that length in two cells of each of 1,048,576
+//            rows four columns wide (as many cells as a read keeps)
 //
 // each through the SMS Excel import (which keeps 69,999 rows) and through the plain
 // sheet reader (no row limit). Aim: every read under 400 MB, refused or read.
+//
+// The case measured is the one a user meets: one read in a process that has read
+// nothing before (the child's peak is that read's alone); one round each, the peak
+// of memory varying little from run to run.
 
+#include "bench/BenchTiming.h"
 #include "core/print/WorkbookReader.h"
 #include "sms/ExcelRecipients.h"
 #include "tests/core/print/ZipBuilder.h"
@@ -64,6 +74,38 @@ bool makeRows(const QString& path, int rows) {
   });
 }
 
+// Rows of one inline string each: cells of `length` characters.
+bool makeInline(const QString& path, int cells, int length) {
+  const QByteArray text(length, 'x');
+  int cell = 0;
+  return testzip::writeWorkbook(path, [&] {
+    if (cell >= cells) return QByteArray();
+    const QByteArray n = QByteArray::number(++cell);
+    return "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"inlineStr\"><is><t>" + text + "</t></is></c></row>";
+  });
+}
+
+bool makeShared(const QString& path) {
+  QByteArray strings = "<sst>";
+  for (int i = 0; i < 1900; ++i) strings += "<si><t>" + QByteArray::number(i) + QByteArray(32760, 'x') + "</t></si>";
+  strings += "</sst>";
+  int row = 0;
+  QByteArray chunk;
+  return testzip::writeWorkbook(
+      path,
+      [&] {
+        if (row >= 1048576) return QByteArray();
+        chunk.clear();
+        for (int i = 0; i < 10000 && row < 1048576; ++i, ++row) {
+          const QByteArray n = QByteArray::number(row + 1);
+          chunk += "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"s\"><v>" + QByteArray::number(row % 1900) + "</v></c><c r=\"D" + n +
+                   "\" t=\"s\"><v>" + QByteArray::number((row + 7) % 1900) + "</v></c></row>";
+        }
+        return chunk;
+      },
+      strings);
+}
+
 // In the child: one read, its outcome on stdout.
 int readOne(const char* how, const QString& path) {
   if (std::strcmp(how, "sms") == 0) {
@@ -88,12 +130,14 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QTemporaryDir tmp;
   const QString bomb = tmp.filePath("bomb.xlsx"), full = tmp.filePath("full.xlsx"), rows = tmp.filePath("rows.xlsx");
-  if (!makeBomb(bomb) || !makeRows(full, 1048576) || !makeRows(rows, 2000000)) {
+  const QString strings = tmp.filePath("strings.xlsx"), longCells = tmp.filePath("long.xlsx"), shared = tmp.filePath("shared.xlsx");
+  if (!makeBomb(bomb) || !makeRows(full, 1048576) || !makeRows(rows, 2000000) || !makeInline(strings, 63, 4000000) ||
+      !makeInline(longCells, 1900, 32767) || !makeShared(shared)) {
     std::printf("could not write the workbooks\n");
     return 1;
   }
   bool within = true;
-  for (const QString& file : {bomb, full, rows}) {
+  for (const QString& file : {bomb, full, rows, strings, longCells, shared}) {
     for (const char* how : {"sms", "plain"}) {
       const pid_t pid = fork();
       if (pid == 0) {
@@ -107,10 +151,12 @@ int main(int argc, char** argv) {
       wait4(pid, &status, 0, &u);
       const double ms = double(t.elapsed());
       const double peakMb = double(u.ru_maxrss) / 1024.0;
-      const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && peakMb < kAimMb;
-      within = within && ok;
-      std::printf("\n   %s %-5s (%.1f MB file): %7.0f ms, peak %6.1f MB  %s\n", QFileInfo(file).fileName().toUtf8().constData(), how,
-                  double(QFileInfo(file).size()) / 1048576.0, ms, peakMb, ok ? "within aim" : "OVER AIM");
+      const bool ended = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      std::printf("\n   %s %-5s (%.1f MB file): %7.0f ms%s\n", QFileInfo(file).fileName().toUtf8().constData(), how,
+                  double(QFileInfo(file).size()) / 1048576.0, ms, ended ? "" : "  THE READ FAILED");
+      const bool ok = bench::limit("peak memory, " + QFileInfo(file).fileName().toStdString() + " " + how, peakMb,
+                                   "file", double(QFileInfo(file).size()) / 1048576.0, kAimMb, "MB");
+      within = within && ended && ok;
       std::fflush(stdout);
     }
   }

@@ -147,6 +147,74 @@ double engineScan(const std::string& path, std::uint32_t* counted) {
   return s;
 }
 
+// What this process has written so far: write calls and bytes (/proc/self/io).
+struct WriteCounts {
+  std::uint64_t calls = 0, bytes = 0;
+  WriteCounts operator-(const WriteCounts& o) const { return {calls - o.calls, bytes - o.bytes}; }
+};
+WriteCounts writeCounts() {
+  WriteCounts w;
+  FILE* f = std::fopen("/proc/self/io", "r");
+  char line[128];
+  while (f && std::fgets(line, sizeof line, f)) {
+    unsigned long long v = 0;
+    if (std::sscanf(line, "syscw: %llu", &v) == 1) w.calls = v;
+    if (std::sscanf(line, "wchar: %llu", &v) == 1) w.bytes = v;
+  }
+  if (f) std::fclose(f);
+  return w;
+}
+
+// A loop that writes as an append did: per append as many write calls with as many
+// bytes as counted, the whole pages among them to one file at the same few places
+// (as index pages are written), the rest to another, the first of those at its end
+// (as a record grows the table); with sync, that file is synced after each append.
+class SameWrites {
+ public:
+  SameWrites(const std::string& dir, const WriteCounts& made, int appends)
+      : calls_(made.calls / std::uint64_t(appends)), bytes_(made.bytes / std::uint64_t(appends)) {
+    pages_ = std::min<std::uint64_t>(bytes_ / 4096, calls_);
+    rest_ = calls_ - pages_;
+    restBytes_ = rest_ ? std::size_t((bytes_ - pages_ * 4096) / rest_) : 0;
+    table_ = ::open((dir + "/SAMET.BIN").c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    index_ = ::open((dir + "/SAMEI.BIN").c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    page_.assign(4096, 'p');
+    part_.assign(std::max<std::size_t>(restBytes_, 1), 'x');
+  }
+  ~SameWrites() {
+    ::close(table_);
+    ::close(index_);
+  }
+  void run(int appends, bool sync) {
+    for (int k = 0; k < appends; ++k) {
+      bool ok = true;
+      for (std::uint64_t w = 0; w < rest_; ++w) {
+        ok = ok && pwrite(table_, part_.data(), restBytes_, w == 0 ? end_ : 1) == ssize_t(restBytes_);
+        if (w == 0) end_ += off_t(restBytes_);
+      }
+      for (std::uint64_t w = 0; w < pages_; ++w)
+        ok = ok && pwrite(index_, page_.data(), page_.size(), off_t(w * 4096)) == ssize_t(page_.size());
+      if (sync) ok = ok && fdatasync(table_) == 0;
+      if (!ok) std::perror("same writes");
+    }
+  }
+  bool counted() const { return calls_ > 0; }  // /proc/self/io answered
+  std::string describe() const {
+    char b[160];
+    std::snprintf(b, sizeof b, "%llu bytes in %llu calls: %llu pages and %llu of %zu bytes",
+                  static_cast<unsigned long long>(bytes_), static_cast<unsigned long long>(calls_),
+                  static_cast<unsigned long long>(pages_), static_cast<unsigned long long>(rest_), restBytes_);
+    return b;
+  }
+
+ private:
+  std::uint64_t calls_, bytes_, pages_ = 0, rest_ = 0;
+  std::size_t restBytes_ = 0;
+  int table_ = -1, index_ = -1;
+  off_t end_ = 0;
+  std::vector<char> page_, part_;
+};
+
 long residentKb(const char* key) {
   FILE* f = std::fopen("/proc/self/status", "r");
   char line[256];
@@ -300,73 +368,36 @@ int main(int argc, char** argv) {
     bench::limit("seek on 100,000 records, median (" + std::to_string(found) + " found)", us[us.size() / 2],
                  "in-memory binary search" + std::string(pos == 0 ? " " : ""), ref, 20, "us");
   }
-  // 10,000 appends with full commit and 3 tags against write+fsync of the same bytes.
-  {
-    const std::string path = dir + "/APP.DBF";
-    std::filesystem::remove(path);
-    const int n = small ? 1000 : 10000;
-    const int recLen = createTaggedCallLog(path);
+  // Appends with 3 tags (append, three fields, unlock: the call log's way) against the
+  // writes they must make: the record (blank, then filled), the count, and the index's
+  // header, journal and key pages; under full commit also the sync of the table. The
+  // engine's own locks, reads and work are what the ratio weighs. Rounds of each in
+  // turns (a shared disk's load weighs on both alike); the ratio is the median of the
+  // turns' ratios.
+  for (CommitLevel level : {CommitLevel::Full, CommitLevel::Normal}) {
+    const bool full = level == CommitLevel::Full;
+    const std::string path = dir + (full ? "/APP.DBF" : "/APPN.DBF");
+    const int rounds = full ? 31 : 21, each = full ? (small ? 50 : 150) : (small ? 200 : 1000);
+    createTaggedCallLog(path);
     auto t = Table::open(path, OpenMode::Shared);
-    t->setCommitLevel(CommitLevel::Full);
+    t->setCommitLevel(level);
     Cursor c(t);
     const CallFields fields(c);
-    const std::string plain = dir + "/PLAIN.BIN";
-    int fd = ::open(plain.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-    std::vector<char> rec(std::size_t(recLen), 'x');
-    // In turns, so that both meet the same load of a shared disk.
-    double eng = 0, ref = 0;
-    const int turns = 10;
-    for (int turn = 0; turn < turns; ++turn) {
-      auto start = Clock::now();
-      for (int i = turn * n / turns; i < (turn + 1) * n / turns; ++i) {
-        appendCall(c, fields, i, true);
-      }
-      eng += seconds(start);
-      start = Clock::now();
-      for (int i = turn * n / turns; i < (turn + 1) * n / turns; ++i) {
-        if (::write(fd, rec.data(), rec.size()) != ssize_t(rec.size())) std::perror("write");
-        fdatasync(fd);
-      }
-      ref += seconds(start);
-    }
-    ::close(fd);
-    // At least 0.8 of the loop's rate: within 1.25 times its time.
-    bench::ratio("appends with full commit and 3 tags (" + std::to_string(n) + ")", eng, "write+fsync loop", ref, 1.25,
-                 "s");
-  }
-  // Appends at normal commit with 3 tags (append, three fields, unlock: the call log's
-  // way) against the writes any such append must make: the record, the count and
-  // one index page per tag.
-  {
-    const std::string path = dir + "/APPN.DBF";
-    const int n = small ? 2000 : 20000;
-    const int recLen = createTaggedCallLog(path);
-    auto t = Table::open(path, OpenMode::Shared);
-    Cursor c(t);
-    const CallFields fields(c);
-    const std::string plain = dir + "/PLAINN.BIN";
-    int fd = ::open(plain.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-    std::vector<char> rec(std::size_t(recLen), 'x'), page(4096, 'p');
-    double eng = 0, ref = 0;
-    const int turns = 10;
-    for (int turn = 0; turn < turns; ++turn) {
-      auto start = Clock::now();
-      for (int i = turn * n / turns; i < (turn + 1) * n / turns; ++i) {
-        appendCall(c, fields, i, false);
-      }
-      eng += seconds(start);
-      start = Clock::now();
-      for (int i = turn * n / turns; i < (turn + 1) * n / turns; ++i) {
-        bool ok = pwrite(fd, rec.data(), rec.size(), 8192 + off_t(i) * recLen) == ssize_t(rec.size()) &&
-                  pwrite(fd, rec.data(), 4, 4) == 4;
-        for (int k = 0; k < 3; ++k) ok = ok && pwrite(fd, page.data(), page.size(), 4096) == ssize_t(page.size());
-        if (!ok) std::perror("pwrite");
-      }
-      ref += seconds(start);
-    }
-    ::close(fd);
-    bench::limit("append with normal commit and 3 tags, each", eng * 1e6 / n, "the writes it must make", ref * 1e6 / n,
-                 10, "us");
+    int i = 0;
+    auto appendRound = [&] {
+      for (int k = 0; k < each; ++k) appendCall(c, fields, i++, full);
+    };
+    appendRound();  // warm: the tags' pages are cached as in any later round
+    const WriteCounts before = writeCounts();
+    appendRound();
+    SameWrites same(dir, writeCounts() - before, each);
+    bench::Turns turns = bench::medianTurns(rounds, appendRound, [&] { same.run(each, full); });
+    if (!same.counted()) turns.baselineMs = 0;  // /proc/self/io said nothing: no baseline
+    std::printf("  (each append wrote %s)\n", same.describe().c_str());
+    // Under full commit at least 0.8 of the rate of its writes and sync.
+    bench::ratio(std::string("append with ") + (full ? "full" : "normal") + " commit and 3 tags, each (" +
+                     std::to_string(rounds) + " turns)",
+                 turns, 1000.0 / each, full ? "the same writes and sync" : "the same writes", full ? 1.25 : 3, "us");
   }
   std::filesystem::remove_all(dir);
   return 0;

@@ -3,6 +3,11 @@
 // look at its delete flag, as a cursor does) against the same pass with a filter
 // tested on every record, and the heap allocations made while filtering (the
 // evaluator must make none).
+//
+// The case timed is the engine's own work on records already in memory (no window, no
+// file): a pass over a million records with a compiled filter beside the bare pass,
+// the two taken in turns, medians of seven each (after a first pass that counts the
+// allocations), so that the figure is the evaluator's cost per record.
 
 #include "bench/BenchTiming.h"
 #include "engine/xbase/Expression.h"
@@ -46,6 +51,8 @@ using Clock = std::chrono::steady_clock;
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
 }  // namespace
+
+constexpr int kRuns = 7;
 
 int main() {
   using namespace xbase;
@@ -115,15 +122,18 @@ int main() {
     const Expression e = Expression::compile(cp949(text), fields);
     long matches = 0;
     const long before = g_allocations.load();
-    t0 = Clock::now();
     pass(&e, &matches);
-    const double t = seconds(t0, Clock::now());
     const long allocations = g_allocations.load() - before;
+    // The filtered pass and the plain pass taken in turns, medians of several.
+    long plainAgain = 0;
+    const auto [filteredMs, plainMs] =
+        bench::medianPairMs(kRuns, [&] { pass(&e, &matches); }, [&] { pass(nullptr, &plainAgain); });
+    const double t = filteredMs / 1e3;
     allocationFree = allocationFree && allocations == 0;
     std::printf("filter %-50.50s %8ld matches  %5.1f ns/record  allocations %ld\n", text.c_str(), matches,
                 t * 1e9 / count, allocations);
     // Aim: a filter tested on every record costs under three plain passes.
-    bench::ratio("filter " + text.substr(0, 40), t * 1e3, "plain pass", plain * 1e3, 3);
+    bench::ratio("filter " + text.substr(0, 40), filteredMs, "plain pass, taken in turns", plainMs, 3);
   }
   std::printf("allocation-free evaluation: %s\n", allocationFree ? "yes" : "NO");
   return allocationFree ? 0 : 1;

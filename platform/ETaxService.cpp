@@ -58,19 +58,29 @@ void writeNode(QXmlStreamWriter& w, const SoapNode& n) {
 // service's deepest answer is a few levels. A deeper document is refused, so a faulty
 // or hostile peer cannot exhaust the stack.
 constexpr int kMaxSoapDepth = 64;
+// The most bytes and elements of an envelope. The service's largest (an invoice of
+// twenty lines, as the stand-in reads it) has a few hundred elements in a few tens of
+// kilobytes; a larger document is refused before it costs time or memory.
+constexpr qsizetype kMaxSoapBytes = 512 * 1024;
+constexpr int kMaxSoapElements = 4096;
 
 // Reads the element the reader stands on (its start) to its end; depth counts the
-// elements above it. A document nested too deeply stops the reader with an error.
-SoapNode readNode(QXmlStreamReader& r, int depth) {
+// elements above it, elements those read so far. A document nested too deeply or
+// holding too many elements stops the reader with an error.
+SoapNode readNode(QXmlStreamReader& r, int depth, int& elements) {
   SoapNode n(r.name().toString());
   if (depth >= kMaxSoapDepth) {
     r.raiseError(QStringLiteral("elements nested deeper than %1 levels").arg(kMaxSoapDepth));
     return n;
   }
+  if (++elements > kMaxSoapElements) {
+    r.raiseError(QStringLiteral("more than %1 elements").arg(kMaxSoapElements));
+    return n;
+  }
   QString text;
   while (!r.atEnd()) {
     r.readNext();
-    if (r.isStartElement()) n.children.push_back(readNode(r, depth + 1));
+    if (r.isStartElement()) n.children.push_back(readNode(r, depth + 1, elements));
     else if (r.isCharacters()) text += r.text();
     else if (r.isEndElement()) break;
   }
@@ -311,18 +321,32 @@ ETaxReply UnavailableETaxService::invoke(const SoapNode&, ResultKind) {
 }
 
 bool ReadSoapBodyElement(const QByteArray& envelope, SoapNode* element, QString* error) {
+  if (envelope.size() > kMaxSoapBytes) {
+    *element = SoapNode();
+    if (error) *error = QStringLiteral("%1 bytes, more than the %2 an envelope may have").arg(envelope.size()).arg(kMaxSoapBytes);
+    return false;
+  }
   QXmlStreamReader r(envelope);
   bool inBody = false;
+  int elements = 0;
   while (!r.atEnd()) {
     r.readNext();
     if (!r.isStartElement()) continue;
+    if (++elements > kMaxSoapElements) {
+      r.raiseError(QStringLiteral("more than %1 elements").arg(kMaxSoapElements));
+      break;
+    }
     if (!inBody) {
       if (r.name() == QLatin1String("Body")) inBody = true;
       continue;
     }
-    *element = readNode(r, 0);
+    *element = readNode(r, 0, elements);
     // Read on to the end, so that a cut envelope is told.
-    while (!r.atEnd()) r.readNext();
+    while (!r.atEnd()) {
+      r.readNext();
+      if (r.isStartElement() && ++elements > kMaxSoapElements)
+        r.raiseError(QStringLiteral("more than %1 elements").arg(kMaxSoapElements));
+    }
     if (r.hasError()) {
       *element = SoapNode();
       break;

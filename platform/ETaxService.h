@@ -75,8 +75,9 @@ struct ETaxInvoice {
 };
 
 // The first element inside the SOAP body of an envelope (false when there is none or
-// the XML cannot be read, or nests elements more than 64 levels deep). Names are local
-// names (namespaces dropped).
+// the XML cannot be read, or nests elements more than 64 levels deep, or the envelope
+// is larger than any the service sends: 512 KB, 4,096 elements). Names are local names
+// (namespaces dropped).
 bool ReadSoapBodyElement(const QByteArray& envelope, SoapNode* element, QString* error = nullptr);
 // An envelope whose body holds the element (its children written as they are).
 QByteArray SoapEnvelope(const SoapNode& element, const QString& ns);

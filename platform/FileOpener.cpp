@@ -1,6 +1,5 @@
 #include "platform/FileOpener.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -41,11 +40,5 @@ std::function<bool(const QString&)>& opener() {
 }  // namespace
 
 bool OpenFileOnDesktop(const QString& path) { return opener()(path); }
-
-QString FileNotOpenedMessage(const QString& path) {
-  return QStringLiteral("이 파일을 열 수 있는 프로그램이 없어 파일을 열지 못했습니다.\r\r%1\r\r"
-                        "파일은 그대로 있습니다. 파일을 열 수 있는 프로그램을 설치하거나 다른 컴퓨터에서 여십시오.")
-      .arg(QDir::toNativeSeparators(path));
-}
 
 void SetFileOpener(std::function<bool(const QString& path)> o) { opener() = o ? std::move(o) : openWithXdg; }

@@ -7,7 +7,7 @@
 // the opener's answer and reports such a failure; an opener still busy after that
 // moment has found its program.
 //
-//   if (!OpenFileOnDesktop(path)) MessageOk(FileNotOpenedMessage(path));
+//   if (!OpenFileOnDesktop(path)) MessageOk(FileNotOpenedMessage(path));  // core/print/SavedFileOpener.h
 
 #include <QString>
 
@@ -17,9 +17,6 @@
 // no program opened the file. The opener is xdg-open, or the program named by
 // QUORVELA_FILE_OPENER (tests set "true").
 bool OpenFileOnDesktop(const QString& path);
-
-// The message for a file that could not be opened; it names the file.
-QString FileNotOpenedMessage(const QString& path);
 
 // Replaces how files are opened (tests); an empty function restores the desktop's.
 void SetFileOpener(std::function<bool(const QString& path)> opener);

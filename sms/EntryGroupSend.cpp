@@ -57,11 +57,11 @@ EntryGroupRun RunEntryGroup(SmsServiceLogic& logic, const QString& message, bool
 void MarkEntriesOfAStoppedGroup(SmsServiceLogic& logic, const EntryGroupRun& run) {
   if (run.stop == EntryGroupRun::Stop::None) return;
   SmsRecipients& list = logic.Recipients;
-  std::vector<int> marked = run.acceptedEntries;
-  if (run.unansweredEntry) marked.push_back(run.unansweredEntry);
-  for (int e : marked) list.entry(e).Mark = QStringLiteral("x");
-  list.Excluded += int(marked.size());
-  if (!marked.empty()) logic.host().recipientsChanged();
+  for (int e : run.acceptedEntries) list.entry(e).Mark = kSentMark;
+  list.Excluded += int(run.acceptedEntries.size());
+  // The entry without an answer is set apart: a repeat asks before it goes again.
+  if (run.unansweredEntry) list.entry(run.unansweredEntry).Mark = kUnknownMark;
+  if (!run.acceptedEntries.empty() || run.unansweredEntry) logic.host().recipientsChanged();
 }
 
 QString EntryGroupReport(const QString& firstLine, const EntryGroupRun& run, const SmsRecipients& recipients,
@@ -71,9 +71,11 @@ QString EntryGroupReport(const QString& firstLine, const EntryGroupRun& run, con
                           : QString();
   const QString err =
       run.errors > 0 ? QString::number(run.errors) + QStringLiteral("개의 자료가 전송시에 오류가 발생하였습니다") : QString();
-  if (run.stop == EntryGroupRun::Stop::None)
+  if (run.stop == EntryGroupRun::Stop::None) {
+    const QString left = UnknownLeftOutLine(CountMarked(recipients, kUnknownMark));
     return firstLine + QStringLiteral(" ( ") + QString::number(run.attempts) + QStringLiteral(" )") + CR + dup + CR + err +
-           CR + QStringLiteral("성공여부는 [전송결과조회]에서 확인이 가능합니다");
+           CR + (left.isEmpty() ? QString() : left + CR) + QStringLiteral("성공여부는 [전송결과조회]에서 확인이 가능합니다");
+  }
   QString reason;
   switch (run.stop) {
     case EntryGroupRun::Stop::User: reason = QStringLiteral("사용자가 작업을 중단시켰습니다."); break;
@@ -86,10 +88,10 @@ QString EntryGroupReport(const QString& firstLine, const EntryGroupRun& run, con
       break;
     case EntryGroupRun::Stop::None: break;
   }
+  const int unknown = run.unansweredEntry ? 1 : 0;
   return QStringLiteral("단체발송을 중단하였습니다 ( ") + QString::number(run.attempts) + QStringLiteral(" )") + CR + dup +
-         CR + QString::number(run.accepted) + QStringLiteral("개의 자료가 전송되었습니다") +
-         (err.isEmpty() ? QString() : CR + err) + CR + reason + CR + CR +
-         GroupStopClosingText(run.accepted > 0 || run.unansweredEntry != 0);
+         CR + GroupCountLines(run.accepted, unknown) + (err.isEmpty() ? QString() : CR + err) + CR + reason + CR + CR +
+         GroupStopClosingText(run.accepted, unknown);
 }
 
 QString ShortBalanceText(int m, const QString& kindLine, qint64 bought) {

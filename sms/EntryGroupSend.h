@@ -11,9 +11,10 @@
 // A refused entry is counted as an error and the walk goes on. A request that could
 // not reach the service, or went out without an answer, ends the walk there: the
 // service cannot be reached, and the message may or may not have gone. When the walk
-// ends early (that, or the user's stop) the entries the service took, and the one
-// left without an answer, are marked "x", so that pressing 전송 again reaches only
-// the rest; the report says so.
+// ends early (that, or the user's stop) the entries the service took are marked "x",
+// so that pressing 전송 again reaches only the rest, and the one left without an
+// answer "?" (a repeat asks before it sends it again); an entry whose request never
+// reached the service stays as it was. The report says so.
 
 #include "sms/SmsServiceLogic.h"
 
@@ -50,8 +51,8 @@ EntryGroupRun RunEntryGroup(SmsServiceLogic& logic, const QString& message, bool
                             const std::function<EntrySendResult(int, const SmsEntry&, const QString&, int)>& send,
                             const std::function<QString(const SmsEntry&)>& textOf = {});
 
-// After a walk that ended early: the entries the service took, and the one left
-// without an answer, marked "x" and counted as excluded.
+// After a walk that ended early: the entries the service took marked "x" and counted
+// as excluded, the one left without an answer marked "?".
 void MarkEntriesOfAStoppedGroup(SmsServiceLogic& logic, const EntryGroupRun& run);
 
 // The report: when the walk went to its end, firstLine + " ( " + attempts + " )",

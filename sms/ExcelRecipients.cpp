@@ -17,22 +17,26 @@ bool hasDigit(const QString& text) {
   return false;
 }
 
-// "3행, 7행, 12행 외 4개" of up to eight sheet rows.
+// The rows named one by one, five to a line: "3행, 7행, 12행 외 4개".
 QString rowList(const QList<int>& rows) {
-  QStringList shown;
-  for (int i = 0; i < rows.size() && i < 8; ++i) shown << QString::number(rows[i]) + QStringLiteral("행");
-  QString text = shown.join(QStringLiteral(", "));
-  if (rows.size() > 8) text += QStringLiteral(" 외 %1개").arg(rows.size() - 8);
+  QString text;
+  for (int i = 0; i < rows.size() && i < kNamedNumbers; ++i) {
+    if (i > 0) text += i % 5 == 0 ? QStringLiteral(",\r") : QStringLiteral(", ");
+    text += QString::number(rows[i]) + QStringLiteral("행");
+  }
+  if (rows.size() > kNamedNumbers) text += QStringLiteral(" 외 %1개").arg(rows.size() - kNamedNumbers);
   return text;
 }
 
-// "3행 (010-12AB-5678), 7행 (010 5555 0003)" of up to eight rows and their numbers.
-QString numberList(const QList<QPair<int, QString>>& rows) {
-  QStringList shown;
-  for (int i = 0; i < rows.size() && i < 8; ++i)
-    shown << QStringLiteral("%1행 (%2)").arg(rows[i].first).arg(rows[i].second);
-  QString text = shown.join(QStringLiteral(", "));
-  if (rows.size() > 8) text += QStringLiteral(" 외 %1개").arg(rows.size() - 8);
+// "3행 (010-12AB-5678), 7행 (010 5555 0003)", five to a line.
+QString numberList(const std::vector<ExcelLeftOutNumber>& rows) {
+  QString text;
+  const int n = int(rows.size());
+  for (int i = 0; i < n && i < kNamedNumbers; ++i) {
+    if (i > 0) text += i % 5 == 0 ? QStringLiteral(",\r") : QStringLiteral(", ");
+    text += QStringLiteral("%1행 (%2)").arg(rows[size_t(i)].row).arg(rows[size_t(i)].text);
+  }
+  if (n > kNamedNumbers) text += QStringLiteral(" 외 %1개").arg(n - kNamedNumbers);
   return text;
 }
 
@@ -58,7 +62,6 @@ ExcelRecipientRead ReadExcelRecipients(const QString& path) {
   out.leftOut = rows - taken;
   out.Slots.reserve(size_t(taken));
   QList<int> cutNames, foreignNames, withoutNumber;
-  QList<QPair<int, QString>> badNumbers;
   int numbers = 0;
   for (int row = 0; row < taken; ++row) {
     ExcelSlot slot;
@@ -72,7 +75,8 @@ ExcelRecipientRead ReadExcelRecipients(const QString& path) {
     if (!cp949::canEncode(slot.Name)) foreignNames << sheetRow;
     if (hasDigit(slot.Phone)) {
       ++numbers;
-      if (!IsRecipientNumber(slot.Phone)) badNumbers.append({sheetRow, slot.Phone});
+      if (!IsRecipientNumber(slot.Phone))
+        out.leftOutNumbers.push_back({sheetRow, slot.Phone, LostLeadingZero(slot.Phone)});
     } else if (!slot.Phone.isEmpty()) {
       withoutNumber << sheetRow;
     }
@@ -91,9 +95,18 @@ ExcelRecipientRead ReadExcelRecipients(const QString& path) {
                      .arg(thousands(rows), thousands(taken), thousands(out.leftOut));
   if (!withoutNumber.isEmpty())
     out.notes << QStringLiteral("A열에 휴대폰번호가 없는 줄은 발송대상에서 뺐습니다 : ") + rowList(withoutNumber);
-  if (!badNumbers.isEmpty())
-    out.notes << QStringLiteral("휴대폰번호가 올바르지 않아 보내지 않습니다 : ") + numberList(badNumbers) +
-                     QStringLiteral("\r번호는 숫자와 '-'로만 9~12자리를 적어야 합니다. 엑셀에서 고친 후 다시 불러오십시오.");
+  std::vector<ExcelLeftOutNumber> lostZero, wrong;
+  for (const ExcelLeftOutNumber& n : out.leftOutNumbers) (n.lostZero ? lostZero : wrong).push_back(n);
+  if (!lostZero.empty())
+    out.notes << QStringLiteral("앞자리 0이 빠진 번호라서 보내지 않습니다 (%1개) :\r").arg(thousands(int(lostZero.size()))) +
+                     numberList(lostZero) +
+                     QStringLiteral("\r엑셀이 번호를 숫자로 저장하면 맨 앞의 0이 빠집니다.\r엑셀에서 A열의 셀 서식을 텍스트로 "
+                                    "바꾸고 번호를 0부터 다시 적은 후 불러오십시오.");
+  if (!wrong.empty())
+    out.notes << QStringLiteral("휴대폰번호가 올바르지 않아 보내지 않습니다 (%1개) :\r").arg(thousands(int(wrong.size()))) +
+                     numberList(wrong) +
+                     QStringLiteral("\r번호는 0으로 시작하는 전화번호를 숫자와 '-'로만 적어야 합니다 (휴대폰 010-1234-5678).\r"
+                                    "엑셀에서 고친 후 다시 불러오십시오.");
   QStringList formulas;
   for (const QString& cell : sheet.uncomputedFormulas) {
     const QString column = cell.left(cell.indexOf(QRegularExpression(QStringLiteral("[0-9]"))));
@@ -111,6 +124,15 @@ ExcelRecipientRead ReadExcelRecipients(const QString& path) {
     out.notes << QStringLiteral("고객명에 문자메시지로 보낼 수 없는 글자가 있습니다 : ") + rowList(foreignNames) +
                      QStringLiteral("\r메시지에 .NAME을 쓰면 이 글자는 '?'로 보내집니다.");
   return out;
+}
+
+QString LeftOutNumbersText(const std::vector<ExcelLeftOutNumber>& numbers) {
+  QString text;
+  for (const ExcelLeftOutNumber& n : numbers)
+    text += QStringLiteral("%1행\t%2\t%3\r\n")
+                .arg(n.row)
+                .arg(n.text, n.lostZero ? QStringLiteral("앞자리 0이 빠진 번호") : QStringLiteral("올바르지 않은 번호"));
+  return text;
 }
 
 SmsRecipients RecipientsFromSlots(const std::vector<ExcelSlot>& rows, int* withoutNumber, int* refused) {

@@ -6,7 +6,11 @@
 #include "core/lib/Settings.h"
 #include "core/ui/WindowSettings.h"
 
+#include "core/lib/Cp949.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QSaveFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -86,10 +90,25 @@ void TFormKVSMSExcel::SpeedButtonOpenClick() {
     MessageOk(QStringLiteral("엑셀(Excel) 파일을 열 수 없습니다.\r\r") + read.failure);
     return;
   }
-  if (!read.notes.isEmpty()) MessageOk(read.notes.join(QStringLiteral("\r\r")));
+  QStringList notes = read.notes;
+  if (int(read.leftOutNumbers.size()) > kNamedNumbers) notes << leftOutFileNote(read.leftOutNumbers);
+  if (!notes.isEmpty()) MessageOk(notes.join(QStringLiteral("\r\r")));
   Slots = std::move(read.Slots);
   Loaded = true;
   accept();
+}
+
+QString TFormKVSMSExcel::leftOutFileNote(const std::vector<ExcelLeftOutNumber>& numbers) {
+  // More than a note names: every one goes to a file beside the workbooks.
+  const QString folder = paths::resolvePath(paths::programFolder(), "DOC");
+  QDir().mkpath(folder);
+  const QString path = QDir(folder).filePath(QStringLiteral("엑셀불러오기_보내지않는번호.TXT"));
+  QSaveFile file(path);
+  const bool written = file.open(QIODevice::WriteOnly) && file.write(cp949::encode(LeftOutNumbersText(numbers))) >= 0 &&
+                       file.flush() && file.commit();
+  if (!written)
+    return QStringLiteral("보내지 않는 번호 %1개의 목록을 파일에 적지 못했습니다 : %2").arg(numbers.size()).arg(path);
+  return QStringLiteral("보내지 않는 번호 %1개 전부를 행 번호와 함께 다음 파일에 적었습니다 :\r%2").arg(numbers.size()).arg(path);
 }
 
 void TFormKVSMSExcel::SpeedButtonExitClick() {

@@ -34,5 +34,8 @@ class TFormKVSMSExcel : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // Writes every number left out to a file of the program folder's DOC; the note that
+  // names the file (or tells that it could not be written).
+  static QString leftOutFileNote(const std::vector<ExcelLeftOutNumber>& numbers);
   bool placed_ = false;
 };

@@ -288,14 +288,17 @@ void MunjaneService::SendGroup(const SmsSendRequest& r) {
                           ? QString::number(Recipients.Duplicates) + QStringLiteral("개의 자료가 중복되어 발송에서 제외되었습니다")
                           : QString();
   if (stop == Stop::None) {
+    const QString left = UnknownLeftOutLine(CountMarked(Recipients, kUnknownMark));
     Notify(QStringLiteral("단체발송을 완료하였습니다 ( ") + QString::number(m) + QStringLiteral(" )") + CR + dup + CR +
-           QString::number(k) + QStringLiteral("개의 자료가 전송되었습니다") + CR +
+           QString::number(k) + QStringLiteral("개의 자료가 전송되었습니다") + CR + (left.isEmpty() ? QString() : left + CR) +
            QStringLiteral("성공여부는 [전송결과조회]에서 확인이 가능합니다"));
   } else {
-    // What went is marked "x": a repeat reaches only the rest.
-    for (int e : handed) Recipients.entry(e).Mark = QStringLiteral("x");
-    for (int e : unanswered) Recipients.entry(e).Mark = QStringLiteral("x");
-    Recipients.Excluded += int(handed.size() + unanswered.size());
+    // What went is marked "x": a repeat reaches only the rest. The numbers of a batch
+    // without an answer may have gone: "?", and a repeat asks before it sends them.
+    // A batch that never reached the service leaves its entries as they were.
+    for (int e : handed) Recipients.entry(e).Mark = kSentMark;
+    for (int e : unanswered) Recipients.entry(e).Mark = kUnknownMark;
+    Recipients.Excluded += int(handed.size());
     if (!handed.empty() || !unanswered.empty()) host_.recipientsChanged();
     QString reason;
     switch (stop) {
@@ -313,8 +316,8 @@ void MunjaneService::SendGroup(const SmsSendRequest& r) {
       case Stop::None: break;
     }
     Notify(QStringLiteral("단체발송을 중단하였습니다 ( ") + QString::number(m) + QStringLiteral(" )") + CR + dup + CR +
-           QString::number(k) + QStringLiteral("개의 자료가 전송되었습니다") + CR + reason + CR + CR +
-           GroupStopClosingText(!handed.empty() || !unanswered.empty()));
+           GroupCountLines(k, int(unanswered.size())) + CR + reason + CR + CR +
+           GroupStopClosingText(int(handed.size()), int(unanswered.size())));
   }
   ReadBalance();
 }

@@ -4,8 +4,10 @@
 //
 // A group send that cannot finish (a refused, failed or unanswered batch, or the user's
 // stop between batches) stops there and marks the entries already handed to the
-// service "x", so that pressing 전송 again reaches only the rest; the numbers of an
-// unanswered batch are marked too and named in the report, since they may have gone.
+// service "x", so that pressing 전송 again reaches only the rest. The numbers of a
+// batch that went out without an answer may have gone: they are marked "?" and named
+// in the report, and a repeat asks before it sends them again. A batch that never
+// reached the service (no connection) leaves its numbers as they were.
 
 #include "sms/MunjaneExchange.h"
 #include "sms/SmsServiceLogic.h"

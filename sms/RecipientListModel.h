@@ -20,6 +20,8 @@ class RecipientListModel : public QAbstractListModel {
   // The block's entries 1..Count; the model reads the block, which must outlive it.
   void viewBlock(const SmsRecipients* block);
   bool viewsBlock() const { return block_ != nullptr; }
+  // The lines of its own (empty while it views a block).
+  const QStringList& lines() const { return lines_; }
   // The marks of the block changed.
   void refresh();
   QString line(int row) const;

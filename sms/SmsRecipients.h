@@ -10,7 +10,9 @@ struct SmsEntry {
   QString Phone;  // the number (formatted with dashes when built from a table)
   QString Name;
   QString Date;   // put in place of ".DATE" by the windows; nothing fills it today
-  QString Mark;   // " " send, "*" repeated number, "x" excluded by the user
+  QString Mark;   // " " send, "*" repeated number, "x" excluded by the user (or sent by a
+                  // group send that stopped), "?" its message may have gone: a group send
+                  // got no answer for it (kUnknownMark, sms/SmsRules.h)
 };
 
 // Count, Duplicates, Excluded and the entries 1..Count. The list grows as it is

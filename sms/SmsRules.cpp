@@ -62,7 +62,7 @@ QString NameFromList(const QString& firstLine, bool listHasLines, const QString&
 }
 
 bool IsEntrySent(const SmsEntry& entry, bool skipDuplicates) {
-  if (entry.Mark == QLatin1String("x")) return false;
+  if (entry.Mark == kSentMark || entry.Mark == kUnknownMark) return false;
   if (entry.Mark == QLatin1String("*") && skipDuplicates) return false;
   return true;
 }
@@ -72,6 +72,22 @@ int CountToSend(const SmsRecipients& recipients, bool skipDuplicates) {
   for (int i = 1; i <= recipients.Count; ++i)
     if (IsEntrySent(recipients.entry(i), skipDuplicates)) ++m;
   return m;
+}
+
+int CountMarked(const SmsRecipients& recipients, const QString& mark) {
+  int n = 0;
+  for (int i = 1; i <= recipients.Count; ++i)
+    if (recipients.entry(i).Mark == mark) ++n;
+  return n;
+}
+
+QString UnknownEntriesQuestion(int n) {
+  return QStringLiteral("목록에 ?로 표시된 번호 %1개는 지난 단체발송에서 서버의 응답이 없어\r"
+                        "전송여부를 알 수 없는 번호입니다.").arg(n) +
+         QStringLiteral("\r\r") +
+         QStringLiteral("[전송결과조회]에서 받지 못한 것을 확인했으면 [예]를 눌러 이 번호에도 보내고,\r"
+                        "확인하지 않았으면 [아니오]를 눌러 나머지 번호에만 보내십시오.") +
+         QStringLiteral("\r\r") + QStringLiteral("?로 표시된 번호에도 다시 보내겠습니까 ?");
 }
 
 
@@ -92,10 +108,39 @@ QString PhoneDigits(const QString& text) {
   return d;
 }
 
+bool KoreanTelephoneDigits(const QString& d) {
+  for (QChar c : d)
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+  const qsizetype n = d.size();
+  if (n < 9 || d[0] != QLatin1Char('0') || d[1] == QLatin1Char('0')) return false;
+  if (d[1] == QLatin1Char('1')) {
+    static const QStringList mobile{QStringLiteral("010"), QStringLiteral("011"), QStringLiteral("016"),
+                                    QStringLiteral("017"), QStringLiteral("018"), QStringLiteral("019")};
+    return mobile.contains(d.left(3)) && (n == 10 || n == 11);
+  }
+  if (d[1] == QLatin1Char('2')) return n == 9 || n == 10;
+  if (d.startsWith(QLatin1String("050"))) return n == 11 || n == 12;
+  return n == 10 || n == 11;
+}
+
 bool IsRecipientNumber(const QString& text) {
   const QString t = text.trimmed();
-  if (t.size() < 10 || t.contains(QLatin1Char(' '))) return false;
-  return IsPhoneNumberText(t, 9, 12);
+  if (t.size() < 10) return false;
+  // Digits, with single "-" between them.
+  for (qsizetype i = 0; i < t.size(); ++i) {
+    const QChar c = t[i];
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) continue;
+    if (c != QLatin1Char('-') || i == 0 || i + 1 == t.size() || t[i + 1] == QLatin1Char('-')) return false;
+  }
+  return KoreanTelephoneDigits(PhoneDigits(t));
+}
+
+bool LostLeadingZero(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty() || t[0] == QLatin1Char('0')) return false;
+  for (QChar c : t)
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+  return KoreanTelephoneDigits(QLatin1Char('0') + t);
 }
 
 QString PersonalizeMessage(const QString& message, const SmsEntry& entry) {
@@ -135,8 +180,28 @@ QString BalanceBoxText(const QString& cost, const QString& price, const QString&
          QStringLiteral("\r\r") + QStringLiteral("사용 가능한 횟수 : ") + count;
 }
 
-QString GroupStopClosingText(bool anyMarked) {
-  if (!anyMarked) return QStringLiteral("보낸 번호가 없으므로 목록은 그대로이며, 다시 [전송]하면 처음 번호부터 보냅니다.");
-  return QStringLiteral("보낸 번호는 목록에 x로 표시되었으므로 다시 [전송]하면 나머지 번호에만 보냅니다.\r"
-                        "성공여부는 [전송결과조회]에서 확인이 가능합니다");
+QString GroupStopClosingText(int sentMarked, int unknownMarked) {
+  if (sentMarked == 0 && unknownMarked == 0)
+    return QStringLiteral("보낸 번호가 없으므로 목록은 그대로이며, 다시 [전송]하면 같은 번호들에 보냅니다.");
+  QStringList lines;
+  if (sentMarked > 0)
+    lines << QStringLiteral("보낸 번호 %1개는 목록에 x로 표시되었으므로 다시 [전송]하면 나머지 번호에만 보냅니다.").arg(sentMarked);
+  if (unknownMarked > 0)
+    lines << QStringLiteral("전송여부를 알 수 없는 번호 %1개는 목록에 ?로 표시되었습니다.").arg(unknownMarked)
+          << QStringLiteral("[전송결과조회]에서 받았는지 확인하십시오.")
+          << QStringLiteral("받지 못한 번호에 다시 보내려면 [전송]을 누르고 묻는 말에 [예]를 누르십시오.")
+          << QStringLiteral("[아니오]를 누르면 ?로 표시된 번호는 빼고 보냅니다.");
+  if (sentMarked > 0) lines << QStringLiteral("성공여부는 [전송결과조회]에서 확인이 가능합니다");
+  return lines.join(QLatin1Char('\r'));
+}
+
+QString GroupCountLines(int sent, int unknown) {
+  QString text = QString::number(sent) + QStringLiteral("개의 자료가 전송되었습니다");
+  if (unknown > 0) text += QLatin1Char('\r') + QStringLiteral("%1개의 자료는 전송여부를 알 수 없습니다").arg(unknown);
+  return text;
+}
+
+QString UnknownLeftOutLine(int n) {
+  if (n <= 0) return {};
+  return QStringLiteral("전송여부를 알 수 없어 ?로 표시된 %1개의 번호는 보내지 않았습니다").arg(n);
 }

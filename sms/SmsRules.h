@@ -31,10 +31,22 @@ QString TitleFromMemo(const QString& memo);
 // has lines, else the recipient box.
 QString NameFromList(const QString& firstLine, bool listHasLines, const QString& recipientBox);
 
-// An entry goes out unless it is marked "x", or "*" while duplicates are skipped.
+// The mark of an entry whose message went out in a group send that got no answer for
+// it: it may or may not have reached the service. A group send passes it over unless
+// the user, asked, sends it again on purpose.
+inline const QString kUnknownMark = QStringLiteral("?");
+// The mark of an entry sent by a group send that stopped early (and of one the user
+// excluded): a repeat reaches only the rest.
+inline const QString kSentMark = QStringLiteral("x");
+
+// An entry goes out unless it is marked "x" or "?", or "*" while duplicates are skipped.
 bool IsEntrySent(const SmsEntry& entry, bool skipDuplicates);
 // The entries that a group send will send.
 int CountToSend(const SmsRecipients& recipients, bool skipDuplicates);
+// The entries with this mark.
+int CountMarked(const SmsRecipients& recipients, const QString& mark);
+// The question before a group send of a list holding n entries marked "?".
+QString UnknownEntriesQuestion(int n);
 
 // A telephone number as typed: digits, with "-" and blanks allowed between them, and
 // from minDigits to maxDigits digits.
@@ -45,8 +57,16 @@ QString PhoneDigits(const QString& text);
 
 // A recipient's number as a send takes it (the same rule for a single send and every
 // number of a list): trimmed, digits with "-" between them and nothing else (no
-// blanks, no letters), 9 to 12 digits and at least 10 characters.
+// blanks, no letters), at least 10 characters, and its digits a Korean telephone
+// number (KoreanTelephoneDigits).
 bool IsRecipientNumber(const QString& text);
+// The digits of a Korean telephone number: a leading 0 and the count of its kind:
+// mobile 010, 011, 016 to 019: 10 or 11 digits; Seoul 02: 9 or 10; personal numbers
+// 050x: 11 or 12; other area and service numbers (031 ... 064, 070, 080): 10 or 11.
+bool KoreanTelephoneDigits(const QString& digits);
+// A number that lost its leading 0 (a workbook's number cell: 1055550010): digits
+// alone, without the 0, that are a recipient's number once it is put back.
+bool LostLeadingZero(const QString& text);
 
 // The message for one entry of a group send: when it contains ".NAME" or ".DATE" (in
 // capitals), every ".NAME" and ".DATE", found without regard to case, replaced by the
@@ -68,10 +88,17 @@ QString UnknownPriceText(const QString& kindName);
 // "건당 금액 : " + price and "사용 가능한 횟수 : " + count, a blank line between them.
 QString BalanceBoxText(const QString& cost, const QString& price, const QString& count);
 
-// The closing lines of a group send that stopped: with numbers marked "x" (sent, or
-// maybe sent) a repeat reaches the rest; without any, nothing was sent and the list
-// is as it was.
-QString GroupStopClosingText(bool anyMarked);
+// The closing lines of a group send that stopped: how the numbers it sent (marked "x":
+// a repeat reaches the rest) and those without an answer (marked "?": a repeat asks
+// before it sends them again) are shown in the list; with neither, nothing was sent
+// and the list is as it was.
+QString GroupStopClosingText(int sentMarked, int unknownMarked);
+// The count lines of a group send: "<sent>개의 자료가 전송되었습니다", followed, when
+// entries are without an answer, by how many.
+QString GroupCountLines(int sent, int unknown);
+// The line of a finished group send that passed over entries marked "?" (empty when
+// none was).
+QString UnknownLeftOutLine(int n);
 
 // The report of a send whose request went out and got no usable answer: it may have
 // gone, so it is not to be sent again blindly.

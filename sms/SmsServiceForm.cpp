@@ -360,9 +360,12 @@ void SmsServiceForm::setRecipientBox(const QString& text) {
 void SmsServiceForm::setSenderBox(const QString& text) {
   stage([this, text] { xEditFrom->SetText(text); });
 }
-void SmsServiceForm::setRecipients(const SmsRecipients& block) {
-  stage([this, block] {
-    logic_->Recipients = block;
+void SmsServiceForm::setRecipients(const SmsRecipients& block) { takeRecipients(SmsRecipients(block)); }
+void SmsServiceForm::takeRecipients(SmsRecipients&& block) {
+  // The block moves into the step and from there into the window: a group of 69,999
+  // entries is not copied on its way (a step runs once).
+  stage([this, block = std::move(block)]() mutable {
+    logic_->Recipients = std::move(block);
     list_->viewBlock(&logic_->Recipients);
   });
 }
@@ -407,11 +410,120 @@ void SmsServiceForm::takeWaitingJobs() {
   while (busy_ == 0 && !jobs_.empty()) {
     Job job = std::move(jobs_.front());
     jobs_.pop_front();
+    if (job.unseen) {
+      sendUnseen(job);
+      continue;
+    }
     logic_->HasSecondMessage = false;
     for (auto& step : job.steps) step();
     present();
     if (job.autoSend) SendAutomatically();
   }
+}
+
+void SmsServiceForm::sendWithoutShowing() {
+  if (!jobOpen_) return;
+  Job job{std::move(staged_), true, true};
+  staged_.clear();
+  jobOpen_ = false;
+  lastJobWaits_ = false;
+  if (busy_ > 0) {
+    jobs_.push_back(std::move(job));
+    return;
+  }
+  sendUnseen(job);
+}
+
+struct SmsServiceForm::Content {
+  QString memo, memoR, title, to, from, toR, fromR, date, time, picture;
+  bool sms = true, reserved = false, hasSecond = false, panelRight = false, viewsBlock = false;
+  SmsRecipients recipients;
+  QStringList lines;
+  int current = -1;
+  QSize size;
+};
+
+SmsServiceForm::Content SmsServiceForm::keepContent() const {
+  Content c;
+  c.memo = MemoMessage->toPlainText();
+  c.memoR = MemoMessageR->toPlainText();
+  c.title = xEditHead->Text();
+  c.to = xEditTo->Text();
+  c.from = xEditFrom->Text();
+  c.toR = xEditToR->Text();
+  c.fromR = xEditFromR->Text();
+  c.date = xEditDate->Text();
+  c.time = xEditTime->Text();
+  c.picture = StaticTextPic->text();
+  c.sms = RadioButtonSMS->isChecked();
+  c.reserved = RadioButtonS1->isChecked();
+  c.hasSecond = logic_->HasSecondMessage;
+  c.panelRight = PanelRight->isVisible();
+  c.viewsBlock = list_->viewsBlock();
+  c.recipients = logic_->Recipients;
+  c.lines = list_->lines();
+  c.current = ListBoxNames->currentIndex().row();
+  c.size = size();
+  return c;
+}
+
+void SmsServiceForm::restoreContent(const Content& c) {
+  resize(c.size);
+  PanelRight->setVisible(c.panelRight);
+  logic_->Recipients = c.recipients;
+  if (c.viewsBlock) list_->viewBlock(&logic_->Recipients);
+  else list_->setLines(c.lines);
+  if (c.current >= 0 && c.current < list_->rowCount()) ListBoxNames->setCurrentIndex(list_->index(c.current));
+  logic_->HasSecondMessage = c.hasSecond;
+  // The memos first: their counters choose the kind, which is then put back.
+  MemoMessage->setPlainText(c.memo);
+  MemoMessageR->setPlainText(c.memoR);
+  (c.sms ? RadioButtonSMS : RadioButtonMMS)->setChecked(true);
+  (c.reserved ? RadioButtonS1 : RadioButtonS0)->setChecked(true);
+  xEditHead->SetText(c.title);
+  xEditTo->SetText(c.to);
+  xEditFrom->SetText(c.from);
+  xEditToR->SetText(c.toR);
+  xEditFromR->SetText(c.fromR);
+  xEditDate->SetText(c.date);
+  xEditTime->SetText(c.time);
+  StaticTextPic->setText(c.picture);
+}
+
+void SmsServiceForm::sendUnseen(Job& job) {
+  const Content kept = keepContent();
+  const bool wasVisible = isVisible();
+  if (wasVisible) setUpdatesEnabled(false);  // what the user sees stays as it is
+  {
+    Busy busy(*this);
+    unseen_ = true;
+    content_->setEnabled(false);
+    logic_->Silent = true;
+    logic_->HasSecondMessage = false;
+    for (auto& step : job.steps) step();
+    // A hidden window prepares as for a showing (account, log-in, the service's
+    // server), without coming up.
+    if (!wasVisible) {
+      FormShow();
+      logic_->Silent = true;
+    }
+    SmsFormSnapshot form = snapshot();
+    // The job's message alone, at once: nothing of what the user set for his own.
+    const QDateTime now = appclock::get().now();
+    form.reserveSelected = false;
+    form.date = now.toString(QStringLiteral("yyyy.MM.dd"));
+    form.time = now.toString(QStringLiteral("HH:mm"));
+    form.photo.clear();
+    form.title.clear();
+    form.closeAfterSend = false;
+    if (!loginBeforeSend() || logic_->LoginService(false)) logic_->SendFromForm(form);
+    logic_->Silent = false;
+    restoreContent(kept);
+    content_->setEnabled(true);
+    SpeedButtonSendOK->setEnabled(sendPossible());
+    unseen_ = false;
+  }
+  if (wasVisible) setUpdatesEnabled(true);
 }
 
 int SmsServiceForm::smsByteLimit() const { return kSmsByteLimit; }
@@ -727,6 +839,7 @@ std::unique_ptr<SmsProgress> SmsServiceForm::openProgress(const QString& title, 
 }
 
 void SmsServiceForm::closeWindow() {
+  if (unseen_) return;  // a send without showing leaves the window as it is
   FormClose();
   hide();
 }

@@ -9,6 +9,11 @@
 // keeps painting and timers keep running. A job that arrives while the window is busy
 // (a log-in, a send) waits and is taken, in order, when the window is free again; a
 // click on 전송 held back during a send starts nothing.
+//
+// A job sent without showing (an automatic notice) leaves no trace in the window: its
+// content is kept, the job is put in, sent at once (silently, without reservation,
+// photo, title of the user's or closing), and the content is put back; a hidden
+// window stays hidden and a shown one keeps what the user was writing.
 
 #include "sms/SmsServiceLogic.h"
 #include "sms/SmsServiceWindow.h"
@@ -123,9 +128,11 @@ class SmsServiceForm : public QWidget, public SmsServiceWindow, public SmsWindow
   void setRecipientBox(const QString& text) override;
   void setSenderBox(const QString& text) override;
   void setRecipients(const SmsRecipients& block) override;
+  void takeRecipients(SmsRecipients&& block) override;
   void setSecondMessage(const QString& message, const QString& to, const QString& from) override;
   void showWindow() override;
   void sendAutomatically() override;
+  void sendWithoutShowing() override;
   bool viewsRecipientBlock() const override { return true; }
 
   // SmsWindowHost.
@@ -207,10 +214,16 @@ class SmsServiceForm : public QWidget, public SmsServiceWindow, public SmsWindow
   struct Job {
     std::vector<std::function<void()>> steps;
     bool autoSend = false;
+    bool unseen = false;  // sent without showing the window (sendWithoutShowing)
   };
+  // What a job and its send change in the window, kept across a send without showing.
+  struct Content;
+  Content keepContent() const;
+  void restoreContent(const Content& kept);
   void stage(std::function<void()> step);
   void present();
   void takeWaitingJobs();
+  void sendUnseen(Job& job);
 
   SmsFormDesign design_;
   SmsServiceLogic* logic_ = nullptr;
@@ -220,6 +233,7 @@ class SmsServiceForm : public QWidget, public SmsServiceWindow, public SmsWindow
   bool jobOpen_ = false;
   bool lastJobWaits_ = false;
   bool placed_ = false;
+  bool unseen_ = false;  // a send without showing is under way: the window stays as it is
   std::vector<std::function<void()>> staged_;
   std::deque<Job> jobs_;
 };

@@ -72,7 +72,8 @@ QString SmsServiceLogic::numberOf(const QString& typed) const {
 
 bool SmsServiceLogic::takeRecipient(const QString& typed, QString* number) const {
   *number = numberOf(typed);
-  if (rules_.digitsOnly) return number->size() >= 10 && IsPhoneNumberText(typed, 10, 12);
+  // The services that take digits alone take them as typed with blanks too.
+  if (rules_.digitsOnly) return number->size() >= 10 && IsPhoneNumberText(typed, 10, 12) && IsRecipientNumber(*number);
   return IsRecipientNumber(*number);
 }
 
@@ -221,10 +222,23 @@ void SmsServiceLogic::reportSend(const SmsSendRequest& r, int pane, const SmsSen
 }
 
 int SmsServiceLogic::groupCount() {
+  // Entries of an earlier send that got no answer go again only when the user says so.
+  const int unknown = CountMarked(Recipients, kUnknownMark);
+  bool unknownLeft = false;
+  if (unknown > 0) {
+    if (host_.askYesNo(UnknownEntriesQuestion(unknown))) {
+      for (int i = 1; i <= Recipients.Count; ++i)
+        if (Recipients.entry(i).Mark == kUnknownMark) Recipients.entry(i).Mark = QStringLiteral(" ");
+      host_.recipientsChanged();
+    } else {
+      unknownLeft = true;
+    }
+  }
   const int m = CountToSend(Recipients, SkipDuplicates);
   if (m == 0)
     Notify(QStringLiteral("단체발송할 전화번호가 없습니다.") + CR + CR +
-           QStringLiteral("목록의 번호가 모두 발송대상에서 제외(x)되었거나 중복(*)된 번호입니다."));
+           QStringLiteral("목록의 번호가 모두 발송대상에서 제외(x)되었거나 중복(*)된 번호입니다.") +
+           (unknownLeft ? CR + QStringLiteral("전송여부를 알 수 없는 번호(?)는 보내지 않았습니다.") : QString()));
   return m;
 }
 

@@ -66,9 +66,10 @@ class SmsWindowHost {
 // What sets one service's send apart from another's: texts and limits. The defaults
 // are service 5's.
 struct SmsServiceRules {
-  // Numbers go as their digits alone, a recipient needing 10 to 12 of them (the
-  // services reached through their own server objects); otherwise as typed and
-  // trimmed, a recipient by IsRecipientNumber.
+  // Numbers go as their digits alone, a recipient needing 10 to 12 of them, typed
+  // with blanks or "-" between them (the services reached through their own server
+  // objects); otherwise as typed and trimmed. Either way the number is a recipient's
+  // by IsRecipientNumber.
   bool digitsOnly = false;
   // The least length of the sender (characters as typed, or digits), its digits
   // counted from there, and the refusal of a shorter sender.
@@ -184,7 +185,9 @@ class SmsServiceLogic {
   // HasSecondMessage) only a failure is told; otherwise the outcome, then the window
   // closes after a sent message when asked to, else the balance is read again.
   void reportSend(const SmsSendRequest& request, int pane, const SmsSendOutcome& outcome);
-  // The messages a group send will send; 0, told, when there are none.
+  // The messages a group send will send; 0, told, when there are none. Entries marked
+  // "?" (an earlier send got no answer for them) are sent only when the user, asked
+  // first, says so; they are then marked " " again.
   int groupCount();
   // The refusal of a group send whose balance could not be read now.
   void tellGroupBalanceUnread(const QString& readFailure);

@@ -23,6 +23,9 @@ class SmsServiceWindow {
   virtual void setRecipientBox(const QString& text) = 0;  // xEditTo
   virtual void setSenderBox(const QString& text) = 0;     // xEditFrom
   virtual void setRecipients(const SmsRecipients& block) = 0;
+  // The same, the block handed over whole by a job that is done with it: a window that
+  // keeps the block takes it without copying its entries.
+  virtual void takeRecipients(SmsRecipients&& block) { setRecipients(block); }
   // The second recipient's pane (MemoMessageR, xEditToR, xEditFromR); sets HasSecondMessage.
   virtual void setSecondMessage(const QString& message, const QString& to, const QString& from) = 0;
   virtual void setAccount(const QString&) {}                 // services 1/2
@@ -34,6 +37,13 @@ class SmsServiceWindow {
   virtual bool viewsRecipientBlock() const { return false; }
   virtual void showWindow() = 0;
   virtual void sendAutomatically() = 0;
+  // Ends a job in place of showWindow() and sendAutomatically(): the job's message is
+  // sent at once without the window coming up, and the window is left as it was
+  // (shown or hidden, with the message and recipients it had).
+  virtual void sendWithoutShowing() {
+    showWindow();
+    sendAutomatically();
+  }
 };
 
 namespace smsservices {

@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <utility>
+
 namespace {
 
 struct WindowInfo {
@@ -36,6 +38,10 @@ QString targetOf(const QString& service) {
   if (service == "5") return "J";
   return {};
 }
+
+// The mark of an entry to send: one text shared by every entry of a group (a literal
+// copied without allocating), not 69,999 texts of one blank each.
+const QString kSendMark = QStringLiteral(" ");
 
 QString userIni() { return paths::resolvePath(paths::programFolder(), "LOG\\KVUSER.INI"); }
 
@@ -114,17 +120,25 @@ void TxSMS::handOver(SmsServiceWindow& window, const QString& target, const QStr
     if (target == "N" && OnEntryMessage) window.setOnEntryMessage(OnEntryMessage);
     BuildFromTable(target);
     window.setRecipientBox(QString::fromUtf8("단체발송(%1)").arg(Recipients.Count));
-    window.setRecipients(Recipients);
     if (!window.viewsRecipientBlock()) {
       QStringList lines;
       lines.reserve(Recipients.Count);
       for (int i = 1; i <= Recipients.Count; ++i)
         lines << SmsListLine(Recipients.entry(i).Mark, i, Recipients.entry(i).Phone, Recipients.entry(i).Name);
+      window.setRecipients(Recipients);
       window.setRecipientLines(lines);
+    } else {
+      // The window lists the block itself: it is handed over whole, the job being
+      // done with it.
+      window.takeRecipients(std::exchange(Recipients, SmsRecipients()));
     }
     if (target == "N") window.setKeepJobSender(!IsBlank(Sender));
   }
   if (target == "S") window.setAccount(service);
+  if (AutoSend && Unseen) {
+    window.sendWithoutShowing();
+    return;
+  }
   window.showWindow();
   if (AutoSend) window.sendAutomatically();
 }
@@ -166,7 +180,7 @@ void TxSMS::BuildFromTable(const QString&) {
     if (useKey) e.Key = table.fieldText(KeyField);
     e.Phone = number;
     e.Name = table.fieldText(Name1);
-    e.Mark = " ";
+    e.Mark = kSendMark;
     if (!Recipients.add(std::move(e))) {
       MessageOk(QString::fromUtf8("수신자는 %1명까지만 담을 수 있습니다.\r%1명까지만 전송대상으로 만들었습니다.")
                     .arg(SmsRecipients::kMaxEntries));

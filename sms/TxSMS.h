@@ -28,6 +28,9 @@ class TxSMS {
   QString Message;
   QString Sender;                          // blank: the office's default sender
   bool AutoSend = false;
+  // With AutoSend: sent without the service window coming up; the window keeps what it
+  // showed (the absence notice of each call).
+  bool Unseen = false;
   std::function<QString(const QString& key, const QString& message)> OnEntryMessage;
   QString SecondName, SecondPhone, SecondMessage, SecondSender;
 

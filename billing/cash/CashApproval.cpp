@@ -168,11 +168,11 @@ void CashApprovalClient::setUp() {
 }
 
 ApprovalReply CashApprovalClient::SendIssueRequest(const QString& identity, const QString& kind, qint64 supply,
-                                                   qint64 vat) {
+                                                   qint64 vat, const QString& stampOfRequest) {
   BusyCursor busy;
   QByteArray buffer(cashapproval::kResponseSize, '\0');
   setUp();
-  const QString stamp = StampNow();
+  const QString stamp = stampOfRequest.isEmpty() ? StampNow() : stampOfRequest;
   const CashRequestArgs a = requestArgs(0, identity, kind, supply, vat, stamp);
   const int result = library_.CaUserRequest(buffer.data(), a);
   return ReadReply(result, buffer, stamp, true);

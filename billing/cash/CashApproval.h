@@ -65,8 +65,9 @@ class CashApprovalClient {
   bool available() const;
   QString unavailableText() const;
 
-  // CaUserRequest, request type 0.
-  ApprovalReply SendIssueRequest(const QString& identity, const QString& kind, qint64 supply, qint64 vat);
+  // CaUserRequest, request type 0, with the request's stamp (empty: now).
+  ApprovalReply SendIssueRequest(const QString& identity, const QString& kind, qint64 supply, qint64 vat,
+                                 const QString& stamp = {});
   // CaUserRequest, request type 1, for the approval approvalNo of issueDate ("YYYY.MM.DD").
   ApprovalReply SendCancelRequest(const QString& approvalNo, const QString& issueDate, const QString& identity,
                                   const QString& kind, qint64 supply, qint64 vat, const QString& reason);

@@ -10,6 +10,8 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace cash {
 
 std::function<void()> afterNumberCheck;
@@ -80,6 +82,8 @@ QString CheckReceiptInput(const ReceiptInput& in, bool approvalFixed, QString* f
     if (QString m = CheckAmount(QStringLiteral("공급가액"), in.supply, nullptr); !m.isEmpty()) return fail("KVEC06", m);
     if (QString m = CheckAmount(QStringLiteral("부가세"), in.vat, nullptr); !m.isEmpty()) return fail("KVEC07", m);
     if (QString m = CheckAmount(QStringLiteral("합계금액"), in.total, nullptr); !m.isEmpty()) return fail("KVEC09", m);
+    if (QString m = TotalProblem(amount(in.supply), amount(in.vat), amount(in.total)); !m.isEmpty())
+      return fail("KVEC09", m);
   }
   if (QString m = checkText(QStringLiteral("품목"), in.item.trimmed(), 20); !m.isEmpty()) return fail("KVEC17", m);
   if (QString m = checkText(QStringLiteral("고객명"), in.name.trimmed(), 30); !m.isEmpty()) return fail("KVEC15", m);
@@ -151,6 +155,12 @@ SaveResult SaveTransaction(DataSet& table, std::uint32_t recno, const ReceiptInp
       c.setNumber("KVEC06", double(amount(in.supply)));
       c.setNumber("KVEC07", double(amount(in.vat)));
       c.setNumber("KVEC09", double(amount(in.total)));
+    } else {
+      // The amounts stay as approved; a total of 0 stored for them (before totals were
+      // checked) is put right.
+      const qint64 supply = qint64(std::llround(c.getNumber("KVEC06"))), vat = qint64(std::llround(c.getNumber("KVEC07")));
+      if (!TotalProblem(supply, vat, qint64(std::llround(c.getNumber("KVEC09")))).isEmpty())
+        c.setNumber("KVEC09", double(supply + vat));
     }
     table.setText("KVEC65", SearchKeyOf(table.trimmed("KVEC18"), table.trimmed("KVEC04"), table.trimmed("KVEC05"),
                                         table.trimmed("KVEC15")));

@@ -6,6 +6,8 @@
 #include "core/lib/TextHelpers.h"
 #include "engine/xbase/Expression.h"
 
+#include <QLocale>
+
 namespace cash {
 
 QString stateOf(const QString& stored) { return stored.trimmed(); }
@@ -21,7 +23,7 @@ bool awaitsNetworkCancel(const QString& state, const QString& message) {
 
 bool approvalFixed(const QString& state) {
   const QString s = stateOf(state);
-  return s == kApproved || s == kCancelled || s == kCancelPending;
+  return s == kApproved || s == kCancelled || s == kCancelPending || s == kSending;
 }
 
 bool notToSend(const QString& state) {
@@ -89,6 +91,12 @@ QString CheckAmount(const QString& caption, const QString& typed, qint64* value)
   if (v > kMaxAmount) return QStringLiteral("%1은(는) 999,999,999원을 넘을 수 없습니다.").arg(caption);
   if (value) *value = v;
   return {};
+}
+
+QString TotalProblem(qint64 supply, qint64 vat, qint64 total) {
+  if (total != 0 || (supply == 0 && vat == 0)) return {};
+  return QStringLiteral("합계금액이 0원입니다. 공급가액과 부가세를 더한 %1원을 합계금액에 입력하세요.")
+      .arg(QLocale(QLocale::English).toString(supply + vat));
 }
 
 QString CheckReceiptNumber(const QString& typed) {

@@ -23,6 +23,15 @@ inline const QString kApproved = QStringLiteral("승인완료");
 inline const QString kFailed = QStringLiteral("승인실패");
 inline const QString kCancelled = QStringLiteral("승인취소");
 inline const QString kCancelPending = QStringLiteral("취소예정");
+// An issue request is with the library: written (and synced) before the request goes,
+// with the request's stamp in KVEC24, and replaced by its result. A receipt found so
+// while no workstation holds its record was left by a program that ended before the
+// answer came: whether it was approved is not known, and it is never sent again
+// without the user (see CashSendRun).
+inline const QString kSending = QStringLiteral("전송중");
+inline const QString kSendingMessage = QStringLiteral("승인요청중");
+// KVEC13 of a receipt the user let go again after its network cancel failed.
+inline const QString kResentByUser = QStringLiteral("사용자확인후재전송");
 // KVEC13 of a request the library cancelled itself: the next send cancels it on the
 // network first.
 inline const QString kAutoCancelled = QStringLiteral("자동취소");
@@ -44,9 +53,9 @@ QString stateOf(const QString& stored);
 bool cancellable(const QString& state);
 // A record waiting for the network cancel of a request the library cancelled itself.
 bool awaitsNetworkCancel(const QString& state, const QString& message);
-// Approved, cancelled or waiting to be cancelled: the amounts, kind and identity its
-// approval (and a later cancel) carries stay as they are; the entry shows them
-// read-only and never writes them.
+// Approved, cancelled, waiting to be cancelled, or with a request under way (or of
+// unknown outcome): the amounts, kind and identity its approval (and a later cancel)
+// carries stay as they are; the entry shows them read-only and never writes them.
 bool approvalFixed(const QString& state);
 // Approved or cancelled: the send passes it over.
 bool notToSend(const QString& state);
@@ -77,6 +86,10 @@ QString CheckIdentity(const QString& identity);
 // An amount box: blank (0) or digits with grouping commas, not negative, at most
 // 999,999,999. value receives the amount.
 QString CheckAmount(const QString& caption, const QString& typed, qint64* value);
+// A total that does not stand for its amounts: 0 while the supply amount and VAT are
+// not (a receipt with it is never stored, printed or sent). The message naming the
+// receipt's numbers; empty when the total stands.
+QString TotalProblem(qint64 supply, qint64 vat, qint64 total);
 // A receipt number: not blank, at most 10 bytes, every character storable.
 QString CheckReceiptNumber(const QString& typed);
 

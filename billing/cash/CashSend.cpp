@@ -3,7 +3,9 @@
 #include "billing/cash/CashReceiptRules.h"
 #include "core/data/DataSet.h"
 #include "core/data/LockedWrite.h"
+#include "core/data/SyncTogether.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace cash {
@@ -11,15 +13,24 @@ namespace cash {
 namespace {
 
 const QString kNotSentAmount = QStringLiteral("전송안함:금액오류");
+const QString kNotSentTotal = QStringLiteral("전송안함:합계오류");
 
 qint64 amountOf(DataSet& t, const char* field) { return qint64(std::llround(t.cursor().getNumber(field))); }
 
-// Why the record cannot go to the library (empty: it can).
-QString notSendable(DataSet& t) {
+// Why the record's amounts cannot go to the library (empty: they can).
+QString amountProblem(DataSet& t) {
   for (const char* f : {"KVEC06", "KVEC07"}) {
     const qint64 v = amountOf(t, f);
     if (v < 0 || v > kMaxAmount) return kNotSentAmount;
   }
+  return {};
+}
+
+// Why the record cannot be issued (empty: it can): its amounts, or a total of 0 for
+// them, which its receipt would show.
+QString notSendable(DataSet& t) {
+  if (QString why = amountProblem(t); !why.isEmpty()) return why;
+  if (!TotalProblem(amountOf(t, "KVEC06"), amountOf(t, "KVEC07"), amountOf(t, "KVEC09")).isEmpty()) return kNotSentTotal;
   return {};
 }
 
@@ -38,6 +49,31 @@ QString writeAndRelease(DataSet& t) {
 }
 
 void dropAndRelease(DataSet& t) { DropChangesAndUnlock(t.cursor()); }
+
+// Posts the pending changes of the claimed record and syncs the table to the disk,
+// keeping the lock. An error (the changes dropped, the lock let go) is returned.
+QString postSynced(DataSet& t) {
+  xbase::Cursor& c = t.cursor();
+  try {
+    c.post();
+  } catch (const xbase::Error& e) {
+    dropAndRelease(t);
+    return QString::fromUtf8(e.what());
+  }
+  const std::vector<SyncFailure> failed = SyncTogether({t.sharedTable().get()});
+  if (!failed.empty()) {
+    dropAndRelease(t);
+    return QString::fromStdString(failed.front().message);
+  }
+  return {};
+}
+
+// "YYYY.MM.DD hh:mm:ss" of a stamp "YYYYMMDDhhmmss".
+QString stampText(const QString& stamp) {
+  if (stamp.size() != 14) return stamp;
+  return DateOfStamp(stamp) + QLatin1Char(' ') + stamp.mid(8, 2) + QLatin1Char(':') + stamp.mid(10, 2) +
+         QLatin1Char(':') + stamp.mid(12, 2);
+}
 
 // Takes the record's lock without waiting and reads it again under the lock.
 enum class Claim { Taken, Busy, Gone };
@@ -85,8 +121,21 @@ void CashSendRun::problem(const QString& what, const QString& detail) {
   problems_ << what + QStringLiteral(": ") + detail;
 }
 
+void CashSendRun::busy(std::uint32_t recno) {
+  if (std::find(busySeen_.begin(), busySeen_.end(), recno) != busySeen_.end()) return;
+  busySeen_.push_back(recno);
+  ++counts_.busy;
+}
+
+bool CashSendRun::ask(const QString& question) { return Ask && Ask(question); }
+
 void CashSendRun::SendNetworkCancels() {
   bool prepared = false;
+  const auto prepare = [&] {
+    if (prepared) return;
+    client_.PrepareNetworkCancels();
+    prepared = true;
+  };
   for (std::uint32_t recno : recordsInView()) {
     if (BeforeRecord) BeforeRecord();
     try {
@@ -94,19 +143,21 @@ void CashSendRun::SendNetworkCancels() {
         // A first look without the lock: most records need nothing.
         xbase::Cursor& c = table_.cursor();
         c.go(recno);
-        if (c.eof() || c.deleted() || !awaitsNetworkCancel(table_.text("KVEC10"), table_.text("KVEC13"))) continue;
+        if (c.eof() || c.deleted()) continue;
+        if (stateOf(table_.text("KVEC10")) == kSending) {
+          settleUnknown(recno, prepare);
+          continue;
+        }
+        if (!awaitsNetworkCancel(table_.text("KVEC10"), table_.text("KVEC13"))) continue;
       }
       const Claim claim = claimRecord(table_, recno);
-      if (claim == Claim::Busy) ++counts_.busy;
+      if (claim == Claim::Busy) busy(recno);
       if (claim != Claim::Taken) continue;
       if (!awaitsNetworkCancel(table_.text("KVEC10"), table_.text("KVEC13"))) {
         dropAndRelease(table_);
         continue;
       }
-      if (!prepared) {
-        client_.PrepareNetworkCancels();
-        prepared = true;
-      }
+      prepare();
       const ApprovalReply r = client_.SendNetworkCancel(table_.text("KVEC04"), table_.text("KVEC03"),
                                                         amountOf(table_, "KVEC06"), amountOf(table_, "KVEC07"),
                                                         table_.text("KVEC24"));
@@ -115,13 +166,7 @@ void CashSendRun::SendNetworkCancels() {
         dropAndRelease(table_);
         continue;
       }
-      ++counts_.ok;
-      table_.setText("KVEC05", r.approvalNo);
-      table_.setText("KVEC10", kFailed);
-      table_.setText("KVEC13", kNetworkCancelDone);
-      const QString error = writeAndRelease(table_);
-      if (!error.isEmpty())
-        problem(receiptName(table_), QStringLiteral("망취소는 되었으나 기록하지 못했습니다 (%1)").arg(error));
+      networkCancelled(r);
     } catch (const xbase::Error& e) {
       dropAndRelease(table_);
       problem(QStringLiteral("레코드 %1").arg(recno), QString::fromUtf8(e.what()));
@@ -129,19 +174,83 @@ void CashSendRun::SendNetworkCancels() {
   }
 }
 
+void CashSendRun::networkCancelled(const ApprovalReply& r) {
+  ++counts_.ok;
+  const QString name = receiptName(table_);
+  table_.setText("KVEC05", r.approvalNo);
+  table_.setText("KVEC10", kFailed);
+  table_.setText("KVEC13", kNetworkCancelDone);
+  const QString error = writeAndRelease(table_);
+  if (!error.isEmpty()) problem(name, QStringLiteral("망취소는 되었으나 기록하지 못했습니다 (%1)").arg(error));
+}
+
+void CashSendRun::settleUnknown(std::uint32_t recno, const std::function<void()>& prepare) {
+  // Held by a workstation: its request is under way there.
+  Claim claim = claimRecord(table_, recno);
+  if (claim == Claim::Busy) busy(recno);
+  if (claim != Claim::Taken) return;
+  if (stateOf(table_.text("KVEC10")) != kSending) {
+    dropAndRelease(table_);
+    return;
+  }
+  const QString stamp = table_.text("KVEC24").trimmed();
+  const QString name = receiptName(table_);
+  dropAndRelease(table_);  // no lock while the user is asked
+  // Taken again after a question: still marked by the same request?
+  const auto takeAgain = [&] {
+    claim = claimRecord(table_, recno);
+    if (claim == Claim::Busy) busy(recno);
+    if (claim != Claim::Taken) return false;
+    if (stateOf(table_.text("KVEC10")) != kSending || table_.text("KVEC24").trimmed() != stamp) {
+      dropAndRelease(table_);  // settled elsewhere meanwhile
+      return false;
+    }
+    return true;
+  };
+  if (!ask(QStringLiteral("%1은(는) %2에 승인요청을 보낸 뒤 응답을 받기 전에 프로그램이 끝나, 승인되었는지 알 수 없습니다.")
+               .arg(name, stampText(stamp)) +
+           QStringLiteral("\r\r[예]를 누르면 그 요청을 망취소한 후 다시 승인요청합니다 (승인이 두 번 되지 않습니다).\r"
+                          "[아니오]를 누르면 이번에는 보내지 않습니다."))) {
+    ++counts_.unresolved;
+    return;
+  }
+  if (!takeAgain()) return;
+  prepare();
+  const ApprovalReply r = client_.SendNetworkCancel(table_.text("KVEC04"), table_.text("KVEC03"),
+                                                    amountOf(table_, "KVEC06"), amountOf(table_, "KVEC07"), stamp);
+  if (r.ok) {
+    networkCancelled(r);
+    return;
+  }
+  dropAndRelease(table_);
+  // The library could not cancel it: only the user can tell that it was not approved.
+  if (!ask(QStringLiteral("%1의 %2 승인요청을 망취소하지 못했습니다: %3").arg(name, stampText(stamp), r.message) +
+           QStringLiteral("\r\r그 요청이 승인되지 않은 것을 KT에 확인했으면 [예]를 눌러 다시 승인요청하십시오.\r"
+                          "확인하지 않았으면 [아니오]를 누르십시오. 이번에는 보내지 않습니다."))) {
+    ++counts_.unresolved;
+    return;
+  }
+  if (!takeAgain()) return;
+  table_.setText("KVEC10", kFailed);
+  table_.setText("KVEC13", kResentByUser);
+  const QString error = writeAndRelease(table_);
+  if (!error.isEmpty()) problem(name, error);
+}
+
 void CashSendRun::SendPendingReceipts() {
   for (std::uint32_t recno : recordsInView()) {
     if (BeforeRecord) BeforeRecord();
     try {
       const Claim claim = claimRecord(table_, recno);
-      if (claim == Claim::Busy) ++counts_.busy;
+      if (claim == Claim::Busy) busy(recno);
       if (claim != Claim::Taken) continue;
       const QString state = stateOf(table_.text("KVEC10"));
-      if (awaitsNetworkCancel(state, table_.text("KVEC13")) || notToSend(state)) {
+      // A request without a recorded answer is settled by the network-cancel half.
+      if (awaitsNetworkCancel(state, table_.text("KVEC13")) || notToSend(state) || state == kSending) {
         dropAndRelease(table_);
         continue;
       }
-      const QString why = notSendable(table_);
+      const QString why = state == kCancelPending ? amountProblem(table_) : notSendable(table_);
       if (!why.isEmpty()) {
         ++counts_.failed;
         table_.setText("KVEC13", why);
@@ -161,8 +270,21 @@ void CashSendRun::SendPendingReceipts() {
 }
 
 void CashSendRun::issue() {
+  // The mark goes to the disk before the request: a program that ends before the
+  // answer leaves the receipt "전송중" with the stamp of its request.
+  const QString stamp = StampNow();
+  const QString name = receiptName(table_);
+  table_.setText("KVEC01", DateOfStamp(stamp));
+  table_.setText("KVEC10", kSending);
+  table_.setText("KVEC13", kSendingMessage);
+  table_.setText("KVEC24", stamp);
+  if (const QString error = postSynced(table_); !error.isEmpty()) {
+    ++counts_.failed;
+    problem(name, QStringLiteral("전송 표시를 기록하지 못해 보내지 않았습니다 (%1)").arg(error));
+    return;
+  }
   const ApprovalReply r = client_.SendIssueRequest(table_.text("KVEC04"), table_.text("KVEC03"),
-                                                   amountOf(table_, "KVEC06"), amountOf(table_, "KVEC07"));
+                                                   amountOf(table_, "KVEC06"), amountOf(table_, "KVEC07"), stamp);
   table_.setText("KVEC01", DateOfStamp(r.stamp));
   table_.setText("KVEC13", r.message);
   table_.setText("KVEC24", r.stamp);
@@ -174,9 +296,9 @@ void CashSendRun::issue() {
     ++counts_.failed;
     table_.setText("KVEC10", kFailed);
   }
-  const QString name = receiptName(table_);
   const QString error = writeAndRelease(table_);
   if (error.isEmpty()) return;
+  // The receipt keeps its mark: the next send asks before it goes again.
   if (r.ok)
     problem(name, QStringLiteral("승인번호 %1로 승인되었으나 기록하지 못했습니다 (%2)").arg(r.approvalNo, error));
   else
@@ -212,7 +334,7 @@ CancelOutcome CancelReceipt(DataSet& table, std::uint32_t recno, const QString& 
       dropAndRelease(table);
       return {CancelOutcome::Refused, NotCancellableText()};
     }
-    if (!notSendable(table).isEmpty()) {
+    if (!amountProblem(table).isEmpty()) {
       dropAndRelease(table);
       return {CancelOutcome::Refused,
               QStringLiteral("금액이 0원보다 작거나 999,999,999원을 넘어 승인 라이브러리에 보낼 수 없습니다.\r\r"

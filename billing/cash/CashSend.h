@@ -11,6 +11,21 @@
 // record at the same time, and a record already approved or cancelled is never sent
 // again.
 //
+// An issue request is marked before it goes: under the record's lock the receipt gets
+// KVEC10 "전송중", KVEC24 the request's stamp (KVEC01 its date, KVEC13 "승인요청중"),
+// posted and synced to the disk; only then is the request made, and its result replaces
+// the mark. A receipt found "전송중" while no workstation holds its record was left by a
+// program that ended (a crash, a power cut) before the answer came: it may have been
+// approved. It is never sent again blindly. The user is asked first (no lock is held
+// while the question is open; the record is read again afterwards):
+//   yes  the request of that stamp is cancelled on the network (CaUserCancelRequest,
+//        as for a request the library cancelled itself); once that succeeds the
+//        receipt is "승인실패"/"망취소성공" and the same send issues it again;
+//        when the network cancel fails, the user is asked again, and only when he
+//        confirms that the sale was not approved is it issued again (KVEC13
+//        "사용자확인후재전송");
+//   no   nothing is sent; it stays marked and is counted as unresolved.
+//
 // What is written:
 //   issue succeeded     KVEC01 date of the stamp, KVEC05 number, KVEC10 "승인완료",
 //                       KVEC13 message, KVEC24 stamp
@@ -25,8 +40,8 @@
 // The send cancels "취소예정" records with the reason "거래취소" and records the
 // result as the register's cancel does.
 //
-// A record whose amounts the library cannot take (below 0, above 999,999,999) is not
-// sent: KVEC13 says so (counted as failed). Engine errors while writing a result never escape: they
+// A record whose amounts the library cannot take (below 0, above 999,999,999), or whose
+// total is 0 for amounts that are not, is not sent: KVEC13 says so (counted as failed). Engine errors while writing a result never escape: they
 // are collected in problems(), naming the receipt, so the window tells the user (an
 // approval the library made but that could not be written is named with its number).
 
@@ -37,6 +52,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class DataSet;
 
@@ -45,7 +61,8 @@ namespace cash {
 struct SendCounts {
   int ok = 0;
   int failed = 0;
-  int busy = 0;  // passed over: being sent or cancelled by another workstation
+  int busy = 0;        // passed over: being sent or cancelled by another workstation
+  int unresolved = 0;  // an earlier request without a recorded answer, left for the user
 };
 
 class CashSendRun {
@@ -54,6 +71,9 @@ class CashSendRun {
 
   // Called before each record (the window lets pending messages through).
   std::function<void()> BeforeRecord;
+  // A yes/no question for the user about a receipt of unknown outcome; no record lock
+  // is held while it is open. Empty: every answer is "no".
+  std::function<bool(const QString& question)> Ask;
 
   // Both halves walk the records the table shows (its order and filter) from the first.
   void SendNetworkCancels();
@@ -64,8 +84,12 @@ class CashSendRun {
 
  private:
   std::vector<std::uint32_t> recordsInView();
-  bool claim(std::uint32_t recno);
-  void release();
+  void busy(std::uint32_t recno);
+  bool ask(const QString& question);
+  // A receipt marked "전송중" that no workstation holds (see above).
+  void settleUnknown(std::uint32_t recno, const std::function<void()>& prepare);
+  // The claimed record's request was cancelled on the network: recorded, released.
+  void networkCancelled(const ApprovalReply& r);
   void issue();
   void cancelPending();
   void problem(const QString& what, const QString& detail);
@@ -74,6 +98,7 @@ class CashSendRun {
   CashApprovalClient& client_;
   SendCounts counts_;
   QStringList problems_;
+  std::vector<std::uint32_t> busySeen_;  // counted once, whichever half met them
 };
 
 // The register's approval cancel of record recno with the reason.

@@ -67,7 +67,11 @@ TFormKVECashData::TFormKVECashData(const QString& mode, DataSet* table, Customer
   StaticTextEC14 = caption(QStringLiteral("고객번호"), this);
   StaticTextEC14->setObjectName(QStringLiteral("StaticTextEC14"));
   for (TxEdit* e : {xEditEC02, xEditEC18}) e->setMinimumWidth(110);
-  for (TxEdit* e : {xEditEC06, xEditEC07, xEditEC09}) e->setMinimumWidth(130);
+  for (TxEdit* e : {xEditEC06, xEditEC07, xEditEC09}) {
+    e->setMinimumWidth(130);
+    // A longer amount stays whole in its box and is refused at the save, by name.
+    e->SetDigitLimit(false);
+  }
   xEditEC04->setMinimumWidth(190);
   xEditEC17->setMinimumWidth(190);
   xEditEC15->setMinimumWidth(230);
@@ -201,8 +205,12 @@ void TFormKVECashData::NextDocumentNo() {
 
 void TFormKVECashData::ProposeTotal() {
   if (fixed_) return;
-  const qint64 total = StrToInt64Lenient(xEditEC06->Text()) + StrToInt64Lenient(xEditEC07->Text());
-  xEditEC09->SetText(QString::number(total));
+  qint64 supply = 0, vat = 0;
+  // Amounts the save will refuse propose nothing.
+  if (!cash::CheckAmount(QString(), xEditEC06->Text(), &supply).isEmpty() ||
+      !cash::CheckAmount(QString(), xEditEC07->Text(), &vat).isEmpty())
+    return;
+  xEditEC09->SetText(QString::number(supply + vat));
 }
 
 void TFormKVECashData::ProposeKind() {
@@ -260,6 +268,9 @@ void TFormKVECashData::focusField(const QString& field) {
 void TFormKVECashData::SaveClick() {
   if (!table_ || !table_->isOpen() || !BitBtnSaveOk->isEnabled()) return;
   const bool isNew = mode_ == QStringLiteral("신규");
+  // Saved while an amount box has the cursor (F12 leaves it where it is): the total is
+  // proposed as leaving the box would have.
+  if (xEditEC06->hasFocus() || xEditEC07->hasFocus()) ProposeTotal();
   auto input = [this] {
     cash::ReceiptInput in;
     in.month = xEditEC02->Text();

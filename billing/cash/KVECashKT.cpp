@@ -227,6 +227,12 @@ void TFormKVECashKT::SendClick() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   cash::CashSendRun run(table_, client);
   run.BeforeRecord = [] { QCoreApplication::processEvents(); };
+  run.Ask = [](const QString& question) {
+    QApplication::restoreOverrideCursor();
+    const bool yes = MessageYesNo(question);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    return yes;
+  };
   run.SendNetworkCancels();
   run.SendPendingReceipts();
   OkCount = run.counts().ok;
@@ -234,6 +240,7 @@ void TFormKVECashKT::SendClick() {
   BusyCount = run.counts().busy;
   QString result = QStringLiteral("전송결과: 완료(%1), 실패(%2)").arg(OkCount).arg(FailCount);
   if (BusyCount > 0) result += QStringLiteral(", 다른 곳에서 처리중(%1)").arg(BusyCount);
+  if (run.counts().unresolved > 0) result += QStringLiteral(", 승인여부 확인필요(%1)").arg(run.counts().unresolved);
   LabelQuery->setText(result);
   model_->forgetTexts();
   DBGrid1->viewport()->update();

@@ -171,6 +171,10 @@ bool TFormKVECashPrint::printOnReceiptPrinter() {
       MessageOk(QStringLiteral("인쇄할 자료가 없습니다."));
       return false;
     }
+    if (const QString why = totalProblem(); !why.isEmpty()) {
+      MessageOk(QStringLiteral("영수증번호 %1은(는) 인쇄하지 않았습니다.\r\r").arg(Table->trimmed("KVEC18")) + why);
+      return false;
+    }
     const QByteArray bytes =
         cash::ReceiptBytes(Lines, cash::ReceiptPlaceholders(*Table), Table->trimmed("KVEC18"));
     return sendBytes(bytes, true);
@@ -230,14 +234,29 @@ bool TFormKVECashPrint::PrintA4() {
   r.OnRecord = [this] { PrintA4Record(); };
   if (PrintDialog) r.PrintDialog = PrintDialog;
   engine_ = &r;
+  notPrinted_.clear();
   r.Run();
   engine_ = nullptr;
+  if (!notPrinted_.isEmpty())
+    MessageOk(QStringLiteral("합계금액이 0원인 다음 영수증은 인쇄하지 않았습니다: ") + notPrinted_.join(QStringLiteral(", ")) +
+              QStringLiteral("\r\r자료수정[F3]에서 합계금액을 고친 후에 다시 인쇄하십시오."));
   return r.LastPass == PassResult::Done;
+}
+
+QString TFormKVECashPrint::totalProblem() const {
+  xbase::Cursor& c = Table->cursor();
+  const auto amount = [&c](const char* field) { return qint64(std::llround(c.getNumber(field))); };
+  return cash::TotalProblem(amount("KVEC06"), amount("KVEC07"), amount("KVEC09"));
 }
 
 void TFormKVECashPrint::PrintA4Record() {
   if (!engine_ || !engine_->Engine) return;
   TxPrtOn& e = *engine_->Engine;
+  if (!totalProblem().isEmpty()) {
+    const QString number = Table->trimmed("KVEC18");
+    if (!notPrinted_.contains(number)) notPrinted_ << number;
+    return;
+  }
   const TemplateEntries values = cash::ReceiptPlaceholders(*Table);
   for (int i = 0; i < cash::kReceiptFormLines && i < Lines.size(); ++i) {
     const QString& line = Lines[i];

@@ -88,4 +88,8 @@ class TFormKVECashPrint {
   void PrintA4Record();
 
   TxDBReport2* engine_ = nullptr;  // the A4 runner while it runs
+  // Receipts of the A4 run left out for a total of 0 (TotalProblem).
+  QStringList notPrinted_;
+  // Why the current record is not printed (empty: it is).
+  QString totalProblem() const;
 };

@@ -5,6 +5,7 @@
 #include "core/data/LockedWrite.h"
 #include "core/lib/Clock.h"
 #include "core/lib/Cp949.h"
+#include "core/lib/FolderEntry.h"
 #include "platform/FtpClient.h"
 
 #include <QDir>
@@ -135,8 +136,16 @@ ETaxDocResult ETaxExchange::attachAndFinish(const TTaxBaro& doc, const QString& 
   r.issueDate = doc.IssueDate;
   r.resultText = today();
   if (!account.attach()) return r;
+  // The statement's file is named after the key, which may come from the table: a key
+  // that would lead out of the document folder gets no file and no attachment.
+  QString refused;
+  const QString path = folderentry::path(docFolder_, key + QStringLiteral(".TXT"), &refused);
+  if (path.isEmpty()) {
+    r.resultText = QStringLiteral("첨부안함(문서번호 오류)");
+    r.message = refused;
+    return r;
+  }
   QDir().mkpath(docFolder_);
-  const QString path = QDir(docFolder_).filePath(key + QStringLiteral(".TXT"));
   if (WriteAttachment(path, doc, settings, formLines) && ftp_) {
     QFile f(path);
     if (f.open(QIODevice::ReadOnly)) {

@@ -6,6 +6,7 @@
 #include "core/lib/Paths.h"
 #include "core/lib/Prompter.h"
 #include "core/lib/TextHelpers.h"
+#include "core/print/PdfFolder.h"
 #include "core/ui/WindowSize.h"
 #include "engine/xbase/Cursor.h"
 
@@ -246,6 +247,7 @@ void TFormKVPrt3SQuick::RunReport() {
   }
   QPrinter printer(QPrinter::HighResolution);
   SetUpPrinter(printer);
+  printing::proposePdfFolderInPrintDialogs();
   QPrintPreviewDialog preview(&printer);
   preview.setWindowTitle(QStringLiteral(" 세금계산서 미리보기"));
   QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [this](QPrinter* p) { PrintPages(*p); });
@@ -258,12 +260,10 @@ void TFormKVPrt3SQuick::SetUpPrinter(QPrinter& printer) {
   printer.setPageOrientation(QPageLayout::Portrait);
   printer.setFullPage(true);
   printer.setDocName(QStringLiteral("세금계산서 인쇄"));
-  // The preview's print button asks where to save a PDF starting from this name.
-  if (printer.outputFormat() == QPrinter::PdfFormat) {
-    const QString doc = paths::resolvePath(paths::programFolder(), QStringLiteral("DOC"));
-    paths::ensureFolder(doc);
-    printer.setOutputFileName(QDir(doc).filePath(QStringLiteral("세금계산서.pdf")));
-  }
+  // Without a printer the preview's print button asks where to save a PDF starting from
+  // this name; with one, its print dialog proposes the same file for printing to a
+  // file (printing::proposePdfFolderInPrintDialogs).
+  if (printer.outputFormat() == QPrinter::PdfFormat) printer.setOutputFileName(printing::proposedPdfFile(printer.docName()));
 }
 
 void TFormKVPrt3SQuick::PrintPages(QPrinter& printer) const {

@@ -74,8 +74,13 @@ bool sameTags(const std::vector<xbase::TagDef>& have, const std::vector<xbase::T
 }  // namespace
 
 QString missingTableMessage(const QString& tableName, const QString& folder) {
-  return QStringLiteral("%1 테이블 파일이 없습니다.\n폴더: %2\n\n데이타 폴더에 테이블을 설치한 뒤 다시 시도하십시오.")
-      .arg(tableName, QDir::toNativeSeparators(folder));
+  // The post-code tables live in the program's own ZIPCODE folder, not with the data.
+  const bool zipFolder =
+      QDir::cleanPath(folder) == QDir::cleanPath(paths::resolvePath(paths::programFolder(), "ZIPCODE"));
+  const QString where = zipFolder ? QStringLiteral("프로그램 폴더의 ZIPCODE 폴더에 우편번호 테이블을")
+                                  : QStringLiteral("데이타 폴더에 테이블을");
+  return QStringLiteral("%1 테이블 파일이 없습니다.\n폴더: %2\n\n%3 설치한 뒤 다시 시도하십시오.")
+      .arg(tableName, QDir::toNativeSeparators(folder), where);
 }
 
 void setOpenWait(int milliseconds) { openWaitMs = std::max(milliseconds, 0); }

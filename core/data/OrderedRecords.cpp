@@ -163,16 +163,16 @@ std::vector<std::uint32_t> ListRecordsInOrder(DataSet& data, std::size_t limit) 
     return walk.keyRecords(0, std::uint32_t(std::min<std::size_t>(count, limit)));
   }
 
+  // Keys are kept only for the records that pass: room grows with them, so that a
+  // filter that lets few through (a search that finds nothing) costs no memory of the
+  // table's size.
   const KeySource keys(data.table(), tag);
   const std::size_t w = std::size_t(keys.width());
   std::vector<unsigned char> bytes;
   std::vector<std::uint32_t> recnos;
-  const std::size_t expected = data.table().recordCount();
-  recnos.reserve(expected);
-  bytes.resize(expected * w);
   for (c.first(); !c.eof(); c.next()) {
     const std::size_t at = recnos.size() * w;
-    if (at + w > bytes.size()) bytes.resize(std::max(at + w, bytes.size() * 2));  // appended meanwhile
+    bytes.resize(at + w);
     keys.make(c, bytes.data() + at);
     recnos.push_back(c.recno());
   }
@@ -199,12 +199,20 @@ std::vector<std::uint32_t> ListRecordsInOrder(DataSet& data, std::size_t limit) 
     return out;
   }
 
-  // The records came in record-number order: already in key order, nothing to sort.
-  bool sorted = true;
-  for (std::size_t i = 1; i < n && sorted; ++i) sorted = std::memcmp(base + (i - 1) * w, base + i * w, w) <= 0;
-  if (sorted) return recnos;
-  const std::vector<std::uint32_t> rows = SortedByKey(base, w, n);
+  const std::vector<std::uint32_t> rows = KeyOrder(base, w, n);
   out.reserve(n);
   for (std::uint32_t i : rows) out.push_back(recnos[i]);
   return out;
+}
+
+std::vector<std::uint32_t> KeyOrder(const unsigned char* keys, std::size_t width, std::size_t n) {
+  // Rows already in key order (records that came in record order as their keys do)
+  // need no sort.
+  bool sorted = true;
+  for (std::size_t i = 1; i < n && sorted; ++i)
+    sorted = std::memcmp(keys + (i - 1) * width, keys + i * width, width) <= 0;
+  if (!sorted) return SortedByKey(keys, width, n);
+  std::vector<std::uint32_t> rows(n);
+  for (std::size_t i = 0; i < n; ++i) rows[i] = std::uint32_t(i);
+  return rows;
 }

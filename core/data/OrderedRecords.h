@@ -27,3 +27,10 @@
 
 std::vector<std::uint32_t> ListRecordsInOrder(DataSet& data,
                                               std::size_t limit = std::numeric_limits<std::size_t>::max());
+
+// The order an index gives its keys: the rows 0 .. n-1, whose keys lie one after
+// another `width` bytes each at `keys`, sorted by their bytes (CP949 byte order) with
+// ties in row order, which is the index's record-number order when the rows were
+// taken in record order. For a caller that reads the records of its list in one pass
+// of its own and puts them in a tag's order (the key bytes made as the tag makes them).
+std::vector<std::uint32_t> KeyOrder(const unsigned char* keys, std::size_t width, std::size_t n);

@@ -1,6 +1,7 @@
 #include "core/data/RecordFiles.h"
 
 #include "core/lib/Cp949.h"
+#include "core/lib/FolderEntry.h"
 #include "core/lib/Paths.h"
 #include "core/lib/Settings.h"
 
@@ -33,12 +34,12 @@ bool DeleteRecordImages(const QString& key, const QString& dataFolder) {
   QString k = key;
   k.remove(QLatin1Char(' '));
   k.remove(QLatin1Char('*'));
-  if (k.isEmpty() || k.contains(QLatin1Char('/')) || k.contains(QLatin1Char('\\'))) return true;
+  if (!folderentry::usable(k)) return true;
   const QString imageFolder = paths::resolvePath(dataFolder, "Image");
   static const char* const kExtensions[] = {".jpg", ".jpeg", ".bmp", ".ico", ".emf", ".wmf"};
   for (const char* ext : kExtensions) {
-    const QString file = paths::resolvePath(imageFolder, k + QLatin1String(ext));
-    if (QFileInfo(file).isFile()) QFile::remove(file);
+    const QString file = folderentry::path(imageFolder, k + QLatin1String(ext));
+    if (!file.isEmpty() && QFileInfo(file).isFile()) QFile::remove(file);
   }
   return true;
 }

@@ -7,7 +7,8 @@
 // Deletes <dataFolder>\Image\<key><ext> for .jpg, .jpeg, .bmp, .ico, .emf and .wmf,
 // after every blank and "*" is removed from the key (such as "P" + member number).
 // Files that do not exist are skipped. A key that is empty after the clean-up, or
-// that holds a path separator, deletes nothing. Always true.
+// that no file of the folder may be named after (core/lib/FolderEntry), deletes
+// nothing. Always true.
 bool DeleteRecordImages(const QString& key, const QString& dataFolder);
 // The same in GetDataFolder().
 bool DeleteRecordImages(const QString& key);

@@ -27,6 +27,19 @@ bool isBlankBox(const QString& text) {
   return true;
 }
 
+bool isEmptyMark(const QString& text) {
+  QString marks;
+  for (const QChar c : text) {
+    if (c == QLatin1Char(' ')) continue;
+    if (c != QLatin1Char('.') && c != QLatin1Char(':')) return false;
+    marks += c;
+  }
+  return marks == QLatin1String("..") || marks == QLatin1String(":") || marks == QLatin1String("::") ||
+         marks == QLatin1String("..:") || marks == QLatin1String("..::");
+}
+
+QString displayed(const QString& text) { return isEmptyMark(text) ? QString() : text; }
+
 bool isDate(const QString& text) {
   static const QRegularExpression pattern(QStringLiteral("^(\\d{4})\\.(\\d{2})\\.(\\d{2})$"));
   const QRegularExpressionMatch m = pattern.match(text.trimmed());

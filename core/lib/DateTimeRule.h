@@ -20,6 +20,13 @@ enum class Blank { Allowed, Refused };
 
 // Whether the text is blank as a date, time or date-time box leaves it.
 bool isBlankBox(const QString& text);
+// Whether the text holds the marks an empty date or time box leaves and nothing else:
+// "    .  .  ", "  :  ", "  :  :  ", a date with a time ("    .  .     :  "), with any
+// blanks between them (".  .", ":"). Tables store empty dates and times so.
+bool isEmptyMark(const QString& text);
+// A stored date or time as windows, lists, prints and exports show it: an empty one
+// (isEmptyMark) blank, whether stored blank or as its marks; any other text as it is.
+QString displayed(const QString& text);
 // Whether the text (blanks around it ignored) is a real date / time / date and time.
 bool isDate(const QString& text);
 bool isTime(const QString& text);  // "HH:MM" or "HH:MM:SS"

@@ -1,20 +1,8 @@
 #include "core/lib/FileFilter.h"
 
-namespace {
-QString anyCase(const QString& extension) {
-  QString out;
-  for (const QChar c : extension) {
-    const QChar lower = c.toLower(), upper = c.toUpper();
-    if (lower == upper) out += c;
-    else out += QLatin1Char('[') + lower + upper + QLatin1Char(']');
-  }
-  return out;
-}
-}  // namespace
-
 QString FileFilter(const QString& title, const QStringList& extensions) {
   QStringList patterns;
-  for (const QString& e : extensions) patterns << QStringLiteral("*.") + anyCase(e);
+  for (const QString& e : extensions) patterns << QStringLiteral("*.") + e;
   return title + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 

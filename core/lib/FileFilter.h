@@ -1,10 +1,10 @@
 #pragma once
-// File-dialog filters in Qt's form ("title (*.a *.b)", several joined by ";;"), with
-// every extension matched in any case: Linux file names keep their case, and a file
-// named "PRICES.XLS" or "photo.JPG" must show under "*.xls" or "*.jpg".
+// File-dialog filters in Qt's form ("title (*.a *.b)", several joined by ";;"), as
+// the user reads them. The program's file dialog (DialogPrompter) matches them in any
+// letter case: Linux file names keep their case, and a file named "PRICES.XLS" or
+// "photo.JPG" shows under "*.xls" or "*.jpg".
 //
-//   FileFilter(QStringLiteral("엑셀 파일"), {"xlsx", "xls"})
-//     == "엑셀 파일 (*.[xX][lL][sS][xX] *.[xX][lL][sS])"
+//   FileFilter(QStringLiteral("엑셀 파일"), {"xlsx", "xls"}) == "엑셀 파일 (*.xlsx *.xls)"
 
 #include <QString>
 #include <QStringList>

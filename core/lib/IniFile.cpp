@@ -9,6 +9,7 @@
 #include <QSaveFile>
 
 #include <atomic>
+#include <cstring>
 #include <ctime>
 #include <list>
 #include <mutex>
@@ -20,6 +21,7 @@
 namespace {
 
 std::atomic<long long> g_fileReads{0};
+std::atomic<long long> g_fileParses{0};
 
 
 std::vector<QByteArray> readLines(const QString& path) {
@@ -117,9 +119,16 @@ bool writeLines(const QString& path, const std::vector<QByteArray>& lines) {
 }
 
 // Parsed settings files, kept while the file on disk stays as it was: same device,
-// inode, size, modification and change times. A file changed within a second before
-// it was parsed is read again on every use: a second write within the same tick of
-// the file system's clock would leave its times as they were.
+// inode, size, modification and change times. A second write within the same tick of
+// the file system's clock would leave those times as they were, so they alone are
+// trusted only for a file whose last change lies a second back. The change time says
+// when that was (the file system sets it at every change, also when a program sets
+// the modification time, which may lie anywhere): a change time a second behind this
+// computer's clock when the file is read settles the file at once. Otherwise (a file
+// just written, or one whose file server's clock runs ahead) each use reads the file
+// again and compares its bytes with the kept ones, and the first use a second or more
+// after the read that finds them the same settles it. So a file is parsed once while
+// it is unchanged, whatever its dates.
 struct FileStamp {
   dev_t device = 0;
   ino_t inode = 0;
@@ -139,6 +148,8 @@ struct CachedFile {
   FileStamp stamp;
   qint64 bytes = 0;
   std::shared_ptr<const IniIndex> index;
+  bool settled = false;    // the stamp alone tells any later change
+  long long readAt = 0;    // steady clock, nanoseconds: when the stamp was taken before the read
 };
 
 std::mutex g_cacheMutex;
@@ -147,6 +158,12 @@ std::list<CachedFile> g_cache;  // the most recently used first
 long long nowNs() {
   timespec t{};
   clock_gettime(CLOCK_REALTIME, &t);
+  return t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+
+long long steadyNs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
   return t.tv_sec * 1000000000LL + t.tv_nsec;
 }
 
@@ -167,56 +184,92 @@ void forget(const QString& path) {
   g_cache.remove_if([&](const CachedFile& c) { return c.path == path; });
 }
 
+// The file's bytes; nullopt when it cannot be read.
+std::optional<QByteArray> readBytes(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+  ++g_fileReads;
+  return f.readAll();
+}
+
+// True when the index was parsed from these bytes (it keeps them without a UTF-8 mark).
+bool parsedFrom(const IniIndex& index, const QByteArray& bytes) {
+  const qsizetype skip = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+  const QByteArray& kept = index.bytes();
+  return kept.size() == bytes.size() - skip && std::memcmp(kept.constData(), bytes.constData() + skip, size_t(kept.size())) == 0;
+}
+
+void keep(CachedFile entry) {
+  std::lock_guard lock(g_cacheMutex);
+  g_cache.remove_if([&](const CachedFile& c) { return c.path == entry.path; });
+  g_cache.push_front(std::move(entry));
+  qint64 held = 0;
+  size_t kept = 0;
+  for (auto it = g_cache.begin(); it != g_cache.end();) {
+    held += it->bytes;
+    if (kept > 0 && (kept >= kCachedFiles || held > kCachedBytes)) {
+      it = g_cache.erase(it);
+    } else {
+      ++kept;
+      ++it;
+    }
+  }
+}
+
 // The file parsed, from the cache while it is unchanged on disk.
 std::shared_ptr<const IniIndex> indexOf(const QString& path) {
   static const auto empty = std::make_shared<const IniIndex>(QByteArray());
   const long long now = nowNs();
+  const long long steady = steadyNs();
   const std::optional<FileStamp> stamp = stampOf(path);
   if (!stamp) {
     forget(path);
     return empty;
   }
+  std::optional<CachedFile> unsettled;
   {
     std::lock_guard lock(g_cacheMutex);
     for (auto it = g_cache.begin(); it != g_cache.end(); ++it) {
       if (it->path != path) continue;
       if (it->stamp == *stamp) {
         g_cache.splice(g_cache.begin(), g_cache, it);
-        return g_cache.front().index;
+        if (g_cache.front().settled) return g_cache.front().index;
+        unsettled = g_cache.front();
+      } else {
+        g_cache.erase(it);
       }
-      g_cache.erase(it);
       break;
     }
   }
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return empty;
-  ++g_fileReads;
-  QByteArray bytes = f.readAll();
-  const qint64 size = bytes.size();
-  auto index = std::make_shared<const IniIndex>(std::move(bytes));
-  // Kept only once its times tell every later change apart.
-  if (stamp->changed < now - kSettleNs && stamp->modified < now - kSettleNs) {
-    std::lock_guard lock(g_cacheMutex);
-    g_cache.remove_if([&](const CachedFile& c) { return c.path == path; });
-    g_cache.push_front({path, *stamp, size, index});
-    qint64 held = 0;
-    size_t kept = 0;
-    for (auto it = g_cache.begin(); it != g_cache.end();) {
-      held += it->bytes;
-      if (kept > 0 && (kept >= kCachedFiles || held > kCachedBytes)) {
-        it = g_cache.erase(it);
-      } else {
-        ++kept;
-        ++it;
-      }
+  const std::optional<QByteArray> bytes = readBytes(path);
+  if (!bytes) return empty;
+  if (unsettled && parsedFrom(*unsettled->index, *bytes)) {
+    // Unchanged: the parsed file serves; a second after its read it is settled.
+    if (steady - unsettled->readAt >= kSettleNs) {
+      std::lock_guard lock(g_cacheMutex);
+      for (CachedFile& c : g_cache)
+        if (c.path == path && c.stamp == *stamp && c.readAt == unsettled->readAt) c.settled = true;
     }
+    return unsettled->index;
   }
+  CachedFile entry;
+  entry.path = path;
+  entry.stamp = *stamp;
+  entry.bytes = bytes->size();
+  entry.index = std::make_shared<const IniIndex>(*bytes);
+  ++g_fileParses;
+  entry.settled = stamp->changed < now - kSettleNs;
+  entry.readAt = steady;
+  auto index = entry.index;
+  keep(std::move(entry));
   return index;
 }
 
 }  // namespace
 
 long long IniFile::fileReads() { return g_fileReads.load(); }
+
+long long IniFile::fileParses() { return g_fileParses.load(); }
 
 IniFile::IniFile(QString path) : path_(std::move(path)) {}
 

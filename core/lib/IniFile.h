@@ -4,10 +4,13 @@
 // Section and key names compare without regard to case; the first matching section
 // and the first matching key in it win; a missing file, section or key gives the
 // caller's default; values are trimmed, and a value wrapped in a pair of matching
-// quotes loses them. Files are CP949 with CRLF line ends. A file is read and parsed
-// once and kept for further reads while it stays unchanged on disk (same inode, size,
-// modification and change times; a file changed within the last second is read
-// again each time), so loading many keys costs about one read of the file. Writing a key replaces its line or adds it at the end
+// quotes loses them. Files are CP949 with CRLF line ends. A file is parsed once and
+// kept for further reads while it stays unchanged on disk (same inode, size,
+// modification and change times; while those times cannot yet be trusted, a file just
+// written or dated ahead of this computer's clock, each use reads the file again and
+// compares its bytes, but parses it only when they changed), so loading many keys
+// costs about one read of the file, in time in line with its size. Writing a key
+// replaces its line or adds it at the end
 // of its section (adding the section at the end of the file), keeps every other line
 // byte for byte, and replaces the file through a temporary file and a rename, so a
 // failed write never leaves a damaged file. Writing creates the file and its folder.
@@ -72,6 +75,8 @@ class IniFile {
   // How often settings files were read from disk in this process (for tests and
   // benchmarks).
   static long long fileReads();
+  // How often settings files were parsed in this process.
+  static long long fileParses();
 
  private:
   QString path_;

@@ -69,6 +69,43 @@ QString folded(Line name) {
 
 bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
+// A-Z lowered, as folding does (whatever the C library's locale says).
+unsigned char lowerAscii(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+
+// Two ASCII names that differ in the case of letters at most; false also when either
+// is not ASCII (they are then compared by their folded text).
+bool asciiSameButCase(Line a, Line b) {
+  if (a.end - a.begin != b.end - b.begin) return false;
+  for (const char *p = a.begin, *q = b.begin; p < a.end; ++p, ++q) {
+    const auto x = static_cast<unsigned char>(*p), y = static_cast<unsigned char>(*q);
+    if (x >= 0x80 || y >= 0x80) return false;
+    if (x != y && lowerAscii(x) != lowerAscii(y)) return false;
+  }
+  return true;
+}
+
+// The hash of a name by its folded text, seeded per process (a file cannot be written
+// so that its names all share one hash). Folded ASCII is hashed as its bytes, so that
+// the names of a file, mostly ASCII, are hashed without a copy of their text.
+size_t asciiHash(QByteArrayView lowered) { return qHash(lowered, QHashSeed::globalSeed()); }
+size_t nameHash(const QString& folded) {
+  for (QChar c : folded)
+    if (c.unicode() >= 0x80) return qHash(folded, QHashSeed::globalSeed());
+  return asciiHash(folded.toLatin1());
+}
+// The same for a name in the file; scratch holds the lowered bytes of an ASCII name.
+size_t nameHash(Line name, QByteArray& scratch) {
+  name = trimmed(name);
+  const qsizetype n = name.end - name.begin;
+  scratch.resize(n);
+  for (qsizetype i = 0; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(name.begin[i]);
+    if (c >= 0x80) return nameHash(folded(name));
+    scratch[i] = char(lowerAscii(c));
+  }
+  return asciiHash(scratch);
+}
+
 }  // namespace
 
 IniIndex::IniIndex(QByteArray bytes) : bytes_(std::move(bytes)) {
@@ -105,27 +142,37 @@ const std::vector<IniIndex::KeyRef>& IniIndex::keyIndex(int header) const {
   }
   auto index = std::make_shared<std::vector<KeyRef>>();
   const qsizetype end = bodyEnd(header);
+  QByteArray scratch;
   for (qsizetype at = headers_[size_t(header)].bodyBegin, next = 0; at < end; at = next) {
     const Line l = lineAt(bytes_, at, &next);
-    if (const auto name = keyName(l)) index->push_back({qHash(folded(*name)), at});
+    if (const auto name = keyName(l)) index->push_back({nameHash(*name, scratch), at});
   }
   std::stable_sort(index->begin(), index->end(), [](const KeyRef& a, const KeyRef& b) { return a.hash < b.hash; });
-  // Lines of a name spelt byte for byte as an earlier one can never be found: dropped.
+  // Of the lines whose names are the same but for case only the first can ever be
+  // found: the others are dropped. Each name of a run of one hash is compared once with
+  // the run's first (without a copy when both are ASCII) and, when it differs, by its
+  // folded text with the other names kept: a file of many spellings of one key costs
+  // no more than one of as many different keys.
   std::vector<KeyRef> kept;
   kept.reserve(index->size());
   for (size_t i = 0; i < index->size();) {
-    size_t j = i;
-    const size_t runStart = kept.size();
-    for (; j < index->size() && (*index)[j].hash == (*index)[i].hash; ++j) {
+    size_t j = i + 1;
+    while (j < index->size() && (*index)[j].hash == (*index)[i].hash) ++j;
+    kept.push_back((*index)[i]);
+    if (j > i + 1) {
       qsizetype next = 0;
-      const Line name = trimmed(*keyName(lineAt(bytes_, (*index)[j].line, &next)));
-      bool repeat = false;
-      for (size_t k = runStart; k < kept.size() && !repeat; ++k) {
-        const Line other = trimmed(*keyName(lineAt(bytes_, kept[k].line, &next)));
-        repeat = other.end - other.begin == name.end - name.begin &&
-                 std::memcmp(other.begin, name.begin, size_t(name.end - name.begin)) == 0;
+      const Line first = trimmed(*keyName(lineAt(bytes_, (*index)[i].line, &next)));
+      std::optional<QString> firstFolded;
+      QSet<QString> others;  // folded names of the run kept besides the first (collisions of the hash)
+      for (size_t k = i + 1; k < j; ++k) {
+        const Line name = trimmed(*keyName(lineAt(bytes_, (*index)[k].line, &next)));
+        if (asciiSameButCase(name, first)) continue;
+        if (!firstFolded) firstFolded = folded(first);
+        const QString f = folded(name);
+        if (f == *firstFolded || others.contains(f)) continue;
+        others.insert(f);
+        kept.push_back((*index)[k]);
       }
-      if (!repeat) kept.push_back((*index)[j]);
     }
     i = j;
   }
@@ -141,7 +188,7 @@ std::optional<QByteArray> IniIndex::value(const QString& section, const QString&
   const int header = sectionAt(section);
   if (header < 0) return std::nullopt;
   const std::vector<KeyRef>& index = keyIndex(header);
-  const size_t hash = qHash(key.toCaseFolded());
+  const size_t hash = nameHash(key.toCaseFolded());
   auto it = std::lower_bound(index.begin(), index.end(), hash, [](const KeyRef& r, size_t h) { return r.hash < h; });
   for (; it != index.end() && it->hash == hash; ++it) {
     qsizetype next = 0;

@@ -24,6 +24,8 @@ class IniIndex {
   // The file's bytes (a UTF-8 mark at the start is dropped).
   explicit IniIndex(QByteArray bytes);
 
+  // The bytes parsed (without the mark).
+  const QByteArray& bytes() const { return bytes_; }
   bool hasSection(const QString& section) const { return sectionAt(section) >= 0; }
   // The key's value bytes (trimmed, quotes removed); nullopt when the key is missing.
   std::optional<QByteArray> value(const QString& section, const QString& key) const;

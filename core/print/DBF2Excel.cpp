@@ -3,17 +3,18 @@
 #include "core/data/DataSet.h"
 #include "core/lib/Clock.h"
 #include "core/lib/Cp949.h"
+#include "core/lib/DateTimeRule.h"
 #include "core/lib/IniFile.h"
 #include "core/lib/Paths.h"
 #include "core/lib/Prompter.h"
 #include "core/lib/Settings.h"
+#include "core/print/SavedFileOpener.h"
 #include "core/print/SpoolRecord.h"
 #include "core/print/XlsxWriter.h"
 #include "core/ui/Progress.h"
 #include "core/ui/ProgressTerm.h"
 #include "core/ui/ShellServices.h"
 #include "core/ui/WindowSettings.h"
-#include "platform/FileOpener.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -61,6 +62,7 @@ QVector<int> chooseColumns(const QStringList& listTexts, const QStringList& capt
 }
 
 QString recordItemCell(const QString& item) {
+  if (datetime::isEmptyMark(item)) return QString();  // an empty date or time
   if (item.size() == 5 && item[2] == u':') return QLatin1Char('"') + item + QLatin1Char('"');
   return item.trimmed();
 }
@@ -135,7 +137,7 @@ QString fieldCell(xbase::Cursor& c, const xbase::Field& field) {
       return decode(d);
     }
     case xbase::FieldType::Memo: return decode(c.getMemo(field));
-    default: return decode(c.view(field));
+    default: return datetime::displayed(decode(c.view(field)));  // an empty date or time: blank
   }
 }
 
@@ -155,7 +157,7 @@ TFormDBF2Excel::TFormDBF2Excel(QWidget* parent) : QDialog(parent) {
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ComboBoxF[i] = new QComboBox(GroupBoxCells);
     ComboBoxF[i]->setObjectName(QStringLiteral("ComboBoxF%1").arg(i + 1, 2, 10, QLatin1Char('0')));
-    ComboBoxF[i]->setMinimumContentsLength(8);
+    ComboBoxF[i]->setMinimumContentsLength(6);  // ten a row fit a 1366 screen; wider, they grow
     ComboBoxF[i]->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cells->addWidget(label, i / 10, (i % 10) * 2);
     cells->addWidget(ComboBoxF[i], i / 10, (i % 10) * 2 + 1);
@@ -461,7 +463,7 @@ bool TFormDBF2Excel::saveWorkbook(const QVector<QStringList>& grid) {
   }
   savedFile_ = file;
   if (MessageYesNo(QStringLiteral("작업을 정상적으로 완료하였습니다.\r\r") + file + QStringLiteral(" 엑셀파일을 지금 열어보겠습니끼 ?")))
-    if (!OpenFileOnDesktop(file)) MessageOk(FileNotOpenedMessage(file));
+    OpenSavedFile(file);
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "core/print/FillTemplate.h"
 
+#include "core/lib/DateTimeRule.h"
 #include "core/lib/TextHelpers.h"
 
 namespace {
@@ -79,7 +80,8 @@ QString FillTemplate(const QString& line, const TemplateEntries& entries, int la
   for (qsizetype i = 0; i < count; ++i) {
     const TemplateEntry& e = entries[i];
     if (e.key.isEmpty()) continue;
-    result = fillKey(result, e.key, e.value, blanks);
+    // A stored empty date or time prints blank, not as the marks of its box.
+    result = fillKey(result, e.key, datetime::displayed(e.value), blanks);
   }
   return result;
 }

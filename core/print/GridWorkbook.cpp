@@ -5,10 +5,10 @@
 #include "core/lib/Paths.h"
 #include "core/lib/Prompter.h"
 #include "core/print/DBF2Excel.h"
+#include "core/print/SavedFileOpener.h"
 #include "core/print/XlsxWriter.h"
 #include "core/ui/HourglassCursor.h"
 #include "core/ui/ProgressTerm.h"
-#include "platform/FileOpener.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -137,6 +137,6 @@ QString SaveGridAsWorkbook(QTableView* grid, const GridSaveRequest& request) {
     MessageOk(request.FailureMessage);
     return {};
   }
-  if (MessageYesNo(request.DoneQuestion.arg(file)) && !OpenFileOnDesktop(file)) MessageOk(FileNotOpenedMessage(file));
+  if (MessageYesNo(request.DoneQuestion.arg(file))) OpenSavedFile(file);
   return file;
 }

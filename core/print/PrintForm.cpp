@@ -1,6 +1,7 @@
 #include "core/print/PrintForm.h"
 
 #include "core/lib/Cp949.h"
+#include "core/lib/FolderEntry.h"
 #include "core/lib/Paths.h"
 #include "core/lib/Prompter.h"
 #include "core/lib/Settings.h"
@@ -39,7 +40,7 @@ void applyDirectives(QStringList& lines, int high) {
 }  // namespace
 
 QString PrintFormPath(const QString& fileName) {
-  return paths::resolvePath(GetDataFolder(), QStringLiteral("sys\\") + fileName);
+  return folderentry::path(paths::resolvePath(GetDataFolder(), QStringLiteral("sys")), fileName);
 }
 
 bool LoadPrintForm(const QString& path, QStringList* lines, int high) {

@@ -18,7 +18,8 @@
 // two-byte character).
 constexpr int kPrintFormLineWidth = 254;
 
-// <data folder>\sys\<fileName>, resolved (the file need not exist).
+// <data folder>\sys\<fileName>, resolved (the file need not exist); empty for a
+// name that would lead out of sys\ (core/lib/FolderEntry).
 QString PrintFormPath(const QString& fileName);
 
 // Reads lines 1 .. high + 1 of the form into (*lines)[0 .. high] (entries past the

@@ -25,6 +25,7 @@
 #include "core/lib/Settings.h"
 #include "core/lib/TextHelpers.h"
 #include "core/print/PageFigures.h"
+#include "core/print/PrintForm.h"
 #include "core/print/xPrtOn.h"
 #include "core/ui/WindowSettings.h"
 #include "core/ui/xEdit.h"
@@ -238,7 +239,7 @@ QString TFormPrtPageSetUp::rangeText() const { return ComboBoxTarget->currentTex
 
 QString TFormPrtPageSetUp::formFilePath() const {
   const QString name = formName_.contains(QLatin1Char('.')) ? formName_ : formName_ + QStringLiteral(".TXT");
-  return paths::resolvePath(GetDataFolder(), QStringLiteral("sys\\") + name);
+  return PrintFormPath(name);
 }
 
 void TFormPrtPageSetUp::LoadSettings() { Settings = PrintSettings::load(formName_); }

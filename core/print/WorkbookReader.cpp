@@ -45,8 +45,14 @@ constexpr qint64 kMaxPartSize = 256LL * 1024 * 1024;
 constexpr qint64 kMaxCells = 2LL * 1024 * 1024;
 // Elements nested deeper than this are no workbook (a sheet's cells nest seven deep).
 constexpr int kMaxXmlDepth = 64;
-// Memory the shared strings of a workbook may take (UTF-16 text and per-string cost).
-constexpr qint64 kMaxSharedStringBytes = 96LL * 1024 * 1024;
+// Excel's limit of a cell's text: a longer text is no workbook's (refused as damaged),
+// and is never gathered past it.
+constexpr qsizetype kMaxCellChars = 32767;
+// Memory the texts a read keeps may take together (shared strings, cells' texts, sheet
+// names, merged ranges: UTF-16 and a cost per text). With the cells' places and the
+// used range's grid a read stays under 400 MB; a full sheet of 1,048,576 rows of a
+// number and a name takes some 110 MB of it.
+constexpr qint64 kMaxTextBytes = 128LL * 1024 * 1024;
 // Excel's own limits: rows and columns of a sheet.
 constexpr int kMaxSheetRows = 1048576;
 constexpr int kMaxSheetColumns = 16384;
@@ -55,6 +61,21 @@ struct RawCell {
   int row;
   int column;
   QString text;
+};
+
+// The memory of the texts one read keeps.
+class TextBudget {
+ public:
+  // False once the texts taken together are past the budget.
+  bool take(qint64 bytes) {
+    held_ += bytes;
+    return held_ <= kMaxTextBytes;
+  }
+  // What a text costs: its UTF-16 and the allocation around it.
+  static qint64 cost(const QString& text) { return 32 + 2 * qint64(text.size()); }
+
+ private:
+  qint64 held_ = 0;
 };
 
 QString notWorkbookMessage(const QString& path) {
@@ -213,12 +234,17 @@ class Xml {
     }
   }
   // From the start of an element: its text, up to its end (an element inside it is an
-  // error, as for QXmlStreamReader::readElementText).
-  QString text() {
+  // error, as for QXmlStreamReader::readElementText). A text longer than maxChars is
+  // an error too, found before more of it is gathered.
+  QString text(qsizetype maxChars = kMaxCellChars) {
     QString t;
     while (!x.atEnd()) {
       next();
       if (x.isCharacters()) {
+        if (t.size() + x.text().size() > maxChars) {
+          x.raiseError(QStringLiteral("text longer than a cell holds"));
+          break;
+        }
         t += x.text();
       } else if (x.isEndElement()) {
         break;
@@ -234,7 +260,8 @@ class Xml {
   int depth_ = 0;
 };
 
-// The text of an <si> or <is> element: its <t> texts joined, phonetic runs left out.
+// The text of an <si> or <is> element: its <t> texts joined, phonetic runs left out;
+// past a cell's length, an error.
 QString readRichText(Xml& x) {
   QString text;
   int depth = 1;
@@ -244,7 +271,8 @@ QString readRichText(Xml& x) {
       if (x.x.name() == QLatin1String("rPh")) {
         x.skip();
       } else if (x.x.name() == QLatin1String("t")) {
-        text += unescapeXstring(x.text());
+        // Escapes only shorten a text: the raw text's length bounds it.
+        text += unescapeXstring(x.text(kMaxCellChars - text.size()));
       } else {
         ++depth;
       }
@@ -308,15 +336,17 @@ QString tooManyCellsMessage(const QString& path) {
 // of the used range (0: all), and the used range's rows in the file.
 class CellCollector {
  public:
-  explicit CellCollector(const ReadLimits& limits) : limits_(limits) {}
+  CellCollector(const ReadLimits& limits, TextBudget& budget) : limits_(limits), budget_(budget) {}
 
-  // False when more cells were kept than a sheet read may hold.
-  bool add(int row, int column, QString text) {
+  // False when more cells, or more text, were kept than a sheet read may hold. shared:
+  // the text is one of the shared strings (kept once, whatever the cells using it).
+  bool add(int row, int column, QString text, bool shared = false) {
     if (text.isEmpty()) return true;
     top_ = std::min(top_, row);
     left_ = std::min(left_, column);
     bottom_ = std::max(bottom_, row);
     if (leftOut(row, column)) return true;
+    if (!shared && !budget_.take(TextBudget::cost(text))) return false;
     cells_.push_back({row, column, std::move(text)});
     return static_cast<qint64>(cells_.size()) <= kMaxCells;
   }
@@ -336,6 +366,7 @@ class CellCollector {
   }
 
   ReadLimits limits_;
+  TextBudget& budget_;
   int top_ = INT_MAX;
   int left_ = INT_MAX;
   int bottom_ = -1;
@@ -393,11 +424,15 @@ Result readXlsx(const QString& path, const ReadLimits& limits) {
   QVector<SheetRef> sheets;
   int activeTab = 0;
   bool date1904 = false;
+  TextBudget budget;
+  bool tooMuchText = false;
   const bool workbookRead = readPart(zip, QStringLiteral("xl/workbook.xml"), [&](Xml& x) {
     if (!x.x.isStartElement()) return true;
     if (x.x.name() == QLatin1String("sheet")) {
       if (sheets.size() >= 65536) return false;  // more sheets than a workbook holds
       sheets.push_back({attribute(x.x, QLatin1String("name")), attribute(x.x, QLatin1String("id"))});
+      if (!budget.take(TextBudget::cost(sheets.back().name) + TextBudget::cost(sheets.back().relId)))
+        return !(tooMuchText = true);
     } else if (x.x.name() == QLatin1String("workbookView")) {
       activeTab = attribute(x.x, QLatin1String("activeTab")).toInt();
     } else if (x.x.name() == QLatin1String("workbookPr")) {
@@ -406,6 +441,7 @@ Result readXlsx(const QString& path, const ReadLimits& limits) {
     }
     return true;
   });
+  if (tooMuchText) return failed(Failure::TooLarge, tooManyCellsMessage(path));
   if (!workbookRead || sheets.isEmpty()) return failed(Failure::NotWorkbook, notWorkbookMessage(path));
   if (activeTab < 0 || activeTab >= sheets.size()) activeTab = 0;
 
@@ -421,13 +457,11 @@ Result readXlsx(const QString& path, const ReadLimits& limits) {
   // Shared strings.
   QStringList shared;
   if (zip.has(QStringLiteral("xl/sharedStrings.xml"))) {
-    qint64 held = 0;
     bool tooMany = false;
     const bool read = readPart(zip, QStringLiteral("xl/sharedStrings.xml"), [&](Xml& x) {
       if (!x.atStart(QLatin1String("si"))) return true;
       shared << readRichText(x);
-      held += 48 + 2 * shared.back().size();
-      tooMany = held > kMaxSharedStringBytes;
+      tooMany = !budget.take(TextBudget::cost(shared.back()));
       return !tooMany;
     });
     if (tooMany) return failed(Failure::TooLarge, tooManyCellsMessage(path));
@@ -459,7 +493,7 @@ Result readXlsx(const QString& path, const ReadLimits& limits) {
   }
 
   // The sheet, read as it unpacks.
-  CellCollector cells(limits);
+  CellCollector cells(limits, budget);
   QStringList merged;
   QStringList uncomputed;
   int row = -1;
@@ -475,7 +509,10 @@ Result readXlsx(const QString& path, const ReadLimits& limits) {
       if (row < 0 || row >= kMaxSheetRows) return !(bad = true);
       nextColumn = 0;
     } else if (x.x.name() == QLatin1String("mergeCell")) {
-      if (merged.size() < 65536) merged << attribute(x.x, QLatin1String("ref"));
+      if (merged.size() < 65536) {
+        merged << attribute(x.x, QLatin1String("ref"));
+        if (!budget.take(TextBudget::cost(merged.back()))) return !(tooMany = true);
+      }
     } else if (x.x.name() == QLatin1String("c")) {
       int cr = row < 0 ? 0 : row;
       int cc = nextColumn;
@@ -519,6 +556,7 @@ Result readXlsx(const QString& path, const ReadLimits& limits) {
         }
       }
       QString text;
+      bool sharedText = false;
       if (type == QLatin1String("inlineStr")) {
         text = inlineText;
       } else if (hasFormula && value.isEmpty()) {
@@ -529,6 +567,7 @@ Result readXlsx(const QString& path, const ReadLimits& limits) {
           const int i = value.toInt(&ok);
           if (!ok || i < 0 || i >= shared.size()) return !(bad = true);
           text = shared[i];
+          sharedText = true;
         } else if (type == QLatin1String("b")) {
           text = value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
         } else if (type == QLatin1String("str")) {
@@ -544,7 +583,7 @@ Result readXlsx(const QString& path, const ReadLimits& limits) {
       } else if (hasInline) {
         text = inlineText;
       }
-      if (!cells.add(cr, cc, std::move(text))) return !(tooMany = true);
+      if (!cells.add(cr, cc, std::move(text), sharedText)) return !(tooMany = true);
     }
     return true;
   });
@@ -580,8 +619,21 @@ Result readXls(const QString& path, const ReadLimits& limits) {
     case xls::Structure::TooLarge: return failed(Failure::TooLarge, tooManyCellsMessage(path));
     case xls::Structure::Damaged: return failed(Failure::NotWorkbook, notWorkbookMessage(path));
   }
-  // What passes is read by the library in a process of its own.
-  const xls::ChildRead read = xls::readFirstSheetInChild(path, kMaxRangeCells);
+  // What passes is read by the library in a process of its own; its cells are kept as
+  // they come.
+  TextBudget budget;
+  CellCollector cells(limits, budget);
+  bool tooMany = false;
+  const xls::ChildRead read = xls::readFirstSheetInChild(path, kMaxRangeCells, [&](xls::RawValue&& v) {
+    QString text;
+    switch (v.type) {
+      case xls::RawValue::Integer: text = QString::number(v.integer); break;
+      case xls::RawValue::Double: text = numberText(v.number); break;
+      case xls::RawValue::Text: text = QString::fromUtf8(v.text); break;
+    }
+    return !(tooMany = !cells.add(v.row, v.column, std::move(text)));
+  });
+  if (tooMany) return failed(Failure::TooLarge, tooManyCellsMessage(path));
   switch (read.status) {
     case xls::ChildRead::Sound: break;
     case xls::ChildRead::Encrypted:
@@ -593,16 +645,6 @@ Result readXls(const QString& path, const ReadLimits& limits) {
         return failed(Failure::Encrypted, QStringLiteral("암호로 보호된 엑셀 파일이라서 열 수 없습니다.\r엑셀에서 암호를 해제하여 저장한 후 다시 불러오십시오.\r\r") +
                                               QFileInfo(path).fileName());
       return failed(Failure::NotWorkbook, notWorkbookMessage(path));
-  }
-  CellCollector cells(limits);
-  for (const xls::RawValue& v : read.values) {
-    QString text;
-    switch (v.type) {
-      case xls::RawValue::Integer: text = QString::number(v.integer); break;
-      case xls::RawValue::Double: text = numberText(v.number); break;
-      case xls::RawValue::Text: text = QString::fromUtf8(v.text); break;
-    }
-    if (!cells.add(v.row, v.column, std::move(text))) return failed(Failure::TooLarge, tooManyCellsMessage(path));
   }
   return fromCells(path, read.sheetName, cells.cells(), {}, {}, cells.rowsInFile());
 }

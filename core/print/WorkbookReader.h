@@ -72,10 +72,10 @@ struct Result {
 // The active sheet of an .xlsx file, or the first sheet of an .xls file. The format
 // is told by the file's content, not by its name.
 //
-// Whatever the file holds, a read stays within a few hundred megabytes: a part that
-// unpacks beyond 256 MB, row numbers a sheet cannot have and an .xls file whose
-// structure is damaged are refused as damaged (NotWorkbook); more cells than a read
-// holds, as TooLarge.
+// Whatever the file holds, a read stays under 400 MB: a part that unpacks beyond
+// 256 MB, row numbers a sheet cannot have, a text longer than a cell holds (32,767
+// characters) and an .xls file whose structure is damaged are refused as damaged
+// (NotWorkbook); more cells, or more text together, than a read holds, as TooLarge.
 Result readActiveSheet(const QString& path);
 Result readActiveSheet(const QString& path, const ReadLimits& limits);
 

@@ -21,7 +21,7 @@ namespace {
 // What the child sends: a status byte; for a sound sheet then its name and the cells,
 // each 'C' [u32 row][u16 column][u8 type][value], and 'Z' at the end.
 constexpr char kSound = 'S', kDamaged = 'D', kEncrypted = 'E', kTooLarge = 'L', kCell = 'C', kEnd = 'Z';
-// The most bytes the parent takes from the child.
+// The most bytes the parent takes from the child (read as they come, never held whole).
 constexpr qint64 kMaxAnswerBytes = 512LL * 1024 * 1024;
 
 class ChildWriter {
@@ -80,6 +80,7 @@ class ChildWriter {
   if (qint64(rows) * columns > maxCells) end(kTooLarge);
   const char* name = nullptr;
   freexl_get_worksheet_name(handle, 0, &name);
+  if (name && qint64(std::strlen(name)) > kMaxTextBytes) end(kDamaged);
   w.byte(kSound);
   w.bytes(name ? name : "", name ? std::strlen(name) : 0);
   for (unsigned int r = 0; r < rows; ++r) {
@@ -102,10 +103,15 @@ class ChildWriter {
         case FREEXL_CELL_DATE:
         case FREEXL_CELL_DATETIME:
         case FREEXL_CELL_TIME:
+        {
           if (!v.value.text_value || !*v.value.text_value) break;
+          // Longer than a cell's text can be: no sheet Excel wrote.
+          const size_t n = std::strlen(v.value.text_value);
+          if (qint64(n) > kMaxTextBytes) end(kDamaged);
           w.byte(kCell), w.u32(r), w.u16(c), w.byte(RawValue::Text);
-          w.bytes(v.value.text_value, std::strlen(v.value.text_value));
+          w.bytes(v.value.text_value, n);
           break;
+        }
         default: break;
       }
     }
@@ -115,76 +121,118 @@ class ChildWriter {
   _exit(0);
 }
 
-// Reads what the child sent.
-class AnswerReader {
+// Reads what the child sends as it comes: the status, the sheet's name, then each
+// value handed to the sink at once, so that only the values the sink keeps stay in
+// memory.
+class AnswerStream {
  public:
-  explicit AnswerReader(const QByteArray& a) : a_(a) {}
-  bool byte(char* c) { return take(c, 1); }
-  bool u16(quint16* v) { return take(v, 2); }
-  bool u32(quint32* v) { return take(v, 4); }
-  bool take(void* p, qsizetype n) {
-    if (at_ + n > a_.size()) return false;
-    std::memcpy(p, a_.constData() + at_, size_t(n));
-    at_ += n;
-    return true;
+  AnswerStream(qint64 maxCells, const ValueSink& sink) : maxCells_(maxCells), sink_(sink) {}
+
+  // More bytes; false once the answer is no sheet or the sink stopped it.
+  bool feed(const char* p, qsizetype n) {
+    buffer_.append(p, n);
+    const bool fine = parse();
+    // What was read goes, now and then, so the buffer stays small.
+    if (at_ > (1 << 20)) {
+      buffer_.remove(0, at_);
+      at_ = 0;
+    }
+    return fine;
   }
-  bool bytes(QByteArray* out) {
-    quint32 n = 0;
-    if (!u32(&n) || at_ + qsizetype(n) > a_.size()) return false;
-    *out = a_.mid(at_, n);
-    at_ += n;
-    return true;
+  // The answer at its end: its status (Damaged unless all of it was sound).
+  ChildRead finish() const {
+    ChildRead out;
+    out.status = status_;
+    if (status_ == ChildRead::Sound && (!ended_ || at_ != buffer_.size())) out.status = ChildRead::Damaged;
+    out.sheetName = sheetName_;
+    return out;
   }
-  bool atEnd() const { return at_ == a_.size(); }
 
  private:
-  const QByteArray& a_;
-  qsizetype at_ = 0;
-};
-
-ChildRead parseAnswer(const QByteArray& answer, qint64 maxCells) {
-  ChildRead out;
-  AnswerReader r(answer);
-  char status = 0;
-  if (!r.byte(&status)) return out;
-  if (status == kEncrypted) out.status = ChildRead::Encrypted;
-  if (status == kTooLarge) out.status = ChildRead::TooLarge;
-  if (status != kSound) return out;
-  QByteArray name;
-  if (!r.bytes(&name)) return out;
-  out.sheetName = QString::fromUtf8(name);
-  char tag = 0;
-  while (r.byte(&tag) && tag == kCell) {
-    RawValue v;
-    quint32 row = 0;
-    quint16 column = 0;
-    char type = 0;
-    if (!r.u32(&row) || !r.u16(&column) || !r.byte(&type) || row > 65535 * 16u) return {};
-    v.row = int(row);
-    v.column = int(column);
-    if (type == RawValue::Integer) {
-      v.type = RawValue::Integer;
-      if (!r.take(&v.integer, sizeof v.integer)) return {};
-    } else if (type == RawValue::Double) {
-      v.type = RawValue::Double;
-      if (!r.take(&v.number, sizeof v.number)) return {};
-    } else if (type == RawValue::Text) {
-      v.type = RawValue::Text;
-      if (!r.bytes(&v.text)) return {};
-    } else {
-      return {};
-    }
-    if (qint64(out.values.size()) >= maxCells) return {};
-    out.values.push_back(std::move(v));
+  qsizetype left() const { return buffer_.size() - at_; }
+  template <typename T>
+  T peek(qsizetype offset) const {
+    T v;
+    std::memcpy(&v, buffer_.constData() + at_ + offset, sizeof v);
+    return v;
   }
-  if (tag != kEnd || !r.atEnd()) return {};
-  out.status = ChildRead::Sound;
-  return out;
-}
+  bool parse() {
+    if (!begun_) {
+      if (left() < 1) return true;
+      const char status = buffer_[at_];
+      if (status == kEncrypted) status_ = ChildRead::Encrypted;
+      if (status == kTooLarge) status_ = ChildRead::TooLarge;
+      if (status != kSound) {
+        ++at_;
+        ended_ = true;
+        return left() == 0;
+      }
+      if (left() < 5) return true;
+      const quint32 n = peek<quint32>(1);
+      if (n > kMaxTextBytes) return false;
+      if (left() < 5 + qsizetype(n)) return true;
+      sheetName_ = QString::fromUtf8(buffer_.constData() + at_ + 5, n);
+      at_ += 5 + n;
+      begun_ = true;
+      status_ = ChildRead::Sound;
+    }
+    while (left() > 0) {
+      if (ended_) return false;  // bytes after the end
+      const char tag = buffer_[at_];
+      if (tag == kEnd) {
+        ++at_;
+        ended_ = true;
+        continue;
+      }
+      if (tag != kCell) return false;
+      constexpr qsizetype head = 1 + 4 + 2 + 1;
+      if (left() < head) return true;
+      RawValue v;
+      const quint32 row = peek<quint32>(1);
+      const quint16 column = peek<quint16>(5);
+      const char type = buffer_[at_ + 7];
+      if (row > 65535 * 16u) return false;
+      v.row = int(row);
+      v.column = int(column);
+      qsizetype size = head;
+      if (type == RawValue::Integer || type == RawValue::Double) {
+        if (left() < head + 8) return true;
+        v.type = RawValue::Type(type);
+        if (type == RawValue::Integer) v.integer = peek<qint64>(head);
+        else v.number = peek<double>(head);
+        size += 8;
+      } else if (type == RawValue::Text) {
+        if (left() < head + 4) return true;
+        const quint32 n = peek<quint32>(head);
+        if (n > kMaxTextBytes) return false;
+        if (left() < head + 4 + qsizetype(n)) return true;
+        v.type = RawValue::Text;
+        v.text = QByteArray(buffer_.constData() + at_ + head + 4, n);
+        size += 4 + n;
+      } else {
+        return false;
+      }
+      at_ += size;
+      if (++cells_ > maxCells_) return false;
+      if (!sink_(std::move(v))) return false;
+    }
+    return true;
+  }
+
+  qint64 maxCells_;
+  const ValueSink& sink_;
+  QByteArray buffer_;
+  qsizetype at_ = 0;
+  bool begun_ = false;
+  bool ended_ = false;
+  qint64 cells_ = 0;
+  ChildRead::Status status_ = ChildRead::Damaged;
+  QString sheetName_;
+};
 
 }  // namespace
 
-ChildRead readFirstSheetInChild(const QString& path, qint64 maxCells, int timeoutMs) {
+ChildRead readFirstSheetInChild(const QString& path, qint64 maxCells, const ValueSink& sink, int timeoutMs) {
   const QByteArray file = QFile::encodeName(path);
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return {};
@@ -199,7 +247,8 @@ ChildRead readFirstSheetInChild(const QString& path, qint64 maxCells, int timeou
     childRead(file, maxCells, fds[1]);
   }
   ::close(fds[1]);
-  QByteArray answer;
+  AnswerStream answer(maxCells, sink);
+  qint64 received = 0;
   QElapsedTimer clock;
   clock.start();
   bool complete = false;
@@ -217,8 +266,8 @@ ChildRead readFirstSheetInChild(const QString& path, qint64 maxCells, int timeou
       complete = n == 0;
       break;
     }
-    answer.append(buffer, n);
-    if (answer.size() > kMaxAnswerBytes) break;
+    received += n;
+    if (received > kMaxAnswerBytes || !answer.feed(buffer, n)) break;
   }
   ::close(fds[0]);
   if (!complete) ::kill(pid, SIGKILL);
@@ -227,7 +276,7 @@ ChildRead readFirstSheetInChild(const QString& path, qint64 maxCells, int timeou
   }
   // Only a child that ended on its own, having sent all, is believed.
   if (!complete || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
-  return parseAnswer(answer, maxCells);
+  return answer.finish();
 }
 
 }  // namespace xls

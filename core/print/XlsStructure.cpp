@@ -197,20 +197,53 @@ class CompoundFile {
   std::vector<DirEntry> entries_;
 };
 
+// A string of a record: its length (in characters, a byte or two of it at `at`) and,
+// in BIFF8, a flags byte (two-byte characters, rich-text runs, extended data) before its
+// characters; true when all of it lies inside the record of `length` bytes.
+bool stringFits(const unsigned char* data, std::uint16_t length, int at, int lengthBytes, bool biff8) {
+  qint64 end = at + lengthBytes;
+  if (end > length) return false;
+  const qint64 chars = lengthBytes == 1 ? data[at] : u16(data + at);
+  if (!biff8) return end + chars <= length;
+  if (end + 1 > length) return chars == 0;
+  const unsigned char flags = data[end];
+  end += 1;
+  if (flags & 0x08) end += 2;  // count of rich-text runs
+  if (flags & 0x04) end += 4;  // size of the extended data
+  return end + chars * ((flags & 0x01) ? 2 : 1) <= length;
+}
+
 // The workbook stream: records of a type and a length that lie inside it, beginning
-// with a BOF; sheet positions inside the stream; declared sheet sizes within maxCells.
+// with a BOF; sheet positions inside the stream; declared sheet sizes within maxCells;
+// the strings of the records the library reads as it opens the file (number formats,
+// fonts, sheet names, text cells) inside their records.
 Structure checkRecords(const QByteArray& stream, qint64 maxCells) {
   const auto* p = reinterpret_cast<const unsigned char*>(stream.constData());
   const qsizetype size = stream.size();
   if (size < 4) return Structure::Damaged;
   const std::uint16_t bof = u16(p);
   if (bof != 0x0809 && bof != 0x0409 && bof != 0x0209 && bof != 0x0009) return Structure::Damaged;
+  // Strings are laid out as in BIFF8 (version 0x0600) or BIFF5/7 (0x0500); older
+  // versions keep theirs otherwise and are not looked into.
+  const std::uint16_t version = bof == 0x0809 && size >= 6 ? u16(p + 4) : 0;
+  const bool biff8 = version == 0x0600, biff5 = version == 0x0500;
   qsizetype at = 0;
   while (at + 4 <= size) {
     const std::uint16_t type = u16(p + at);
     const std::uint16_t length = u16(p + at + 2);
     if (length > kMaxRecordLength || at + 4 + length > size) return Structure::Damaged;
     const unsigned char* data = p + at + 4;
+    if (biff8 || biff5) {
+      bool fits = true;
+      switch (type) {
+        case 0x041E: fits = stringFits(data, length, 2, biff8 ? 2 : 1, biff8); break;   // FORMAT
+        case 0x0031: fits = stringFits(data, length, 14, 1, biff8); break;             // FONT
+        case 0x0085: fits = stringFits(data, length, 6, 1, biff8); break;              // BOUNDSHEET
+        case 0x0204: fits = stringFits(data, length, 6, 2, biff8); break;              // LABEL
+        default: break;
+      }
+      if (!fits) return Structure::Damaged;
+    }
     switch (type) {
       case 0x002F:  // FILEPASS: the rest is encrypted
         return Structure::Encrypted;

@@ -1,9 +1,10 @@
 #pragma once
 // A check of a legacy .xls file's structure before a library reads it: the compound
 // file (header, sector allocation tables, directory, the chains of its streams) and
-// the records of the workbook stream. The .xls library trusts these and reads past
-// its buffers on a damaged file; a file that passes this check holds nothing that
-// points outside the file or outside a record.
+// the records of the workbook stream, with the strings of those the library reads as
+// it opens the file. The .xls library trusts these and reads past its buffers on a
+// damaged file; a file that passes this check holds nothing that points outside the
+// file or outside a record.
 //
 //   switch (xls::checkStructure(path, maxCells)) { case xls::Structure::Sound: ... }
 

@@ -2,6 +2,7 @@
 
 #include "core/data/OrderedRecords.h"
 #include "core/lib/Cp949.h"
+#include "core/lib/DateTimeRule.h"
 #include "core/lib/TextHelpers.h"
 #include "engine/xbase/Cursor.h"
 
@@ -142,7 +143,7 @@ QString DataSetGridModel::text(int row, const QString& field) const {
 
 QVariant DataSetGridModel::cellData(int row, const QString& field, int role) const {
   if (row < 0 || row >= rowCount()) return {};
-  if (role == Qt::DisplayRole) return text(row, field);
+  if (role == Qt::DisplayRole) return datetime::displayed(text(row, field));
   if (role == Qt::BackgroundRole) return QBrush(!marked_.isEmpty() && field == marked_ ? kMarked : kPlain);
   return {};
 }

@@ -671,7 +671,7 @@ QString formatNumberText(const QString& value, const QString& pattern) {
   return result;
 }
 
-EditResult typeText(const QString& pattern, EditState s, const QString& typed) {
+EditResult typeText(const QString& pattern, EditState s, const QString& typed, bool limit) {
   QString digits;
   bool minus = false;
   for (QChar c : toHalfWidth(typed)) {
@@ -693,7 +693,7 @@ EditResult typeText(const QString& pattern, EditState s, const QString& typed) {
     r.state = s;
     return r;
   }
-  return insertDigits(pattern, s, digits, minus, true);
+  return insertDigits(pattern, s, digits, minus, limit);
 }
 
 EditResult paste(const QString& pattern, EditState s, const QString& clip) {

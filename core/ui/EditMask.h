@@ -138,8 +138,10 @@ int capacity(const QString& pattern);
 // "  5,678"); anything else that is not a digit is discarded.
 QString formatNumberText(const QString& value, const QString& pattern);
 
-// Editing keeps the caret beside the same digit while the number is regrouped.
-EditResult typeText(const QString& pattern, EditState s, const QString& typed);
+// Editing keeps the caret beside the same digit while the number is regrouped. Typed
+// digits past the pattern's are refused, unless limit is false (the form then refuses
+// a longer number itself, with a message).
+EditResult typeText(const QString& pattern, EditState s, const QString& typed, bool limit = true);
 EditResult paste(const QString& pattern, EditState s, const QString& clip);
 EditResult backspace(const QString& pattern, EditState s);
 EditResult deleteKey(const QString& pattern, EditState s);

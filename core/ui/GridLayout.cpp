@@ -131,7 +131,8 @@ void AttachGridModel(QTableView* view, GridColumnsModel* model) {
 bool LoadGridLayout(const QString& key, QTableView* grid) {
   IniFile ini(fileOf(key));
   QAbstractItemModel* model = grid ? grid->model() : nullptr;
-  if (model && ini.readString("VAR", "STA", "NO") == QLatin1String("GO")) {
+  const bool stored = ini.readString("VAR", "STA", "NO") == QLatin1String("GO");
+  if (model && stored) {
     restoreModelOrder(grid->horizontalHeader());
     for (int i = 0; i < model->columnCount(); ++i) {
       const QString index = QString::number(i);
@@ -145,7 +146,8 @@ bool LoadGridLayout(const QString& key, QTableView* grid) {
                            GridAlignRole);
     }
   }
-  settings::writeChecked(ini, "VAR", "STA", "GO");
+  // The mark is written once: opening a list again does not rewrite its layout file.
+  if (!stored) settings::writeChecked(ini, "VAR", "STA", "GO");
   if (!grid) return true;
 
   const int current = grid->font().pointSize() > 0 ? grid->font().pointSize() : kFallbackFontSize;

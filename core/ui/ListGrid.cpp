@@ -43,11 +43,13 @@ bool ChooseGridFont(QTableView* grid) {
   dialog.FontName = grid->font().family();
   dialog.FontSizeText = QString::number(grid->font().pointSize());
   if (dialog.exec() != QDialog::Accepted) return false;
-  QFont font = grid->font();
+  const QFont before = grid->font();
+  QFont font = before;
   font.setFamily(dialog.chosenFontName());
   const int size = StrToIntLenient(dialog.chosenSizeText());
   if (size > 0) font.setPointSize(size);
   ApplyGridFont(grid, font);
+  FitGridColumnsToFont(grid, before);  // the columns follow the font, as rows and titles do
   return true;
 }
 

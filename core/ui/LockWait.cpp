@@ -7,7 +7,9 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -47,6 +49,11 @@ std::vector<Level>& levels() {
 bool hookInstalled = false;
 InputHold* inputHold = nullptr;
 
+std::vector<QPointer<QWidget>>& actingWindows() {
+  static std::vector<QPointer<QWidget>> v;
+  return v;
+}
+
 bool heldBack(const QWidget* w) {
   if (!w) return false;
   const QWidget* top = w->window();
@@ -55,8 +62,18 @@ bool heldBack(const QWidget* w) {
   return false;
 }
 
+void raiseNotices();
+
 bool InputHold::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::WindowActivate:
+      // A window shown or raised while a wait goes on (a call's window) stays below
+      // the notice.
+      if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow() &&
+          watched->objectName() != QLatin1String("LockWaitNotice") && !levels().empty())
+        QTimer::singleShot(0, [] { raiseNotices(); });
+      return false;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
@@ -87,9 +104,57 @@ bool somethingPaints() {
 
 QWidget* windowThatWaits() {
   if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  const auto& acting = actingWindows();
+  for (auto it = acting.rbegin(); it != acting.rend(); ++it)
+    if (*it && (*it)->isVisible()) return (*it)->window();
   if (QWidget* active = QApplication::activeWindow()) return active;
   if (QWidget* focus = QApplication::focusWidget()) return focus->window();
   return nullptr;
+}
+
+QLabel* makeNotice() {
+  auto* label = new QLabel(kNoticeText);
+  label->setObjectName(QStringLiteral("LockWaitNotice"));
+  // A window of its own above every other: a call that raises a window while the wait
+  // goes on does not hide it.
+  label->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+  label->setAttribute(Qt::WA_ShowWithoutActivating);
+  label->setAttribute(Qt::WA_DeleteOnClose);
+  label->setStyleSheet(QStringLiteral("QLabel { background: #FFFFE1; color: black; border: 1px solid #808080; "
+                                      "padding: 6px 12px; }"));
+  label->adjustSize();
+  return label;
+}
+
+// Lays the notice over the lower edge of the waiting window (the screen's centre
+// without one) and puts it on top.
+void place(Level& level) {
+  QLabel* label = level.label;
+  if (!label) return;
+  label->adjustSize();
+  QRect over;
+  if (level.window && level.window->isVisible()) {
+    over = level.window->frameGeometry();
+  } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    over = screen->availableGeometry();
+    over.setHeight(over.height() / 2 + label->height());
+  }
+  bool moved = !label->isVisible();
+  if (over.isValid()) {
+    const QPoint at(over.center().x() - label->width() / 2, over.bottom() - label->height() - 8);
+    if (label->pos() != at) {
+      label->move(at);
+      moved = true;
+    }
+  }
+  if (!label->isVisible()) label->show();
+  if (moved) label->raise();
+}
+
+// Puts every notice back on top (another window was shown or raised).
+void raiseNotices() {
+  for (Level& l : levels())
+    if (l.label && l.label->isVisible()) l.label->raise();
 }
 
 void show(Level& level) {
@@ -99,39 +164,18 @@ void show(Level& level) {
     level.hadCursor = window->testAttribute(Qt::WA_SetCursor);
     level.cursor = window->cursor();
     window->setCursor(Qt::WaitCursor);
-    auto* label = new QLabel(kNoticeText, window);
-    label->setObjectName(QStringLiteral("LockWaitNotice"));
-    label->setStyleSheet(QStringLiteral("QLabel { background: #FFFFE1; color: black; border: 1px solid #808080; "
-                                        "padding: 3px 8px; }"));
-    label->adjustSize();
-    label->move(std::max(0, (window->width() - label->width()) / 2), std::max(0, window->height() - label->height() - 4));
-    label->show();
-    label->raise();
-    level.label = label;
   } else {
     level.window = nullptr;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     level.overrideCursor = true;
-    auto* label = new QLabel(kNoticeText);
-    label->setObjectName(QStringLiteral("LockWaitNotice"));
-    label->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                          Qt::WindowDoesNotAcceptFocus);
-    label->setAttribute(Qt::WA_ShowWithoutActivating);
-    label->setAttribute(Qt::WA_DeleteOnClose);
-    label->setStyleSheet(QStringLiteral("QLabel { background: #FFFFE1; color: black; border: 1px solid #808080; "
-                                        "padding: 6px 12px; }"));
-    label->adjustSize();
-    label->show();
-    level.label = label;
   }
+  level.label = makeNotice();
+  place(level);
 }
 
 void hide(Level& level) {
   if (!level.shown) return;
-  if (level.label) {
-    if (level.label->parent()) delete level.label.data();
-    else level.label->close();
-  }
+  if (level.label) level.label->close();
   if (level.window) {
     if (level.hadCursor) level.window->setCursor(level.cursor);
     else level.window->unsetCursor();
@@ -159,8 +203,9 @@ void onWait(xbase::ofd::WaitPhase phase, std::chrono::milliseconds elapsed) {
         const QString text = seconds > 0 ? kNoticeText + QStringLiteral(" (%1초)").arg(seconds) : kNoticeText;
         if (all.back().label->text() != text) {
           all.back().label->setText(text);
-          all.back().label->adjustSize();
+          all.back().label->raise();
         }
+        place(all.back());  // where the waiting window is now
       }
       QApplication::processEvents(QEventLoop::AllEvents, kEventSliceMs);
       return;
@@ -207,6 +252,9 @@ QWidget* notice() {
     if (it->label) return it->label;
   return nullptr;
 }
+
+ActingWindow::ActingWindow(QWidget* window) { actingWindows().push_back(window); }
+ActingWindow::~ActingWindow() { actingWindows().pop_back(); }
 
 QWidget* waitingWindow() {
   const auto& all = levels();

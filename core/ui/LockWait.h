@@ -31,10 +31,27 @@ bool installed();
 bool waiting();
 int depth();
 
-// The notice of the innermost wait that shows one (nullptr when none shows): a
-// label on the waiting window, or a small window of its own when no window waits.
+// The notice of the innermost wait that shows one (nullptr when none shows): a small
+// window of its own that stays above the other windows, laid over the lower edge of
+// the waiting window (and kept there while that window moves), or at the screen's
+// centre when no window waits. Windows a call raises meanwhile stay below it.
 QWidget* notice();
 // The window the innermost wait holds input back from (nullptr when none).
 QWidget* waitingWindow();
+
+// Names the window whose command runs while the object lives: a wait that begins
+// meanwhile is that window's, whichever window is active then (the question that
+// started the command has closed, a call may have raised another window). A modal
+// dialog that waits is still the one that waits. Scopes nest; the innermost counts.
+//
+//   lockwait::ActingWindow acting(this);
+//   DeleteCall(own, call);  // a wait shows its notice on this window
+class ActingWindow {
+ public:
+  explicit ActingWindow(QWidget* window);
+  ~ActingWindow();
+  ActingWindow(const ActingWindow&) = delete;
+  ActingWindow& operator=(const ActingWindow&) = delete;
+};
 
 }  // namespace lockwait

@@ -304,7 +304,7 @@ void TxEdit::typeText(const QString& typed) {
     }
     applyResult(total);
   } else if (mode_ == Mode::Grouping) {
-    applyResult(grouped::typeText(format_, state(), text));
+    applyResult(grouped::typeText(format_, state(), text, digitLimit_));
   } else {
     insert(text);
   }

@@ -57,6 +57,10 @@ class TxEdit : public QLineEdit {
   void setMaxLength(int bytes);
   int maxLength() const;
 
+  // Grouping mode: typing stops at the pattern's digits (the default). Off: every digit
+  // typed is kept, for a form that refuses a longer number itself and says why.
+  void SetDigitLimit(bool on) { digitLimit_ = on; }
+
   void SetCharCase(CharCase c) { charCase_ = c; }
   CharCase charCase() const { return charCase_; }
 
@@ -125,6 +129,7 @@ class TxEdit : public QLineEdit {
   bool keyEnter_ = true;
   bool keyArrow_ = true;
   int maxBytes_ = 0;
+  bool digitLimit_ = true;
   CharCase charCase_ = CharCase::Normal;
   QColor color_ = Qt::white;
   bool highlighted_ = false;

@@ -72,6 +72,9 @@ class CursorImpl {
   std::map<int, std::string> memos;
   std::set<std::uint32_t> locks;
   std::set<std::uint32_t> appended;  // appended by this cursor, not posted yet
+  // Locks that append() took and the caller has not asked for itself: let go at the
+  // next append(), so that a loop of appends holds one record lock, not thousands.
+  std::set<std::uint32_t> appendLocks;
   std::unique_ptr<Expression> filterExpr;
   std::string filterText;
   std::string scopeTop, scopeBottom;
@@ -94,7 +97,9 @@ class CursorImpl {
   bool walkOk = false;
   std::uint64_t walkGen = 0, walkLocalGen = 0;
   Clock::time_point walkTime;
-  // Records of a walk that follow one another in the file are read ahead.
+  // Records of a walk that follow one another in the file are read ahead, the more
+  // the longer the run: a short walk (the few lines of one order) reads a few records,
+  // a long one soon reads kReadAhead at a time. A walk starts its run afresh.
   std::uint32_t walkLastRec = 0;
   int walkRun = 0;
 
@@ -109,6 +114,8 @@ class CursorImpl {
   void dropReadAhead() {
     materialize();
     raCount = 0;
+    walkRun = 0;
+    walkLastRec = 0;
   }
   // Makes rec hold the current record (before changing it or the read-ahead).
   void materialize() {
@@ -123,7 +130,8 @@ class CursorImpl {
 
   // A record, from the read-ahead when it is fresh. dir > 0 reads ahead forward,
   // dir < 0 backward, 0 reads just this record.
-  const unsigned char* fetch(std::uint32_t r, int dir) {
+  // most: records read ahead at most (0: as many as kReadAhead holds).
+  const unsigned char* fetch(std::uint32_t r, int dir, std::uint32_t most = 0) {
     if (raCount && r >= raFirst && r < raFirst + raCount && raGen == t.localGen && raIndexGen == indexGeneration()) {
       // What was read ahead is used for a short time only (checked every 64 reads).
       if ((++fetches & 63) == 0) raFresh = Clock::now() - raTime < kReadAheadLife;
@@ -135,11 +143,13 @@ class CursorImpl {
       return one.data();
     }
     std::uint32_t n = std::max<std::uint32_t>(1, std::uint32_t(kReadAhead / std::size_t(t.recLen)));
+    if (most > 0) n = std::min(n, most);
     std::uint32_t first = r;
     if (dir > 0) n = std::min(n, t.count - r + 1);
     else { n = std::min(n, r); first = r - n + 1; }
     materialize();
-    ra.resize(std::size_t(n) * std::size_t(t.recLen));
+    // The buffer only grows: reads of different lengths do not clear it again.
+    if (ra.size() < std::size_t(n) * std::size_t(t.recLen)) ra.resize(std::size_t(n) * std::size_t(t.recLen));
     raCount = t.readRecords(first, n, ra.data());
     raFresh = true;
     raFirst = first;
@@ -218,15 +228,19 @@ class CursorImpl {
     const bool follows = r > walkLastRec && r - walkLastRec <= 8;
     walkRun = follows ? walkRun + 1 : 0;
     walkLastRec = r;
-    return walkRun >= 4 ? dir : 0;
+    return walkRun >= 1 ? dir : 0;
   }
+  // Records an index walk reads ahead now: 4 at the second record of a run, twice as
+  // many at each further record.
+  std::uint32_t walkAhead() const { return 4u << std::min(std::max(walkRun - 1, 0), 20); }
 
   // The record behind an entry is live and still has this key.
   bool validEntry(const unsigned char* e, const unsigned char** recOut, int dir = 0) {
     const int w = width();
     std::uint32_t r = entryRecno(e, w);
     if (r == 0 || r > t.count) return false;
-    const unsigned char* p = fetch(r, readAheadFor(r, dir));
+    const int ahead = readAheadFor(r, dir);
+    const unsigned char* p = fetch(r, ahead, walkAhead());
     if (p[0] == '*') return false;
     unsigned char key[kMaxKeyWidth + 4];
     t.keys[std::size_t(tag())]->make(p, std::size_t(t.recLen), r, key);
@@ -522,7 +536,10 @@ class CursorImpl {
   }
   void lockRecord() {
     requireRecord();
-    if (locks.count(recno)) return;
+    if (locks.count(recno)) {
+      appendLocks.erase(recno);  // asked for: the caller's now
+      return;
+    }
     ofd::lock(fd, kRecordLockBase + recno, 1, ofd::LockType::Write, timeout);
     locks.insert(recno);
     if (!dirty && memos.empty()) {
@@ -533,7 +550,10 @@ class CursorImpl {
   }
   bool tryLockRecord() {
     requireRecord();
-    if (locks.count(recno)) return true;
+    if (locks.count(recno)) {
+      appendLocks.erase(recno);
+      return true;
+    }
     if (!ofd::tryLock(fd, kRecordLockBase + recno, 1, ofd::LockType::Write)) return false;
     locks.insert(recno);
     return true;
@@ -547,6 +567,7 @@ class CursorImpl {
     ofd::unlock(fd, kFileLockByte, 1);
   }
   void unlockAll() {
+    appendLocks.clear();
     if (fileLockKept && appended.empty() && locks.size() == 1) {
       fileLockKept = false;
       const std::uint32_t r = *locks.begin();
@@ -571,6 +592,21 @@ class CursorImpl {
     }
     appended.clear();
     t.clearPending(fd, timeout, held);
+  }
+  // The locks earlier appends took (see appendLocks). A record appended and never
+  // posted is let go as unlockRecord() lets it go: off the pending list, with its keys.
+  void releaseAppendLocks() {
+    if (appendLocks.empty()) return;
+    std::vector<std::uint32_t> blank;
+    for (std::uint32_t r : appendLocks)
+      if (appended.erase(r)) {
+        t.dropAppend(r);
+        blank.push_back(r);
+      }
+    t.clearPending(fd, timeout, blank);
+    for (std::uint32_t r : appendLocks)
+      if (locks.erase(r)) ofd::unlock(fd, kRecordLockBase + r, 1);
+    appendLocks.clear();
   }
 
   void post(bool thenUnlock = false) {
@@ -658,6 +694,7 @@ class CursorImpl {
   void append() {
     postIfDirty();
     t.requireWritable();
+    releaseAppendLocks();
     std::uint32_t n;
     std::vector<unsigned char> blank(std::size_t(t.recLen), ' ');
     bool gotLock = false;
@@ -699,6 +736,7 @@ class CursorImpl {
     setAt(n, blank.data());
     if (!gotLock) ofd::lock(fd, kRecordLockBase + n, 1, ofd::LockType::Write, msLeft(deadline));
     locks.insert(n);
+    appendLocks.insert(n);
   }
 
   char* fieldPtr(int fi) {
@@ -963,6 +1001,7 @@ void CursorImpl::setMemoAt(int fi, std::string_view text) {
   const FieldDef& f = t.layout.fields[std::size_t(fi)];
   if (f.type != FieldType::Memo) throw Error("메모 필드가 아닙니다: " + f.name);
   if (!t.memoProblem.empty()) throw Error(Error::Kind::General, t.memoProblem);
+  MemoFile::requireStorable(text);
   memos[fi] = std::string(text);
 }
 
@@ -1140,13 +1179,7 @@ std::vector<std::uint32_t> Cursor::keyRecords(std::uint32_t n, std::uint32_t cou
     std::lock_guard<std::mutex> hold(k.mutex());
     const KeyRange range = scopeRange(c, k);
     if (std::uint64_t(n) >= range.size()) return found;
-    std::uint64_t left = std::min<std::uint64_t>(count, range.size() - n);
-    const int tag = c.tag();
-    for (IndexFile::Pos p = k.at(c.t, tag, range.lo + n); p.valid() && left > 0; p = c.t.index->next(tag, p)) {
-      if (!k.visible(c.t, tag, p)) continue;
-      found.push_back(k.recnoAt(c.t, tag, p));
-      --left;
-    }
+    k.records(c.t, c.tag(), range.lo + n, std::min<std::uint64_t>(count, range.size() - n), found);
     return found;
   });
 }

@@ -153,7 +153,10 @@ class Cursor {
   void cancel();  // drops pending changes
   // Appends a blank record and positions on it, holding its lock. The record counts
   // at once (other processes see a blank, locked record until it is posted, in index
-  // order once posted; see Table.h for an appender that dies first).
+  // order once posted; see Table.h for an appender that dies first). The lock that
+  // an earlier append() of this cursor took is let go here (a record left blank is
+  // let go as unlockRecord() does), unless the caller locked that record itself
+  // (lockRecord() or tryLockRecord() on it): a loop of appends holds one record lock.
   void append();
   void post();
   void commit();  // post(), then flush to disk under CommitLevel::Full

@@ -75,6 +75,8 @@ bool containsText(std::string_view haystack, std::string_view needle) {
   return exprtext::find(haystack, needle) != std::string_view::npos;
 }
 
+bool equalsText(std::string_view left, std::string_view right) { return exprtext::compareLoose(left, right) == 0; }
+
 std::string literal(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 2);

@@ -123,4 +123,9 @@ std::string literal(std::string_view text);
 // callers that hold texts of records in memory and must answer as a filter would.
 bool containsText(std::string_view haystack, std::string_view needle);
 
+// The test of "left = right" on two texts (CP949 bytes) as a filter answers it: xBase
+// with EXACT off (see above), so a field holding "완료  " equals "완료" and any text
+// equals "". For callers that read the records of a pass themselves.
+bool equalsText(std::string_view left, std::string_view right);
+
 }  // namespace xbase

@@ -109,6 +109,13 @@ std::uint64_t sizeOf(int fd, const char* subject) {
   return std::uint64_t(end);
 }
 
+std::uint64_t firstHole(int fd, std::uint64_t from) {
+  const off_t at = ::lseek(fd, off_t(from), SEEK_HOLE);
+  if (at >= 0) return std::uint64_t(at);
+  const off_t end = ::lseek(fd, 0, SEEK_END);  // from past the end, or SEEK_HOLE unknown
+  return end < 0 ? from : std::uint64_t(end);
+}
+
 std::string baseName(const std::string& path) {
   auto s = path.find_last_of('/');
   return s == std::string::npos ? path : path.substr(s + 1);

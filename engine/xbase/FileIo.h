@@ -26,6 +26,11 @@ void writeAllv(int fd, const iovec* parts, int count, off_t at, const char* subj
 // Throws Error(Kind::Io, "<subject>을 읽을 수 없습니다: <reason>") on failure.
 std::uint64_t sizeOf(int fd, const char* subject);
 
+// Where the first hole (bytes never written, read as zeros) at or after `from` starts;
+// the end of the file when there is none, or when the file system cannot tell
+// (SEEK_HOLE). Moves the offset, as sizeOf does.
+std::uint64_t firstHole(int fd, std::uint64_t from);
+
 // Counting (see IoCounters.h).
 enum class FileKind { Table, Index, Memo };
 void countRead(FileKind kind);

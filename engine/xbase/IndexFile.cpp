@@ -62,8 +62,6 @@ inline int compareKeys(const unsigned char* a, const unsigned char* b, std::size
   return n == 0 ? 0 : std::memcmp(a, b, n);
 }
 
-Error corrupt() { return Error(Error::Kind::Corrupt, "인덱스 파일이 손상되었습니다."); }
-
 // A checksum of a tag page (its own field left out): four lanes of a multiplying
 // hash over the page's 64-bit words, lane l taking word 4i+l.
 inline std::uint64_t word64(const unsigned char* p) {
@@ -181,7 +179,14 @@ IndexFile::~IndexFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+std::uint64_t IndexFile::pageChecksum(const unsigned char* page) { return pageSum(page); }
+
+Error IndexFile::corrupt() const {
+  return Error(Error::Kind::Corrupt, "인덱스 파일(" + name_ + ")이 손상되었습니다.");
+}
+
 IndexFile::Probe IndexFile::open(const std::string& path, bool writable, std::uint32_t layoutHash) {
+  name_ = fileio::baseName(path);
   layoutHash_ = layoutHash;
   writable_ = writable;
   fd_ = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
@@ -450,7 +455,8 @@ IndexFile::Pos IndexFile::first(int tag) {
     no = get32(p + kNodeHead + std::size_t(entryWidth(tag)));
   }
   const unsigned char* p = page(no);
-  if (p[0] != kLeaf) throw corrupt();
+  // The leftmost leaf of the tag has none before it.
+  if (p[0] != kLeaf || int(get32(p + 12)) != tag || get32(p + 8) != 0) throw corrupt();
   if (get16(p + 2) > 0) return Pos{no, 0};
   return next(tag, Pos{no, -1});
 }
@@ -465,38 +471,57 @@ IndexFile::Pos IndexFile::last(int tag) {
     no = get32(p + kNodeHead + std::size_t(count - 1) * (ew + 4) + ew);
   }
   const unsigned char* p = page(no);
-  if (p[0] != kLeaf) throw corrupt();
+  // The rightmost leaf of the tag has none after it.
+  if (p[0] != kLeaf || int(get32(p + 12)) != tag || get32(p + 4) != 0) throw corrupt();
   int count = get16(p + 2);
   if (count > 0) return Pos{no, count - 1};
   return prev(tag, Pos{no, 0});
 }
 
+// Steps to the next (or previous) leaf are checked: the leaf must be one of the tag's,
+// and entries, unique in a tag, must keep rising (falling) across it. A chain that
+// loops or leaves its tag breaks one of the two before any entry comes round again,
+// so a walk meets each of the tag's entries at most once; empty leaves on the way are
+// bounded by the page count.
 IndexFile::Pos IndexFile::next(int tag, Pos pos) {
-  (void)tag;
   const unsigned char* p = page(pos.page);
-  if (pos.slot + 1 < int(get16(p + 2))) return Pos{pos.page, pos.slot + 1};
+  const int count = int(get16(p + 2));
+  if (pos.slot + 1 < count) return Pos{pos.page, pos.slot + 1};
+  const std::size_t ew = std::size_t(entryWidth(tag));
+  unsigned char before[kMaxEntry];
+  const bool any = count > 0;
+  if (any) std::memcpy(before, p + kNodeHead + std::size_t(count - 1) * ew, ew);
   std::uint32_t n = get32(p + 4);
-  int guard = 0;
+  std::uint32_t guard = 0;
   while (n != 0) {
     const unsigned char* q = page(n);
-    if (q[0] != kLeaf || ++guard > int(pageCount_)) throw corrupt();
-    if (get16(q + 2) > 0) return Pos{n, 0};
+    if (q[0] != kLeaf || int(get32(q + 12)) != tag || ++guard > pageCount_) throw corrupt();
+    if (get16(q + 2) > 0) {
+      if (any && compareKeys(q + kNodeHead, before, ew) <= 0) throw corrupt();
+      return Pos{n, 0};
+    }
     n = get32(q + 4);
   }
   return Pos{};
 }
 
 IndexFile::Pos IndexFile::prev(int tag, Pos pos) {
-  (void)tag;
   if (pos.slot > 0) return Pos{pos.page, pos.slot - 1};
   const unsigned char* p = page(pos.page);
+  const std::size_t ew = std::size_t(entryWidth(tag));
+  unsigned char after[kMaxEntry];
+  const bool any = get16(p + 2) > 0 && pos.slot == 0;
+  if (any) std::memcpy(after, p + kNodeHead, ew);
   std::uint32_t n = get32(p + 8);
-  int guard = 0;
+  std::uint32_t guard = 0;
   while (n != 0) {
     const unsigned char* q = page(n);
-    if (q[0] != kLeaf || ++guard > int(pageCount_)) throw corrupt();
-    int c = get16(q + 2);
-    if (c > 0) return Pos{n, c - 1};
+    if (q[0] != kLeaf || int(get32(q + 12)) != tag || ++guard > pageCount_) throw corrupt();
+    const int c = get16(q + 2);
+    if (c > 0) {
+      if (any && compareKeys(q + kNodeHead + std::size_t(c - 1) * ew, after, ew) >= 0) throw corrupt();
+      return Pos{n, c - 1};
+    }
     n = get32(q + 8);
   }
   return Pos{};

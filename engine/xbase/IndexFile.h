@@ -9,6 +9,12 @@
 // by memcmp and are unique) chained both ways; inner pages hold the first entry of
 // each child and its page number.
 //
+// Walks check every step to another leaf: the leaf must be one of the tag's and the
+// entries (unique in a tag) must rise across it (fall, walking back); the leftmost
+// leaf has no previous one, the rightmost no next. A chain that loops or leaves its
+// tag therefore fails before any entry comes round again (Error(Kind::Corrupt) naming
+// the file): a walk meets each of the tag's entries at most once.
+//
 // Every record has an entry in every tag (deleted ones too), but for the blank record
 // of a pending append (below), which gets its entries when it is posted, let go, or
 // marked deleted after its appender died; readers check the record behind an entry,
@@ -70,6 +76,7 @@ class IndexFile {
   static constexpr std::size_t kMaxPending = 31;
   static constexpr std::size_t kJournalSize = 340;
   static constexpr std::uint32_t kFirstTagPage = 2;  // page 1 is the journal
+  static constexpr std::size_t kMaxEntry = 244;       // the widest key (240) and its record number
   enum class Probe { Missing, Ours, Foreign, Outdated, Mismatch, Damaged };
 
   // What the header holds besides the tags.
@@ -161,6 +168,12 @@ class IndexFile {
                       std::uint32_t indexedCount, std::uint64_t previousGeneration, const State& state);
   // Reads just the generation of an open descriptor (0 when not ours).
   static std::uint64_t generationOf(int fd);
+  // The checksum a tag page carries (its own field left out), for tools that mend or
+  // inspect pages.
+  static std::uint64_t pageChecksum(const unsigned char* page);
+  // The damage error of this file (Kind::Corrupt, naming it).
+  Error corrupt() const;
+  std::uint32_t pageCount() const { return pageCount_; }
 
  private:
   struct Page {
@@ -191,6 +204,7 @@ class IndexFile {
   bool fillJournal(std::uint64_t gen);
 
   int fd_ = -1;
+  std::string name_;  // of the file, for messages
   bool writable_ = false;
   bool unsynced_ = false;
   std::uint64_t journalStart_ = 0, journalFrom_ = 0;

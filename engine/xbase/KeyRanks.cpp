@@ -3,12 +3,23 @@
 #include "engine/xbase/TableImpl.h"
 
 #include <algorithm>
+#include <exception>
+#include <memory>
+#include <thread>
+#include <vector>
 
 namespace xbase {
 
 namespace {
 
-constexpr std::size_t kFlagRead = 4u << 20;  // bytes of records read at a time
+// Bytes of records read at a time, into one buffer that is neither cleared nor grown
+// and small enough to stay in the processor's cache while the next read fills it:
+// fresh memory costs a page fault per page, and a larger buffer a trip to memory.
+constexpr std::size_t kFlagRead = 256u << 10;
+// A table this large has its flags read by several threads, each its own part of the
+// file: the copying out of the system's cache, not the disk, is what takes the time.
+constexpr std::uint64_t kFlagsInParts = 16u << 20;
+constexpr unsigned kMostParts = 4;
 
 std::uint32_t entryRecno(const unsigned char* e, int keyWidth) {
   return (std::uint32_t(e[keyWidth]) << 24) | (std::uint32_t(e[keyWidth + 1]) << 16) |
@@ -36,13 +47,14 @@ std::shared_ptr<KeyRanks> KeyRanks::forTable(const TableImpl& t) {
   return kept.back().second;
 }
 
-void KeyRanks::readFlags(TableImpl& t, std::uint32_t first, std::uint32_t last) {
+void KeyRanks::readFlagsOf(TableImpl& t, std::uint32_t first, std::uint32_t last) {
   if (first > last) return;
   const std::uint32_t chunk = std::max<std::uint32_t>(1, std::uint32_t(kFlagRead / std::size_t(t.recLen)));
-  std::vector<unsigned char> buf(std::size_t(std::min(chunk, last - first + 1)) * std::size_t(t.recLen));
+  const std::unique_ptr<unsigned char[]> buf(
+      new unsigned char[std::size_t(std::min(chunk, last - first + 1)) * std::size_t(t.recLen)]);
   for (std::uint32_t r = first; r <= last;) {
     const std::uint32_t want = std::min(chunk, last - r + 1);
-    const std::uint32_t got = t.readRecords(r, want, buf.data());
+    const std::uint32_t got = t.readRecords(r, want, buf.get());
     if (got == 0) {
       // Records the file does not hold (yet) are not shown.
       for (; r <= last; ++r) dead_[r] = 1;
@@ -51,6 +63,35 @@ void KeyRanks::readFlags(TableImpl& t, std::uint32_t first, std::uint32_t last) 
     for (std::uint32_t i = 0; i < got; ++i) dead_[r + i] = buf[std::size_t(i) * std::size_t(t.recLen)] == '*';
     r += got;
   }
+}
+
+void KeyRanks::readFlags(TableImpl& t, std::uint32_t first, std::uint32_t last) {
+  if (first > last) return;
+  const std::uint64_t records = std::uint64_t(last - first) + 1;
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned parts = records * std::uint64_t(t.recLen) < kFlagsInParts ? 1 : std::min(kMostParts, cores);
+  if (parts == 1) {
+    readFlagsOf(t, first, last);
+    return;
+  }
+  // Each part writes its own records' flags; the first failure is the caller's.
+  std::vector<std::thread> helpers;
+  std::vector<std::exception_ptr> failed(parts);
+  const std::uint64_t each = (records + parts - 1) / parts;
+  auto part = [&](unsigned k) {
+    const std::uint64_t from = first + k * each;
+    if (from > last) return;
+    try {
+      readFlagsOf(t, std::uint32_t(from), std::uint32_t(std::min<std::uint64_t>(last, from + each - 1)));
+    } catch (...) {
+      failed[k] = std::current_exception();
+    }
+  };
+  for (unsigned k = 1; k < parts; ++k) helpers.emplace_back(part, k);
+  part(0);
+  for (std::thread& h : helpers) h.join();
+  for (const std::exception_ptr& e : failed)
+    if (e) std::rethrow_exception(e);
 }
 
 void KeyRanks::updateFlags(TableImpl& t) {
@@ -80,13 +121,48 @@ void KeyRanks::updateFlags(TableImpl& t) {
   flagsGeneration_ = gen;
 }
 
-int KeyRanks::visibleIn(TableImpl& t, int tag, std::uint32_t page, int slots) {
+const unsigned char* KeyRanks::leafOf(TableImpl& t, int tag, std::uint32_t page, int& slots) {
   IndexFile& ix = *t.index;
-  const int w = ix.entryWidth(tag) - 4;
+  slots = ix.leafEntries(tag, page, nullptr);
+  return slots > 0 ? ix.entry(tag, IndexFile::Pos{page, 0}) : nullptr;
+}
+
+int KeyRanks::visibleIn(TableImpl& t, int tag, std::uint32_t page, int slots) {
+  if (slots <= 0) return 0;
+  const std::size_t ew = std::size_t(t.index->entryWidth(tag));
+  const int w = int(ew) - 4;
+  int inLeaf = 0;
+  const unsigned char* e = leafOf(t, tag, page, inLeaf);
+  if (slots > inLeaf) throw Error(Error::Kind::Corrupt, "인덱스 파일이 손상되었습니다.");
   int n = 0;
-  for (int s = 0; s < slots; ++s)
-    if (live(entryRecno(ix.entry(tag, IndexFile::Pos{page, s}), w), t.count)) ++n;
+  for (int s = 0; s < slots; ++s, e += ew)
+    if (live(entryRecno(e, w), t.count)) ++n;
   return n;
+}
+
+void KeyRanks::records(TableImpl& t, int tag, std::uint64_t n, std::uint64_t count, std::vector<std::uint32_t>& out) {
+  Leaves& l = tags_[tag];
+  if (count == 0 || l.before.empty() || n >= l.before.back()) return;
+  const std::size_t ew = std::size_t(t.index->entryWidth(tag));
+  const int w = int(ew) - 4;
+  // The last leaf whose running total is at most n, then leaf after leaf.
+  const auto it = std::upper_bound(l.before.begin(), l.before.end() - 1, n);
+  std::uint64_t skip = n - *(it - 1);
+  out.reserve(out.size() + std::size_t(std::min<std::uint64_t>(count, l.before.back() - n)));
+  for (std::size_t leaf = std::size_t(it - l.before.begin()) - 1; leaf < l.pages.size() && count > 0; ++leaf) {
+    int slots = 0;
+    const unsigned char* e = leafOf(t, tag, l.pages[leaf], slots);
+    for (int s = 0; s < slots && count > 0; ++s, e += ew) {
+      const std::uint32_t r = entryRecno(e, w);
+      if (!live(r, t.count)) continue;
+      if (skip > 0) {
+        --skip;
+        continue;
+      }
+      out.push_back(r);
+      --count;
+    }
+  }
 }
 
 void KeyRanks::update(TableImpl& t, int tag) {
@@ -102,12 +178,12 @@ void KeyRanks::update(TableImpl& t, int tag) {
   const IndexFile::Pos first = ix.first(tag);
   std::uint32_t guard = 0;
   for (std::uint32_t page = first.valid() ? first.page : 0; page != 0;) {
-    if (++guard > (1u << 30)) throw Error(Error::Kind::Corrupt, "인덱스 파일이 손상되었습니다.");
+    if (++guard > ix.pageCount()) throw ix.corrupt();
     std::uint32_t next = 0;
     const int slots = ix.leafEntries(tag, page, &next);
     if (slots > 0) {
       if (!l.indexOf.emplace(page, std::uint32_t(l.pages.size())).second)
-        throw Error(Error::Kind::Corrupt, "인덱스 파일이 손상되었습니다.");  // a leaf chain that loops
+        throw ix.corrupt();  // a leaf chain that loops
       l.pages.push_back(page);
       l.before.push_back(sum);
       sum += std::uint64_t(visibleIn(t, tag, page, slots));
@@ -134,7 +210,7 @@ bool KeyRanks::visible(TableImpl& t, int tag, IndexFile::Pos p) { return live(re
 std::uint64_t KeyRanks::before(TableImpl& t, int tag, IndexFile::Pos p) {
   Leaves& l = tags_[tag];
   auto it = l.indexOf.find(p.page);
-  if (it == l.indexOf.end()) throw Error(Error::Kind::Corrupt, "인덱스 파일이 손상되었습니다.");
+  if (it == l.indexOf.end()) throw t.index->corrupt();
   return l.before[it->second] + std::uint64_t(visibleIn(t, tag, p.page, p.slot));
 }
 
@@ -153,7 +229,7 @@ IndexFile::Pos KeyRanks::at(TableImpl& t, int tag, std::uint64_t n) {
     if (left == 0) return p;
     --left;
   }
-  throw Error(Error::Kind::Corrupt, "인덱스 파일이 손상되었습니다.");
+  throw t.index->corrupt();
 }
 
 }  // namespace xbase

@@ -4,7 +4,8 @@
 //
 // An entry is visible when its record exists and is not deleted (the index keeps the
 // entries of deleted records; see IndexFile.h). The delete flag of every record is
-// kept here, read once in large sequential reads and afterwards brought up to date
+// kept here, read once in large sequential reads (a large table by a few threads side
+// by side) and afterwards brought up to date
 // through the index's journal (only the records changed or appended since are read
 // again). The leaves of a tag are walked once per index generation (keys only), and
 // the visible entries of each leaf are kept with the running total before it; a
@@ -47,6 +48,10 @@ class KeyRanks {
   IndexFile::Pos at(TableImpl& t, int tag, std::uint64_t n);
   // The record number behind the entry at p.
   std::uint32_t recnoAt(TableImpl& t, int tag, IndexFile::Pos p);
+  // The record numbers behind the visible entries n .. n+count-1 (fewer past the
+  // last), in key order, added to out: a leaf at a time, from the leaves counted by
+  // update().
+  void records(TableImpl& t, int tag, std::uint64_t n, std::uint64_t count, std::vector<std::uint32_t>& out);
   bool deleted(std::uint32_t recno) const { return recno < dead_.size() && dead_[recno]; }
 
  private:
@@ -58,11 +63,15 @@ class KeyRanks {
     std::unordered_map<std::uint32_t, std::uint32_t> indexOf;  // page -> place in pages
   };
   void updateFlags(TableImpl& t);
+  // The flags of records first..last: a large run in parts read side by side.
   void readFlags(TableImpl& t, std::uint32_t first, std::uint32_t last);
+  void readFlagsOf(TableImpl& t, std::uint32_t first, std::uint32_t last);
   bool live(std::uint32_t recno, std::uint32_t count) const {
     return recno >= 1 && recno <= count && recno < dead_.size() && !dead_[recno];
   }
   int visibleIn(TableImpl& t, int tag, std::uint32_t page, int slots);
+  // The entries of a leaf, one after another (slots set to their number).
+  static const unsigned char* leafOf(TableImpl& t, int tag, std::uint32_t page, int& slots);
 
   // Delete flags: dead_[r] for records 1..count_ at the generation and journal read.
   std::vector<unsigned char> dead_;

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace xbase {
 
@@ -51,29 +52,40 @@ std::string MemoFile::read(std::uint32_t block) const {
   if (fd_ < 0 || block == 0) return {};
   const std::uint64_t size = fileio::sizeOf(fd_, "메모 파일");
   const std::uint64_t start = std::uint64_t(block) * kMemoBlock;
+  const std::string where = "메모 파일(" + baseName(path_) + ")의 블록 " + std::to_string(block);
   if (start >= size)
     throw Error(Error::Kind::Corrupt, "메모 파일(" + baseName(path_) + ")에 이 자료의 메모가 없습니다 (블록 " +
                                           std::to_string(block) + "이 파일 끝을 넘습니다).");
   std::string out;
-  char buf[4096];
+  // A block first (most memos are short), then larger reads.
+  std::vector<char> buf(kMemoBlock);
   std::uint64_t at = start;
   while (at < size) {
-    ssize_t n = pread(fd_, buf, sizeof buf, off_t(at));
+    const std::size_t want = std::size_t(std::min<std::uint64_t>(buf.size(), size - at));
+    ssize_t n = pread(fd_, buf.data(), want, off_t(at));
     fileio::countRead(fileio::FileKind::Memo);
     if (n < 0) {
       if (errno == EINTR) continue;
       throw Error(Error::Kind::Io, "메모 파일을 읽을 수 없습니다.");
     }
     if (n == 0) break;
-    const void* end = std::memchr(buf, 0x1A, std::size_t(n));
-    if (end) {
-      out.append(buf, static_cast<const char*>(end) - buf);
-      return out;
-    }
-    out.append(buf, std::size_t(n));
+    const void* end = std::memchr(buf.data(), 0x1A, std::size_t(n));
+    const std::size_t text = end ? std::size_t(static_cast<const char*>(end) - buf.data()) : std::size_t(n);
+    if (out.size() + text > kMaxMemoLength)
+      throw Error(Error::Kind::Corrupt, where + "에서 시작하는 메모가 끝 표시 없이 " + std::to_string(kMaxMemoLength) +
+                                            "바이트를 넘습니다 (손상된 메모 파일).");
+    out.append(buf.data(), text);
+    if (end) return out;
     at += std::uint64_t(n);
+    if (buf.size() < 65536) buf.resize(65536);
   }
-  return out;  // no end mark: everything up to the end of the file
+  throw Error(Error::Kind::Corrupt, where + "에서 시작하는 메모가 끝 표시 없이 파일 끝까지 이어집니다 (손상된 메모 파일).");
+}
+
+void MemoFile::requireStorable(std::string_view text) {
+  if (text.size() > kMaxMemoLength)
+    throw Error(Error::Kind::General, "메모가 너무 깁니다 (" + std::to_string(text.size()) + "바이트, 최대 " +
+                                          std::to_string(kMaxMemoLength) + "바이트).");
 }
 
 namespace {
@@ -96,6 +108,7 @@ std::string MemoFile::headerProblem() const {
 
 std::uint32_t MemoFile::write(std::string_view text) {
   if (text.empty()) return 0;
+  requireStorable(text);
   if (fd_ < 0) throw Error(Error::Kind::Io, "메모 파일이 열려 있지 않습니다.");
   unsigned char head[4];
   ssize_t n = pread(fd_, head, 4, 0);

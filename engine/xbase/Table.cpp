@@ -256,10 +256,26 @@ void TableImpl::openFiles(const std::string& p, OpenMode m, int waitMs) {
       throw Error(Error::Kind::Corrupt, "헤더의 레코드 수(" + std::to_string(count) +
                                             ")만큼의 레코드가 파일에 쓰여 있지 않아 열 수 없습니다 (손상된 테이블): " +
                                             baseName(p));
+    // Records never written between them (a hole of the file, as a header whose count
+    // was raised over a sparse file leaves): the first record in the hole has a zero
+    // delete flag. One question to the file system; only a hole is read.
+    if (count > 2) {
+      const std::uint64_t from = std::uint64_t(hdrLen) + std::uint64_t(recLen);
+      const std::uint64_t end = std::uint64_t(hdrLen) + std::uint64_t(count - 1) * std::uint64_t(recLen);
+      const std::uint64_t hole = fileio::firstHole(fd, from);
+      if (hole < end) {
+        const std::uint32_t r = std::uint32_t((hole - hdrLen + std::uint64_t(recLen) - 1) / std::uint64_t(recLen)) + 1;
+        if (readRecords(r, 1, last.data()) == 1 && !soundFlag(last[0])) {
+          // Zeros written in the block before the hole may begin sooner: the first is named.
+          const std::uint32_t back = 4096 / std::uint32_t(recLen) + 1;
+          requireSoundFlags(r > back + 2 ? r - back : 2, r);
+        }
+      }
+    }
     for (std::uint32_t r : {std::uint32_t(1), count}) {
       unsigned char flag = ' ';
       if (readRecords(r, 1, last.data()) == 1) flag = last[0];
-      if (flag != ' ' && flag != '*') {
+      if (!soundFlag(flag)) {
         problems.push_back("레코드 " + std::to_string(r) + "의 삭제 표시가 공백이나 *가 아닙니다 (손상된 레코드).");
         break;
       }
@@ -316,6 +332,25 @@ std::uint32_t TableImpl::readRecords(std::uint32_t first, std::uint32_t n, unsig
   off_t at = off_t(hdrLen) + off_t(first - 1) * recLen;
   std::size_t got = preadSome(fd, out, std::size_t(n) * std::size_t(recLen), at);
   return std::uint32_t(got / std::size_t(recLen));
+}
+
+Error TableImpl::damagedRecord(std::uint32_t recno) const {
+  return Error(Error::Kind::Corrupt, "레코드 " + std::to_string(recno) +
+                                         "의 삭제 표시가 공백이나 *가 아니어서 테이블을 쓸 수 없습니다 (손상된 테이블): " +
+                                         baseName(path));
+}
+
+void TableImpl::requireSoundFlags(std::uint32_t from, std::uint32_t to) const {
+  if (from == 0 || from > to) return;
+  const std::uint32_t chunk = std::max<std::uint32_t>(1, std::uint32_t((1u << 20) / unsigned(recLen)));
+  std::vector<unsigned char> buf(std::size_t(std::min(chunk, to - from + 1)) * std::size_t(recLen));
+  for (std::uint32_t r = from; r <= to;) {
+    const std::uint32_t got = readRecords(r, std::min(chunk, to - r + 1), buf.data());
+    if (got == 0) return;  // the file ends here: read as blank records
+    for (std::uint32_t i = 0; i < got; ++i)
+      if (!soundFlag(buf[std::size_t(i) * std::size_t(recLen)])) throw damagedRecord(r + i);
+    r += got;
+  }
 }
 
 void TableImpl::writeRecord(std::uint32_t recno, const unsigned char* rec, bool withEndMark) {
@@ -677,6 +712,8 @@ void TableImpl::bringIndexUpToDate(bool countNeeded) {
       return;
     }
     const std::uint32_t from = index->indexedCount() + 1;
+    // Damage found among them stops the catch-up before anything is written.
+    requireSoundFlags(from, count);
     std::vector<unsigned char> rec(static_cast<std::size_t>(recLen));
     std::vector<unsigned char> e(kMaxKeyWidth + 4);
     beginIndexWrite();
@@ -780,19 +817,25 @@ void TableImpl::buildIndexNow(const std::vector<TagDef>& defs, const std::vector
   state.pending = pending;
   std::vector<std::vector<unsigned char>> sorted(infos.size());
   {
+    // The keys grow with the records read, each checked first: a damaged table is
+    // refused at its first bad record, before memory is taken for the records its
+    // header claims (room for a million is taken at once: as fast as before).
     std::vector<std::vector<unsigned char>> raw(infos.size());
-    for (std::size_t t = 0; t < infos.size(); ++t) raw[t].resize(std::size_t(n) * (infos[t].keyWidth + 4u));
+    for (std::size_t t = 0; t < infos.size(); ++t)
+      raw[t].reserve(std::size_t(std::min<std::uint32_t>(n, 1u << 20)) * (infos[t].keyWidth + 4u));
     const std::uint32_t chunk = std::max<std::uint32_t>(1, std::uint32_t((1u << 20) / unsigned(recLen)));
-    std::vector<unsigned char> buf(std::size_t(chunk) * std::size_t(recLen));
+    std::vector<unsigned char> buf(std::size_t(std::min(chunk, std::max<std::uint32_t>(n, 1))) * std::size_t(recLen));
     for (std::uint32_t r = 1; r <= n;) {
       std::uint32_t want = std::min(chunk, n - r + 1);
       std::uint32_t got = readRecords(r, want, buf.data());
       if (got == 0) throw Error(Error::Kind::Io, "테이블을 끝까지 읽을 수 없습니다.");
       for (std::uint32_t i = 0; i < got; ++i) {
         const unsigned char* rp = buf.data() + std::size_t(i) * std::size_t(recLen);
+        if (!soundFlag(rp[0])) throw damagedRecord(r + i);
         if (r + i == 1) state.firstCheck = recordCheck(rp, std::size_t(recLen));
         if (r + i == n) state.lastCheck = recordCheck(rp, std::size_t(recLen));
       }
+      for (std::size_t t = 0; t < infos.size(); ++t) raw[t].resize(std::size_t(r - 1 + got) * (infos[t].keyWidth + 4u));
       for (std::uint32_t i = 0; i < got; ++i)
         for (std::size_t t = 0; t < infos.size(); ++t) {
           const std::size_t ew = infos[t].keyWidth + 4u;

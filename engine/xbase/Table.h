@@ -56,8 +56,13 @@
 // another process never makes a sound table look truncated.
 // A header that claims more than kMaxRecords records, or whose last record was never
 // written (a hole of zero bytes), is refused with Error(Kind::Corrupt) before
-// anything is read, indexed or allocated for those records. A delete flag other than
-// a blank or "*" in the first or last record is damage (read-only).
+// anything is read, indexed or allocated for those records; so is a hole among the
+// records (the file system is asked for the first one: one question at opening). A
+// delete flag other than a blank or "*" in the first or last record is damage
+// (read-only); anywhere else it is found by whoever indexes the records (the index's
+// catch-up of records appended behind its back, at opening too, and a build of the
+// tags), which throws Error(Kind::Corrupt) naming the table at the first such record,
+// before anything is written or memory taken for the records the header claims.
 //
 // A lock that fails for another reason than another holder (a write lock through a
 // file we may not write) fails at once with Error(Kind::Io) and its reason; an

@@ -76,6 +76,14 @@ class TableImpl {
   // Reads up to n records from first on; returns how many were read.
   std::uint32_t readRecords(std::uint32_t first, std::uint32_t n, unsigned char* out) const;
   void writeRecord(std::uint32_t recno, const unsigned char* rec, bool withEndMark);
+  // Every record starts with its delete flag, a blank or "*"; any other byte (the
+  // zeros of a stretch never written) is damage, refused with Error(Kind::Corrupt)
+  // naming the table.
+  static bool soundFlag(unsigned char flag) { return flag == ' ' || flag == '*'; }
+  Error damagedRecord(std::uint32_t recno) const;
+  // Reads the records from..to (in large reads) and throws damagedRecord() for the
+  // first whose delete flag is not sound; nothing else is kept of them.
+  void requireSoundFlags(std::uint32_t from, std::uint32_t to) const;
   void writeCount(std::uint32_t n);
   void requireWritable() const;
   int field(std::string_view name) const;  // throws NotFound

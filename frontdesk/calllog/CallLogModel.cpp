@@ -1,5 +1,6 @@
 #include "frontdesk/calllog/CallLogModel.h"
 
+#include "core/lib/DateTimeRule.h"
 #include "core/lib/TextHelpers.h"
 #include "frontdesk/calllog/CallRecorder.h"
 
@@ -219,7 +220,7 @@ QVariant CallLogModel::cellData(int row, const QString& field, int role) const {
   if (role == Qt::DisplayRole) {
     QString text = cell(row, column);
     if (column == 12) text.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text;
+    return datetime::displayed(text);
   }
   if (role == Qt::ForegroundRole && column > 0 && rowText(row).deleted) return QBrush(Qt::gray);
   if (role == Qt::BackgroundRole) {

@@ -4,6 +4,8 @@
 // row's call is written.
 #include "frontdesk/calllog/KVCallerMain.h"
 
+#include "core/ui/LockWait.h"
+
 #include "core/lib/Clock.h"
 #include "core/lib/Paths.h"
 #include "core/lib/PhoneNumbers.h"
@@ -172,6 +174,8 @@ void TFormKVCallerMain::runCommand(bool needsRow, Hold hold, const std::function
   if (needsRow && row < 0) return;
   std::optional<RefreshHold> held;
   if (hold != Hold::None) held.emplace(holdRefresh(hold == Hold::TimerAndLog));
+  // A record another workstation holds is awaited with the notice on this window.
+  lockwait::ActingWindow acting(this);
   try {
     body(row);
   } catch (const std::exception& e) {
@@ -446,6 +450,7 @@ void TFormKVCallerMain::PopUpClsClick() {
       letRefreshRun(true);
       try {
         edit = DeleteCall(own, call);
+        if (edit == CallEdit::Done) deletedHere_.insert(call.recno);
       } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
       }

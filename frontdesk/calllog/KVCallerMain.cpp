@@ -42,6 +42,7 @@ const QString kNoticeName = QStringLiteral("알림이");
 const QString kNoticeUnknownCaller = QStringLiteral("등록 안된 곳에서 전화가 걸려왔습니다 [알림이]");
 constexpr int kRefreshMs = 3000;
 const QString kDeletedElsewhere = QStringLiteral(" ※ 선택한 수신내역(%1 %2)은 다른 곳에서 삭제되었습니다.");
+const QString kDeletedHere = QStringLiteral(" ※ 선택한 수신내역(%1 %2)은 삭제되었습니다.");
 
 // Sets a flag for a scope and puts back what it was.
 struct FlagScope {
@@ -617,6 +618,7 @@ void TFormKVCallerMain::showLiveExtras(const QString& paneText, const QString& d
     job.Message = description.isEmpty() ? kNoticeUnknownCaller : name;
     job.Sender = telephone;
     job.AutoSend = true;
+    job.Unseen = true;  // no window comes up at every call, nor keeps the notice
     job.Execute();
   }
   if (settings_.TOPON) {
@@ -803,7 +805,8 @@ void TFormKVCallerMain::catchUpAndReload() {
 }
 
 QString TFormKVCallerMain::deletedRowText(int row) const {
-  return kDeletedElsewhere.arg(model_->cell(row, 1).trimmed(), model_->cell(row, 2));
+  const QString& text = deletedHere_.contains(model_->recordAt(row)) ? kDeletedHere : kDeletedElsewhere;
+  return text.arg(model_->cell(row, 1).trimmed(), model_->cell(row, 2));
 }
 
 void TFormKVCallerMain::noteDeletedRow(int row) {

@@ -343,5 +343,6 @@ class TFormKVCallerMain : public QWidget, public CallerDeviceHost, public Teleph
   int refreshLetRun_ = 0;     // letRefreshRun(true) not yet ended
   bool resumeRefresh_ = false;  // the re-read starts again when the last hold ends
   bool revealLastCall_ = false;    // the grid was loaded and is to open at the last call
-  quint32 deletedNoted_ = 0;       // the record whose deletion elsewhere the pane told
+  quint32 deletedNoted_ = 0;       // the record whose deletion the pane told
+  QSet<quint32> deletedHere_;      // records this window deleted (not "다른 곳에서")
 };

@@ -1,6 +1,7 @@
 #include "frontdesk/consultation/ConsultationListModel.h"
 
 #include "core/lib/Cp949.h"
+#include "core/lib/DateTimeRule.h"
 #include "core/lib/TextHelpers.h"
 #include "engine/xbase/Cursor.h"
 #include "engine/xbase/Error.h"
@@ -141,7 +142,7 @@ QVariant ConsultationListModel::cellData(int row, const QString& field, int role
   if (role == Qt::DisplayRole) {
     QString t = text(row, field);
     t.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return t;
+    return datetime::displayed(t);
   }
   if (role == Qt::BackgroundRole) return QBrush(field == marked_ ? QColor(Qt::yellow) : QColor(Qt::white));
   return {};

@@ -112,6 +112,11 @@ void TFormKVFront::FormShow() {
     }
     FilterCount = 0;
     KnownRecCount = front_.table().recordCount();
+    try {
+      std::vector<std::uint32_t> changed;
+      front_.table().changesSince(xbase::ChangeMark{}, changed, frontMark_);  // the list starts from here
+    } catch (const xbase::Error&) {
+    }
     const QString view = ReadStringSetting(kKey, QStringLiteral("FRONT77"), QStringLiteral("ALL"));
     if (view == QLatin1String("ALL"))
       ShowAll();
@@ -425,14 +430,25 @@ void TFormKVFront::TimerFrontTimer() {
   // Never while an entry is typed or a command works on the table.
   if (editing() || commandDepth_ > 0 || !front_.isOpen()) return;
   quint32 count = 0;
+  std::vector<std::uint32_t> changed;
+  bool known = false;
   try {
     count = front_.table().recordCount();
+    xbase::ChangeMark now;
+    known = front_.table().changesSince(frontMark_, changed, now);
+    frontMark_ = now;
   } catch (const xbase::Error&) {
     return;
   }
-  if (count == KnownRecCount) return;
-  KnownRecCount = count;
-  reloadList();
+  if (count != KnownRecCount) {
+    KnownRecCount = count;
+    reloadList();
+    return;
+  }
+  // Entries changed or deleted on another workstation: the rows read them again and
+  // the entry selected stays selected.
+  if (known && changed.empty()) return;
+  reloadList(currentRecno(), DBGrid1->currentIndex().row());
 }
 
 // --- pick lists and field rules --------------------------------------------------------

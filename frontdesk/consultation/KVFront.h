@@ -22,6 +22,7 @@
 // a bulk delete) works on the table.
 
 #include "core/data/DataSet.h"
+#include "engine/xbase/Table.h"
 #include "core/data/RecordSnapshot.h"
 #include "core/ui/RecordNavigator.h"
 #include "frontdesk/consultation/KVPrt3F.h"
@@ -187,6 +188,7 @@ class TFormKVFront : public QWidget {
   void tellError(const std::exception& e);
 
   DataSet front_;
+  xbase::ChangeMark frontMark_;  // what the list knew of the table at the last look
   ConsultationListModel* model_ = nullptr;
   quint32 editRecno_ = 0;  // the entry being changed (0 for a new one)
   RecordSnapshot loaded_;  // that entry as this window loaded it

@@ -43,11 +43,12 @@ bool readableDate(const QString& text) {
   return shape.match(text).hasMatch() && ParseDateText(text).has_value();
 }
 
-// A date or time cell that holds only what an empty masked box leaves (the export
-// writes the stored "    .  .  " trimmed, as ".  .") is the empty box again, so that
+// A date or time cell that holds only what an empty masked box leaves (exports of
+// older versions wrote the stored "    .  .  " trimmed, as ".  ."), or nothing (exports
+// show an empty date or time blank), is the empty box again, as the window stores it:
 // an export read back gives the records it came from.
 QString emptyBoxAgain(const QString& text, const QString& emptyBox) {
-  return !text.isEmpty() && datetime::isBlankBox(text) ? emptyBox : text;
+  return datetime::isBlankBox(text) ? emptyBox : text;
 }
 
 [[noreturn]] void stop(const QString& text) { throw xbase::Error(xbase::Error::Kind::General, text.toStdString()); }
@@ -98,17 +99,20 @@ void TKVFrontImport::ImportRow(const QString& mode, const QStringList& given, QS
 
   QStringList cells = given.mid(0, kColumns);
   while (cells.size() < kColumns) cells << QString();
-  cells[kTime] = emptyBoxAgain(timeCell(cells[kTime]), QStringLiteral("  :  "));
-  cells[kDoneTime] = emptyBoxAgain(timeCell(cells[kDoneTime]), QStringLiteral("  :  "));
-
-  if (IsBlank(cells[kDate] + cells[kTime])) {
+  cells[kTime] = timeCell(cells[kTime]);
+  cells[kDoneTime] = timeCell(cells[kDoneTime]);
+  if (IsBlank(cells[kDate]) && datetime::isBlankBox(cells[kTime])) {
     result = QStringLiteral("E");
     return;
   }
+  cells[kTime] = emptyBoxAgain(cells[kTime], QStringLiteral("  :  "));
+  cells[kDoneTime] = emptyBoxAgain(cells[kDoneTime], QStringLiteral("  :  "));
 
   // The values as they will be written, checked before anything is.
   const QString emptyDate = QString::fromLatin1(kEmptyDateText);
-  const QString date = emptyBoxAgain(NormalizeDateText(TrimText(cells[kDate])), emptyDate);
+  // A consultation has its date: an empty date cell (with a time) is refused below.
+  const QString dateCell = NormalizeDateText(TrimText(cells[kDate]));
+  const QString date = dateCell.isEmpty() ? dateCell : emptyBoxAgain(dateCell, emptyDate);
   if (date != emptyDate && !readableDate(date))
     stop(cellName(kDate) + QStringLiteral("의 날짜를 읽을 수 없습니다: ") + cells[kDate]);
   QString doneDate = emptyBoxAgain(TrimText(cells[kDoneDate]), emptyDate);

@@ -1,5 +1,11 @@
 #include "frontdesk/devices/BurumiParser.h"
 
+namespace {
+
+bool numberCharacter(unsigned char v) { return (v >= '0' && v <= '9') || v == '*' || v == '#' || v == '-' || v == '?'; }
+
+}  // namespace
+
 const QString& BurumiParser::statusText() {
   static const QString t = QStringLiteral(" 부르미 단말기가 시리얼포트 COM");
   return t;
@@ -29,21 +35,37 @@ void BurumiParser::ParseBurumi(int port, const QByteArray& bytes) {
       v = b;
     }
     Line& l = lines_[port - 1][line - 1];
+    // The line's number as far as it came, for the log.
+    auto refused = [&](const QString& why) {
+      refuse(port, QByteArray(1, char(0x10)) + l.buffer + char(v),
+             QStringLiteral("%1번 회선: %2").arg(line).arg(why));
+      l.open = false;
+      l.buffer.clear();
+    };
     if (v == 0x10) {
+      if (l.open) refused(QStringLiteral("번호의 끝 없이 다음 번호가 시작됨"));
       l.open = true;
       l.buffer.clear();
     } else if (v == 0x1F) {
-      const bool wasOpen = l.open;
-      const QString number = QString::fromLatin1(l.buffer);
+      if (!l.open) continue;  // an end without a start: nothing to record
+      const QByteArray number = l.buffer;
+      if (!isCallNumber(number)) {
+        refused(QStringLiteral("전화번호가 아님"));
+        continue;
+      }
       l.open = false;
       l.buffer.clear();
-      if (wasOpen) record(port, line, nowText(), number);
-    } else {
-      l.buffer.append(char(v));
-      if (l.buffer.size() > kMaxFrameBytes) {  // no end in sight: drop it
-        l.open = false;
-        l.buffer.clear();
+      record(port, line, nowText(), QString::fromLatin1(number));
+    } else if (l.open) {
+      // Only the characters of a number come between the start and the end.
+      if (!numberCharacter(v)) {
+        refused(QStringLiteral("번호에 쓰이지 않는 값"));
+      } else if (l.buffer.size() >= kMaxNumberChars) {
+        refused(QStringLiteral("번호가 너무 김"));
+      } else {
+        l.buffer.append(char(v));
       }
     }
+    // Values outside a number belong to nothing: they are dropped.
   }
 }

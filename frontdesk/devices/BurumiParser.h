@@ -1,8 +1,9 @@
 #pragma once
 // Model "4", the 부르미 caller-ID box: up to four lines per port. Every byte carries
 // its line in its high bits and a value: 0x10 starts a number, 0x1F ends it, any
-// other value is a character of the number. An event whose second byte is "V" is
-// the box's status reply (answer to PollBurumi, "?").
+// other value is a character of the number (a digit, '*', '#', '-'; up to
+// kMaxNumberChars of them). An event whose second byte is "V" is the box's status
+// reply (answer to PollBurumi, "?").
 
 #include <array>
 
@@ -11,6 +12,7 @@
 class BurumiParser : public CallerIdParser {
  public:
   using CallerIdParser::CallerIdParser;
+  static constexpr int kMaxNumberChars = 32;
   static const QString& statusText();
   static QByteArray pollBytes() { return QByteArrayLiteral("?"); }
 

@@ -26,6 +26,7 @@ void CallKeeperParser::ParseCallKeeper(int port, const QByteArray& bytes) {
           s.buffer[0] = b;
           s.count = 0;
         } else {
+          refuse(port, QByteArray("\x80\x81", 2) + char(b), QStringLiteral("길이가 1에서 67 사이가 아님"));
           s.state = 1;
         }
         break;
@@ -45,9 +46,31 @@ void CallKeeperParser::completeFrame(int port) {
     showStatus(port, statusText());
     StatusRequested = false;
   } else if (length != 1) {
-    record(port, 1, nowText(), DecodeCallKeeperNumber(port));
+    const QByteArray payload(reinterpret_cast<const char*>(s.buffer.data()) + 1, length);
+    QString why;
+    if (const std::optional<QByteArray> number = callNumber(payload, &why))
+      record(port, 1, nowText(), QString::fromLatin1(*number));
+    else
+      refuse(port, QByteArray("\x80\x81", 2) + char(length) + payload, why);
   }
   s.state = 1;
+}
+
+std::optional<QByteArray> CallKeeperParser::callNumber(const QByteArray& scrambledPayload, QString* why) {
+  QByteArray p = scrambledPayload;
+  callkeeper::scramble(p);
+  const qsizetype stx = p.indexOf('\x02');
+  auto fail = [&](const QString& text) {
+    if (why) *why = text;
+    return std::nullopt;
+  };
+  if (stx < 0 || stx + 1 >= p.size()) return fail(QStringLiteral("번호의 시작 표시(STX)가 없음"));
+  const int m = static_cast<unsigned char>(p.at(stx + 1));
+  if (m >= 16) return fail(QStringLiteral("번호의 길이가 15를 넘음"));
+  if (stx + 2 + m > p.size()) return fail(QStringLiteral("번호가 자료 밖으로 이어짐"));
+  const QByteArray number = p.mid(stx + 2, m);
+  if (!isCallNumber(number)) return fail(QStringLiteral("전화번호가 아님"));
+  return number;
 }
 
 QString CallKeeperParser::DecodeCallKeeperNumber(int port) const {

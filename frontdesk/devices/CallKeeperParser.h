@@ -2,7 +2,8 @@
 // Model "5", the 콜키퍼 (Call Keeper) box, one line. A frame is 0x80 0x81, a length
 // byte (1 ... 67) and that many payload bytes, scrambled with the key of
 // CallKeeperKey.h. A frame of length 1 ending in a blank is the status reply when
-// a status was requested (StatusRequested); other frames of length 1 are dropped.
+// a status was requested (StatusRequested); other frames of length 1 are dropped; a
+// longer frame is a call only when its payload holds a number (see callNumber).
 
 #include <array>
 
@@ -21,6 +22,10 @@ class CallKeeperParser : public CallerIdParser {
   // bytes of number. "0000000000" when there is no STX, m is 16 or more or the
   // payload ends early; empty when m is 0.
   static QString decodeNumber(const QByteArray& scrambledPayload);
+  // The number of a call frame's scrambled payload as decodeNumber finds it, when it
+  // is one (the characters of a number, m below 16, inside the frame); nullopt, with
+  // the reason in *why, otherwise: such a frame is no call.
+  static std::optional<QByteArray> callNumber(const QByteArray& scrambledPayload, QString* why = nullptr);
 
   // Set by the device test; the next status reply of any port is shown and clears it.
   bool StatusRequested = false;

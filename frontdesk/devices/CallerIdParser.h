@@ -7,12 +7,18 @@
 // pane, and acknowledgements out through the "send to every used open port"
 // callback. Bytes that form no frame are never recorded; a frame end without a
 // frame start is skipped and reading goes on; a frame that grows beyond
-// kMaxFrameBytes is dropped.
+// kMaxFrameBytes is dropped. Each frame is checked as strictly as its model's format
+// allows (its fields, their lengths, the characters of the number, its end mark):
+// one that fails, line noise most likely, is no call. It goes to the device's log
+// lines instead (the first kRefusedShown of a run of them, then one line per
+// kRefusedPerLine more; a run ends after a quiet minute), and reading goes on.
 
 #include <QByteArray>
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "frontdesk/devices/CallerDeviceHost.h"
 
@@ -21,6 +27,10 @@ class CallerIdParser {
   using SendFn = std::function<void(const QByteArray&)>;
   static constexpr int kPorts = 5;
   static constexpr int kMaxFrameBytes = 512;
+  // Refused frames of a port shown one by one before they are only counted, and how
+  // many make one line of the count.
+  static constexpr int kRefusedShown = 20;
+  static constexpr int kRefusedPerLine = 1000;
 
   CallerIdParser(CallerDeviceHost& host, SendFn sendToUsedPorts)
       : host_(host), send_(std::move(sendToUsedPorts)) {}
@@ -42,9 +52,25 @@ class CallerIdParser {
               const QString& lateFlag = QString()) {
     host_.RecordCall(port, line, QString(), dateTime, number, lateFlag, QString());
   }
+  // A frame of the port that is no call or reply of the model: logged, never recorded.
+  void refuse(int port, const QByteArray& frame, const QString& why);
+
+  // A number as a call may carry it: digits, '*', '#' and '-'; nothing at all, or "?"
+  // alone, for a call whose number is withheld.
+  static bool isCallNumber(const QByteArray& number);
+  // A fixed-width number field: the number, then only blanks to the field's end
+  // (which the frame may leave out); nullopt when anything else is in it.
+  static std::optional<QByteArray> numberField(const QByteArray& field);
 
   CallerDeviceHost& host_;
   SendFn send_;
+
+ private:
+  struct Refused {
+    long long count = 0;  // frames of the run
+    qint64 lastMs = 0;    // when the last one came (ms since the epoch)
+  };
+  std::array<Refused, kPorts> refused_{};
 };
 
 // The parser of a device model (CIDIS "4", "5", "7", "8", "9"); nullptr for any

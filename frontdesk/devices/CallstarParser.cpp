@@ -28,6 +28,7 @@ void CallstarParser::ParseCallstar(int port, const QByteArray& bytes) {
   State& s = ports_[port - 1];
   for (char c : bytes) {
     if (c == 'S') {
+      if (s.open) refuse(port, "S" + s.buffer, QStringLiteral("끝 표시(E) 없이 다음 자료가 시작됨"));
       s.open = true;
       s.buffer.clear();
     } else if (c == 'E') {
@@ -37,9 +38,10 @@ void CallstarParser::ParseCallstar(int port, const QByteArray& bytes) {
       s.open = false;
       s.buffer.clear();
       interpret(port, frame);
-    } else {
+    } else if (s.open) {
       s.buffer.append(c);
-      if (s.buffer.size() > kMaxFrameBytes) {
+      if (s.buffer.size() > kFrameChars) {
+        refuse(port, "S" + s.buffer, QStringLiteral("자료가 너무 김"));
         s.open = false;
         s.buffer.clear();
       }
@@ -48,21 +50,30 @@ void CallstarParser::ParseCallstar(int port, const QByteArray& bytes) {
 }
 
 void CallstarParser::interpret(int port, const QByteArray& frame) {
-  if (frame.isEmpty()) return;
+  auto refused = [&](const QString& why) { refuse(port, "S" + frame + "E", why); };
+  if (frame.isEmpty()) return refused(QStringLiteral("빈 자료"));
   const char type = frame.at(0);
   if (type == 'B') {
     showStatus(port, statusText());
     return;
   }
-  if (type != 'I' && type != 'M') return;
-  if (frame.size() < 2 || frame.at(1) < '1' || frame.at(1) > '4') return;
+  if (type != 'I' && type != 'M') return refused(QStringLiteral("알 수 없는 종류"));
+  // Type, line, the stamp's eight digits, then the number (blank-filled to 15
+  // characters, or ending early).
+  if (frame.size() < 2 || frame.at(1) < '1' || frame.at(1) > '4') return refused(QStringLiteral("회선이 1에서 4가 아님"));
+  const QByteArray stamp = frame.mid(2, 8);
+  bool digits = stamp.size() == 8;
+  for (char c : stamp) digits = digits && c >= '0' && c <= '9';
+  if (!digits) return refused(QStringLiteral("시각이 숫자 8자리가 아님"));
+  const std::optional<QByteArray> field = numberField(frame.mid(10));
+  if (!field) return refused(QStringLiteral("전화번호가 아님"));
   const int line = frame.at(1) - '0';
   const QString number = QString::fromLatin1(frame.mid(10, 15));
   const QDateTime now = appclock::get().now();
   int month = 0, day = 0, hour = 0, minute = 0;
-  // A stamp that is no time of day gives way to the PC's time rather than a
-  // date that sorts nowhere.
-  const bool stamped = readStamp(frame.mid(2, 8), month, day, hour, minute);
+  // A stamp that is no time of day (a box whose clock was never set) gives way to the
+  // PC's time rather than a date that sorts nowhere.
+  const bool stamped = readStamp(stamp, month, day, hour, minute);
   auto text = [&](int year) {
     return QStringLiteral("%1.%2.%3 %4:%5")
         .arg(year, 4, 10, QLatin1Char('0'))

@@ -1,8 +1,9 @@
 #pragma once
 // Model "7", the 콜스타 box with a call buffer, up to four lines. Frames are text
 // between "S" and "E": "B..." status reply, "I" live call and "M" call from the
-// box's memory, both as type, line ("1" ... "4"), stamp MMDDhhmm and up to 15
-// characters of number. Every "E" is acknowledged with "SIE" to every used port.
+// box's memory, both as type, line ("1" ... "4"), stamp MMDDhhmm (eight digits) and
+// up to 15 characters of number (blank-filled). Every "E" is acknowledged with "SIE"
+// to every used port.
 
 #include <array>
 
@@ -14,6 +15,8 @@ class CallstarParser : public CallerIdParser {
   static const QString& statusText();
   static QByteArray pollBytes() { return QByteArrayLiteral("SME"); }
   static QByteArray ackBytes() { return QByteArrayLiteral("SIE"); }
+  // The longest frame between "S" and "E": type, line, stamp and number.
+  static constexpr int kFrameChars = 1 + 1 + 8 + 15;
 
   void feed(int port, const QByteArray& bytes) override { ParseCallstar(port, bytes); }
   void ParseCallstar(int port, const QByteArray& bytes);

@@ -1,6 +1,7 @@
 #include "frontdesk/history/CallHistoryModel.h"
 
 #include "core/lib/Cp949.h"
+#include "core/lib/DateTimeRule.h"
 #include "core/lib/TextHelpers.h"
 
 #include <QBrush>
@@ -289,7 +290,7 @@ QVariant CallHistoryModel::cellData(int row, const QString& field, int role) con
   for (int c = 0; c < count && column < 0; ++c)
     if (field == QLatin1String(layout_ == Layout::AllCalls ? kAllFields[c] : kCustomerFields[c])) column = c;
   if (column < 0) return {};
-  if (role == Qt::DisplayRole) return cell(row, column);
+  if (role == Qt::DisplayRole) return datetime::displayed(cell(row, column));
   const bool late = record(row).buff == QLatin1String("B");
   if (role == Qt::BackgroundRole) {
     if (layout_ == Layout::Customer) {

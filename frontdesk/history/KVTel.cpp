@@ -1,5 +1,6 @@
 #include "frontdesk/history/KVTel.h"
 
+#include "core/lib/FolderEntry.h"
 #include "core/lib/Paths.h"
 #include "core/lib/Prompter.h"
 #include "core/lib/TextHelpers.h"
@@ -63,9 +64,7 @@ void TFormKVTel::ExportExcel() {
   w.ExportName = QStringLiteral("KVTEL");
   w.SourceGrid = model();
   // The number names the file: characters a file name cannot hold become "_".
-  QString number = TrimText(HistoryCustomerNumber);
-  for (QChar& ch : number)
-    if (ch == QLatin1Char('/') || ch == QLatin1Char('\\') || ch.unicode() < 0x20) ch = QLatin1Char('_');
+  const QString number = folderentry::cleaned(TrimText(HistoryCustomerNumber));
   w.OutputFileName = QDir(doc).filePath(QStringLiteral("BRIVOK-수신내역-") + number + QStringLiteral(".xlsx"));
   w.exec();
 }

@@ -1,5 +1,6 @@
 #include "frontdesk/popups/CallerPicture.h"
 
+#include "core/lib/FolderEntry.h"
 #include "core/lib/IniFile.h"
 #include "core/lib/Paths.h"
 
@@ -20,14 +21,11 @@ QString imageFolder(const QString& dataFolder) { return paths::resolvePath(dataF
 }  // namespace
 
 CallerPictureFile ChooseCallerPicture(const QString& dataFolder, const QString& customerNo, const QString& mode) {
+  // The number comes with the call or from a table: it names a file of Image\ only.
   const QString number = customerNo.trimmed();
-  if (number.isEmpty() || number.contains(QLatin1Char('/')) || number.contains(QLatin1Char('\\')) ||
-      number == QLatin1String("..") || number == QLatin1String("."))
-    return {};
+  if (!folderentry::usable(number)) return {};
   const QString folder = imageFolder(dataFolder);
-  auto file = [&](const QString& prefix) {
-    return paths::resolvePath(folder, prefix + number + QStringLiteral(".OLE"));
-  };
+  auto file = [&](const QString& prefix) { return folderentry::path(folder, prefix + number + QStringLiteral(".OLE")); };
   if (mode == QLatin1String("C")) return {file(QStringLiteral("MC")), QStringLiteral("C") + number};
   const QString m = file(QStringLiteral("M"));
   if (QFileInfo(m).isFile()) return {m, number};

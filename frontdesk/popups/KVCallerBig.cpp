@@ -1,6 +1,7 @@
 #include "frontdesk/popups/KVCallerBig.h"
 
 #include "core/lib/Clock.h"
+#include "core/lib/FolderEntry.h"
 #include "core/lib/NumberText.h"
 #include "core/lib/Prompter.h"
 #include "core/lib/Settings.h"
@@ -612,7 +613,7 @@ void TFormKVCallerBig::SpeedButtonEditPictureClick() {
     MessageOk(QStringLiteral("그림을 편집할 임시 파일을 만들 수 없습니다.\r\n") + folder->errorString());
     return;
   }
-  const QString copy = folder->filePath(CallCustomerNumber.trimmed() + QStringLiteral(".png"));
+  const QString copy = folder->filePath(folderentry::cleaned(CallCustomerNumber.trimmed()) + QStringLiteral(".png"));
   QImage page = picture_;
   if (page.isNull()) {
     page = QImage(kBlankPage, QImage::Format_RGB32);

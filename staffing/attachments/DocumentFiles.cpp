@@ -3,6 +3,7 @@
 #include "core/data/LockedWrite.h"
 #include "core/data/TableOpeners.h"
 #include "core/lib/Cp949.h"
+#include "core/lib/FolderEntry.h"
 #include "core/lib/IniFile.h"
 #include "core/lib/Paths.h"
 #include "core/lib/TextHelpers.h"
@@ -12,14 +13,38 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace docs {
 
 namespace {
 
 const char kSection[] = "KVDOC";
 const char kKey[] = "PATH";
+const char kEarlier[] = "EARLIER";
 
-QString iniPath() { return settings::programLogFile(QStringLiteral("KVDOC.INI")); }
+// Where each workstation kept its own folder before the data folder held it.
+QString workstationIni() { return settings::programLogFile(QStringLiteral("KVDOC.INI")); }
+
+QString readKey(const QString& ini, const char* key) {
+  return TrimText(IniFile(ini).readString(QString::fromLatin1(kSection), QString::fromLatin1(key)));
+}
+
+QStringList splitFolders(const QString& stored) {
+  QStringList folders;
+  for (const QString& part : stored.split(QLatin1Char('|'), Qt::SkipEmptyParts))
+    if (!TrimText(part).isEmpty()) folders << TrimText(part);
+  return folders;
+}
+
+// Adds each folder not named yet.
+void addFolders(QStringList& to, const QStringList& folders) {
+  for (const QString& f : folders) {
+    bool known = false;
+    for (const QString& k : to) known = known || SameFolder(k, f);
+    if (!known) to << f;
+  }
+}
 
 QByteArray fieldName(int slot, char which) { return QByteArray("KVDOC") + QByteArray::number(slot) + which; }
 
@@ -107,38 +132,66 @@ void forEachDocumentName(const QString& dataFolder, F f) {
 }
 }  // namespace
 
-QString StoredDocumentPath() {
-  return TrimText(IniFile(iniPath()).readString(QString::fromLatin1(kSection), QString::fromLatin1(kKey), "_"));
+QString DocumentSettingsFile(const QString& dataFolder) {
+  return paths::resolvePath(dataFolder, QStringLiteral("LOG\\KVDOC.INI"));
 }
 
-bool WriteDocumentPath(const QString& value) {
-  IniFile ini(iniPath());
-  return ini.writeString(QString::fromLatin1(kSection), QString::fromLatin1(kKey), TrimText(value));
+bool IsRelativeDocumentPath(const QString& stored) {
+  const QString p = paths::fromStoredFolder(TrimText(stored));
+  return !p.isEmpty() && p != QLatin1String("_") && !p.startsWith(QLatin1Char('/')) &&
+         !(p.size() >= 2 && p[1] == QLatin1Char(':'));
+}
+
+QString DocumentPathToStore(const QString& dataFolder, const QString& folder) {
+  const QString value = TrimText(folder);
+  if (value.isEmpty() || value == QLatin1String("_") || IsRelativeDocumentPath(value)) return value;
+  const QString data = QDir::cleanPath(paths::fromStoredFolder(dataFolder));
+  const QString chosen = QDir::cleanPath(paths::fromStoredFolder(value));
+  if (data.isEmpty() || data == QLatin1String("/")) return value;
+  if (chosen == data) return QStringLiteral(".");
+  if (chosen.startsWith(data + QLatin1Char('/'))) return chosen.mid(data.size() + 1);
+  return value;
+}
+
+QString StoredDocumentPath(const QString& dataFolder, const QString& whenNone) {
+  QString value = readKey(DocumentSettingsFile(dataFolder), kKey);
+  if (value.isEmpty()) value = readKey(workstationIni(), kKey);
+  return value.isEmpty() ? whenNone : value;
 }
 
 QString FolderOfDocumentPath(const QString& dataFolder, const QString& value) {
   const QString stored = TrimText(value);
   if (stored.isEmpty() || stored == QLatin1String("_")) return paths::resolvePath(dataFolder, "DOCRUN");
+  // A folder of the data folder is kept relative to it: each workstation reaches the
+  // data folder by its own path (a share mounted elsewhere, another drive letter).
+  if (IsRelativeDocumentPath(stored)) return QDir::cleanPath(paths::resolvePath(dataFolder, stored));
   QString folder = paths::fromStoredFolder(stored);
   while (folder.size() > 1 && folder.endsWith(QLatin1Char('/'))) folder.chop(1);
   return folder;
 }
 
-QString DocumentFolder(const QString& dataFolder) { return FolderOfDocumentPath(dataFolder, StoredDocumentPath()); }
+QString DocumentFolder(const QString& dataFolder) {
+  return FolderOfDocumentPath(dataFolder, StoredDocumentPath(dataFolder));
+}
 
-QStringList EarlierDocumentFolders() {
-  const QString stored = TrimText(IniFile(iniPath()).readString(QString::fromLatin1(kSection), QStringLiteral("EARLIER")));
+QStringList EarlierDocumentFolders(const QString& dataFolder) {
   QStringList folders;
-  for (const QString& part : stored.split(QLatin1Char('|'), Qt::SkipEmptyParts))
-    if (!TrimText(part).isEmpty()) folders << TrimText(part);
+  addFolders(folders, splitFolders(readKey(DocumentSettingsFile(dataFolder), kEarlier)));
+  const QString own = readKey(workstationIni(), kKey);
+  if (!own.isEmpty()) addFolders(folders, {own});
+  addFolders(folders, splitFolders(readKey(workstationIni(), kEarlier)));
+  const QString current = DocumentFolder(dataFolder);
+  folders.erase(std::remove_if(folders.begin(), folders.end(),
+                               [&](const QString& f) { return SameFolder(FolderOfDocumentPath(dataFolder, f), current); }),
+                folders.end());
   return folders;
 }
 
 QString FindDocument(const QString& dataFolder, const QString& folder, const QString& fileName) {
   const QString here = DocumentPath(folder, fileName);
-  if (QFileInfo(here).isFile()) return here;
+  if (here.isEmpty() || QFileInfo(here).isFile()) return here;
   QStringList others;
-  for (const QString& earlier : EarlierDocumentFolders()) others << FolderOfDocumentPath(dataFolder, earlier);
+  for (const QString& earlier : EarlierDocumentFolders(dataFolder)) others << FolderOfDocumentPath(dataFolder, earlier);
   others << paths::resolvePath(dataFolder, "DOCRUN");
   for (const QString& other : others) {
     const QString there = DocumentPath(other, fileName);
@@ -162,7 +215,12 @@ DocumentMove MoveDocuments(const QStringList& names, const QString& from, const 
     return r;
   }
   for (const QString& name : names) {
-    const QString source = DocumentPath(from, name), target = DocumentPath(to, name);
+    QString refused;
+    const QString source = DocumentPath(from, name, &refused), target = DocumentPath(to, name);
+    if (source.isEmpty()) {
+      r.notMoved << name + QStringLiteral(": ") + refused;
+      continue;
+    }
     if (QFileInfo::exists(target)) {
       r.notMoved << name + QStringLiteral(": 새 폴더에 같은 이름의 파일이 있습니다.");
       continue;
@@ -182,16 +240,21 @@ DocumentMove MoveDocuments(const QStringList& names, const QString& from, const 
   return r;
 }
 
-bool WriteDocumentFolderChange(const QString& value, const QString& keptIn) {
+bool WriteDocumentFolderChange(const QString& dataFolder, const QString& value, const QString& earlier) {
+  const QString file = DocumentSettingsFile(dataFolder);
+  const QString newFolder = FolderOfDocumentPath(dataFolder, value);
+  QStringList folders;
+  if (!TrimText(earlier).isEmpty()) folders << DocumentPathToStore(dataFolder, earlier);
+  addFolders(folders, splitFolders(readKey(file, kEarlier)));
+  folders.erase(std::remove_if(folders.begin(), folders.end(),
+                               [&](const QString& f) { return SameFolder(FolderOfDocumentPath(dataFolder, f), newFolder); }),
+                folders.end());
   std::vector<IniEntry> entries;
-  entries.push_back(IniEntry::text(QString::fromLatin1(kSection), QString::fromLatin1(kKey), TrimText(value)));
-  if (!TrimText(keptIn).isEmpty()) {
-    QStringList earlier{TrimText(keptIn)};
-    for (const QString& f : EarlierDocumentFolders())
-      if (!SameFolder(f, keptIn)) earlier << f;
-    entries.push_back(IniEntry::text(QString::fromLatin1(kSection), QStringLiteral("EARLIER"), earlier.join(QLatin1Char('|'))));
-  }
-  return IniFile(iniPath()).writeEntries(entries);
+  entries.push_back(IniEntry::text(QString::fromLatin1(kSection), QString::fromLatin1(kKey),
+                                   DocumentPathToStore(dataFolder, value)));
+  entries.push_back(IniEntry::text(QString::fromLatin1(kSection), QString::fromLatin1(kEarlier), folders.join(QLatin1Char('|'))));
+  if (!paths::ensureFolder(QFileInfo(file).absolutePath())) return false;
+  return IniFile(file).writeEntries(entries);
 }
 
 bool SameFolder(const QString& a, const QString& b) {
@@ -254,6 +317,8 @@ bool SaveDocumentSlots(const QString& dataFolder, const QString& ownerKey, const
     const QString bad = cp949::unencodable(s.description + s.fileName);
     if (!bad.isEmpty()) return fail(QStringLiteral("저장할 수 없는 글자가 있습니다: %1").arg(bad));
     if (ByteLength(s.fileName) > kFileNameBytes) return fail(QStringLiteral("파일 이름이 너무 깁니다: %1").arg(s.fileName));
+    const QString refused = folderentry::refusal(s.fileName);
+    if (!refused.isEmpty()) return fail(refused);
   }
 
   DataSet table;
@@ -308,6 +373,11 @@ AttachResult AttachDocument(const QString& chosenPath, const QString& folder, co
   }
 
   QString name = prefix + base;
+  const QString refused = folderentry::refusal(name);
+  if (!refused.isEmpty()) {
+    r.error = refused + QStringLiteral("\n\n파일 이름을 바꾼 뒤 다시 첨부하십시오.");
+    return r;
+  }
   const QString plain = QFileInfo(DocumentPath(folder, name)).canonicalFilePath();
   const bool isTheCopy = !plain.isEmpty() && plain == chosen.canonicalFilePath();
   if (!isTheCopy) {
@@ -344,12 +414,19 @@ AttachResult AttachDocument(const QString& chosenPath, const QString& folder, co
   return r;
 }
 
-QString DocumentPath(const QString& folder, const QString& fileName) {
-  return QDir(folder).filePath(TrimText(fileName));
+QString DocumentPath(const QString& folder, const QString& fileName, QString* error) {
+  const QString name = TrimText(fileName);
+  const QString refused = folderentry::refusal(name);
+  if (!refused.isEmpty()) {
+    if (error) *error = refused;
+    return {};
+  }
+  return QDir(folder).filePath(name);
 }
 
 QUrl DocumentUrl(const QString& folder, const QString& fileName) {
-  return QUrl::fromLocalFile(DocumentPath(folder, fileName));
+  const QString path = DocumentPath(folder, fileName);
+  return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
 }
 
 }  // namespace docs

@@ -30,14 +30,30 @@ struct DocumentSlot {
   QString fileName;  // without folder
 };
 
-// The document folder: [KVDOC] PATH of <program>\LOG\KVDOC.INI, trimmed; missing or
-// "_" gives <data>\DOCRUN. A Windows path has its backslashes made slashes.
+// Where the document folder is set. Every workstation of a data folder must find
+// the documents any of them attached, so the folder is a setting of the data folder:
+// [KVDOC] PATH of <data>\LOG\KVDOC.INI. A data folder without it takes the
+// workstation's own [KVDOC] PATH of <program>\LOG\KVDOC.INI, where each workstation
+// kept its folder before. [KVDOC] EARLIER of the data folder's file lists the folders
+// the documents were in before a change ("|" between them, the latest first); they
+// are searched for documents that are not in the document folder.
+QString DocumentSettingsFile(const QString& dataFolder);
+
+// The document folder: the stored PATH, trimmed; missing or "_" gives <data>\DOCRUN,
+// a relative path is taken under the data folder. A Windows path has its backslashes
+// made slashes.
 QString DocumentFolder(const QString& dataFolder);
 // The folder a PATH value gives (as DocumentFolder does with the stored one).
 QString FolderOfDocumentPath(const QString& dataFolder, const QString& value);
-// The value PATH stores ("_" when none).
-QString StoredDocumentPath();
-bool WriteDocumentPath(const QString& value);
+// The value PATH stores (the data folder's, else the workstation's; whenNone when
+// neither stores one).
+QString StoredDocumentPath(const QString& dataFolder, const QString& whenNone = QStringLiteral("_"));
+// How a folder is stored: a folder inside the data folder relative to it ("DOCS",
+// "." for the data folder itself), which every workstation resolves under its own
+// path of the data folder; any other folder as given.
+QString DocumentPathToStore(const QString& dataFolder, const QString& folder);
+// True for a stored folder kept relative to the data folder (not "_").
+bool IsRelativeDocumentPath(const QString& stored);
 // The folder proposed by the folder setting for a data folder written Windows-style:
 // "D:\KVDATA" gives "D:\DOCRUN", "\\SRV\DATA\KV" gives "\\SRV\DOCRUN". A POSIX data
 // folder proposes its own DOCRUN ("/srv/kv" gives "/srv/kv/DOCRUN"): the folder the
@@ -45,13 +61,15 @@ bool WriteDocumentPath(const QString& value);
 // for an empty data folder.
 QString ProposedDocumentPath(const QString& dataFolder);
 
-// Earlier document folders whose documents were kept where they were when the folder
-// changed: [KVDOC] EARLIER, folders separated by "|", the latest first.
-QStringList EarlierDocumentFolders();
+// Folders other than the document folder where documents may lie: EARLIER of the data
+// folder, then the workstation's own PATH and EARLIER from before the folder became a
+// setting of the data folder (each once, as stored; never the document folder).
+QStringList EarlierDocumentFolders(const QString& dataFolder);
 
 // The file of a document: in the document folder, else in an earlier document folder,
 // else in <data>\DOCRUN (where a workstation without a folder setting puts them); the
-// path in the document folder when it is in none of them.
+// path in the document folder when it is in none of them; empty for a name that would
+// lead out of its folder (core/lib/FolderEntry).
 QString FindDocument(const QString& dataFolder, const QString& folder, const QString& fileName);
 
 // The documents the records refer to (file names, each once) that lie in folder.
@@ -63,12 +81,15 @@ struct DocumentMove {
 };
 // Moves the documents from one folder to another (created when missing). A document
 // is copied whole before the original goes; one whose name is already taken in the
-// new folder, or that cannot be copied or removed, stays where it is.
+// new folder, or that cannot be copied or removed, stays where it is, and so does
+// nothing a name that would lead out of its folder points at.
 DocumentMove MoveDocuments(const QStringList& names, const QString& from, const QString& to);
 
-// Stores a new document folder, all or nothing: PATH, and EARLIER with the old folder
-// put first when documents were kept there.
-bool WriteDocumentFolderChange(const QString& value, const QString& keptIn);
+// Stores a new document folder for every workstation of the data folder, all or
+// nothing: PATH, and EARLIER with the folder left (earlier) put first, so that a
+// document still there is found by every workstation. False when the file could not
+// be written (nothing changed).
+bool WriteDocumentFolderChange(const QString& dataFolder, const QString& value, const QString& earlier);
 
 // True when both name the same folder (trailing slashes and "." parts ignored).
 bool SameFolder(const QString& a, const QString& b);
@@ -85,7 +106,8 @@ QStringList DocumentNamesOfOtherOwners(const QString& dataFolder, const QString&
 // description), the others fill slots 1, 2, ... in order, KVDOC02 counts them. The
 // owner's record is appended when missing, locked while written. False, with a
 // Korean text in *error and nothing written, for a blank owner key, more than nine
-// documents, or text that code page 949 cannot store; engine failures (a lock that
+// documents, text that code page 949 cannot store, or a file name that would lead
+// out of the document folder; engine failures (a lock that
 // times out) throw xbase::Error.
 bool SaveDocumentSlots(const QString& dataFolder, const QString& ownerKey, const QVector<DocumentSlot>& rows,
                        QString* error = nullptr, int lockTimeoutMs = 0);
@@ -104,13 +126,15 @@ struct AttachResult {
 // the chosen file's name up to its first "." is proposed (cut to 20 bytes).
 // Refused with a message: a chosen file that is missing (or a link to nothing), a
 // folder, a name code page 949 cannot store or longer than the field, a document
-// folder that cannot be made, a copy that fails (nothing half-written is left).
+// folder that cannot be made, a name no file of the folder may have, a copy that fails
+// (nothing half-written is left).
 AttachResult AttachDocument(const QString& chosenPath, const QString& folder, const QString& ownerName,
                             const QString& ownerKey, const QString& currentFileName,
                             const QString& currentDescription, const QStringList& namesInUse);
 
-// The file of a row and the address the desktop opens it with.
-QString DocumentPath(const QString& folder, const QString& fileName);
+// The file of a row and the address the desktop opens it with; empty, with the
+// message in *error, for a name that would lead out of the folder.
+QString DocumentPath(const QString& folder, const QString& fileName, QString* error = nullptr);
 QUrl DocumentUrl(const QString& folder, const QString& fileName);
 
 }  // namespace docs

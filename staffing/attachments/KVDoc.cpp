@@ -4,6 +4,7 @@
 #include "core/lib/Prompter.h"
 #include "core/lib/Settings.h"
 #include "core/lib/TextHelpers.h"
+#include "core/print/SavedFileOpener.h"
 #include "core/ui/WindowSettings.h"
 #include "core/ui/xEdit.h"
 #include "engine/xbase/Error.h"
@@ -236,6 +237,13 @@ void TFormKVDoc::ShowRow(int row) {
   if (row < 1 || row > kRows) return;
   const QString name = TrimText(xEditFile[row - 1]->Text());
   if (name.isEmpty()) return;
+  QString refused;
+  if (docs::DocumentPath(docFolder_, name, &refused).isEmpty()) {
+    setRowColour(row, true);
+    SpeedButtonShow[row - 1]->setEnabled(false);
+    MessageOk(refused);
+    return;
+  }
   const QString path = docs::FindDocument(dataFolder_, docFolder_, name);
   if (!QFileInfo(path).isFile()) {
     setRowColour(row, true);

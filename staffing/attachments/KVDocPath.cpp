@@ -70,9 +70,9 @@ void TFormKVDocPath::showEvent(QShowEvent* e) {
   ApplyFormColor(this, ReadFormColor());
   const QString data = GetDataFolder();
   LabelServerPath->setText(QStringLiteral("→ ") + QDir::toNativeSeparators(data));
-  IniFile ini(settings::programLogFile(QStringLiteral("KVDOC.INI")));
-  xEditPathName->SetText(TrimText(ini.readString(QStringLiteral("KVDOC"), QStringLiteral("PATH"),
-                                                 docs::ProposedDocumentPath(data))));
+  // A folder kept relative to the data folder is shown where it is on this computer.
+  const QString stored = docs::StoredDocumentPath(data, docs::ProposedDocumentPath(data));
+  xEditPathName->SetText(docs::IsRelativeDocumentPath(stored) ? docs::FolderOfDocumentPath(data, stored) : stored);
   xReadPosition(this, QString::fromLatin1(kPositionKey), 160, 120);
 }
 
@@ -88,7 +88,6 @@ bool TFormKVDocPath::Confirm() {
   const QString data = GetDataFolder();
   const QString oldFolder = docs::DocumentFolder(data);
   const QString newFolder = docs::FolderOfDocumentPath(data, value);
-  QString keptIn;  // the old folder, when documents stay there
   if (!docs::SameFolder(oldFolder, newFolder)) {
     // A folder of this computer's temporary files is neither shared nor kept.
     const QString temp = QDir::cleanPath(QDir::tempPath());
@@ -99,38 +98,42 @@ bool TFormKVDocPath::Confirm() {
                                      "그래도 이 폴더를 문서 폴더로 지정하시겠습니까 ?")
                           .arg(QDir::toNativeSeparators(newFolder))))
       return false;
-    QStringList attached;
+  }
+  QStringList attached;
+  if (!docs::SameFolder(oldFolder, newFolder)) {
     try {
       attached = docs::AttachedDocumentsIn(data, oldFolder);
     } catch (const xbase::Error& e) {
       MessageOk(QStringLiteral("첨부 문서 목록을 읽지 못하여 문서 폴더를 바꾸지 않았습니다.\n\n%1").arg(QString::fromUtf8(e.what())));
       return false;
     }
-    if (!attached.isEmpty()) {
-      const bool move = MessageYesNo(
-          QStringLiteral("이미 첨부된 문서 %1개가 지금의 문서 폴더에 있습니다.\n%2\n\n새 문서 폴더로 옮기겠습니까 ?\n%3\n\n"
-                         "\"예\": 문서를 새 폴더로 옮깁니다.\n"
-                         "\"아니오\": 문서는 지금 폴더에 그대로 두며, 그 자리에서 계속 볼 수 있습니다.")
-              .arg(attached.size())
-              .arg(QDir::toNativeSeparators(oldFolder), QDir::toNativeSeparators(newFolder)));
-      if (move) {
-        const docs::DocumentMove moved = docs::MoveDocuments(attached, oldFolder, newFolder);
-        if (!moved.notMoved.isEmpty()) {
-          keptIn = oldFolder;
-          MessageOk(QStringLiteral("문서 %1개를 새 폴더로 옮겼습니다. 다음 문서는 옮기지 못하여 지금 폴더에 그대로 두었고, "
-                                   "그 자리에서 계속 볼 수 있습니다.\n\n%2")
-                        .arg(moved.moved.size())
-                        .arg(moved.notMoved.join(QLatin1Char('\n'))));
-        }
-      } else {
-        keptIn = oldFolder;
-      }
-    }
   }
-  if (!docs::WriteDocumentFolderChange(value, keptIn)) {
-    MessageOk(QStringLiteral("문서 폴더 설정을 저장할 수 없습니다.\n%1")
-                  .arg(settings::programLogFile(QStringLiteral("KVDOC.INI"))));
+  const bool move =
+      !attached.isEmpty() &&
+      MessageYesNo(QStringLiteral("이미 첨부된 문서 %1개가 지금의 문서 폴더에 있습니다.\n%2\n\n새 문서 폴더로 옮기겠습니까 ?\n%3\n\n"
+                                  "\"예\": 문서를 새 폴더로 옮깁니다.\n"
+                                  "\"아니오\": 문서는 지금 폴더에 그대로 두며, 그 자리에서 계속 볼 수 있습니다.")
+                       .arg(attached.size())
+                       .arg(QDir::toNativeSeparators(oldFolder), QDir::toNativeSeparators(newFolder)));
+  // The new folder is stored for every workstation before anything moves, with the old
+  // one among the earlier folders: each document is found wherever the move leaves it.
+  const QString earlier = docs::SameFolder(oldFolder, newFolder) ? QString() : oldFolder;
+  if (!docs::WriteDocumentFolderChange(data, value, earlier)) {
+    MessageOk(QStringLiteral("문서 폴더 설정을 저장할 수 없습니다. 문서는 옮기지 않았습니다.\n%1")
+                  .arg(QDir::toNativeSeparators(docs::DocumentSettingsFile(data))));
     return false;
+  }
+  if (move) {
+    const docs::DocumentMove moved = docs::MoveDocuments(attached, oldFolder, newFolder);
+    QString text = QStringLiteral("문서 %1개를 새 폴더로 옮겼습니다.\n%2")
+                       .arg(moved.moved.size())
+                       .arg(QDir::toNativeSeparators(newFolder));
+    if (!moved.notMoved.isEmpty())
+      text += QStringLiteral("\n\n다음 문서 %1개는 옮기지 못하여 지금 폴더에 그대로 두었고, 모든 컴퓨터에서 그 자리에서 "
+                             "계속 볼 수 있습니다.\n\n%2")
+                  .arg(moved.notMoved.size())
+                  .arg(moved.notMoved.join(QLatin1Char('\n')));
+    MessageOk(text);
   }
   accept();
   return true;

@@ -1,7 +1,8 @@
 #pragma once
-// TFormKVDocPath: the document folder of this workstation ([KVDOC] PATH of
-// <program>\LOG\KVDOC.INI). F12 stores the folder and closes with OK; Esc closes
-// without writing.
+// TFormKVDocPath: the document folder of every workstation of the data folder
+// ([KVDOC] PATH of <data>\LOG\KVDOC.INI, see DocumentFiles.h). F12 stores the folder,
+// moves the documents of the old folder when the user wants them moved (saying how
+// many moved) and closes with OK; Esc closes without writing.
 
 #include <QDialog>
 

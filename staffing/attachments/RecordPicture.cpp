@@ -1,5 +1,6 @@
 #include "staffing/attachments/RecordPicture.h"
 
+#include "core/lib/FolderEntry.h"
 #include "core/lib/Paths.h"
 #include "core/lib/TextHelpers.h"
 
@@ -119,9 +120,7 @@ QString RecordPictureKey(QChar kind, const QString& number) {
   QString n = TrimText(number);
   n.remove(QLatin1Char('*'));
   n.remove(QLatin1Char(' '));
-  if (n.isEmpty() || n.contains(QLatin1Char('/')) || n.contains(QLatin1Char('\\'))) return {};
-  for (QChar c : n)
-    if (c.unicode() < 0x20 || c.unicode() == 0x7F) return {};
+  if (!folderentry::usable(n)) return {};
   return QString(kind) + n;
 }
 
@@ -129,8 +128,8 @@ QString FindRecordPicture(const QString& dataFolder, const QString& key) {
   if (key.isEmpty()) return {};
   const QString folder = paths::resolvePath(dataFolder, QStringLiteral("Image"));
   for (const QString& kind : PictureKinds()) {
-    const QString file = paths::resolvePath(folder, key + QLatin1Char('.') + kind);
-    if (QFileInfo(file).isFile()) return file;
+    const QString file = folderentry::path(folder, key + QLatin1Char('.') + kind);
+    if (!file.isEmpty() && QFileInfo(file).isFile()) return file;
   }
   return {};
 }
@@ -191,7 +190,8 @@ PictureStoreResult StoreRecordPicture(const QString& dataFolder, const QString& 
     r.error = QStringLiteral("사진 폴더를 만들 수 없습니다.\n%1").arg(QDir::toNativeSeparators(folder));
     return r;
   }
-  const QString target = paths::resolvePath(folder, key + QLatin1Char('.') + kind);
+  const QString target = folderentry::path(folder, key + QLatin1Char('.') + kind, &r.error);
+  if (target.isEmpty()) return r;
   const QString copyFailed =
       QStringLiteral("사진을 복사하지 못했습니다. 이전 사진은 그대로 있습니다.\n%1").arg(QDir::toNativeSeparators(target));
   if (QFileInfo(source).canonicalFilePath() != QFileInfo(target).canonicalFilePath()) {
@@ -214,7 +214,7 @@ PictureStoreResult StoreRecordPicture(const QString& dataFolder, const QString& 
   // The new picture is in place: the record's pictures of the other kinds go.
   for (const QString& other : PictureKinds()) {
     if (other == kind) continue;
-    const QString old = paths::resolvePath(folder, key + QLatin1Char('.') + other);
+    const QString old = folderentry::path(folder, key + QLatin1Char('.') + other);
     if (QFileInfo(old).isFile()) QFile::remove(old);
   }
   r.ok = true;

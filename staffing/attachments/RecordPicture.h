@@ -21,8 +21,8 @@
 const QStringList& PictureKinds();
 
 // kind + number trimmed, every "*" and blank removed ("P" + "        12" = "P12").
-// Empty when nothing is left of the number, or it holds a path separator or a
-// control character.
+// Empty when nothing is left of the number, or no file of Image\ may be named after
+// it (core/lib/FolderEntry).
 QString RecordPictureKey(QChar kind, const QString& number);
 
 // The record's picture file: the first of the six kinds that exists under

@@ -4,6 +4,7 @@
 #include "core/data/SyncTogether.h"
 #include "core/data/TableOpeners.h"
 #include "core/lib/Cp949.h"
+#include "core/lib/FolderEntry.h"
 #include "core/lib/IniFile.h"
 #include "core/lib/Paths.h"
 #include "core/lib/Settings.h"
@@ -42,16 +43,6 @@ bool billName(const QString& name, int digits) {
   if (!name.endsWith(QStringLiteral(".DBF"), Qt::CaseInsensitive)) return false;
   for (int i = 1; i <= digits; ++i)
     if (!name.at(i).isDigit() || name.at(i).unicode() > 0x7F) return false;
-  return true;
-}
-
-// A trimmed number that can be part of a file name.
-bool plainName(const QString& number) {
-  if (number.isEmpty() || number.contains(QLatin1Char('/')) || number.contains(QLatin1Char('\\')) ||
-      number == QLatin1String(".") || number == QLatin1String(".."))
-    return false;
-  for (QChar ch : number)
-    if (ch.unicode() < 0x20 || ch.unicode() == 0x7F) return false;
   return true;
 }
 
@@ -323,16 +314,18 @@ CarryOverResult SiteNumberCarrier::Carry(const QString& oldNumber, const QString
     if (!QFile::rename(from, to))
       Notices << QStringLiteral("%1 파일을 %2(으)로 옮기지 못했습니다.").arg(QDir::toNativeSeparators(from), QFileInfo(to).fileName());
   };
-  if (plainName(oldTrim) && plainName(newTrim)) {
+  // The numbers come from the tables and the user: files named after them stay in
+  // their folders.
+  if (folderentry::usable(oldTrim) && folderentry::usable(newTrim)) {
     const QString image = paths::resolvePath(folder_, QStringLiteral("Image"));
-    move(paths::resolvePath(image, QStringLiteral("M") + oldTrim + QStringLiteral(".OLE")),
-         paths::resolvePath(image, QStringLiteral("M") + newTrim + QStringLiteral(".OLE")));
+    move(folderentry::path(image, QStringLiteral("M") + oldTrim + QStringLiteral(".OLE")),
+         folderentry::path(image, QStringLiteral("M") + newTrim + QStringLiteral(".OLE")));
     const QString oldKey = RecordPictureKey(QLatin1Char('S'), oldNumber);
     const QString newKey = RecordPictureKey(QLatin1Char('S'), newNumber);
     if (!oldKey.isEmpty() && !newKey.isEmpty())
       for (const QString& kind : PictureKinds()) {
-        const QString from = paths::resolvePath(image, oldKey + QLatin1Char('.') + kind);
-        move(from, paths::resolvePath(image, newKey + QLatin1Char('.') + QFileInfo(from).suffix()));
+        const QString from = folderentry::path(image, oldKey + QLatin1Char('.') + kind);
+        move(from, folderentry::path(image, newKey + QLatin1Char('.') + QFileInfo(from).suffix()));
       }
     move(MasterMemoPath(QLatin1Char('S'), oldNumber, folder_), MasterMemoPath(QLatin1Char('S'), newNumber, folder_));
   }

@@ -1,5 +1,6 @@
 #include "staffing/orders/CellGridModel.h"
 
+#include "core/lib/DateTimeRule.h"
 #include "core/ui/WindowSettings.h"
 
 #include <QBrush>
@@ -38,7 +39,7 @@ QVariant CellGridModel::data(const QModelIndex& index, int role) const {
   const GridCell& c = cell(index.row(), index.column());
   switch (role) {
     case Qt::DisplayRole:
-      return c.text;
+      return datetime::displayed(c.text);
     case Qt::ForegroundRole:
       if (c.coloured) return QBrush(ColorFromWindows(c.font));
       return {};

@@ -4,6 +4,7 @@
 #include "core/data/OrderedRecords.h"
 #include "core/lib/Cp949.h"
 #include "core/lib/DateHelpers.h"
+#include "engine/xbase/Expression.h"
 #include "staffing/orders/OrderSave.h"
 
 #include <QDate>
@@ -16,6 +17,7 @@ namespace {
 const QString kAll = QStringLiteral("전체");
 const QString kReplaced = QStringLiteral("교체");
 const QString kCancelled = QStringLiteral("취소");
+const QString kDone = QStringLiteral("완료");
 const QString kInProgress = QStringLiteral("진행");
 const QString kReceived = QStringLiteral("접수");
 
@@ -73,12 +75,22 @@ void FillOrderMembers(DataSet& lines, const OrderBoardCodes& codes, int rowNumbe
   }
   if (row.orderNo.trimmed().isEmpty()) return;
   xbase::Cursor& c = lines.cursor();
-  const QByteArray key = cp949::encode(row.orderNo);
-  if (!c.seek(std::string_view(key.constData(), std::size_t(key.size())), false)) return;
+  const QByteArray encoded = cp949::encode(row.orderNo);
+  const std::string_view key(encoded.constData(), std::size_t(encoded.size()));
+  // The walk is held to the order's keys, so that it ends at the index and does not
+  // read the record of the next order's first line.
+  c.setScope(key, key);
+  struct ScopeCleared {
+    xbase::Cursor& c;
+    ~ScopeCleared() { c.clearScope(); }
+  } cleared{c};
+  if (!c.seek(key, false)) return;
   const xbase::Field no = lines.field("PJH01"), state = lines.field("PJH09"), name = lines.field("PJH22"),
                      age = lines.field("PJH59"), skill = lines.field("PJH60");
   int k = 0;
-  for (; !c.eof() && lines.text(no) == row.orderNo; c.next()) {
+  // A line belongs to the order while its PJH01 holds the order's number (compared as
+  // stored, without making text of it).
+  for (; !c.eof() && c.view(no) == key; c.next()) {
     const QString mark = lines.trimmed(state);
     if (mark == kReplaced || mark == kCancelled) continue;
     if (k == kOrderBoardMembers) break;
@@ -104,57 +116,79 @@ void FillOrderMembers(DataSet& lines, const OrderBoardCodes& codes, int rowNumbe
 
 std::vector<OrderBoardRow> LoadOrderBoardRows(DataSet& orders, DataSet& lines, const OrderBoardCodes& codes,
                                               const QString& areaFilter) {
-  xbase::Cursor& oc = orders.cursor();
-  const std::string oldOrder = oc.orderName();
-  const std::string oldFilter = oc.filter();
-  std::vector<std::uint32_t> open;
-  oc.setOrder("PJD01");
-  oc.setFilter(cp949::encode(QStringLiteral("PJD04 <> \"완료\" .AND. PJD04 <> \"취소\"")).toStdString());
-  try {
-    open = ListRecordsInOrder(orders);
-  } catch (...) {
-    oc.setFilter(oldFilter);
-    throw;
-  }
-  oc.setFilter(oldFilter);
-  if (!oldOrder.empty()) oc.setOrder(oldOrder);
-
-  lines.cursor().setOrder("PJH01");
   const QString filter = areaFilter.trimmed();
   const bool allAreas = filter.isEmpty() || filter == kAll;
   const xbase::Field f01 = orders.field("PJD01"), f03 = orders.field("PJD03"), f04 = orders.field("PJD04"),
                      f06 = orders.field("PJD06"), f07 = orders.field("PJD07"), f08 = orders.field("PJD08"),
                      f12 = orders.field("PJD12"), f13 = orders.field("PJD13"), f14 = orders.field("PJD14"),
                      f15 = orders.field("PJD15"), f16 = orders.field("PJD16"), f18 = orders.field("PJD18");
-  xbase::Cursor reader(orders.sharedTable());
-  std::vector<OrderBoardRow> rows;
-  rows.reserve(open.size());
-  for (std::uint32_t recno : open) {
-    reader.go(recno);
-    if (reader.eof() || reader.deleted()) continue;
-    auto text = [&](const xbase::Field& f) { return cp949::decode(QByteArray::fromStdString(reader.getString(f))); };
-    const QString area = text(f13).trimmed();
+
+  // One pass over PJD.DBF in record order (a cursor of its own: the orders' DataSet
+  // keeps its order, filter and record): an order is open unless PJD04 = "완료" or
+  // PJD04 = "취소" as a filter compares them (its status bytes looked at in place);
+  // each open order of the area is read as the pass meets it, its texts kept with its
+  // PJD01 key; then the orders are put in the order of the PJD01 tag.
+  struct Open {
+    QString area, orderNo, status, endDate, endTime, received, start, site, contact, telephone, mobile, statusText;
+  };
+  std::vector<Open> found;
+  std::vector<unsigned char> keys;
+  const std::size_t width = std::size_t(f01.width());
+  static const std::string done = cp949::encode(kDone).toStdString(), cancelled = cp949::encode(kCancelled).toStdString();
+  xbase::Cursor pass(orders.sharedTable());
+  pass.setOrder(0);
+  for (pass.first(); !pass.eof(); pass.next()) {
+    const std::string_view status = pass.view(f04);
+    if (xbase::equalsText(status, done) || xbase::equalsText(status, cancelled)) continue;
+    auto text = [&](const xbase::Field& f) {
+      const std::string_view bytes = pass.view(f);
+      return cp949::decode(QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size())));
+    };
+    QString area = text(f13).trimmed();
     if (!allAreas && area != filter) continue;
+    const std::string_view key = pass.view(f01);
+    keys.insert(keys.end(), key.begin(), key.end());
+    Open o;
+    o.area = std::move(area);
+    o.orderNo = text(f01);
+    o.statusText = text(f04);
+    o.status = o.statusText.trimmed();
+    o.endDate = text(f07);
+    o.endTime = text(f08);
+    o.received = text(f03);
+    o.start = text(f06);
+    o.site = QStringLiteral("(") + text(f18).trimmed() + QStringLiteral(")") + text(f12).trimmed();
+    o.contact = text(f14);
+    o.telephone = text(f15);
+    o.mobile = text(f16);
+    found.push_back(std::move(o));
+  }
+
+  lines.cursor().setOrder("PJH01");
+  std::vector<OrderBoardRow> rows;
+  rows.reserve(found.size());
+  for (std::uint32_t at : KeyOrder(keys.data(), width, found.size())) {
+    Open& o = found[at];
     OrderBoardRow row;
-    row.orderNo = text(f01);
-    row.status = text(f04).trimmed();
-    row.endDate = text(f07);
-    row.endTime = text(f08);
+    row.orderNo = o.orderNo;
+    row.status = o.status;
+    row.endDate = o.endDate;
+    row.endTime = o.endTime;
     const int number = int(rows.size()) + 1;
     auto& cells = row.cells;
     cells[0].text = QString::number(number).rightJustified(4, QLatin1Char(' '));
     cells[0].align = Qt::AlignRight | Qt::AlignVCenter;
-    cells[boardcol::Site].text = QStringLiteral("(") + text(f18).trimmed() + QStringLiteral(")") + text(f12).trimmed();
-    cells[boardcol::Contact].text = text(f14);
-    cells[boardcol::Telephone].text = text(f15);
-    cells[boardcol::Mobile].text = text(f16);
-    cells[boardcol::Area].text = area;
+    cells[boardcol::Site].text = std::move(o.site);
+    cells[boardcol::Contact].text = std::move(o.contact);
+    cells[boardcol::Telephone].text = std::move(o.telephone);
+    cells[boardcol::Mobile].text = std::move(o.mobile);
+    cells[boardcol::Area].text = o.area;
     // A time left blank in its masked box is stored as "  :  " and shown blank.
     auto shownTime = [](const QString& time) { return IsBlankOrderText(time) ? QString() : time; };
-    cells[boardcol::Received].text = shownTime(text(f03));
-    cells[boardcol::Start].text = shownTime(text(f06));
+    cells[boardcol::Received].text = shownTime(o.received);
+    cells[boardcol::Start].text = shownTime(o.start);
     cells[boardcol::End].text = shownTime(row.endTime);
-    cells[boardcol::Status].text = text(f04);
+    cells[boardcol::Status].text = std::move(o.statusText);
     cells[boardcol::OrderNo].text = row.orderNo;
     GridCell& status = cells[boardcol::Status];
     if (row.status == kReceived) {
@@ -164,9 +198,9 @@ std::vector<OrderBoardRow> LoadOrderBoardRows(DataSet& orders, DataSet& lines, c
       status.coloured = status.fontOnly = true;
       status.font = 0xFF0000;
     }
-    if (!area.isEmpty()) {
+    if (!o.area.isEmpty()) {
       for (const TAreaTable& a : codes.areas) {
-        if (a.CODE != area) continue;
+        if (a.CODE != o.area) continue;
         GridCell& cell = cells[boardcol::Area];
         cell.coloured = true;
         cell.font = a.FCOLOR;

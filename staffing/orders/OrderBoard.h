@@ -9,9 +9,10 @@
 //   QString left = RemainingTime(rows[0], appclock::get().now());
 //
 // An order is open while its status PJD04 is neither "완료" nor "취소". Rows come in
-// order-number order (PJD01); all of them are listed. The open orders are found in
-// one pass over PJD.DBF in record order (ListRecordsInOrder with a filter), not by
-// walking the order tag record by record.
+// order-number order (PJD01); all of them are listed. The open orders are found and
+// read in one pass over PJD.DBF in record order, then put in the PJD01 tag's order
+// (KeyOrder), not by walking the order tag record by record; each order's members
+// are sought in PJH.DBF, the walk held to the order's keys.
 
 #include "staffing/orders/ClassTables.h"
 #include "staffing/orders/GridCell.h"

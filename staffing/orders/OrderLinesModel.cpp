@@ -1,5 +1,6 @@
 #include "staffing/orders/OrderLinesModel.h"
 
+#include "core/lib/DateTimeRule.h"
 #include "core/ui/WindowSettings.h"
 
 OrderLinesModel::OrderLinesModel(QObject* parent, const std::vector<OrderLineInput>& lines,
@@ -71,8 +72,8 @@ QVariant OrderLinesModel::data(const QModelIndex& index, int role) const {
     case 6: return QStringLiteral("특기");
     case 7: return QStringLiteral("교체");
     case 8: return QStringLiteral("취소");
-    case 9: return l.start;
-    case 10: return l.end;
+    case 9: return datetime::displayed(l.start);
+    case 10: return datetime::displayed(l.end);
     case 11: return l.points;
     case 12: return l.memberNo.trimmed();
     case 13: return l.ageClass.trimmed();

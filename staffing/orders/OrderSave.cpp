@@ -94,8 +94,10 @@ QString lineName(int position, const OrderLineInput& line) {
 
 // Writes one record: the record held at `recno` (locked beforehand) or, for 0, a new
 // one appended. Every lock stays held until the save releases them all at its end
-// (unlocking would drop every lock of the cursor). An appended record that could not
-// be written completely is removed again, a changed one keeps what it had.
+// (unlocking would drop every lock of the cursor), but for an appended record's, which
+// the cursor's next append lets go once the record is written whole. An appended
+// record that could not be written completely is removed again, a changed one keeps
+// what it had.
 void writeRecord(DataSet& ds, std::uint32_t recno, const std::function<void()>& fill) {
   xbase::Cursor& c = ds.cursor();
   if (recno != 0) {

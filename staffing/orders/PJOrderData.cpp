@@ -203,7 +203,9 @@ TFormPJOrderData::TFormPJOrderData(QWidget* parent) : QWidget(parent, Qt::Window
   LabelMsg1->setStyleSheet(QStringLiteral("color: red"));
   LabelMsg1->setWordWrap(true);
 
-  auto* commands = new QVBoxLayout;
+  // The status and the commands in one row below the order's boxes, beside the
+  // requested workers: the window fits a 1366-pixel screen with every box at its width.
+  auto* commands = new QHBoxLayout;
   commands->addWidget(status);
   commands->addWidget(SpeedButtonPartTen);
   commands->addStretch();
@@ -212,6 +214,7 @@ TFormPJOrderData::TFormPJOrderData(QWidget* parent) : QWidget(parent, Qt::Window
 
   auto* headBox = new QGroupBox(QStringLiteral("오더내용"), this);
   headBox->setLayout(head);
+  requests->setRowStretch(7, 1);  // the rows stay together at the top of their box
   auto* requestBox = new QGroupBox(QStringLiteral("요청인원"), this);
   requestBox->setLayout(requests);
   auto* upper = new QHBoxLayout;
@@ -219,9 +222,9 @@ TFormPJOrderData::TFormPJOrderData(QWidget* parent) : QWidget(parent, Qt::Window
   left->addWidget(headBox);
   left->addWidget(LabelMsg1);
   left->addStretch();
+  left->addLayout(commands);
   upper->addLayout(left, 1);
   upper->addWidget(requestBox);
-  upper->addLayout(commands);
 
   auto* grid = new FixedColumnTableView(this);
   AdvStringGrid1 = grid;

@@ -2,6 +2,7 @@
 
 #include "core/data/DataSet.h"
 #include "core/data/LockedWrite.h"
+#include "core/lib/FolderEntry.h"
 #include "core/lib/Paths.h"
 #include "core/lib/Prompter.h"
 #include "core/lib/Settings.h"
@@ -27,9 +28,10 @@ QString engineText(const std::exception& e) { return QString::fromUtf8(e.what())
 
 }  // namespace
 
-QString MasterMemoPath(QChar kind, const QString& storedNumber, const QString& dataFolder) {
+QString MasterMemoPath(QChar kind, const QString& storedNumber, const QString& dataFolder, QString* error) {
   // The registers name memo files after the trimmed number (PJP-12.TXT).
-  return paths::resolvePath(dataFolder, QStringLiteral("MEMO\\PJ%1-%2.TXT").arg(kind, storedNumber.trimmed()));
+  return folderentry::path(paths::resolvePath(dataFolder, QStringLiteral("MEMO")),
+                           QStringLiteral("PJ%1-%2.TXT").arg(kind, storedNumber.trimmed()), error);
 }
 
 bool DeleteMasterRecord(QChar kind, DataSet& table, const CascadeOptions& options) {
@@ -53,11 +55,10 @@ bool DeleteMasterRecord(QChar kind, DataSet& table, const CascadeOptions& option
   if (!runCascade(kind, number, options)) return false;
 
   const QString folder = options.dataFolder.isEmpty() ? GetDataFolder() : options.dataFolder;
-  // A number holding a path separator names no memo file of its own (it would reach
-  // into another folder): there is nothing to remove then.
-  const bool plainName = !number.contains(QLatin1Char('/')) && !number.contains(QLatin1Char('\\'));
+  // A number no file may be named after (it would reach into another folder) has no
+  // memo file of its own: there is nothing to remove then.
   const QString memo = MasterMemoPath(kind, number, folder);
-  if (plainName && QFileInfo::exists(memo) && !QFile::remove(memo)) {
+  if (!memo.isEmpty() && QFileInfo::exists(memo) && !QFile::remove(memo)) {
     MessageOk(QStringLiteral("메모 파일을 지울 수 없어 자료를 삭제하지 않았습니다.\r\r%1\r\r파일을 쓸 수 있는지 확인한 뒤 다시 삭제하십시오.")
                   .arg(memo));
     return false;

@@ -30,5 +30,6 @@ bool DeleteMasterRecord(QChar kind, DataSet& table, const CascadeOptions& option
 bool DeleteMemberRecord(DataSet& members, const CascadeOptions& options = {});
 
 // <data>\MEMO\<prefix>-<number trimmed>.TXT of a record of kind 'P', 'S' or 'T' (the
-// number given as stored or trimmed).
-QString MasterMemoPath(QChar kind, const QString& storedNumber, const QString& dataFolder);
+// number given as stored or trimmed). Empty, with the message in *error, for a number
+// that no file of MEMO\ may be named after (core/lib/FolderEntry).
+QString MasterMemoPath(QChar kind, const QString& storedNumber, const QString& dataFolder, QString* error = nullptr);

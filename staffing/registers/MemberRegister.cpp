@@ -9,6 +9,7 @@
 #include "core/data/StaffingOpeners.h"
 #include "core/data/TableOpeners.h"
 #include "core/lib/Cp949.h"
+#include "core/lib/FolderEntry.h"
 #include "core/lib/NumberText.h"
 #include "core/lib/Prompter.h"
 #include "core/lib/TextHelpers.h"
@@ -23,6 +24,7 @@
 #include <QRegularExpression>
 
 #include <string>
+#include <unordered_set>
 
 namespace {
 
@@ -32,11 +34,42 @@ QString fieldText(const xbase::Cursor& c, const char* field) {
 
 QString withoutBlanks(QString text) { return text.remove(QLatin1Char(' ')); }
 
-bool hasControl(const QString& text) {
-  for (QChar c : text)
-    if (c.unicode() < 0x20 || c.unicode() == 0x7F) return true;
-  return false;
-}
+// Member numbers that stored order lines (PJH21) and attendance rows (PJG01) still
+// name: the registers keep those rows when a member is deleted, and a new member given
+// such a number would show the deleted member's orders and attendance as its own.
+// A table that does not exist names none.
+class NumbersWithHistory {
+ public:
+  explicit NumbersWithHistory(const QString& folder) {
+    try {
+      OpenOrderLineTable(folder, lines_, false);
+      lines_.cursor().setOrder("PJH21");
+    } catch (const xbase::Error& e) {
+      if (e.kind() != xbase::Error::Kind::NotFound) throw;
+    }
+    try {
+      DataSet attendance;
+      OpenAttendanceTable(folder, attendance, false);
+      xbase::Cursor& c = attendance.cursor();
+      c.setOrder(0);
+      const xbase::Field member = c.field("PJG01");
+      for (c.first(); !c.eof(); c.next()) attended_.emplace(c.view(member));
+    } catch (const xbase::Error& e) {
+      if (e.kind() != xbase::Error::Kind::NotFound) throw;
+    }
+  }
+  // number: the register's key, ten characters.
+  bool named(const std::string& number) {
+    if (attended_.count(number)) return true;
+    if (!lines_.isOpen()) return false;
+    xbase::Cursor& c = lines_.cursor();
+    return c.seek(number, false) && c.getString("PJH21") == number;
+  }
+
+ private:
+  DataSet lines_;
+  std::unordered_set<std::string> attended_;
+};
 
 }  // namespace
 
@@ -106,9 +139,9 @@ MemberEntry ReadMemberEntry(DataSet& m) {
 QString CheckMemberNumber(const QString& typed) {
   const QString t = TrimText(typed);
   if (t.isEmpty()) return QStringLiteral("멤버번호를 입력하십시오.");
-  if (t.contains(QLatin1Char('\\')) || t.contains(QLatin1Char('/')) || hasControl(t))
-    return QStringLiteral("멤버번호에는 슬래시, 역슬래시와 제어문자를 쓸 수 없습니다.\r\r멤버번호는 메모와 사진 파일의 "
-                          "이름이 됩니다. 다른 번호를 입력하십시오.");
+  if (!folderentry::usable(t))
+    return QStringLiteral("멤버번호에는 슬래시, 역슬래시, 콜론(:)과 제어문자를 쓸 수 없습니다.\r\r") + folderentry::refusal(t) +
+           QStringLiteral("\r\r멤버번호는 메모와 사진 파일의 이름이 됩니다. 다른 번호를 입력하십시오.");
   if (!cp949::canEncode(t))
     return QStringLiteral("멤버번호에 저장할 수 없는 글자가 있습니다: %1").arg(cp949::unencodable(t, QStringLiteral(" ")));
   if (cp949::byteLength(t) > kRegisterNumberWidth) return QStringLiteral("멤버번호는 10자(한글은 5자)까지 쓸 수 있습니다.");
@@ -221,7 +254,9 @@ void MemberRegister::close() {
   counter_.invalidate();
 }
 
-QString MemberRegister::memoPath(const QString& number) const { return MasterMemoPath(QLatin1Char('P'), number, folder_); }
+QString MemberRegister::memoPath(const QString& number, QString* error) const {
+  return MasterMemoPath(QLatin1Char('P'), number, folder_, error);
+}
 
 std::vector<std::uint32_t> MemberRegister::historyOf(const QString& number) {
   if (!history_.isOpen()) return {};
@@ -231,8 +266,10 @@ std::vector<std::uint32_t> MemberRegister::historyOf(const QString& number) {
 MemberShown MemberRegister::current() {
   MemberShown s;
   xbase::Cursor& c = members_.cursor();
-  // A member deleted elsewhere gives way to its neighbour: the next in the order, else
+  // The member as stored now (another workstation may have changed or deleted it). A
+  // member deleted elsewhere gives way to its neighbour: the next in the order, else
   // the last.
+  if (!c.eof()) c.go(c.recno());
   if (!c.eof() && c.deleted()) {
     c.next();
     if (c.eof()) c.last();
@@ -254,7 +291,9 @@ MemberShown MemberRegister::current() {
     const QString number = s.entry.number;
     if (!IsBlank(number)) {
       QString error;
-      if (!LoadMemoFile(memoPath(number), s.entry.memo, &error)) s.memoError = error;
+      // A number no file may be named after has no memo file to read.
+      const QString memo = memoPath(number);
+      if (!memo.isEmpty() && !LoadMemoFile(memo, s.entry.memo, &error)) s.memoError = error;
       s.picture = FindRecordPicture(folder_, RecordPictureKey(QLatin1Char('P'), number));
       if (documents_.isOpen())
         s.hasDocuments = documents_.cursor().seek(RegisterKeyBytes(QStringLiteral("P") + number), false);
@@ -281,8 +320,11 @@ MemberNumberProposal MemberRegister::proposeNumber() {
   p.last = c.eof() ? PadLeft(QStringLiteral("0"), kRegisterNumberWidth) : fieldText(c, "PJP01");
   p.number = PadLeft(TrimText(IncrementCode(p.last)), kRegisterNumberWidth);
   // A number stored in another form (left-aligned by hand earlier) may sort before
-  // the last one and already hold the proposal: the next free one is taken.
-  for (int i = 0; i < 10000 && isTaken(p.number); ++i) p.number = PadLeft(TrimText(IncrementCode(p.number)), kRegisterNumberWidth);
+  // the last one and already hold the proposal, and the number of a member deleted
+  // earlier may still name its orders and attendance: the next free one is taken.
+  NumbersWithHistory history(folder_);
+  for (int i = 0; i < 10000 && (isTaken(p.number) || history.named(RegisterKeyBytes(p.number))); ++i)
+    p.number = PadLeft(TrimText(IncrementCode(p.number)), kRegisterNumberWidth);
   return p;
 }
 
@@ -444,7 +486,12 @@ MemberSaveResult MemberRegister::save(RegisterMode mode, MemberEntry& entry, std
     r.logError = RegisterErrorText(e);
   }
   QString memoError;
-  if (!SaveMemoFile(entry.memo, memoPath(number), &memoError)) r.memoError = memoError;
+  const QString memo = memoPath(number, &memoError);
+  if (memo.isEmpty()) {
+    if (!entry.memo.trimmed().isEmpty()) r.memoError = QStringLiteral("이 번호로는 메모 파일을 만들 수 없습니다.\r") + memoError;
+  } else if (!SaveMemoFile(entry.memo, memo, &memoError)) {
+    r.memoError = memoError;
+  }
   return r;
 }
 

@@ -181,11 +181,13 @@ class MemberRegister {
   MemberShown current();
   // The history rows of a number (the new member's proposed number in add mode).
   std::vector<std::uint32_t> historyOf(const QString& number);
-  QString memoPath(const QString& number) const;
+  QString memoPath(const QString& number, QString* error = nullptr) const;
 
   // The next member number: the last number in number order with IncrementCode,
   // right-aligned in 10; a number already taken (an older number stored another
-  // way) is passed over. The table's current record and order do not move.
+  // way) is passed over, and so is a number that order lines (PJH.DBF) or attendance
+  // rows (PJG.DBF) of a deleted member still name. The table's current record and
+  // order do not move.
   MemberNumberProposal proposeNumber();
 
   // The save of the register. mode Add: appends the member with entry.number

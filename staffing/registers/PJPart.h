@@ -196,6 +196,11 @@ class TFormPJPart : public QWidget {
   // Runs `step` on the member cursor in view mode (an engine error is told), then
   // shows the member it stands on.
   void stepMembers(const std::function<void(xbase::Cursor&)>& step);
+  // The member shown, read again: true while it is there with its number. A member
+  // another workstation deleted (or renumbered) is told to the user, and the nearest
+  // live member is shown instead.
+  bool shownMemberStillThere();
+  bool editGoneTold_ = false;  // a save told that the member edited is gone
   // Opens a window that works on the member table (sort, list), then counts and
   // shows afresh.
   void openOverMembers(const std::function<void(QWidget*, DataSet&)>& window);

@@ -83,12 +83,34 @@ void TFormPJPart::NewRecord() {
   xEditPJP02->deselect();
 }
 
+bool TFormPJPart::shownMemberStillThere() {
+  if (shown_.recno == 0 || !reg_.isOpen()) return true;
+  const QString number = shown_.entry.number;
+  try {
+    xbase::Cursor& c = reg_.members().cursor();
+    c.go(shown_.recno);
+    if (!c.eof() && !c.deleted() && reg_.members().text("PJP01") == number) return true;
+  } catch (const xbase::Error& e) {
+    MessageOk(QString::fromUtf8(e.what()));
+    return false;
+  }
+  reg_.invalidateCounter();
+  ShowCurrent();
+  MessageOk(QStringLiteral("보고 있던 자료(%1)는 다른 곳에서 이미 삭제되었거나 번호가 바뀌었습니다.\r\r"
+                           "지금 있는 자료를 보여 드립니다. 확인 후 다시 작업바랍니다.")
+                .arg(number.trimmed()));
+  return false;
+}
+
 void TFormPJPart::EditRecord() {
   if (mode_ != RegisterMode::View || !reg_.isOpen()) return;
   if (shown_.recno == 0) {
     MessageOk(QStringLiteral("수정할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다."));
     return;
   }
+  if (!shownMemberStillThere()) return;
+  ShowCurrent();  // the member as stored now is what gets edited
+  editGoneTold_ = false;
   editRecno_ = shown_.recno;
   editNumber_ = shown_.entry.number;
   editLoaded_ = shown_.loaded;
@@ -107,6 +129,7 @@ bool TFormPJPart::SaveRecord() {
     LabelOrder2->setText(p.last);
   }, mode == RegisterMode::Edit ? editLoaded_ : RecordSnapshot());
   if (!r.saved()) {
+    editGoneTold_ = r.outcome == MemberSaveResult::Outcome::NotFound;
     if (!r.message.isEmpty()) MessageOk(r.message);
     return false;
   }
@@ -142,7 +165,10 @@ bool TFormPJPart::CancelRecord() {
   Busy busy(this);
   if (!MessageYesNo(kCancelQuestion)) return false;
   pendingPhoto_.clear();
+  const bool editing = mode_ == RegisterMode::Edit;
   setMode(RegisterMode::View);
+  // The member edited may have gone meanwhile: the user is told, a live one shown.
+  if (editing && !editGoneTold_ && !shownMemberStillThere()) return true;
   ShowCurrent();
   return true;
 }
@@ -154,6 +180,7 @@ void TFormPJPart::DeleteRecord() {
     MessageOk(QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다."));
     return;
   }
+  if (!shownMemberStillThere()) return;
   if (!MessageYesNo(kDeleteQuestion)) return;
   // The question was open: the member shown is found again by its record number.
   DataSet& members = reg_.members();
@@ -220,9 +247,16 @@ void TFormPJPart::SendEmail() {
 
 void TFormPJPart::OpenMemo() {
   if (mode_ != RegisterMode::View || !reg_.isOpen() || shown_.recno == 0) return;
+  QString refused;
+  const QString path = reg_.memoPath(shown_.entry.number, &refused);
+  if (path.isEmpty()) {
+    MessageOk(QStringLiteral("이 번호로는 메모 파일을 만들 수 없습니다.\r") + refused);
+    return;
+  }
   Busy busy(this);
+  if (!shownMemberStillThere()) return;
   TFormKVMemo memo(this);
-  memo.SetFileName(reg_.memoPath(shown_.entry.number));
+  memo.SetFileName(path);
   memo.SetPaneWidth(Memo1->width());
   memo.SetFontSize(Memo1->font().pointSize());
   memo.SetWriteAtTop(false);
@@ -233,6 +267,7 @@ void TFormPJPart::OpenMemo() {
 void TFormPJPart::OpenDocuments() {
   if (mode_ != RegisterMode::View || !reg_.isOpen() || shown_.recno == 0) return;
   Busy busy(this);
+  if (!shownMemberStillThere()) return;
   TFormKVDoc doc(this);
   doc.SetOwnerKey(QStringLiteral("P") + xEditPJP01->Text());
   doc.SetOwnerName(xEditPJP04->Text());
@@ -253,6 +288,7 @@ void TFormPJPart::OpenCallHistory() {
 void TFormPJPart::SendSms() {
   if (mode_ != RegisterMode::View || !reg_.isOpen() || shown_.recno == 0) return;
   Busy busy(this);
+  if (!shownMemberStillThere()) return;
   try {
     DataSetRecordSource source(reg_.members());
     TxSMS job;

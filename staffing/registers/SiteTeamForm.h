@@ -207,6 +207,11 @@ class SiteTeamForm : public QWidget {
   void showPicture(const QString& path);
   RegisterEntry entryFromFields() const;
   void assignNewNumber();
+  // The record shown, read again: true while it is there with its number. A record
+  // another workstation deleted (or renumbered) is told to the user, and the nearest
+  // live record is shown instead.
+  bool shownRecordStillThere();
+  bool editGoneTold_ = false;  // a save told that the record edited is gone
   void roadNameClicked();
   void addressByText();
   void addressByPostCode();

@@ -73,12 +73,38 @@ void SiteTeamForm::assignNewNumber() {
   }
 }
 
+bool SiteTeamForm::shownRecordStillThere() {
+  if (shown_.recno == 0) return true;
+  const std::uint32_t recno = shown_.recno;
+  const QString number = shown_.number;
+  bool there = false;
+  try {
+    there = reg_.goToRecord(recno) && reg_.table().text(kind_.numberField) == number;
+    if (!there) reg_.table().cursor().go(recno);  // the display moves on from it
+  } catch (const xbase::Error& e) {
+    Question q(*this);
+    MessageOk(QString::fromUtf8(e.what()));
+    return false;
+  }
+  if (there) return true;
+  reg_.invalidateCounter();
+  DisplayRecord();
+  Question q(*this);
+  MessageOk(QStringLiteral("보고 있던 자료(%1)는 다른 곳에서 이미 삭제되었거나 번호가 바뀌었습니다.\r\r"
+                           "지금 있는 자료를 보여 드립니다. 확인 후 다시 작업바랍니다.")
+                .arg(number.trimmed()));
+  return false;
+}
+
 void SiteTeamForm::EditClick() {
   if (!opened_ || mode_ != RegisterAction::View) return;
   if (shown_.recno == 0) {
     MessageOk(QStringLiteral("수정할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다."));
     return;
   }
+  if (!shownRecordStillThere()) return;
+  DisplayRecord();  // the record as stored now is what gets edited
+  editGoneTold_ = false;
   editRecno_ = shown_.recno;
   editNumber_ = shown_.number;
   editLoaded_ = shown_.loaded;
@@ -105,6 +131,7 @@ bool SiteTeamForm::SaveClick() {
                   adding ? RecordSnapshot() : editLoaded_);
   }
   if (!r.saved()) {
+    editGoneTold_ = r.outcome == RegisterSaveResult::Outcome::NotFound;
     if (r.outcome != RegisterSaveResult::Outcome::Declined) {
       Question q(*this);
       MessageOk(r.message);
@@ -133,12 +160,15 @@ bool SiteTeamForm::CancelClick() {
     Question q(*this);
     if (!MessageYesNo(QStringLiteral("확실히 저장을 취소하시겠습니까 ?\r\r\"예\"를 선택하면 저장이 취소됩니다"))) return false;
   }
+  const bool editing = mode_ == RegisterAction::Edit;
   if (mode_ == RegisterAction::Add) {
     if (pendingForNew_) pendingSerial_.clear();
     pendingForNew_ = false;
     if (recnoBeforeNew_) reg_.goToRecord(recnoBeforeNew_);
   }
   setMode(RegisterAction::View);
+  // The record edited may have gone meanwhile: the user is told, a live one shown.
+  if (editing && !editGoneTold_ && !shownRecordStillThere()) return true;
   DisplayRecord();
   return true;
 }
@@ -149,6 +179,7 @@ void SiteTeamForm::DeleteClick() {
     MessageOk(QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다."));
     return;
   }
+  if (!shownRecordStillThere()) return;
   const std::uint32_t recno = shown_.recno;
   const QString number = shown_.number;
   {
@@ -250,8 +281,13 @@ void SiteTeamForm::MemoFreeLine() {
 
 void SiteTeamForm::MemoWindow() {
   if (!opened_ || mode_ != RegisterAction::View || shown_.recno == 0) return;
-  const QString path = reg_.memoPath(edit(QString::fromLatin1(kind_.numberField))->Text());
-  if (path.isEmpty()) return;
+  if (!shownRecordStillThere()) return;
+  QString refused;
+  const QString path = reg_.memoPath(edit(QString::fromLatin1(kind_.numberField))->Text(), &refused);
+  if (path.isEmpty()) {
+    MessageOk(QStringLiteral("이 번호로는 메모 파일을 만들 수 없습니다.\r") + refused);
+    return;
+  }
   TFormKVMemo memo(this);
   memo.SetFileName(path);
   memo.SetPaneWidth(MemoInline->width());
@@ -266,6 +302,7 @@ void SiteTeamForm::MemoWindow() {
 
 void SiteTeamForm::SmsClick() {
   if (!opened_ || mode_ != RegisterAction::View || shown_.recno == 0) return;
+  if (!shownRecordStillThere()) return;
   try {
     DataSetRecordSource source(reg_.table());
     TxSMS job;
@@ -283,6 +320,7 @@ void SiteTeamForm::SmsClick() {
 
 void SiteTeamForm::DocumentsClick() {
   if (!opened_ || mode_ != RegisterAction::View || shown_.recno == 0) return;
+  if (!shownRecordStillThere()) return;
   TFormKVDoc docs(this);
   docs.SetOwnerKey(QString(kind_.letter) + edit(QString::fromLatin1(kind_.numberField))->Text());
   docs.SetOwnerName(edit(QString::fromLatin1(kind_.nameField))->Text());

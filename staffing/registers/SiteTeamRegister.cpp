@@ -11,6 +11,7 @@
 #include "core/data/StaffingOpeners.h"
 #include "core/data/TableOpeners.h"
 #include "core/lib/Cp949.h"
+#include "core/lib/FolderEntry.h"
 #include "core/lib/NumberText.h"
 #include "core/lib/Paths.h"
 #include "core/lib/Prompter.h"
@@ -29,12 +30,6 @@ std::string exactKey(const QString& text, int width) {
   std::string key = RegisterKeyBytes(cp949::leftBytes(text, width));
   key.resize(std::size_t(width), ' ');
   return key;
-}
-
-bool hasControlOrSeparator(const QString& text) {
-  for (QChar ch : text)
-    if (ch == QLatin1Char('/') || ch == QLatin1Char('\\') || ch.unicode() < 0x20 || ch.unicode() == 0x7F) return true;
-  return false;
 }
 
 RegisterKind makeSite() {
@@ -124,8 +119,10 @@ QString CheckRegisterNumber(const QString& typed, const QString& title) {
   const QString t = typed.trimmed();
   const QString what = (title.isEmpty() ? QStringLiteral("관리") : title) + QStringLiteral("번호");
   if (t.isEmpty()) return what + QStringLiteral("를 입력하십시오.\r\r빈 번호로는 저장할 수 없습니다.");
-  if (hasControlOrSeparator(t))
-    return what + QStringLiteral("에는 \"/\", \"\\\" 나 제어문자를 쓸 수 없습니다.\r\r확인 후 다시 입력하십시오.");
+  // The number names the record's memo and picture files.
+  if (!folderentry::usable(t))
+    return what + QStringLiteral("에는 \"/\", \"\\\", \":\" 나 제어문자를 쓸 수 없습니다.\r\r") + folderentry::refusal(t) +
+           QStringLiteral("\r\r확인 후 다시 입력하십시오.");
   if (!cp949::canEncode(t))
     return what + QStringLiteral("에 저장할 수 없는 글자가 있습니다: ") + cp949::unencodable(t, QStringLiteral(" "));
   if (cp949::byteLength(t) > kRegisterNumberWidth) return what + QStringLiteral("는 10자리(한글 5자)까지입니다.");
@@ -208,9 +205,8 @@ void SiteTeamRegister::close() {
   orderValid_ = false;
 }
 
-QString SiteTeamRegister::memoPath(const QString& number) const {
-  if (hasControlOrSeparator(number.trimmed())) return {};
-  return MasterMemoPath(kind_.letter, number.trimmed(), folder_);
+QString SiteTeamRegister::memoPath(const QString& number, QString* error) const {
+  return MasterMemoPath(kind_.letter, number.trimmed(), folder_, error);
 }
 
 QString SiteTeamRegister::pictureKey(const QString& number) const { return RecordPictureKey(kind_.letter, number); }
@@ -262,8 +258,10 @@ std::vector<std::uint32_t> SiteTeamRegister::narrowRows(const QString& numberOrN
 RegisterShown SiteTeamRegister::current() {
   RegisterShown s;
   xbase::Cursor& c = table_.cursor();
-  // A record deleted elsewhere gives way to its neighbour: the next in the order, else
+  // The record as stored now (another workstation may have changed or deleted it). A
+  // record deleted elsewhere gives way to its neighbour: the next in the order, else
   // the last.
+  if (!c.eof()) c.go(c.recno());
   if (!c.eof() && c.deleted()) {
     c.next();
     if (c.eof()) c.last();
@@ -496,9 +494,10 @@ RegisterSaveResult SiteTeamRegister::save(RegisterAction action, RegisterEntry& 
                             entry.get(kind_.line2Field), &error);
     if (!error.isEmpty()) r.callError = error;
   }
-  const QString memo = memoPath(r.number);
+  QString refused;
+  const QString memo = memoPath(r.number, &refused);
   if (memo.isEmpty())
-    r.memoError = QStringLiteral("이 번호로는 메모 파일을 만들 수 없습니다.");
+    r.memoError = QStringLiteral("이 번호로는 메모 파일을 만들 수 없습니다.\r") + refused;
   else
     SaveMemoFile(entry.memo, memo, &r.memoError);
   try {

@@ -185,7 +185,7 @@ class SiteTeamRegister {
   // grid's table is narrowed the same way. A blank name lists no member.
   std::vector<std::uint32_t> narrowRows(const QString& numberOrName);
   // <data>\MEMO\PJS-<number trimmed>.TXT (PJT- for teams).
-  QString memoPath(const QString& number) const;
+  QString memoPath(const QString& number, QString* error = nullptr) const;
   // "S" or "T" + the trimmed number without "*" (empty when that names no file).
   QString pictureKey(const QString& number) const;
 

@@ -36,8 +36,13 @@ bool waitForText(QProcess& p, const QByteArray& text, QByteArray& seen, int ms) 
 TEST(Program, SecondStartHandsOverAndTheFirstEndsCleanly) {
   TempDir home;
   QDir().mkpath(home.file("LOG"));
+  // The runtime folder of the three starts, where the running instance keeps its socket.
+  const QString run = home.file("run");
+  QDir().mkpath(run);
+  QProcessEnvironment env = programEnvironment(home.path());
+  env.insert("XDG_RUNTIME_DIR", run);
   QProcess first;
-  first.setProcessEnvironment(programEnvironment(home.path()));
+  first.setProcessEnvironment(env);
   first.setProcessChannelMode(QProcess::MergedChannels);
   first.start(QV_QUORVELA_BINARY, {});
   ASSERT_TRUE(first.waitForStarted());
@@ -45,7 +50,7 @@ TEST(Program, SecondStartHandsOverAndTheFirstEndsCleanly) {
   // Started right away: the first may still be starting. Whichever of the two takes
   // the program folder first is the running instance; the other hands over and ends.
   QProcess second;
-  second.setProcessEnvironment(programEnvironment(home.path()));
+  second.setProcessEnvironment(env);
   second.setProcessChannelMode(QProcess::MergedChannels);
   second.start(QV_QUORVELA_BINARY, {});
   ASSERT_TRUE(second.waitForStarted());
@@ -72,11 +77,20 @@ TEST(Program, SecondStartHandsOverAndTheFirstEndsCleanly) {
   EXPECT_EQ(running.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(running.exitCode(), 0);
 
-  // With the first gone, the next start is the running instance again.
+  // With the first gone, the next start is the running instance again: it opens its
+  // socket (it runs its own code, past the single-instance lock) and keeps running. It
+  // is ended only then: a signal that comes while the system is still loading the
+  // program is no test of the program.
+  EXPECT_TRUE(QDir(run).entryList({"*.socket"}, QDir::System | QDir::Files).isEmpty());
   QProcess third;
-  third.setProcessEnvironment(programEnvironment(home.path()));
+  third.setProcessEnvironment(env);
   third.start(QV_QUORVELA_BINARY, {});
   ASSERT_TRUE(third.waitForStarted());
+  QElapsedTimer started;
+  started.start();
+  while (QDir(run).entryList({"*.socket"}, QDir::System | QDir::Files).isEmpty() && started.elapsed() < 20000 &&
+         third.state() == QProcess::Running)
+    QThread::msleep(5);
   EXPECT_FALSE(third.waitForFinished(1500));
   ::kill(static_cast<pid_t>(third.processId()), SIGTERM);
   EXPECT_TRUE(third.waitForFinished(10000));

@@ -142,6 +142,34 @@ TEST(ETaxSend, ARefusedAttachmentLeavesTheInvoiceLinkedAndNeverRegisteredTwice) 
   EXPECT_EQ(t.fake.invoices().value(key).attachedFile, key);
 }
 
+// A stored key that would lead out of the document folder: the invoice is updated, but
+// no statement file is written under that name and nothing is attached.
+TEST(ETaxSend, AStoredKeyNamesNoFileOutsideTheDocumentFolder) {
+  ETaxRun t;
+  t.account.FILE = "Y";
+  const QString outside = t.home.path() + "/PJPART.TXT";
+  QFile kept(outside);
+  ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+  kept.write("kept");
+  kept.close();
+  const std::uint32_t b = t.document("A-2", kUpdate);
+  const QString key = "../PJPART";
+  t.header.cursor().go(b);
+  const TTaxBaro doc = TTaxBaro::FromDocument(ReadTaxDocument(t.header, t.lines, t.settings));
+  ASSERT_EQ(t.service->RegistTaxInvoice(kCorp, BuildInvoice(doc, t.account, t.settings, key, InvoiceUse::Register)).number, 1);
+  t.setField(b, "KVTAX28", key);
+
+  const ETaxRunResult r = t.send();
+  EXPECT_EQ(r.done + r.failed, 1);
+  EXPECT_EQ(t.text(b, "KVTAX29"), kLinked);
+  EXPECT_EQ(t.text(b, "KVTAX27"), Stored27(QStringLiteral("첨부안함(문서번호 오류)")));
+  EXPECT_TRUE(t.fake.requests("AttachFileByFTP").empty());
+  QFile f(outside);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), "kept");
+  EXPECT_FALSE(QFileInfo::exists(t.docFolder()));
+}
+
 TEST(ETaxSend, ARegistrationWithoutAnAnswerIsAskedAboutAndNeverRepeated) {
   struct Case {
     const char* what;

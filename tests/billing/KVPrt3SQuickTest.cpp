@@ -2,12 +2,17 @@
 // their places in millimetres, the digit cells, the summary and merged rows.
 
 #include "billing/tax/KVPrt3SQuick.h"
+
+#include "core/print/PdfFolder.h"
 #include "core/data/RecordSelection.h"
 #include "core/ui/KoreanFonts.h"
 #include "tests/billing/TaxFixture.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -157,4 +162,23 @@ TEST(KVPrt3SQuickPrinter, PdfIsProposedInTheDocumentFolder) {
   EXPECT_TRUE(QFileInfo(doc).isDir());
   EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A4);
   EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Portrait);
+}
+
+// With a printer on the machine the printer names no file, and the print dialog of the
+// preview's print button offers "print to file (PDF)" with a file of its own: it is
+// the DOC folder's file of the job too, never the home folder.
+TEST(KVPrt3SQuickPrinter, ThePrintDialogProposesThePdfInTheDocumentFolder) {
+  ProgramFolder program;
+  printing::proposePdfFolderInPrintDialogs();
+  QPrinter printer(QPrinter::HighResolution);
+  TFormKVPrt3SQuick::SetUpPrinter(printer);
+  printer.setOutputFileName(QString());  // as with a printer of the machine: no file named
+  QPrintDialog dialog(&printer);
+  dialog.show();
+  QCoreApplication::processEvents();
+  auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+  ASSERT_NE(box, nullptr);
+  const QString doc = QDir(program.home.path()).filePath("DOC");
+  EXPECT_EQ(QDir::fromNativeSeparators(box->text()), QDir(doc).filePath(QStringLiteral("세금계산서 인쇄.pdf")));
+  dialog.reject();
 }

@@ -307,3 +307,57 @@ TEST_F(ETaxServiceTest, TheStandInRefusesADeeplyNestedRequestAndKeepsServing) {
   fake.answerNext("GetBalanceCostAmount", "7");
   EXPECT_EQ(service->GetBalanceCostAmount("1234567890").number, 7);
 }
+
+namespace {
+
+// An envelope whose body's element holds `count` empty elements.
+QByteArray wideEnvelope(int count, const QByteArray& top = "GetBalanceCostAmountResponse") {
+  QByteArray inner;
+  inner.reserve(count * 4);
+  for (int i = 0; i < count; ++i) inner += "<a/>";
+  return "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><" + top + ">" + inner +
+         "<GetBalanceCostAmountResult>5</GetBalanceCostAmountResult></" + top + "></soap:Body></soap:Envelope>";
+}
+
+}  // namespace
+
+// No answer of the service is larger than some tens of kilobytes or holds thousands of
+// elements: a larger one is refused before it is read (260,000 empty elements in a
+// megabyte once took 9.8 s and 97 MB to read), one within both limits reads.
+TEST(SoapBodyReader, EnvelopesLargerThanTheServiceSendsAreRefused) {
+  struct Case {
+    const char* what;
+    QByteArray envelope;
+    bool readable;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"260,000 empty elements", wideEnvelope(260000), false, "bytes"},
+      {"4,200 empty elements", wideEnvelope(4200), false, "elements"},
+      {"4,000 empty elements", wideEnvelope(4000), true, ""},
+      {"elements after the body", wideEnvelope(1).replace("</soap:Envelope>", QByteArray(5000 * 4, ' ').replace("    ", "<b/>") + "</soap:Envelope>"), false, "elements"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SoapNode top;
+    QString error;
+    EXPECT_EQ(ReadSoapBodyElement(c.envelope, &top, &error), c.readable) << error.toStdString();
+    if (c.readable) {
+      EXPECT_EQ(top.childText("GetBalanceCostAmountResult"), QStringLiteral("5"));
+    } else {
+      EXPECT_TRUE(error.contains(QLatin1String(c.why))) << error.toStdString();
+    }
+  }
+}
+
+TEST_F(ETaxServiceTest, AnAnswerOfAQuarterMillionElementsIsNoAnswer) {
+  ETaxFakeScript raw;
+  raw.kind = ETaxFakeScript::Raw;
+  raw.text = QString::fromUtf8(wideEnvelope(260000));
+  fake.script("GetBalanceCostAmount", raw);
+  const ETaxReply r = service->GetBalanceCostAmount("1234567890");
+  EXPECT_EQ(r.failure, ETaxFailure::NoAnswer);
+  EXPECT_TRUE(r.message.contains(QStringLiteral("응답을 읽을 수 없습니다"))) << r.message.toStdString();
+  fake.answerNext("GetBalanceCostAmount", "12000");
+  EXPECT_EQ(service->GetBalanceCostAmount("1234567890").number, 12000);
+}

@@ -85,7 +85,7 @@ TEST(FileOpener, MissingFileOrOpenerIsAFailure) {
   qputenv("QUORVELA_FILE_OPENER", opener);
 }
 
-TEST(FileOpener, ReplacedForTestsAndTheMessageNamesTheFile) {
+TEST(FileOpener, ReplacedForTests) {
   QStringList asked;
   SetFileOpener([&](const QString& p) {
     asked << p;
@@ -94,6 +94,4 @@ TEST(FileOpener, ReplacedForTestsAndTheMessageNamesTheFile) {
   EXPECT_FALSE(OpenFileOnDesktop("/srv/kv/DOC/a.xlsx"));
   SetFileOpener({});
   EXPECT_EQ(asked, QStringList{"/srv/kv/DOC/a.xlsx"});
-  EXPECT_TRUE(FileNotOpenedMessage("/srv/kv/DOC/a.xlsx").contains("/srv/kv/DOC/a.xlsx"));
-  EXPECT_TRUE(FileNotOpenedMessage("/srv/kv/DOC/a.xlsx").startsWith(QStringLiteral("이 파일을 열 수 있는 프로그램이 없어")));
 }

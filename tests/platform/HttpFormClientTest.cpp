@@ -3,10 +3,13 @@
 #include "tools/smsfake/SmsFakeServer.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <sys/socket.h>
 
 namespace {
 
@@ -132,6 +135,94 @@ TEST_F(HttpFormClientTest, BackgroundClientKeepsTheEventLoopRunningWhileItWaits)
   EXPECT_GE(t.elapsed(), 450);
   EXPECT_EQ(r.outcome, net::Outcome::Answered);
   EXPECT_GE(ticks, 10);  // timers ran while the request waited
+}
+
+// A server that takes connections and does with each what a test tells it: the ways a
+// request fails to reach the other side whole.
+class RawServer {
+ public:
+  enum Behaviour {
+    ResetAtOnce,    // takes the connection and resets it before reading anything
+    ResetAfterHead, // reads the request's head, then resets while the body is still coming
+    NeverReads,     // takes the connection, reads nothing and never answers
+  };
+  explicit RawServer(Behaviour b) : behaviour_(b) {
+    listener_.start(0, [this](int fd) { handle(fd); });
+  }
+  QString url(const char* path) const { return listener_.baseUrl() + QLatin1String(path); }
+
+ private:
+  static void reset(int fd) {
+    linger l{1, 0};  // close with a reset, dropping what was not read
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+  }
+  void handle(int fd) {
+    int small = 4096;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    if (behaviour_ == ResetAtOnce) {
+      reset(fd);
+      return;
+    }
+    if (behaviour_ == NeverReads) {
+      listener_.pause(5000);
+      return;
+    }
+    QByteArray head;
+    char c;
+    while (!head.endsWith("\r\n\r\n") && loopbackhttp::WaitReadable(fd, 2000) && ::recv(fd, &c, 1, 0) == 1) head.append(c);
+    reset(fd);
+  }
+  Behaviour behaviour_;
+  loopbackhttp::Listener listener_;  // last: stops before the rest goes
+};
+
+// Requests that never reached the other side whole are "nothing sent", whatever part of
+// them the connection took: a body larger than the socket buffers of both sides.
+TEST_F(HttpFormClientTest, ARequestThatCouldNotBeWrittenWholeIsNothingSent) {
+  TempDir dir;
+  const QByteArray big(16 * 1024 * 1024, 'a');
+  QFile photo(dir.path() + "/big.jpg");
+  ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+  photo.write(big);
+  photo.close();
+  options.answerTimeoutMs = 1500;
+  struct Case {
+    const char* what;
+    RawServer::Behaviour behaviour;
+  } cases[] = {
+      {"reset before reading", RawServer::ResetAtOnce},
+      {"reset after the head", RawServer::ResetAfterHead},
+      {"never read", RawServer::NeverReads},
+  };
+  for (const Case& c : cases) {
+    RawServer raw(c.behaviour);
+    CurlHttpFormClient client(options);
+    const HttpResult posted = client.post(raw.url("csmember/SendGroupMsg_Proc.asp"), "sRecv=" + big,
+                                          "application/x-www-form-urlencoded");
+    EXPECT_EQ(posted.outcome, net::Outcome::NotSent) << c.what << ": " << posted.error.toStdString();
+    EXPECT_FALSE(posted.mayHaveBeenCarriedOut()) << c.what;
+    HttpFilePart part{"FILE", dir.path() + "/big.jpg", {}, "application/unknown"};
+    const HttpResult uploaded = client.postMultipart(raw.url("csmember/csUpload.asp"), part);
+    EXPECT_EQ(uploaded.outcome, net::Outcome::NotSent) << c.what << " (upload): " << uploaded.error.toStdString();
+  }
+  // No route to a host that never answers the connection: nothing sent either.
+  options.connectTimeoutMs = 300;
+  CurlHttpFormClient client(options);
+  EXPECT_EQ(client.post("http://192.0.2.1:9/x", "a=1", "application/x-www-form-urlencoded").outcome,
+            net::Outcome::NotSent);
+}
+
+// Small requests go out whole at once: the same failures after that are "sent, no answer".
+TEST_F(HttpFormClientTest, AWholeRequestWithoutAnswerMayHaveBeenCarriedOut) {
+  options.answerTimeoutMs = 800;
+  for (RawServer::Behaviour b : {RawServer::ResetAfterHead, RawServer::NeverReads}) {
+    RawServer raw(b);
+    CurlHttpFormClient client(options);
+    const HttpResult r = client.post(raw.url("csmember/SendGroupMsg_Proc.asp"), "sRecv=01012345678",
+                                     "application/x-www-form-urlencoded");
+    EXPECT_EQ(r.outcome, net::Outcome::NoAnswer) << int(b) << ": " << r.error.toStdString();
+    EXPECT_TRUE(r.mayHaveBeenCarriedOut()) << int(b);
+  }
 }
 
 }  // namespace

@@ -114,13 +114,13 @@ TEST_F(EntryGroupInBackgroundTest, ARequestWithoutServiceOrAnswerEndsTheWalkTher
     EntrySendOutcome outcome;
     EntryGroupRun::Stop stop;
     int attempts;          // entries counted as sent to
-    int lastMarked;        // entries 1..lastMarked marked "x"
     int unansweredEntry;
+    QString markOf1200;    // nothing went: as it was; no answer: "?"
   };
   // Entry 1200 lies beyond the first hand-over; the other failures come before it.
   const Case cases[] = {
-      {"not sent", EntrySendOutcome::NotSent, EntryGroupRun::Stop::NotSent, 1199, 1199, 0},
-      {"no answer", EntrySendOutcome::Unanswered, EntryGroupRun::Stop::Unanswered, 1200, 1200, 1200},
+      {"not sent", EntrySendOutcome::NotSent, EntryGroupRun::Stop::NotSent, 1199, 0, " "},
+      {"no answer", EntrySendOutcome::Unanswered, EntryGroupRun::Stop::Unanswered, 1200, 1200, "?"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -140,11 +140,13 @@ TEST_F(EntryGroupInBackgroundTest, ARequestWithoutServiceOrAnswerEndsTheWalkTher
     EXPECT_EQ(r.accepted, 1198);
     EXPECT_EQ(r.errors, 1);
     EXPECT_EQ(r.unansweredEntry, c.unansweredEntry);
-    // The entries the service took (and the one without an answer) are marked; the
-    // refused entry 7 is not.
-    std::vector<int> expected = range(1, c.lastMarked);
+    // The entries the service took are marked "x"; the refused entry 7 is not, and the
+    // one without an answer is set apart.
+    std::vector<int> expected = range(1, 1199);
     expected.erase(std::find(expected.begin(), expected.end(), 7));
     EXPECT_EQ(marked(), expected);
+    EXPECT_EQ(logic->Recipients.entry(1200).Mark, c.markOf1200);
+    EXPECT_EQ(logic->Recipients.entry(7).Mark, " ");
     EXPECT_EQ(logic->Recipients.Excluded, int(expected.size()));
     EXPECT_EQ(host.recipientChanges, 1);
   }

@@ -12,6 +12,7 @@
 #include "tests/sms/SmsServiceFixture.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
@@ -49,11 +50,14 @@ TEST_F(ExcelRecipientsTest, NumbersNamesAndRepeatsFromAnXlsx) {
   EXPECT_EQ(read.Slots[3].Phone, "010-5555-6666");  // trimmed
   EXPECT_EQ(read.Slots[3].Name, QString());
   EXPECT_EQ(read.Slots[4].Phone, QString());
-  EXPECT_EQ(read.Slots[7].Phone, "1012345678");  // the number cell gives its digits
-  EXPECT_TRUE(read.notes.isEmpty()) << read.notes.join('|').toStdString();
+  EXPECT_EQ(read.Slots[7].Phone, "1012345678");  // the number cell gives its digits, without its 0
+  // ... and is named as a number that lost its 0, not sent as it stands.
+  ASSERT_EQ(read.notes.size(), 1) << read.notes.join('|').toStdString();
+  EXPECT_TRUE(read.notes[0].startsWith(QStringLiteral("앞자리 0이 빠진 번호라서 보내지 않습니다 (1개) :\r8행 (1012345678)")))
+      << read.notes[0].toStdString();
 
   const SmsRecipients list = RecipientsFromSlots(read.Slots);
-  ASSERT_EQ(list.Count, 6);
+  ASSERT_EQ(list.Count, 5);
   // The number three times: "*", "*", " " in slot order.
   EXPECT_EQ(list.entry(1).Mark, "*");
   EXPECT_EQ(list.entry(3).Mark, "*");
@@ -61,7 +65,6 @@ TEST_F(ExcelRecipientsTest, NumbersNamesAndRepeatsFromAnXlsx) {
   EXPECT_EQ(list.entry(2).Mark, " ");
   EXPECT_EQ(list.Duplicates, 2);
   EXPECT_EQ(list.entry(5).Name, QStringLiteral("세번째"));
-  EXPECT_EQ(list.entry(6).Phone, "1012345678");
   for (int i = 1; i <= list.Count; ++i) {
     EXPECT_TRUE(list.entry(i).Key.isEmpty());
     EXPECT_TRUE(list.entry(i).Date.isEmpty());
@@ -260,4 +263,60 @@ TEST_F(ExcelGroupSendTest, NumbersASendWouldRefuseAreNamedAndNeverSent) {
     EXPECT_TRUE(server.messages().empty()) << bad;
     EXPECT_EQ(host.shown.back(), QStringLiteral("오류 : 받을사람 전화번호가 올바르지 않습니다")) << bad;
   }
+}
+
+// Every number left out is named with its row in one message: numbers that lost their 0
+// apart from numbers that are no telephone number; past what a message can name, all
+// of them go to a file the message names.
+TEST_F(ExcelRecipientsTest, TheImportNamesEveryNumberItLeavesOutInOneMessage) {
+  ASSERT_TRUE(writeWorkbook(home.file("bad.xlsx"), QString::fromLatin1(kXlsxHead) +
+                                                       "ws.append(['휴대폰', '이름'])\n"
+                                                       "ws.append(['010-5555-0001', '가'])\n"
+                                                       "ws.append(['010-5555-00071', '나'])\n"
+                                                       "ws.append([1055550010, '다'])\n"
+                                                       "ws.append(['010-12AB-5678', '라'])\n"
+                                                       "for i in range(10): ws.append(['02-12-%d' % i, 'x'])\n"
+                                                       "wb.save(sys.argv[1])\n"));
+  TFormKVSMSExcel window;
+  window.show();
+  prompts->fileAnswers = {home.file("bad.xlsx")};
+  window.SpeedButtonOpen->click();
+  ASSERT_TRUE(window.Loaded);
+  const QStringList told = prompts->texts("ok");
+  ASSERT_EQ(told.size(), 1);  // one message
+  const QString note = told[0];
+  EXPECT_TRUE(note.contains(QStringLiteral("앞자리 0이 빠진 번호라서 보내지 않습니다 (1개) :\r4행 (1055550010)"))) << note.toStdString();
+  EXPECT_TRUE(note.contains(QStringLiteral("휴대폰번호가 올바르지 않아 보내지 않습니다 (12개) :\r3행 (010-5555-00071), 5행 (010-12AB-5678), "
+                                           "6행 (02-12-0), 7행 (02-12-1), 8행 (02-12-2),\r9행 (02-12-3)")))
+      << note.toStdString();
+  for (int i = 0; i < 10; ++i) EXPECT_TRUE(note.contains(QStringLiteral("행 (02-12-%1)").arg(i))) << i;  // every one
+  EXPECT_FALSE(note.contains(QStringLiteral(" 외 ")));
+  EXPECT_TRUE(note.contains(QStringLiteral("A열에 휴대폰번호가 없는 줄은 발송대상에서 뺐습니다 : 1행")));
+  const SmsRecipients list = RecipientsFromSlots(window.Slots);
+  ASSERT_EQ(list.Count, 1);
+  EXPECT_EQ(list.entry(1).Phone, "010-5555-0001");
+
+  // More than a message names: the first are named, every one is in the file it names.
+  TFormKVSMSExcel many;
+  ASSERT_TRUE(writeWorkbook(home.file("many.xlsx"), QString::fromLatin1(kXlsxHead) +
+                                                        "ws.append(['010-5555-0001', 'ok'])\n"
+                                                        "for i in range(150): ws.append([1055550000 + i, 'n'])\n"
+                                                        "wb.save(sys.argv[1])\n"));
+  prompts->asked.clear();
+  prompts->fileAnswers = {home.file("many.xlsx")};
+  many.show();
+  many.SpeedButtonOpen->click();
+  ASSERT_TRUE(many.Loaded);
+  ASSERT_EQ(prompts->texts("ok").size(), 1);
+  const QString manyNote = prompts->texts("ok")[0];
+  EXPECT_TRUE(manyNote.contains(QStringLiteral("(150개)"))) << manyNote.toStdString();
+  EXPECT_TRUE(manyNote.contains(QStringLiteral("101행 (1055550099) 외 50개"))) << manyNote.toStdString();
+  const QString file = home.file("DOC/엑셀불러오기_보내지않는번호.TXT");
+  EXPECT_TRUE(manyNote.contains(QStringLiteral("보내지 않는 번호 150개 전부를"))) << manyNote.toStdString();
+  QFile listed(file);
+  ASSERT_TRUE(listed.open(QIODevice::ReadOnly)) << file.toStdString();
+  const QStringList lines = cp949::decode(listed.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 150);
+  EXPECT_EQ(lines.front(), QStringLiteral("2행\t1055550000\t앞자리 0이 빠진 번호"));
+  EXPECT_EQ(lines.back(), QStringLiteral("151행\t1055550149\t앞자리 0이 빠진 번호"));
 }

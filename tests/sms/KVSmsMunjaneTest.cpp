@@ -53,6 +53,29 @@ class KVSmsMunjaneTest : public SmsServiceTest {
     job.AutoSend = true;
     job.Execute();
   }
+  // The absence notice of a call as the caller-ID log window hands it over.
+  void unseenNotice(const QString& caller = "010-5555-0009") {
+    TxSMS job;
+    job.Mode = "P";
+    job.Name1 = QStringLiteral("알림이");
+    job.Phone1 = "010-2000-0001";
+    job.Message = QStringLiteral("등록 안된 곳에서 전화가 걸려왔습니다 [알림이]");
+    job.Sender = caller;
+    job.AutoSend = true;
+    job.Unseen = true;
+    job.Execute();
+  }
+  static QStringList visibleWindows() {
+    QStringList out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible()) out << w->objectName() + " " + w->windowTitle();
+    return out;
+  }
+  static void wait(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
   std::vector<SmsFakeMessage> sentTo(const QString& number) const {
     std::vector<SmsFakeMessage> out;
     for (const auto& m : server.messages())
@@ -364,3 +387,68 @@ TEST_F(KVSmsMunjaneTest, LargestListShowsProgressAndStopsOnRequest) {
 }
 
 }  // namespace
+
+TEST_F(KVSmsMunjaneTest, TheAbsenceNoticeGoesWithoutAWindowAndLeavesNothingForTheNextMessage) {
+  unseenNotice();
+  ASSERT_EQ(sentTo("010-2000-0001").size(), 1u);
+  EXPECT_EQ(sentTo("010-2000-0001")[0].content, QStringLiteral("등록 안된 곳에서 전화가 걸려왔습니다 [알림이]"));
+  EXPECT_EQ(sentTo("010-2000-0001")[0].from, "010-5555-0009");
+  // No window comes up, now or a few seconds later.
+  wait(1500);
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(visibleWindows(), QStringList{});
+  EXPECT_TRUE(prompts->asked.empty());
+  // The window holds nothing of the notice.
+  EXPECT_EQ(window->MemoMessage->toPlainText(), QString());
+  EXPECT_EQ(window->xEditTo->Text(), QString());
+  EXPECT_EQ(window->xEditFrom->Text(), QString());
+  EXPECT_EQ(window->recipientList()->rowCount(), 0);
+
+  // The next message to the caller (F10 of the call log) starts from the caller alone.
+  TxSMS reply;
+  reply.Mode = "P";
+  reply.Name1 = QStringLiteral("김철수");
+  reply.Phone1 = "010-5555-0009";
+  reply.Execute();
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->xEditTo->Text(), "010-5555-0009");
+  EXPECT_EQ(window->MemoMessage->toPlainText(), QString());
+  EXPECT_EQ(window->xEditFrom->Text(), QString());
+  ASSERT_EQ(window->recipientList()->rowCount(), 1);
+  EXPECT_TRUE(window->recipientList()->line(0).contains("010-5555-0009"));
+  EXPECT_EQ(sentTo("010-2000-0001").size(), 1u);
+  EXPECT_TRUE(sentTo("010-5555-0009").empty());
+}
+
+TEST_F(KVSmsMunjaneTest, ANoticeWhileTheUserWritesAMessageGoesAtOnceAndLeavesHisMessageAsItWas) {
+  TxSMS mine;
+  mine.Mode = "P";
+  mine.Name1 = QStringLiteral("홍길동");
+  mine.Phone1 = "010-1234-5678";
+  mine.Message = QStringLiteral("내일 작업 안내");
+  mine.Sender = "02-555-1234";
+  mine.Execute();
+  ASSERT_TRUE(window->isVisible());
+  window->xEditHead->SetText(QStringLiteral("작업안내"));
+  window->RadioButtonS1->setChecked(true);  // his message is to go tomorrow morning
+  window->xEditDate->SetText("2026.03.06");
+  window->xEditTime->SetText("08:00");
+  window->ListBoxNames->setCurrentIndex(window->recipientList()->index(0));
+
+  unseenNotice();
+  ASSERT_EQ(sentTo("010-2000-0001").size(), 1u);
+  EXPECT_EQ(sentTo("010-2000-0001")[0].reserve, QString());  // at once, not at his reservation
+  EXPECT_TRUE(sentTo("010-1234-5678").empty());
+  EXPECT_TRUE(prompts->asked.empty());
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->MemoMessage->toPlainText(), QStringLiteral("내일 작업 안내"));
+  EXPECT_EQ(window->xEditHead->Text(), QStringLiteral("작업안내"));
+  EXPECT_EQ(window->xEditTo->Text(), "010-1234-5678");
+  EXPECT_EQ(window->xEditFrom->Text(), "02-555-1234");
+  EXPECT_TRUE(window->RadioButtonS1->isChecked());
+  EXPECT_EQ(window->xEditDate->Text(), "2026.03.06");
+  EXPECT_EQ(window->xEditTime->Text(), "08:00");
+  ASSERT_EQ(window->recipientList()->rowCount(), 1);
+  EXPECT_TRUE(window->recipientList()->line(0).contains(QStringLiteral("홍길동")));
+  EXPECT_TRUE(window->MemoMessage->isEnabled());
+}

@@ -293,7 +293,7 @@ TEST_F(MSoftServiceTest, AGroupThatStopsBeforeAnythingWentSaysSo) {
   EXPECT_TRUE(said.contains(QStringLiteral("보낸 번호가 없으므로 목록은 그대로"))) << said.toStdString();
 }
 
-TEST_F(MSoftServiceTest, AnUnansweredRequestStopsTheGroupAndARepeatReachesOnlyTheRest) {
+TEST_F(MSoftServiceTest, AnUnansweredRequestStopsTheGroupAndARepeatAsksBeforeItSendsItAgain) {
   auto s = loggedIn();
   s->Recipients = numbers(4);
   SmsFakeScript drop;
@@ -304,18 +304,41 @@ TEST_F(MSoftServiceTest, AnUnansweredRequestStopsTheGroupAndARepeatReachesOnlyTh
   s->SendFromForm(groupForm());
   EXPECT_EQ(sends().size(), 2u);
   EXPECT_EQ(s->Recipients.entry(1).Mark, "x");
-  EXPECT_EQ(s->Recipients.entry(2).Mark, "x");
+  EXPECT_EQ(s->Recipients.entry(2).Mark, "?");  // it may have gone
   EXPECT_EQ(s->Recipients.entry(3).Mark, " ");
-  EXPECT_EQ(s->Recipients.Excluded, 2);
+  EXPECT_EQ(s->Recipients.Excluded, 1);
   ASSERT_FALSE(host.shown.isEmpty());
-  EXPECT_TRUE(host.shown[0].startsWith(QStringLiteral("단체발송을 중단하였습니다 ( 2 )"))) << host.shown[0].toStdString();
-  EXPECT_TRUE(host.shown[0].contains(QStringLiteral("목록 2번은 서버의 응답이 없어")));
+  const QString said = host.shown[0];
+  EXPECT_TRUE(said.startsWith(QStringLiteral("단체발송을 중단하였습니다 ( 2 )"))) << said.toStdString();
+  EXPECT_TRUE(said.contains(QStringLiteral("1개의 자료가 전송되었습니다\r1개의 자료는 전송여부를 알 수 없습니다")))
+      << said.toStdString();
+  EXPECT_TRUE(said.contains(QStringLiteral("목록 2번은 서버의 응답이 없어")));
+  EXPECT_TRUE(said.contains(QStringLiteral("보낸 번호 1개는 목록에 x로 표시")));
+  EXPECT_TRUE(said.contains(QStringLiteral("전송여부를 알 수 없는 번호 1개는 목록에 ?로 표시")));
+
+  // A repeat asks first; "no" sends only the rest.
   server.clearRecords();
   host.shown.clear();
+  prompts->asked.clear();
+  prompts->yesNoAnswers = {false};
   s->SendFromForm(groupForm());
+  const QStringList asked = prompts->texts("yesno");
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_TRUE(asked[0].contains(QStringLiteral("?로 표시된 번호 1개는"))) << asked[0].toStdString();
   QStringList to;
   for (const auto& m : server.messages()) to << m.to;
   EXPECT_EQ(to, (QStringList{s->Recipients.entry(3).Phone, s->Recipients.entry(4).Phone}));
+  EXPECT_EQ(s->Recipients.entry(2).Mark, "?");
+  EXPECT_TRUE(host.shown[0].contains(QStringLiteral("?로 표시된 1개의 번호는 보내지 않았습니다"))) << host.shown[0].toStdString();
+
+  // "yes" sends it on purpose (with the rest: a finished send marks nothing).
+  server.clearRecords();
+  prompts->yesNoAnswers = {true};
+  s->SendFromForm(groupForm());
+  to.clear();
+  for (const auto& m : server.messages()) to << m.to;
+  EXPECT_EQ(to, (QStringList{s->Recipients.entry(2).Phone, s->Recipients.entry(3).Phone, s->Recipients.entry(4).Phone}));
+  EXPECT_EQ(s->Recipients.entry(2).Mark, " ");
 }
 
 TEST_F(MSoftServiceTest, RefusalsDeepInALongGroupAreCountedAndTheWalkGoesOn) {

@@ -129,13 +129,13 @@ TEST_F(MunjaneGroupTest, AStoppedSendMarksWhatWentAndARepeatReachesOnlyTheRest) 
     const char* what;
     std::function<void()> script;  // for the second batch
     std::function<bool(int)> stopAt;
-    QString xs;                    // marks after the stop (per batch of 500: "x" or " ")
+    QString xs;                    // marks after the stop (per batch of 500: "x", "?" or " ")
     int messages;                  // taken by the service
     QString reason;
   } cases[] = {
       {"refused", [&] { server.script("SendGroupMsg_Proc.asp", refused); }, {}, "x  ", 500,
        QStringLiteral("******** 전송실패(-9) 시스템오류 ****************")},
-      {"unanswered", [&] { server.script("SendGroupMsg_Proc.asp", lost); }, {}, "xx ", 1000,
+      {"unanswered", [&] { server.script("SendGroupMsg_Proc.asp", lost); }, {}, "x? ", 1000,
        QStringLiteral("500개의 번호(목록 501번 ~ 1000번)는 서버의 응답이 없어 전송여부를 알 수 없습니다. [전송결과조회]에서 확인하십시오.")},
       {"not sent", [&] { server.script("SendGroupMsg_Proc.asp", failed); }, {}, "x  ", 500,
        QStringLiteral("서버에 접속할 수 없어 나머지 번호는 보내지 못했습니다. ******** 기타전송실패(-21) 접속오류 ****************")},
@@ -156,13 +156,15 @@ TEST_F(MunjaneGroupTest, AStoppedSendMarksWhatWentAndARepeatReachesOnlyTheRest) 
     QString xs;
     for (int first : {1, 501, 1001}) xs += s->Recipients.entry(first).Mark;
     EXPECT_EQ(xs, c.xs) << c.what;
-    EXPECT_EQ(s->Recipients.Excluded, c.xs.count('x') == 2 ? 1000 : 500) << c.what;
+    EXPECT_EQ(s->Recipients.Excluded, 500) << c.what;
     ASSERT_FALSE(host.shown.isEmpty());
     EXPECT_TRUE(host.shown.back().startsWith(QStringLiteral("단체발송을 중단하였습니다 ( 1200 )"))) << c.what;
     EXPECT_TRUE(host.shown.back().contains(c.reason)) << c.what << host.shown.back().toStdString();
 
-    // 전송 again reaches only the rest: every number once.
+    // 전송 again reaches only the rest (numbers without an answer only when the user
+    // says so; here he does not): every number once.
     host.stopAt = nullptr;
+    prompts->yesNoAnswers = {false};
     s->SendFromForm(groupForm());
     const auto sent = server.messages();
     QSet<QString> distinct;
@@ -228,6 +230,86 @@ TEST_F(MunjaneGroupTest, AGroupSendRefusedAtOnceSaysNothingWasSent) {
   const QString said = host.shown.back();
   EXPECT_TRUE(said.startsWith(QStringLiteral("단체발송을 중단하였습니다 ( 20 )"))) << said.toStdString();
   EXPECT_TRUE(said.contains(QStringLiteral("0개의 자료가 전송되었습니다"))) << said.toStdString();
+  EXPECT_FALSE(said.contains(QStringLiteral("x로 표시"))) << said.toStdString();
+  EXPECT_TRUE(said.contains(QStringLiteral("보낸 번호가 없으므로 목록은 그대로"))) << said.toStdString();
+}
+
+TEST_F(MunjaneGroupTest, ARefusedConnectionSendsNothingAndLeavesTheListForARepeat) {
+  // The service goes down after the balance was read, before the first batch: its
+  // connection is refused and nothing reaches it.
+  const quint16 port = server.port();
+  s->Recipients = numbers(1000);
+  host.stopAt = [this](int call) {
+    if (call == 1) server.stop();
+    return false;
+  };
+  s->SendFromForm(groupForm());
+  EXPECT_TRUE(server.messages().empty());
+  EXPECT_EQ(marks(), QString(1000, QLatin1Char(' ')));
+  EXPECT_EQ(s->Recipients.Excluded, 0);
+  const QString said = host.shown.value(host.shown.size() - 2);  // before the balance failure
+  EXPECT_TRUE(said.startsWith(QStringLiteral("단체발송을 중단하였습니다 ( 1000 )"))) << said.toStdString();
+  EXPECT_TRUE(said.contains(QStringLiteral("0개의 자료가 전송되었습니다"))) << said.toStdString();
+  EXPECT_TRUE(said.contains(QStringLiteral("서버에 접속할 수 없어"))) << said.toStdString();
+  EXPECT_FALSE(said.contains(QStringLiteral("전송여부를 알 수 없"))) << said.toStdString();
+  EXPECT_FALSE(said.contains(QStringLiteral("x로 표시"))) << said.toStdString();
+  EXPECT_TRUE(said.contains(QStringLiteral("보낸 번호가 없으므로 목록은 그대로"))) << said.toStdString();
+
+  // Back again: the repeat sends every number, without a question.
+  host.stopAt = nullptr;
+  ASSERT_TRUE(server.start(port));
+  prompts->asked.clear();
+  s->SendFromForm(groupForm());
+  EXPECT_TRUE(prompts->texts("yesno").isEmpty());
+  EXPECT_EQ(server.messages().size(), 1000u);
+  EXPECT_TRUE(host.shown.back().startsWith(QStringLiteral("단체발송을 완료하였습니다 ( 1000 )"))) << host.shown.back().toStdString();
+}
+
+TEST_F(MunjaneGroupTest, ABatchWithoutAnswerIsMarkedApartAndSentAgainOnlyOnPurpose) {
+  // The first batch goes out and its answer never comes (the service went down while
+  // it was on its way: whether it took the batch cannot be known).
+  SmsFakeScript lost;
+  lost.kind = SmsFakeScript::Drop;
+  server.script("SendGroupMsg_Proc.asp", lost);
+  s->Recipients = numbers(1000);
+  s->SendFromForm(groupForm());
+  EXPECT_EQ(groupPosts().size(), 1u);  // nothing more after a batch without an answer
+  EXPECT_EQ(marks(), QString(500, QLatin1Char('?')) + QString(500, QLatin1Char(' ')));
+  EXPECT_EQ(s->Recipients.Excluded, 0);
+  const QString said = host.shown.back();
+  EXPECT_TRUE(said.contains(QStringLiteral("0개의 자료가 전송되었습니다\r500개의 자료는 전송여부를 알 수 없습니다")))
+      << said.toStdString();
+  EXPECT_TRUE(said.contains(QStringLiteral("500개의 번호(목록 1번 ~ 500번)는 서버의 응답이 없어"))) << said.toStdString();
+  EXPECT_TRUE(said.contains(QStringLiteral("전송여부를 알 수 없는 번호 500개는 목록에 ?로 표시되었습니다")))
+      << said.toStdString();
+  EXPECT_FALSE(said.contains(QStringLiteral("x로 표시"))) << said.toStdString();
+
+  // A repeat asks first; "no" sends the other 500 and says what it left out.
+  server.clearRecords();
+  prompts->yesNoAnswers = {false};
+  s->SendFromForm(groupForm());
+  ASSERT_EQ(prompts->texts("yesno").size(), 1);
+  EXPECT_TRUE(prompts->texts("yesno")[0].contains(QStringLiteral("?로 표시된 번호 500개는")));
+  ASSERT_EQ(batch(0).size(), 500);
+  EXPECT_EQ(batch(0).front(), s->Recipients.entry(501).Phone.toLatin1());
+  EXPECT_TRUE(host.shown.back().startsWith(QStringLiteral("단체발송을 완료하였습니다 ( 500 )"))) << host.shown.back().toStdString();
+  EXPECT_TRUE(host.shown.back().contains(QStringLiteral("?로 표시된 500개의 번호는 보내지 않았습니다")));
+
+  // "yes" sends them on purpose.
+  server.clearRecords();
+  prompts->yesNoAnswers = {true};
+  s->SendFromForm(groupForm());
+  EXPECT_EQ(server.messages().size(), 1000u);
+  EXPECT_EQ(marks(), QString(1000, QLatin1Char(' ')));
+}
+
+TEST_F(MunjaneGroupTest, AStopBeforeAnythingWentSaysSo) {
+  s->Recipients = numbers(700);
+  host.stopAt = [](int call) { return call == 1; };
+  s->SendFromForm(groupForm());
+  EXPECT_TRUE(groupPosts().empty());
+  const QString said = host.shown.back();
+  EXPECT_TRUE(said.contains(QStringLiteral("0개의 자료가 전송되었습니다\r사용자가 작업을 중단시켰습니다."))) << said.toStdString();
   EXPECT_FALSE(said.contains(QStringLiteral("x로 표시"))) << said.toStdString();
   EXPECT_TRUE(said.contains(QStringLiteral("보낸 번호가 없으므로 목록은 그대로"))) << said.toStdString();
 }

@@ -70,6 +70,33 @@ class SmsSendFlowTest : public ::testing::Test, protected TestEnvironment {
   void TearDown() override { appclock::install(nullptr); }
 };
 
+// A recipient is a Korean telephone number: its leading 0 and the digits of its kind.
+TEST(RecipientNumber, IsAKoreanTelephoneNumber) {
+  struct Case {
+    const char* number;
+    bool recipient;
+  } cases[] = {
+      {"010-1234-5678", true},    {"01012345678", true},       {" 010-1234-5678 ", true},
+      {"011-123-4567", true},     {"016-1234-5678", true},     {"019-123-4567", true},
+      {"02-123-4567", true},      {"02-1234-5678", true},      {"031-123-4567", true},
+      {"064-1234-5678", true},    {"070-1234-5678", true},     {"0505-123-4567", true},
+      {"0507-1234-5678", true},
+      {"010-5555-00071", false},  // 12 digits
+      {"1055550010", false},      // a number cell that lost its 0
+      {"10-5555-0010", false},    {"012-345-6789", false},     {"015-1234-5678", false},
+      {"0010-1234-567", false},   {"02-12-345", false},        {"031-12345-67890", false},
+      {"0507-12345-67890", false}, {"010 1234 5678", false},   {"010-12AB-5678", false},
+      {"010--1234-5678", false},  {"-010-1234-5678", false},   {"010-1234-5678-", false},
+      {"1588-1234", false},       {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsRecipientNumber(QString::fromLatin1(c.number)), c.recipient) << c.number;
+  EXPECT_TRUE(LostLeadingZero("1055550010"));
+  EXPECT_TRUE(LostLeadingZero("212345678"));  // 02-1234-5678
+  EXPECT_FALSE(LostLeadingZero("01055550010"));
+  EXPECT_FALSE(LostLeadingZero("10555500101"));
+  EXPECT_FALSE(LostLeadingZero("10-5555-0010"));
+}
+
 TEST_F(SmsSendFlowTest, NumbersAndTheirRefusalsFollowTheServiceRule) {
   struct Case {
     bool digits;
@@ -85,6 +112,11 @@ TEST_F(SmsSendFlowTest, NumbersAndTheirRefusalsFollowTheServiceRule) {
       {true, "02-555-1234", "010 1234 5678", "025551234", "01012345678", {}},
       {false, "02-555-1234", "010 1234 5678", "", "", QStringLiteral("오류 : 받을사람 전화번호가 올바르지 않습니다")},
       {true, "02-555-1234", "010-123-45", "", "", QStringLiteral("오류 : 받을사람 전화번호가 올바르지 않습니다")},
+      // Digits of no Korean telephone number: refused by either rule.
+      {true, "02-555-1234", "010-5555-00071", "", "", QStringLiteral("오류 : 받을사람 전화번호가 올바르지 않습니다")},
+      {false, "02-555-1234", "010-5555-00071", "", "", QStringLiteral("오류 : 받을사람 전화번호가 올바르지 않습니다")},
+      {true, "02-555-1234", "1055550010", "", "", QStringLiteral("오류 : 받을사람 전화번호가 올바르지 않습니다")},
+      {false, "02-555-1234", "1055550010", "", "", QStringLiteral("오류 : 받을사람 전화번호가 올바르지 않습니다")},
       // The sender's least length: four characters as typed, one digit as digits.
       {false, "123", "010-1234-5678", "", "", QStringLiteral("오류 : 보내는 사람 전화번호를 4자리 이상 입력하세요")},
       {true, "1", "010-1234-5678", "1", "01012345678", {}},

@@ -17,6 +17,12 @@ struct FakeWindow : SmsServiceWindow {
   QString message, to, from, account, secondTo;
   SmsRecipients block;
   bool shown = false, sent = false, keepJobSender = false;
+  bool viewsBlock = false, taken = false;  // lists the block itself; was handed it whole
+  bool viewsRecipientBlock() const override { return viewsBlock; }
+  void takeRecipients(SmsRecipients&& b) override {
+    taken = true;
+    block = std::move(b);
+  }
   void setJobWidth(int w) override { width = w; }
   void clearRecipientList() override { lines.clear(); }
   void addRecipientLine(const QString& l) override { lines << l; }
@@ -124,6 +130,39 @@ TEST_F(TxSMSTest, GroupFromTableKeepsMobilesAndMarksRepeats) {
   EXPECT_EQ(window.block.entry(2).Mark, "*");
   EXPECT_EQ(window.block.entry(2).Phone, "010-1234-5678");
   EXPECT_EQ(window.lines.size(), 2);
+}
+
+// A window that lists the block itself is handed it whole (no lines are built for
+// it); any other window gets a copy and the lines. Either way the entries arrive as
+// built.
+TEST_F(TxSMSTest, GroupBlockHandedWholeToAWindowThatListsIt) {
+  settings("SMS=5\r\n");
+  smsservices::registerWindow("J", &window);
+  FakeSource src;
+  for (const char* phone : {"010-1111-2222", "010-3333-4444", "01011112222"})
+    src.rows.push_back({{"NAME", QString::fromUtf8("가")}, {"TEL", phone}});
+  for (const bool views : {true, false}) {
+    SCOPED_TRACE(views ? "window lists the block" : "window lists lines");
+    window = FakeWindow{};
+    window.viewsBlock = views;
+    TxSMS job;
+    job.Mode = "A";
+    job.SourceTable = &src;
+    job.Name1 = "NAME";
+    job.Phone1 = "TEL";
+    job.Execute();
+    EXPECT_EQ(window.taken, views);
+    ASSERT_EQ(window.block.Count, 3);
+    ASSERT_EQ(window.block.Entries.size(), 3u);
+    EXPECT_EQ(window.block.Duplicates, 1);
+    EXPECT_EQ(window.block.entry(3).Phone, "010-1111-2222");
+    EXPECT_EQ(window.block.entry(3).Mark, "*");
+    EXPECT_EQ(window.lines.size(), views ? 0 : 3);
+    EXPECT_EQ(window.to, QString::fromUtf8("단체발송(3)"));
+    // The job's own block is consistent afterwards: empty when handed over, whole when copied.
+    EXPECT_EQ(job.Count, views ? 0 : 3);
+    EXPECT_EQ(int(job.Recipients.Entries.size()), job.Count);
+  }
 }
 
 TEST_F(TxSMSTest, GroupWithNothingQualifyingShowsZero) {

@@ -1,6 +1,7 @@
 #include "tools/etaxfake/ETaxFakeServer.h"
 
-#include <QDir>
+#include "core/lib/FolderEntry.h"
+
 #include <QFileInfo>
 #include <QUrlQuery>
 
@@ -333,7 +334,8 @@ SoapNode ETaxFakeServer::ordinaryAnswer(const ETaxFakeRequest& r, bool* isText) 
   if (op == QLatin1String("AttachFileByFTP")) {
     if (!invoices_.contains(key)) return number(kKeyUnknown);
     const QString file = r.arg("FileName");
-    if (!ftpFolder_.isEmpty() && !QFileInfo::exists(QDir(ftpFolder_).filePath(file))) return number(kNoAttachment);
+    // The file name comes from the request: looked up only inside the FTP folder.
+    if (!ftpFolder_.isEmpty() && !QFileInfo::exists(folderentry::path(ftpFolder_, file))) return number(kNoAttachment);
     invoices_[key].attachedFile = file;
     return number(1);
   }

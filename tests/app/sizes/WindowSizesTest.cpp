@@ -1,13 +1,20 @@
 // Every window's size when it opens, on the smallest screen the program is laid out
 // for (1366 x 768, this test's offscreen screen). Windows whose layout gives a design
 // size open at it; the others at the size their controls need, never the 1022 x 640 a
-// resizable window takes when nothing is stored; none taller than the screen shows.
+// resizable window takes when nothing is stored; none wider or taller than the screen
+// shows, a resizable one not even at its least width, and every control lies inside
+// its window, covering no other.
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <functional>
@@ -221,6 +228,44 @@ TEST_F(WindowSizes, EachWindowOpensAtItsSize) {
       }
     };
     labelsWhole();
+    // Every control the user works with lies inside the window (or its scrolling
+    // part), and no two of them cover each other.
+    const auto controlsReachable = [&] {
+      QList<QWidget*> controls;
+      for (QWidget* c : w->findChildren<QWidget*>()) {
+        const bool input = qobject_cast<QAbstractButton*>(c) || qobject_cast<QLineEdit*>(c) ||
+                           qobject_cast<QComboBox*>(c) || qobject_cast<QAbstractSpinBox*>(c);
+        if (!input || !c->isVisibleTo(w.get()) || insideScrollArea(c, w.get())) continue;
+        // Parts of a composite control (the line edit of an editable combo box, the
+        // buttons of a spin box or a dialog's own button box) belong to it.
+        bool part = false;
+        for (QWidget* p = c->parentWidget(); p && p != w.get(); p = p->parentWidget())
+          part = part || qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractSpinBox*>(p) || qobject_cast<QTabBar*>(p);
+        if (part) continue;
+        controls << c;
+      }
+      for (int i = 0; i < controls.size(); ++i) {
+        const QRect at(controls[i]->mapTo(w.get(), QPoint(0, 0)), controls[i]->size());
+        EXPECT_TRUE(w->rect().contains(at)) << controls[i]->objectName().toStdString() << " "
+                                            << controls[i]->metaObject()->className() << " at " << at.x() << ","
+                                            << at.y() << " " << at.width() << "x" << at.height();
+        for (int j = i + 1; j < controls.size(); ++j) {
+          const QRect other(controls[j]->mapTo(w.get(), QPoint(0, 0)), controls[j]->size());
+          EXPECT_FALSE(at.intersects(other)) << controls[i]->objectName().toStdString() << " covers "
+                                             << controls[j]->objectName().toStdString();
+        }
+      }
+    };
+    controlsReachable();
+    if (row.resizable && w->minimumWidth() != size.width()) {
+      // Made as narrow as it goes: its controls still fit and cover none of each other.
+      w->resize(std::max(w->minimumWidth(), least.width()), size.height());
+      QTest::qWait(20);
+      if (w->layout()) w->layout()->activate();
+      controlsReachable();
+      w->resize(size);
+      QCoreApplication::processEvents();
+    }
     // Every page of a tabbed window.
     for (QTabWidget* tabs : w->findChildren<QTabWidget*>()) {
       for (int page = 0; page < tabs->count(); ++page) {
@@ -230,8 +275,11 @@ TEST_F(WindowSizes, EachWindowOpensAtItsSize) {
       }
       tabs->setCurrentIndex(0);
     }
-    // On the small screen.
+    // On the small screen, also at the least size a resizable window can be given.
     EXPECT_LE(size.height(), windowsize::kLargestClientArea.height()) << size.height();
+    EXPECT_LE(size.width(), windowsize::kLargestClientArea.width()) << size.width();
+    EXPECT_LE(least.width(), windowsize::kLargestClientArea.width()) << least.width();
+    EXPECT_LE(w->minimumWidth(), windowsize::kLargestClientArea.width()) << w->minimumWidth();
     EXPECT_EQ(sizeable(*w), row.resizable);
     if (row.design.isValid()) {
       EXPECT_EQ(size, row.design) << size.width() << " x " << size.height();

@@ -97,7 +97,7 @@ TEST_F(CashEntryTest, AnApprovedReceiptKeepsWhatItsApprovalCarries) {
     bool kept;
   };
   for (const Case& c : {Case{cash::kApproved, true}, Case{cash::kCancelled, true}, Case{cash::kCancelPending, true},
-                        Case{cash::kFailed, false}, Case{QString(), false}}) {
+                        Case{cash::kSending, true}, Case{cash::kFailed, false}, Case{QString(), false}}) {
     Receipt r;
     r.state = c.state;
     r.approvalNo = QStringLiteral("204813579");
@@ -115,6 +115,22 @@ TEST_F(CashEntryTest, AnApprovedReceiptKeepsWhatItsApprovalCarries) {
     EXPECT_EQ(field(recno, "KVEC10"), c.state);
     EXPECT_EQ(field(recno, "KVEC05"), QStringLiteral("204813579"));
   }
+}
+
+// An approved receipt stored with a total of 0 (before totals were checked) gets the
+// total of its amounts at its next save; its amounts stay as approved.
+TEST_F(CashEntryTest, AnApprovedReceiptsTotalOfZeroIsPutRightAtItsNextSave) {
+  const std::uint32_t recno = add({.supply = 20000, .vat = 2000, .state = cash::kApproved});
+  table.cursor().go(recno);
+  table.cursor().lockRecord();
+  table.cursor().setNumber("KVEC09", 0);
+  table.cursor().commit();
+  table.cursor().unlockRecord();
+  cash::ReceiptInput in = input(field(recno, "KVEC18"));
+  in.name = QStringLiteral("이름만");
+  ASSERT_EQ(cash::SaveTransaction(table, recno, in).outcome, cash::SaveOutcome::Saved);
+  EXPECT_EQ(field(recno, "KVEC09"), "22000");
+  EXPECT_EQ(field(recno, "KVEC06"), "20000");
 }
 
 TEST_F(CashEntryTest, AReceiptDeletedElsewhereIsNotWritten) {

@@ -310,3 +310,52 @@ TEST_F(CashPrintTest, WithoutTheReceiptPrinterTheA4PathPrintsTheShownRecords) {
   EXPECT_TRUE(text.contains(QStringLiteral("합계     110,000")));
   EXPECT_TRUE(text.contains(QStringLiteral(".CUT")));  // markers are text on paper
 }
+
+// A receipt whose total is 0 for amounts that are not is never printed: the receipt
+// printer refuses it by name, the A4 path leaves it out and says which.
+TEST_F(CashPrintTest, AReceiptWithATotalOfZeroForItsAmountsIsNotPrinted) {
+  const std::uint32_t zero = add({.number = QStringLiteral("1000-00002"), .supply = 5000, .vat = 500});
+  table.cursor().go(zero);
+  table.cursor().lockRecord();
+  table.cursor().setNumber("KVEC09", 0);  // as an earlier save stored it
+  table.cursor().commit();
+  table.cursor().unlockRecord();
+  Env lpt("QUORVELA_LPT1", QFile::encodeName(env->home.file("lpt1.prn")));
+  settings("LPT1");
+  fullForm();
+  table.cursor().go(zero);
+  EXPECT_FALSE(print());
+  EXPECT_FALSE(QFile::exists(env->home.file("lpt1.prn")));
+  EXPECT_TRUE(env->prompts->lastText().startsWith(QStringLiteral("영수증번호 1000-00002은(는) 인쇄하지 않았습니다.")))
+      << env->prompts->lastText().toStdString();
+  EXPECT_TRUE(env->prompts->lastText().contains(QStringLiteral("5,500원")));
+  table.cursor().go(recno);
+  EXPECT_TRUE(print());  // the one whose total stands
+
+  settings("LPT1", "19200", false);
+  form({QStringLiteral("번호 .EC18 합계 .EC09"), QStringLiteral(".EOF")});
+  const QString out = env->home.file("a4.txt");
+  TFormKVECashPrint p;
+  p.Table = &table;
+  table.cursor().setOrder("KVEC18");
+  table.cursor().first();
+  int shown = 0;
+  p.PrintDialog = [&](TxPrtOn& e, const QString&) {
+    e.Target = ++shown == 1 ? QStringLiteral("TXT") : QStringLiteral("EXIT");
+    e.Range = QStringLiteral("처음부터");
+    e.TextFileName = out;
+    e.MaxLines = 60;
+    e.LastLine = 60;
+    e.MaxChars = 80;
+    e.PageHeight = 6744;
+    e.PageWidth = 4676;
+    return true;
+  };
+  env->prompts->asked.clear();
+  EXPECT_TRUE(p.PrintReceipt());
+  const QString text = cp949::decode(env->home.read("a4.txt"));
+  EXPECT_TRUE(text.contains(QStringLiteral("번호 1000-00001"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("1000-00002"))) << text.toStdString();
+  EXPECT_EQ(env->prompts->lastText(), QStringLiteral("합계금액이 0원인 다음 영수증은 인쇄하지 않았습니다: 1000-00002\r\r"
+                                                     "자료수정[F3]에서 합계금액을 고친 후에 다시 인쇄하십시오."));
+}

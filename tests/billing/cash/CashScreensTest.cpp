@@ -231,6 +231,53 @@ TEST_F(CashScreensTest, TheEntryDialogNumbersChecksAndSaves) {
   EXPECT_EQ(field(dialog.savedRecord(), "KVEC65"), QStringLiteral("100000006,01098765432,,가나다"));
 }
 
+// The total is what the amounts make, whichever box has the cursor when F12 saves; an
+// amount longer than its box is kept whole and refused by the box's name; a total of 0
+// for amounts that are not is refused.
+TEST_F(CashScreensTest, TheEntrySavesTheTotalOfItsAmountsAndRefusesAmountsItCannotTake) {
+  office();
+  const std::uint32_t before = table.cursor().recordCount();
+  TFormKVECashData dialog(QStringLiteral("신규"), &table, nullptr);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  dialog.xEditEC04->SetText("010-9876-5432");
+  auto type = [&](TxEdit* box, const char* keys) {
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QString::fromLatin1(keys));
+  };
+  auto digits = [](TxEdit* box) { return box->Text().remove(QLatin1Char(',')).trimmed(); };
+
+  // 20 digits in the supply box: kept whole, and F12 refuses them naming the box.
+  type(dialog.xEditEC06, "12345678901234567890");
+  EXPECT_EQ(digits(dialog.xEditEC06), "12345678901234567890");
+  QTest::keyClick(dialog.xEditEC06, Qt::Key_F12);
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_TRUE(env->prompts->lastText().startsWith(QStringLiteral("공급가액"))) << env->prompts->lastText().toStdString();
+  EXPECT_EQ(digits(dialog.xEditEC06), "12345678901234567890");
+  EXPECT_EQ(table.cursor().recordCount(), before);
+
+  // A total of 0 typed for amounts that are not: refused naming the total.
+  type(dialog.xEditEC06, "100000");
+  type(dialog.xEditEC07, "10000");
+  type(dialog.xEditEC09, "0");
+  QTest::keyClick(dialog.xEditEC09, Qt::Key_F12);
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(env->prompts->lastText(),
+            QStringLiteral("합계금액이 0원입니다. 공급가액과 부가세를 더한 110,000원을 합계금액에 입력하세요."));
+  EXPECT_TRUE(dialog.xEditEC09->hasFocus());
+  EXPECT_EQ(table.cursor().recordCount(), before);
+
+  // The supply amount typed and F12 while its box still has the cursor: the total of
+  // both amounts is stored.
+  type(dialog.xEditEC06, "250000");
+  ASSERT_TRUE(dialog.xEditEC06->hasFocus());
+  QTest::keyClick(dialog.xEditEC06, Qt::Key_F12);
+  ASSERT_EQ(dialog.result(), QDialog::Accepted) << env->prompts->lastText().toStdString();
+  EXPECT_EQ(field(dialog.savedRecord(), "KVEC06"), "250000");
+  EXPECT_EQ(field(dialog.savedRecord(), "KVEC09"), "260000");
+}
+
 TEST_F(CashScreensTest, AnApprovedReceiptShowsWhatItsApprovalCarriesReadOnly) {
   office();
   table.cursor().go(1);
@@ -294,6 +341,42 @@ TEST_F(CashScreensTest, TheApprovalWindowSendsTheSelectionAndCannotBeClosedWhile
   QTest::keyClick(&window, Qt::Key_Escape);
   EXPECT_FALSE(window.isVisible());
   EXPECT_FALSE(window.table().isOpen());
+}
+
+// A receipt left "전송중" by a program that ended mid-request: KT로 전송 asks about it
+// by its number before anything goes; "no" sends nothing for it and the result says so.
+TEST_F(CashScreensTest, TheApprovalWindowAsksAboutAReceiptOfUnknownOutcome) {
+  office();
+  table.cursor().go(5);
+  table.cursor().lockRecord();
+  table.setText("KVEC10", cash::kSending);
+  table.setText("KVEC24", "20240509170000");
+  table.setText("KVEC99", "0043");
+  table.cursor().unlockRecord();
+  const QString number = field(5, "KVEC18");
+  TFormKVECashKT window;
+  window.SelectionCode = "0043";
+  window.SelectedCount = 1;
+  window.show();
+  QStringList calls;
+  struct Recording : FakeCashApprovalLibrary {
+    QStringList* out = nullptr;
+    ~Recording() override { *out = calls(); }
+  };
+  cashapproval::setFactory([&] {
+    auto lib = std::make_unique<Recording>();
+    lib->out = &calls;
+    return lib;
+  });
+  env->prompts->yesNoAnswers = {false};
+  window.SendClick();
+  const QStringList asked = env->prompts->texts("yesno");
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_TRUE(asked[0].startsWith(QStringLiteral("영수증번호 %1은(는) 2024.05.09 17:00:00에 승인요청을 보낸 뒤").arg(number)))
+      << asked[0].toStdString();
+  EXPECT_EQ(window.LabelQuery->text(), QStringLiteral("전송결과: 완료(0), 실패(0), 승인여부 확인필요(1)"));
+  EXPECT_EQ(field(5, "KVEC10"), cash::kSending);
+  for (const QString& call : calls) EXPECT_FALSE(call.startsWith(QLatin1String("CaUser"))) << call.toStdString();
 }
 
 TEST_F(CashScreensTest, WithoutTheLibraryTheApprovalWindowTellsAndChangesNothing) {

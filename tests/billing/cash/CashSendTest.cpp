@@ -11,7 +11,11 @@
 #include <QDateTime>
 #include <QFile>
 #include <QProcess>
+#include <QElapsedTimer>
 #include <QProcessEnvironment>
+#include <QThread>
+
+#include <deque>
 
 using namespace cashtest;
 using Answer = FakeCashApprovalLibrary::Answer;
@@ -303,6 +307,112 @@ TEST_F(CashSendTest, ResponseFieldsAreReadUpToTheirWidthOrTheirFirstNul) {
   EXPECT_TRUE(cash::ReadReply(1, b, "s", true).message.isEmpty());
 }
 
+// A receipt whose total is 0 for amounts that are not is not sent; its cancel, which
+// carries no total, still is.
+TEST_F(CashSendTest, AReceiptWithATotalOfZeroIsNotSent) {
+  const std::uint32_t zero = add({.mark = QStringLiteral("0005")});
+  const std::uint32_t approved = add({.state = cash::kApproved, .approvalNo = QStringLiteral("204813579"),
+                                      .issueDate = QStringLiteral("2024.05.01"), .mark = QStringLiteral("0006")});
+  for (std::uint32_t r : {zero, approved}) {
+    table.cursor().go(r);
+    table.cursor().lockRecord();
+    table.cursor().setNumber("KVEC09", 0);
+    table.cursor().commit();
+    table.cursor().unlockRecord();
+  }
+  const cash::SendCounts counts = send(QStringLiteral("0005"));
+  EXPECT_EQ(counts.failed, 1);
+  EXPECT_TRUE(fake.callsNamed("CaUserRequest").isEmpty());
+  EXPECT_EQ(field(zero, "KVEC13"), QStringLiteral("전송안함:합계오류"));
+  EXPECT_EQ(field(zero, "KVEC10"), QString());
+  EXPECT_EQ(cash::CancelReceipt(table, approved, QStringLiteral("거래취소"), client).kind, cash::CancelOutcome::Cancelled);
+}
+
+// The library sees each issue request only after its receipt reads "전송중" on the
+// disk, with the request's own stamp, for any other reader of the table.
+TEST_F(CashSendTest, AReceiptIsMarkedAsBeingSentBeforeItsRequestGoes) {
+  struct Peeking : FakeCashApprovalLibrary {
+    std::function<void(const CashRequestArgs&)> during;
+    int CaUserRequest(char* buffer, const CashRequestArgs& args) override {
+      if (during) during(args);
+      return FakeCashApprovalLibrary::CaUserRequest(buffer, args);
+    }
+  } peeking;
+  const std::uint32_t recno = add({.mark = QStringLiteral("0003")});
+  int seen = 0;
+  peeking.during = [&](const CashRequestArgs& args) {
+    DataSet other;  // another reader of the table, as another workstation would be
+    OpenCashReceiptTable(data, other, false);
+    other.cursor().go(recno);
+    EXPECT_EQ(other.text("KVEC10").trimmed(), cash::kSending);
+    EXPECT_EQ(other.text("KVEC24").trimmed(), QString::fromLatin1(args.stamp));
+    EXPECT_EQ(other.text("KVEC13").trimmed(), cash::kSendingMessage);
+    ++seen;
+  };
+  cash::CashApprovalClient peekingClient{peeking, kMerchant};
+  table.cursor().setFilter(cp949::encode(cash::SendListFilter("0003", 1, QString(), 0)).toStdString());
+  cash::CashSendRun run(table, peekingClient);
+  run.SendNetworkCancels();
+  run.SendPendingReceipts();
+  table.cursor().clearFilter();
+  EXPECT_EQ(seen, 1);
+  EXPECT_EQ(field(recno, "KVEC10"), cash::kApproved);
+  EXPECT_EQ(field(recno, "KVEC24"), QStringLiteral("20240510093000"));
+  // While a workstation's request is under way its record is held: another send
+  // passes it over and asks nothing.
+  table.cursor().go(recno);
+  table.cursor().lockRecord();
+  table.setText("KVEC10", cash::kSending);
+  table.cursor().commit();
+  table.cursor().unlockRecord();
+  xbase::Cursor other(table.sharedTable());
+  other.go(recno);
+  ASSERT_TRUE(other.tryLockRecord());
+  int asked = 0;
+  table.cursor().setFilter(cp949::encode(cash::SendListFilter("0003", 1, QString(), 0)).toStdString());
+  cash::CashSendRun second(table, client);
+  second.Ask = [&](const QString&) { return ++asked, true; };
+  second.SendNetworkCancels();
+  second.SendPendingReceipts();
+  table.cursor().clearFilter();
+  other.unlockRecord();
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(second.counts().busy, 1);  // once, though both halves met it
+  EXPECT_TRUE(fake.calls().isEmpty());
+}
+
+// A request of unknown outcome whose network cancel the library refuses: only the
+// user's word that the sale was not approved lets it go again.
+TEST_F(CashSendTest, AnUnknownRequestTheLibraryCannotCancelGoesAgainOnlyOnTheUsersWord) {
+  const std::uint32_t recno = add({.state = cash::kSending, .message = cash::kSendingMessage,
+                                   .stamp = QStringLiteral("20240509170000"), .issueDate = QStringLiteral("2024.05.09"),
+                                   .mark = QStringLiteral("0004")});
+  for (const bool confirmed : {false, true}) {
+    SCOPED_TRACE(confirmed ? "confirmed" : "not confirmed");
+    fake.answers = {Answer{FakeCashApprovalLibrary::response(0, "", "7001", QStringLiteral("원거래없음"))}};
+    QStringList asked;
+    table.cursor().setFilter(cp949::encode(cash::SendListFilter("0004", 1, QString(), 0)).toStdString());
+    cash::CashSendRun run(table, client);
+    run.Ask = [&](const QString& q) {
+      asked << q;
+      return asked.size() == 1 || confirmed;
+    };
+    run.SendNetworkCancels();
+    run.SendPendingReceipts();
+    table.cursor().clearFilter();
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("2024.05.09 17:00:00"))) << asked[0].toStdString();
+    EXPECT_TRUE(asked[1].contains(QStringLiteral("원거래없음"))) << asked[1].toStdString();
+    const QStringList cancels = fake.callsNamed("CaUserCancelRequest");
+    ASSERT_EQ(cancels.size(), 1);
+    EXPECT_EQ(arg(cancels[0], "stamp"), "20240509170000");
+    EXPECT_EQ(fake.callsNamed("CaUserRequest").size(), confirmed ? 1 : 0);
+    EXPECT_EQ(field(recno, "KVEC10"), confirmed ? cash::kApproved : cash::kSending);
+    EXPECT_EQ(run.counts().unresolved, confirmed ? 0 : 1);
+    fake = FakeCashApprovalLibrary();
+  }
+}
+
 // --- two workstations ----------------------------------------------------------------
 
 class CashTwoProcessTest : public CashFixture {
@@ -355,4 +465,77 @@ TEST_F(CashTwoProcessTest, TwoCancelsOfOneReceiptSendOneRequest) {
   EXPECT_EQ(out.join(','), "cancelled,refused");
   EXPECT_EQ(logged("CaUserRequest").size(), 1);
   EXPECT_EQ(field(recno, "KVEC10"), cash::kCancelled);
+}
+
+// A workstation killed while its request is with the library: the receipt was marked
+// as being sent before the request went, so no later send requests it blindly again.
+TEST_F(CashTwoProcessTest, AReceiptWhoseRequestWasUnderWayWhenItsProgramWasKilledIsNeverSentBlindly) {
+  const std::uint32_t recno = add({.identity = QStringLiteral("010-5555-0006"), .mark = QStringLiteral("0042")});
+  QProcessEnvironment probeEnv = QProcessEnvironment::systemEnvironment();
+  probeEnv.insert("QUORVELA_ECASH", "loopback");
+  probeEnv.insert("QUORVELA_ECASH_LOG", log());
+  probeEnv.insert("QUORVELA_ECASH_DELAY_MS", "20000");  // the answer is far off
+  QProcess probe;
+  probe.setProcessEnvironment(probeEnv);
+  probe.start(QV_CASH_PROBE, {"send", data, "0042", "1"});
+  ASSERT_TRUE(probe.waitForStarted(10000));
+  ASSERT_TRUE(probe.waitForReadyRead(20000));
+  ASSERT_EQ(probe.readLine().trimmed(), "ready");
+  probe.write("\n");
+  probe.waitForBytesWritten(5000);
+  // Killed once its request is with the library.
+  QElapsedTimer waited;
+  waited.start();
+  while (logged("CaUserRequest").isEmpty() && waited.elapsed() < 20000) QThread::msleep(20);
+  ASSERT_EQ(logged("CaUserRequest").size(), 1);
+  const QString stamp = arg(logged("CaUserRequest")[0], "stamp");
+  probe.kill();
+  ASSERT_TRUE(probe.waitForFinished(10000));
+
+  table.cursor().refresh();
+  EXPECT_EQ(field(recno, "KVEC10"), cash::kSending);
+  EXPECT_EQ(field(recno, "KVEC24"), stamp);
+
+  FakeCashApprovalLibrary again;
+  again.setLogFile(log());
+  cash::CashApprovalClient client2{again, kMerchant};
+  QStringList asked;
+  auto sendWith = [&](std::deque<bool> answers) {
+    table.cursor().setOrder("KVEC18");
+    table.cursor().setFilter(cp949::encode(cash::SendListFilter("0042", 1, QString(), 0)).toStdString());
+    cash::CashSendRun run(table, client2);
+    run.Ask = [&](const QString& question) {
+      asked << question;
+      const bool yes = !answers.empty() && answers.front();
+      if (!answers.empty()) answers.pop_front();
+      return yes;
+    };
+    run.SendNetworkCancels();
+    run.SendPendingReceipts();
+    table.cursor().clearFilter();
+    return run.counts();
+  };
+
+  // The user is told and says no: nothing goes to the library.
+  cash::SendCounts counts = sendWith({false});
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_TRUE(asked[0].contains(field(recno, "KVEC18"))) << asked[0].toStdString();
+  EXPECT_TRUE(again.callsNamed("CaUserRequest").isEmpty());
+  EXPECT_TRUE(again.callsNamed("CaUserCancelRequest").isEmpty());
+  EXPECT_EQ(counts.unresolved, 1);
+  EXPECT_EQ(field(recno, "KVEC10"), cash::kSending);
+
+  // Yes: the request of that stamp is cancelled on the network first, then the sale is
+  // issued once.
+  asked.clear();
+  counts = sendWith({true});
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_EQ(requests(again.calls()), (QStringList{"CaUserCancelRequest:0", "CaUserRequest:0"}));
+  ASSERT_EQ(again.callsNamed("CaUserCancelRequest").size(), 1);
+  EXPECT_EQ(arg(again.callsNamed("CaUserCancelRequest")[0], "stamp"), stamp);
+  EXPECT_EQ(arg(again.callsNamed("CaUserCancelRequest")[0], "id"), "01055550006");
+  EXPECT_EQ(field(recno, "KVEC10"), cash::kApproved);
+  EXPECT_EQ(counts.unresolved, 0);
+  // Two issue requests of this sale in all: the killed one and the one after its cancel.
+  EXPECT_EQ(logged("CaUserRequest").size(), 2);
 }

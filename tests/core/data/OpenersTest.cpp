@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -202,6 +204,33 @@ TEST_F(Openers, MissingTableNamesItAndChangesNothing) {
   }
   EXPECT_FALSE(table.isOpen());
   EXPECT_EQ(listing(data.path()), before);
+}
+
+// A missing post-code table is to be installed in the program's ZIPCODE folder; a
+// missing table of the data folder in the data folder.
+TEST_F(Openers, MissingTableSaysWhichFolderItBelongsIn) {
+  ASSERT_TRUE(QDir().mkpath(program.file("ZIPCODE")));
+  const auto messageOf = [](const std::function<void()>& open) {
+    try {
+      open();
+    } catch (const xbase::Error& e) {
+      EXPECT_EQ(e.kind(), xbase::Error::Kind::NotFound);
+      return QString::fromStdString(e.what());
+    }
+    ADD_FAILURE() << "no error";
+    return QString();
+  };
+  DataSet table;
+  table.setTableName("ZIPGG.DBF");
+  const QString zip = messageOf([&] { OpenProvinceTable(program.path(), table, false, false); });
+  EXPECT_TRUE(zip.contains("ZIPGG.DBF")) << zip.toStdString();
+  EXPECT_TRUE(zip.contains(QStringLiteral("프로그램 폴더의 ZIPCODE 폴더"))) << zip.toStdString();
+  EXPECT_FALSE(zip.contains(QStringLiteral("데이타 폴더"))) << zip.toStdString();
+
+  ASSERT_TRUE(QFile::remove(data.file("PJS.DBF")));
+  DataSet site;
+  const QString pjs = messageOf([&] { OpenSiteTable(data.path(), site, false, false); });
+  EXPECT_TRUE(pjs.contains(QStringLiteral("데이타 폴더에 테이블을 설치한"))) << pjs.toStdString();
 }
 
 TEST_F(Openers, FindsTablesWhateverTheirLetterCase) {

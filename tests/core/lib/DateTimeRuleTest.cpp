@@ -63,3 +63,22 @@ TEST(DateTimeRule, TheMessageNamesTheBoxAndItsText) {
 }
 
 }  // namespace
+
+// An empty date or time shows blank whether stored blank or as the marks of its box;
+// real dates and times, and texts that only look a little like marks, show as they are.
+TEST(DateTimeRule, EmptyDatesAndTimesShowBlank) {
+  const struct {
+    const char* stored;
+    const char* shown;
+  } cases[] = {
+      {"    .  .  ", ""},       {"  :  ", ""},           {"  :  :  ", ""},        {"    .  .     :  ", ""},
+      {".  .", ""},             {". .", ""},             {":", ""},               {"", ""},
+      {"          ", "          "},                      {"2026.03.05", "2026.03.05"},
+      {"09:30", "09:30"},       {"2026.03.05 09:30", "2026.03.05 09:30"},        {".", "."},
+      {"...", "..."},           {"-", "-"},              {"  -  ", "  -  "},      {"a.b", "a.b"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    EXPECT_EQ(datetime::displayed(QString::fromLatin1(c.stored)), QString::fromLatin1(c.shown));
+  }
+}

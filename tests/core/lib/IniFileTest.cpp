@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <csignal>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/resource.h>
@@ -225,6 +226,73 @@ TEST(IniFile, AChangedFileIsReadAgain) {
   ASSERT_TRUE(QFile::remove(path));
   EXPECT_EQ(ini.readString("S", "A", "gone"), "gone");
   EXPECT_FALSE(ini.hasSection("S"));
+}
+
+// A file dated ahead of the clock (copied with its dates, or from a file server whose
+// clock runs ahead) is parsed once, like any other, and a change to it is still seen.
+TEST(IniFile, AFileDatedInTheFutureIsParsedOnce) {
+  TempDir t;
+  const QString path = t.file("F.INI");
+  QByteArray text = "[SET]\r\n";
+  for (int i = 0; i < 40; ++i) text += "Key" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\r\n";
+  t.write("F.INI", text);
+  const timespec ahead[2] = {{std::time(nullptr) + 86400, 0}, {std::time(nullptr) + 86400, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), ahead, 0), 0);
+  settle();
+  IniFile ini(path);
+  const long long parses = IniFile::fileParses(), reads = IniFile::fileReads();
+  for (int round = 0; round < 3; ++round)
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(ini.readInt("SET", "Key" + QString::number(i), -1), i);
+  EXPECT_EQ(IniFile::fileParses() - parses, 1);
+  EXPECT_EQ(IniFile::fileReads() - reads, 1);
+
+  // Rewritten in place, same size, the date set to the same future moment again.
+  overwriteInPlace(path, text.replace("Key0=0", "Key0=9"));
+  ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), ahead, 0), 0);
+  EXPECT_EQ(ini.readInt("SET", "Key0"), 9);
+}
+
+// A file changed a moment ago: every use looks at its bytes again (a second write
+// within the same clock tick keeps its times), but it is parsed only when they
+// changed; a second later its times are trusted and it is no longer read.
+TEST(IniFile, AFreshFileIsParsedOnceAndSettles) {
+  TempDir t;
+  const QString path = t.file("N.INI");
+  t.write("N.INI", "[S]\r\nA=1\r\nB=2\r\n");
+  IniFile ini(path);
+  const long long parses = IniFile::fileParses();
+  for (int i = 0; i < 20; ++i) ASSERT_EQ(ini.readString("S", i % 2 ? "A" : "B"), i % 2 ? "1" : "2");
+  EXPECT_EQ(IniFile::fileParses() - parses, 1);
+  overwriteInPlace(path, "[S]\r\nA=3\r\nB=2\r\n");
+  EXPECT_EQ(ini.readString("S", "A"), "3");
+  EXPECT_EQ(IniFile::fileParses() - parses, 2);
+  settle();
+  EXPECT_EQ(ini.readString("S", "A"), "3");  // found unchanged a second on: settled
+  const long long reads = IniFile::fileReads();
+  for (int i = 0; i < 20; ++i) ASSERT_EQ(ini.readString("S", "B"), "2");
+  EXPECT_EQ(IniFile::fileReads(), reads);
+  EXPECT_EQ(IniFile::fileParses() - parses, 2);
+}
+
+// Many spellings of one key differing in case: the first line wins, and a file of
+// them reads as quickly as one of as many different keys (bench/settings_load).
+TEST(IniFile, CaseSpellingsOfOneKeyReadAsTheFirst) {
+  TempDir t;
+  QByteArray text = "[SET]\r\n";
+  const QByteArray name = "officenumberkeyabcdefg";  // 22 letters
+  for (int v = 0; v < 20000; ++v) {
+    QByteArray spelt = name;
+    for (int b = 0; b < name.size(); ++b)
+      if (v & (1 << b)) spelt[b] = char(spelt[b] - 'a' + 'A');
+    text += spelt + "=" + QByteArray::number(v) + "\r\n";
+  }
+  text += "Last=end\r\n";
+  t.write("V.INI", text);
+  IniFile ini(t.file("V.INI"));
+  EXPECT_EQ(ini.readInt("set", "OFFICENUMBERKEYABCDEFG", -1), 0);
+  EXPECT_EQ(ini.readInt("SET", "officeNumberKeyAbcdefg", -1), 0);
+  EXPECT_EQ(ini.readString("SET", "last"), "end");
+  EXPECT_EQ(ini.keys("SET"), (QStringList{QString::fromLatin1(name), "Last"}));
 }
 
 // The rules read the same from a file parsed once as from lines: first section and

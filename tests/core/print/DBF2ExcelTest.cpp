@@ -3,7 +3,7 @@
 #include "core/lib/IniFile.h"
 #include "core/print/SpoolRecord.h"
 #include "core/print/WorkbookReader.h"
-#include "platform/FileOpener.h"
+#include "core/print/SavedFileOpener.h"
 #include "tests/core/print/DBReportTestFixture.h"
 #include "core/ui/ProgressTerm.h"
 #include "tests/core/print/ExcelTestSupport.h"
@@ -65,6 +65,9 @@ TEST(DBF2ExcelRules, NamesAndCells) {
   EXPECT_EQ(dbf2excel::recordItemCell(QStringLiteral(" 9:30 ")), QStringLiteral("9:30"));
   EXPECT_EQ(dbf2excel::recordItemCell(QStringLiteral("12:30:00")), QStringLiteral("12:30:00"));
   EXPECT_EQ(dbf2excel::recordItemCell(QStringLiteral("  홍길동 ")), QStringLiteral("홍길동"));
+  // An empty date or time: a blank cell, not the marks of its box.
+  EXPECT_EQ(dbf2excel::recordItemCell(QStringLiteral("  :  ")), QString());
+  EXPECT_EQ(dbf2excel::recordItemCell(QStringLiteral("    .  .  ")), QString());
   const QDate day(2026, 3, 7);
   EXPECT_EQ(dbf2excel::defaultFileName("DBF", "KVFRONT.DBF", day), QStringLiteral("BRIVOK-KVFRONT-26-03-07.xlsx"));
   EXPECT_EQ(dbf2excel::defaultFileName("ADV", "", day), QStringLiteral("BRIVOK-ADV-26-03-07.xlsx"));
@@ -127,6 +130,27 @@ TEST(DBF2Excel, TableExportOpensInOpenpyxlWithTextCells) {
             (QList<QStringList>{texts({"고객정보", "전화번호", "관리번호", "금액", "등록일"}),
                                 texts({"홍길동", "010-1234-5678", "00042", "150000", "2026-12-12"}),
                                 texts({"김철수", "02-555-0001", "00100", "0", "2025-01-31"})}));
+}
+
+// A text field holding an empty date or time as its box's marks is a blank cell.
+TEST(DBF2Excel, EmptyDatesAndTimesOfTheTableAreBlankCells) {
+  exceltest::Environment env;
+  auto table = exceltest::makeTable(env.tmp.file("KVFRONT.DBF"), {texts({"홍길동", "    .  .  ", "  :  ", "1", ""}),
+                                                                  texts({"김철수", "2026.03.05", "09:30", "2", ""})});
+  DataSet set;
+  set.attach(env.tmp.path(), QStringLiteral("KVFRONT.DBF"), table);
+  TFormDBF2Excel w;
+  w.SourceKind = QStringLiteral("DBF");
+  w.ExportName = QStringLiteral("KVFront");
+  w.SourceTable = &set;
+  w.ColumnList = kColumns;
+  w.show();
+  env.prompter->fileAnswers.push_back(env.tmp.file("marks.xlsx"));
+  ASSERT_TRUE(w.SaveClick());
+  const QList<QStringList> rows = values(exceltest::readWithOpenpyxl(env.tmp.file("marks.xlsx")));
+  ASSERT_EQ(rows.size(), 3);
+  EXPECT_EQ(rows[1].mid(0, 3), texts({"홍길동", "<none>", "<none>"}));
+  EXPECT_EQ(rows[2].mid(0, 3), texts({"김철수", "2026.03.05", "09:30"}));
 }
 
 // The choice of two columns is kept in DBF2XLS.INI and shown again by the next window.
@@ -213,13 +237,13 @@ TEST(DBF2Excel, OpeningTheSavedWorkbookWithoutAProgramIsTold) {
   w.OutputFileName = env.tmp.file("통화.xlsx");
   w.show();
   QStringList asked;
-  SetFileOpener([&](const QString& path) {
+  SetSavedFileOpener([&](const QString& path) {
     asked << path;
     return false;
   });
   env.prompter->yesNoAnswers = {true};
   const bool saved = w.SaveClick();
-  SetFileOpener({});
+  SetSavedFileOpener({});
   ASSERT_TRUE(saved);
   EXPECT_EQ(asked, QStringList{w.OutputFileName});
   ASSERT_FALSE(env.prompter->texts("ok").isEmpty());

@@ -153,3 +153,9 @@ TEST(FillTemplate, AFormLineNeverPrintsItsUnfilledKeys) {
     EXPECT_EQ(FillFormLine(c.line, c.entries), c.expected);
   }
 }
+
+// A stored empty date or time prints blank, not as the marks of its box.
+TEST(FillTemplate, EmptyDatesAndTimesPrintBlank) {
+  const TemplateEntries e = {{".DATE", "    .  .  ", ""}, {".TIME", "  :  ", ""}, {".REAL", "2026.03.05", ""}};
+  EXPECT_EQ(FillTemplate("[.DATE     ][.TIME][.REAL     ]", e), QStringLiteral("[          ][     ][2026.03.05]"));
+}

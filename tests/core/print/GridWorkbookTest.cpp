@@ -4,7 +4,7 @@
 #include "core/print/GridWorkbook.h"
 
 #include "core/print/WorkbookReader.h"
-#include "platform/FileOpener.h"
+#include "core/print/SavedFileOpener.h"
 #include "tests/core/print/ExcelTestSupport.h"
 
 #include <QDir>
@@ -148,14 +148,14 @@ TEST(GridWorkbook, OpeningTheWorkbookWithoutAProgramIsTold) {
     env.prompter->fileAnswers = {file};
     env.prompter->yesNoAnswers = {true};
     QStringList asked;
-    SetFileOpener([&](const QString& path) {
+    SetSavedFileOpener([&](const QString& path) {
       asked << path;
       return opens;
     });
     GridSaveRequest request;
     request.DefaultFileName = DatedWorkbookName("CID");
     EXPECT_EQ(SaveGridAsWorkbook(&g.view, request), file);
-    SetFileOpener({});
+    SetSavedFileOpener({});
     EXPECT_EQ(asked, QStringList{file});
     if (opens) {
       EXPECT_TRUE(env.prompter->texts("ok").isEmpty());

@@ -2,6 +2,7 @@
 // beyond their size, deep nesting, more rows than an import keeps, damaged .xls files.
 
 #include "core/print/WorkbookReader.h"
+#include "core/print/XlsChildRead.h"
 #include "core/print/XlsStructure.h"
 #include "tests/TempDir.h"
 #include "tests/core/print/ZipBuilder.h"
@@ -127,6 +128,75 @@ TEST(WorkbookHostile, MoreCellsThanAReadHoldsAreTooLarge) {
   EXPECT_TRUE(r.message.contains(QStringLiteral("너무 많아서")));
 }
 
+// A cell's text is at most 32,767 characters, as in Excel: a longer one, whether one
+// text, rich-text runs or CDATA pieces, inline or shared, is damage, refused before
+// more of it is gathered. (63 such texts of 4,000,000 characters each once took
+// 523 MB; bench/workbook_memory reads them.)
+TEST(WorkbookHostile, TextsLongerThanACellHoldsAreDamage) {
+  TempDir dir;
+  const QByteArray full(32767, 'x');
+  auto inlineCell = [](const QByteArray& is) { return "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is>" + is + "</is></c></row>"; };
+  QByteArray cdata;
+  for (int i = 0; i < 40; ++i) cdata += "<![CDATA[" + QByteArray(1000, 'c') + "]]>";
+  struct Case {
+    const char* what;
+    QByteArray sheet, shared;
+    bool readable;
+  };
+  const std::vector<Case> cases{
+      {"a cell of 32,767 characters", inlineCell("<t>" + full + "</t>"), {}, true},
+      {"a cell of 32,768 characters", inlineCell("<t>" + full + "y</t>"), {}, false},
+      {"4,000,000 characters", inlineCell("<t>" + QByteArray(4000000, 'x') + "</t>"), {}, false},
+      {"rich-text runs together too long", inlineCell("<r><t>" + full + "</t></r><r><t>y</t></r>"), {}, false},
+      {"CDATA pieces together too long", inlineCell("<t>" + cdata + "</t>"), {}, false},
+      {"a value too long", "<row r=\"1\"><c r=\"A1\" t=\"str\"><v>" + full + "y</v></c></row>", {}, false},
+      {"a shared string too long", "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>",
+       "<sst><si><t>" + full + "y</t></si></sst>", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString path = dir.file("long.xlsx");
+    QFile::remove(path);
+    ASSERT_TRUE(testzip::writeWorkbook(path, c.sheet, c.shared));
+    const workbook::Result r = workbook::readActiveSheet(path);
+    if (c.readable) {
+      ASSERT_TRUE(r.ok()) << r.message.toStdString();
+      EXPECT_EQ(r.sheet.cell(0, 0).size(), 32767);
+    } else {
+      EXPECT_EQ(r.failure, workbook::Failure::NotWorkbook) << r.message.toStdString();
+      EXPECT_TRUE(r.message.contains(QString::fromUtf8(kDamaged)));
+    }
+  }
+}
+
+// Texts a read keeps are bounded together: thousands of cells of the longest text a
+// cell holds are too large; a long shared string in many cells is kept once and reads.
+TEST(WorkbookHostile, MoreTextThanAReadHoldsIsTooLarge) {
+  TempDir dir;
+  const QString many = dir.file("many.xlsx");
+  const QByteArray text(32767, 'x');
+  int row = 0;
+  ASSERT_TRUE(testzip::writeWorkbook(many, [&] {
+    if (row >= 3000) return QByteArray();
+    ++row;
+    const QByteArray n = QByteArray::number(row);
+    return "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"inlineStr\"><is><t>" + text + "</t></is></c></row>";
+  }));
+  const workbook::Result r = workbook::readActiveSheet(many);
+  EXPECT_EQ(r.failure, workbook::Failure::TooLarge) << r.message.toStdString();
+  EXPECT_TRUE(r.message.contains(QStringLiteral("너무 많아서")));
+
+  const QString shared = dir.file("shared.xlsx");
+  QByteArray rows;
+  for (int i = 1; i <= 20000; ++i)
+    rows += "<row r=\"" + QByteArray::number(i) + "\"><c r=\"A" + QByteArray::number(i) + "\" t=\"s\"><v>0</v></c></row>";
+  ASSERT_TRUE(testzip::writeWorkbook(shared, rows, "<sst><si><t>" + text + "</t></si></sst>"));
+  const workbook::Result once = workbook::readActiveSheet(shared);
+  ASSERT_TRUE(once.ok()) << once.message.toStdString();
+  EXPECT_EQ(once.sheet.rowCount(), 20000);
+  EXPECT_EQ(once.sheet.cell(19999, 0).size(), 32767);
+}
+
 TEST(WorkbookHostile, ALimitedReadKeepsTheFirstRowsAndCountsTheRest) {
   TempDir dir;
   const QString path = dir.file("long.xlsx");
@@ -234,6 +304,13 @@ TEST(WorkbookHostile, XlsStructureCheckPassesSoundFilesAndCatchesEachDamage) {
   // The workbook stream's first record (BOF) and the one after it.
   const qsizetype bof = sound.indexOf(QByteArray::fromHex("090810000006"));
   ASSERT_GE(bof, 0);
+  // Its first number format ("General"), font and sheet record.
+  const qsizetype format = sound.indexOf(QByteArray::fromHex("1e040c00a400"));
+  const qsizetype font = sound.indexOf(QByteArray::fromHex("31001500"));
+  const qsizetype sheet = sound.indexOf(QByteArray::fromHex("85000c00"));
+  ASSERT_GE(format, 0);
+  ASSERT_GE(font, 0);
+  ASSERT_GE(sheet, 0);
   struct Case {
     const char* what;
     QByteArray file;
@@ -251,6 +328,10 @@ TEST(WorkbookHostile, XlsStructureCheckPassesSoundFilesAndCatchesEachDamage) {
       {"allocation table outside the file", with(0x4C, le32(0x00FFFFF0)), xls::Structure::Damaged},
       {"directory outside the file", with(0x30, le32(0x00FFFFF0)), xls::Structure::Damaged},
       {"tiny sheet limit", sound, xls::Structure::TooLarge},
+      // Strings the library copies as it opens the file, longer than their records.
+      {"a number format's text past its record", with(int(format + 6), QByteArray::fromHex("ffffff")), xls::Structure::Damaged},
+      {"a font's name past its record", with(int(font + 4 + 14), QByteArray::fromHex("ff")), xls::Structure::Damaged},
+      {"a sheet's name past its record", with(int(sheet + 4 + 6), QByteArray::fromHex("10")), xls::Structure::Damaged},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -259,17 +340,25 @@ TEST(WorkbookHostile, XlsStructureCheckPassesSoundFilesAndCatchesEachDamage) {
   }
 }
 
-// A file whose structure is sound but whose records make the .xls library read past
-// its buffers (found by fuzzing): the library reads it in a process of its own, so
-// whatever it does, this process gets the damaged-file message and goes on.
+// Files whose number format claims a text of 65,535 two-byte characters in a record of
+// a few bytes (found by fuzzing; the .xls library copies that much and reads past its
+// buffer): the check refuses them before the library sees them. Were one to get past
+// the check, the library reads it in a process of its own, so whatever it does, this
+// process gets the damaged-file message and goes on.
 TEST(WorkbookHostile, AFileTheXlsLibraryFaultsOnIsDamageAndStaysOutside) {
-  const QString path = fixture("library_fault.xls");
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  EXPECT_EQ(xls::checkStructure(f.readAll(), workbook::kMaxRangeCells), xls::Structure::Sound);
-  const workbook::Result r = workbook::readActiveSheet(path);
-  EXPECT_EQ(r.failure, workbook::Failure::NotWorkbook) << r.message.toStdString();
-  // The sound file next to it still reads.
+  for (const char* name : {"library_fault.xls", "format_text_past_record.xls", "font_name_past_record.xls"}) {
+    SCOPED_TRACE(name);
+    const QString path = fixture(name);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(xls::checkStructure(f.readAll(), workbook::kMaxRangeCells), xls::Structure::Damaged);
+    const workbook::Result r = workbook::readActiveSheet(path);
+    EXPECT_EQ(r.failure, workbook::Failure::NotWorkbook) << r.message.toStdString();
+    // Handed to the library all the same, in its own process: a damaged file.
+    const xls::ChildRead child = xls::readFirstSheetInChild(path, workbook::kMaxRangeCells, [](xls::RawValue&&) { return true; });
+    EXPECT_EQ(child.status, xls::ChildRead::Damaged);
+  }
+  // The sound file next to them still reads.
   EXPECT_TRUE(workbook::readActiveSheet(fixture("legacy.xls")).ok());
 }
 

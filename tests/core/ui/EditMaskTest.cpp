@@ -255,7 +255,7 @@ TEST(EditMaskGrouping, EditingKeepsTheCaretBesideItsDigit) {
   const QString pat = q("999,999,999");
   const struct {
     const char* before;  // '|' marks the caret, [..] a selection; the left fill is added
-    const char* op;      // "t:<text>", "bs", "del", "p:<text>"
+    const char* op;      // "t:<text>", "u:<text>" (no digit limit), "bs", "del", "p:<text>"
     const char* after;
     bool accepted;
   } cases[] = {
@@ -277,6 +277,7 @@ TEST(EditMaskGrouping, EditingKeepsTheCaretBesideItsDigit) {
       {"0|", "t:5", "5|", true},     // no leading zero
       {"|", "t:１２", "12|", true},  // full-width digits typed by an input method
       {"123,456,789|", "t:1", "123,456,789|", false},    // typing stops at the pattern's digits
+      {"123,456,789|", "u:1", "1,234,567,891|", true},   // ... unless the form lifts the limit
       {"|", "p:1,234,567원", "1,234,567|", true},
       {"|", "p:-12.5", "-12|", true},
       {"|", "p:abc", "|", false},
@@ -314,6 +315,8 @@ TEST(EditMaskGrouping, EditingKeepsTheCaretBesideItsDigit) {
     EditResult r;
     if (op.startsWith(QLatin1String("t:")))
       r = grouped::typeText(pat, s, op.mid(2));
+    else if (op.startsWith(QLatin1String("u:")))
+      r = grouped::typeText(pat, s, op.mid(2), false);
     else if (op.startsWith(QLatin1String("p:")))
       r = grouped::paste(pat, s, op.mid(2));
     else if (op == QLatin1String("bs"))

@@ -4,6 +4,7 @@
 #include "core/ui/GridLayout.h"
 #include "tests/TempDir.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QTableView>
@@ -101,6 +102,22 @@ TEST_F(GridLayout, StoredValuesThatCannotBeShownAreIgnored) {
   LoadGridLayout("KVFrontSeek", &g.view);
   EXPECT_EQ(g.fields(), QStringList({"NO", "NAME", "AMT"}));
   EXPECT_EQ(g.widths(), QList<int>({60, 120, 90}));
+}
+
+// A layout already marked stored is read, not written again: the file stays as it was
+// to the byte (its own spacing too), however often the list opens.
+TEST_F(GridLayout, AStoredLayoutIsNotRewrittenOnOpening) {
+  const QByteArray file = cp949::encode(u("[VAR]\r\nSTA = GO\r\nFSIZE=12\r\n[LEN]\r\n0 = 70\r\n"));
+  t.write("LOG/KVFrontSeek.INI", file);
+  const QDateTime written = QFileInfo(t.file("LOG/KVFrontSeek.INI")).lastModified();
+  for (int i = 0; i < 2; ++i) {
+    Grid g;
+    LoadGridLayout("KVFrontSeek", &g.view);
+    EXPECT_EQ(g.widths(), QList<int>({70, 120, 90}));
+    EXPECT_EQ(g.view.font().pointSize(), 12);
+  }
+  EXPECT_EQ(t.read("LOG/KVFrontSeek.INI"), file);
+  EXPECT_EQ(QFileInfo(t.file("LOG/KVFrontSeek.INI")).lastModified(), written);
 }
 
 TEST_F(GridLayout, FontSize) {

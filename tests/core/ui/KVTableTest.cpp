@@ -240,7 +240,11 @@ TEST_F(CodeListTest, EditorImportOffersExcelFilesOfBothKindsInAnyCase) {
     bool shown = false;
     const qsizetype open = filter.indexOf(QLatin1Char('(')), close = filter.indexOf(QLatin1Char(')'));
     for (const QString& p : filter.mid(open + 1, close - open - 1).split(QLatin1Char(' '), Qt::SkipEmptyParts))
-      shown = shown || QRegularExpression(QRegularExpression::wildcardToRegularExpression(p)).match(file).hasMatch();
+      // As the program's file dialog matches: in any letter case.
+      shown = shown || QRegularExpression(QRegularExpression::wildcardToRegularExpression(p),
+                                          QRegularExpression::CaseInsensitiveOption)
+                           .match(file)
+                           .hasMatch();
     EXPECT_TRUE(shown) << file;
   }
 }

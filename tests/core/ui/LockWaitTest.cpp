@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -62,7 +63,7 @@ TEST_F(LockWaitTest, EventsRunWhileARecordOfAnotherProcessIsAwaitedAndTheTimeOut
   ASSERT_TRUE(other.locked()) << other.error();
 
   KeyCounter waiting, other_window;
-  waiting.resize(400, 200);
+  waiting.setGeometry(300, 200, 400, 200);
   other_window.resize(200, 100);
   waiting.show();
   other_window.show();
@@ -81,7 +82,10 @@ TEST_F(LockWaitTest, EventsRunWhileARecordOfAnotherProcessIsAwaitedAndTheTimeOut
       // With QV_SCREENSHOTS set, the waiting window is saved there once to look at.
       if (!noticeSeen && label->isVisible() && qEnvironmentVariableIsSet("QV_SCREENSHOTS"))
         waiting.grab().save(qEnvironmentVariable("QV_SCREENSHOTS") + QStringLiteral("/LockWait.png"));
-      noticeSeen = noticeSeen || (label->isVisible() && label->window() == &waiting);
+      // On the waiting window: laid over its lower edge, above every other window.
+      noticeSeen = noticeSeen || (label->isVisible() && waiting.frameGeometry().contains(label->geometry()) &&
+                                  label->geometry().bottom() > waiting.frameGeometry().center().y() &&
+                                  (label->windowFlags() & Qt::WindowStaysOnTopHint));
       noticeText = label->text();
     }
     cursorSeen = cursorSeen || waiting.cursor().shape() == Qt::WaitCursor;
@@ -147,6 +151,50 @@ TEST_F(LockWaitTest, TheRecordIsTakenOnceItsHolderLetsGoDuringTheWait) {
   c.unlockRecord();
   EXPECT_EQ(c.getTrimmed("NAME"), "changed");
   EXPECT_FALSE(lockwait::waiting());
+}
+
+// The command of one window waits while another window is active (a call raised it, or
+// the question that started the command has just closed): the notice goes on the window
+// whose command waits, and a window shown during the wait stays below it.
+TEST_F(LockWaitTest, TheNoticeGoesOnTheWindowWhoseCommandWaits) {
+  ByteLockHolder other(file(), xbase::kRecordLockBase + 2);
+  ASSERT_TRUE(other.locked()) << other.error();
+  QWidget callLog, raised, shownDuringWait;
+  callLog.setGeometry(600, 300, 500, 300);
+  raised.setGeometry(10, 10, 300, 200);
+  shownDuringWait.setGeometry(650, 350, 400, 200);
+  callLog.show();
+  raised.show();
+  QApplication::setActiveWindow(&raised);
+
+  QRect noticeAt;
+  bool onTop = false;
+  QTimer::singleShot(400, [&] {
+    shownDuringWait.show();  // a call's window
+    QApplication::setActiveWindow(&shownDuringWait);
+  });
+  QTimer::singleShot(700, [&] {
+    if (QWidget* n = lockwait::notice()) {
+      noticeAt = n->geometry();
+      onTop = n->isVisible() && (n->windowFlags() & Qt::WindowStaysOnTopHint);
+      // With QV_SCREENSHOTS set (under a real X server), the screen is saved there to look at.
+      if (qEnvironmentVariableIsSet("QV_SCREENSHOTS") && QGuiApplication::primaryScreen())
+        QGuiApplication::primaryScreen()->grabWindow(0).save(qEnvironmentVariable("QV_SCREENSHOTS") +
+                                                             QStringLiteral("/LockWaitOnTheWaitingWindow.png"));
+    }
+  });
+  {
+    lockwait::ActingWindow acting(&callLog);
+    xbase::Cursor c(table);
+    c.setLockTimeout(1000);
+    c.go(2);
+    EXPECT_THROW(c.lockRecord(), xbase::Error);
+  }
+  EXPECT_TRUE(onTop);
+  EXPECT_TRUE(callLog.frameGeometry().contains(noticeAt)) << noticeAt.x() << "," << noticeAt.y();
+  EXPECT_FALSE(raised.frameGeometry().intersects(noticeAt));
+  EXPECT_EQ(lockwait::notice(), nullptr);
+  EXPECT_NE(callLog.cursor().shape(), Qt::WaitCursor);
 }
 
 TEST_F(LockWaitTest, AWaitStartedByATimerDuringAWaitNestsAndBothEnd) {

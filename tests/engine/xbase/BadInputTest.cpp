@@ -4,7 +4,6 @@
 #include "tests/engine/xbase/XbaseTestSupport.h"
 
 #include <cstring>
-#include <sys/resource.h>
 
 namespace xbase {
 namespace {
@@ -125,54 +124,36 @@ TEST(BadInput, HeaderClaimingMoreRecordsThanSaneIsRefusedAtOnce) {
   }
 }
 
-// A table whose records are real as far as the checks at opening go (first and last
-// written, the rest a hole) but whose keys do not fit in the memory the process may
-// use: the index build fails with the engine's error, not an exception of its own.
-#if defined(__SANITIZE_ADDRESS__)
-#define QV_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QV_ADDRESS_SANITIZER 1
-#endif
-#endif
+// A sound table whose keys do not fit in the memory the process may use: the index
+// build fails with the engine's error, not an exception of its own. (Its records are
+// written out: a header whose records were never written is refused at opening.)
 TEST(BadInput, IndexBuildBeyondMemoryFailsWithTheEnginesError) {
 #ifdef QV_ADDRESS_SANITIZER
   GTEST_SKIP() << "an address limit leaves AddressSanitizer no room for its own maps";
 #endif
   TempFolder dir;
   const std::string path = dir.file("M.DBF");
-  const std::uint32_t records = 1000000;
+  const std::uint32_t records = 100000;
   int recLen = 0;
   {
     auto t = Table::create(path, {{"CODE", FieldType::Character, 240, 0}});
     recLen = t->recordLength();
-    Cursor c(t);
-    c.append();
-    c.setString("CODE", "first");
-    c.unlockRecord();
   }
   std::string b = test::readFile(path);
-  const std::size_t hdr = b.size() - std::size_t(recLen) - 1;
+  b.pop_back();  // the end mark
   for (int i = 0; i < 4; ++i) b[4 + i] = char((records >> (8 * i)) & 0xFF);
-  test::writeFile(path, b.substr(0, hdr + std::size_t(recLen)));
-  std::string last(std::size_t(recLen), ' ');
-  last.replace(1, 4, "last");
-  last += '\x1A';
-  {
-    std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
-    f.seekp(std::streamoff(hdr + std::uint64_t(records - 1) * std::uint64_t(recLen)));
-    f.write(last.data(), std::streamsize(last.size()));
+  b.reserve(b.size() + std::size_t(records) * std::size_t(recLen) + 1);
+  std::string rec(std::size_t(recLen), ' ');
+  for (std::uint32_t i = 0; i < records; ++i) {
+    const std::string code = "k" + std::to_string(i);
+    rec.replace(1, code.size(), code);
+    b += rec;
   }
+  b += '\x1A';
+  test::writeFile(path, b);
   const int rc = test::inChild([&] {
-    // Room for the program, not for a million keys of 244 bytes.
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    long vmKb = 0;
-    while (std::getline(status, line))
-      if (line.rfind("VmSize:", 0) == 0) vmKb = std::atol(line.c_str() + 7);
-    rlimit lim{};
-    lim.rlim_cur = lim.rlim_max = rlim_t(vmKb + 96 * 1024) * 1024;
-    if (vmKb == 0 || setrlimit(RLIMIT_AS, &lim) != 0) return 90;
+    // Room for the program, not for a hundred thousand keys of 244 bytes.
+    if (!test::limitAddressSpace(12 * 1024)) return 90;
     try {
       auto t = Table::open(path, OpenMode::Exclusive);
       if (t->readOnly()) return 91;

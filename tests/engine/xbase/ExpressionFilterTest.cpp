@@ -265,5 +265,30 @@ TEST(SystemFilters, HistoriesRostersAndAddressSearch) {
       });
 }
 
+// equalsText answers "field = text" as the compiled filter does: the right side's
+// length decides, a blank-padded field equals its trimmed text, a shorter field is
+// padded, an empty right side matches everything.
+TEST(SystemFilters, EqualsTextAnswersAsTheFilter) {
+  const std::vector<FieldDef> f = {{"PJD04", FieldType::Character, 6, 0}, {"SHORT", FieldType::Character, 2, 0}};
+  const RecordBuilder b(f);
+  const char* const values[] = {"완료", "완료중", "취소", "접수", "", "완", "완료 "};
+  const char* const texts[] = {"완료", "완", "", "완료  ", "완료   x", "취소", " "};
+  for (const char* field : {"PJD04", "SHORT"}) {
+    for (const char* value : values) {
+      if (std::string(field) == "SHORT" && cp(value).size() > 2) continue;
+      const std::vector<unsigned char> record = b.bytes({{field, value}});
+      const std::size_t at = std::string(field) == "PJD04" ? 1 : 7;
+      const std::string_view bytes(reinterpret_cast<const char*>(record.data()) + at, std::string(field) == "PJD04" ? 6 : 2);
+      for (const char* text : texts) {
+        SCOPED_TRACE(std::string(field) + " holding \"" + value + "\" = \"" + text + "\"");
+        const Expression e = Expression::compile(std::string(field) + " = " + literal(cp(text)), f);
+        EXPECT_EQ(equalsText(bytes, cp(text)), e.test(testing::ref(record, 1)));
+      }
+    }
+  }
+  EXPECT_TRUE(equalsText(padRight(cp("완료"), 6), cp("완료")));
+  EXPECT_FALSE(equalsText(padRight(cp("접수"), 6), cp("완료")));
+}
+
 }  // namespace
 }  // namespace xbase

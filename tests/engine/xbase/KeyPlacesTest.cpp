@@ -77,6 +77,9 @@ void expectAgrees(Cursor& c, const std::string& what) {
     EXPECT_EQ(got, want) << what << " from " << from;
   }
   EXPECT_TRUE(c.keyRecords(n, 3).empty()) << what;
+  // Long slices run over many leaves: the whole order, and from a third on to its end.
+  EXPECT_EQ(c.keyRecords(0, n + 5), w) << what;
+  EXPECT_EQ(c.keyRecords(n / 3, n), std::vector<std::uint32_t>(w.begin() + n / 3, w.end())) << what;
   EXPECT_EQ(c.recno(), stay) << what;
 }
 
@@ -111,6 +114,45 @@ TEST(KeyPlaces, AgreeWithTheWalkOverManyLeavesWithoutDeletedRecords) {
 
   c.setOrder("CIDSERI");  // all keys of one value at the start: their record numbers order them
   expectAgrees(c, "another tag");
+}
+
+// A table of more than 16 MB has its delete flags read in parts side by side: the
+// places agree with the walk all the same, deleted records at the ends of the parts
+// and of the table included.
+TEST(KeyPlaces, ALargeTableReadInPartsAgreesWithTheWalk) {
+  TempFolder dir;
+  const std::string path = dir.file("WIDE.DBF");
+  constexpr int kRecords = 5000;  // of about 4 KB each: 20 MB
+  {
+    std::vector<FieldDef> fields = {{"KEY", FieldType::Character, 10, 0}};
+    for (int i = 0; i < 16; ++i) fields.push_back({"PAD" + std::to_string(i), FieldType::Character, 250, 0});
+    auto t = Table::create(path, fields);
+    t->buildTags({{"KEY", "KEY", false}});
+    Cursor c(t);
+    char key[16];
+    for (int i = 0; i < kRecords; ++i) {
+      c.append();
+      std::snprintf(key, sizeof key, "%010d", (i * 7919) % kRecords);
+      c.setString("KEY", key);
+      c.setString("PAD0", "x");
+      c.unlockRecord();
+    }
+    // Deleted: the first and last records, those around each quarter, and every 97th.
+    std::set<int> gone = {1, kRecords};
+    for (int q = 1; q < 4; ++q)
+      for (int d = -1; d <= 1; ++d) gone.insert(q * kRecords / 4 + d);
+    for (int r = 97; r <= kRecords; r += 97) gone.insert(r);
+    for (int r : gone) {
+      c.go(std::uint32_t(r));
+      c.remove();
+    }
+  }
+  auto t = Table::open(path, OpenMode::Shared);
+  Cursor c(t);
+  c.setOrder("KEY");
+  const std::vector<std::uint32_t> w = walk(c);
+  EXPECT_LT(w.size(), std::size_t(kRecords - 50));
+  expectAgrees(c, "wide table");
 }
 
 TEST(KeyPlaces, FollowChangesOfAnotherProcessWithoutReopening) {

@@ -200,5 +200,53 @@ TEST(PendingAppend, UnlockAfterAPostLetsGoOfTheFileLockAndEveryRecordLock) {
   }
 }
 
+// A cursor that appends in a loop without unlockRecord() holds the lock of the record
+// it stands on, not of every record it appended: the earlier ones are free to any
+// other process. A record the caller locked itself stays held; a blank one let go
+// gets its keys.
+TEST(PendingAppend, AppendsInALoopHoldOnlyTheLatestAppendsLock) {
+  TempFolder dir;
+  auto t = kindTable(dir);
+  const std::string path = dir.file("P.DBF");
+  Cursor c(t);
+  const std::uint32_t n = 300;
+  std::vector<std::uint32_t> earlier;
+  for (std::uint32_t i = 1; i <= n; ++i) {
+    c.append();
+    c.setString("CODE", "k" + std::to_string(i));
+    c.post();
+    if (i < n) earlier.push_back(i);
+  }
+  EXPECT_TRUE(c.locked());
+  // How many of the earlier records another process finds locked (an exit status
+  // holds no more than 255).
+  const int held = test::inChild([&] {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    int n = 0;
+    for (std::uint32_t r : earlier) n += ofd::tryLock(fd, kRecordLockBase + r, 1, ofd::LockType::Write) ? 0 : 1;
+    return std::min(n, 255);
+  });
+  EXPECT_EQ(held, 0);
+  EXPECT_EQ(freeInChild(path, {n}), 1);  // the latest is held, the file lock free
+
+  // Locked by the caller on purpose: kept through the next append.
+  c.lockRecord();
+  c.append();
+  c.setString("CODE", "kept");
+  c.post();
+  EXPECT_EQ(freeInChild(path, {n, n + 1}), 1);
+
+  // Appended and left blank: let go at the next append with its keys.
+  c.append();
+  const std::uint32_t blank = c.recno();
+  c.append();
+  c.setString("CODE", "last");
+  EXPECT_EQ(freeInChild(path, {n + 1, blank}), 3);  // the file lock, the one before and the blank one
+  EXPECT_EQ(freeInChild(path, {n}), 1);             // still the caller's
+  c.unlockRecord();
+  EXPECT_EQ(freeInChild(path, {n, n + 1, blank, blank + 1}), 5);
+  for (const auto& order : tagOrders(path)) EXPECT_EQ(order.size(), std::size_t(blank + 1));
+}
+
 }  // namespace
 }  // namespace xbase

@@ -15,9 +15,20 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+// Built with AddressSanitizer: an address-space limit (RLIMIT_AS) leaves it no room
+// for its own maps, so tests that set one skip it.
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_ADDRESS_SANITIZER 1
+#endif
+#endif
 
 namespace xbase::test {
 
@@ -73,6 +84,20 @@ inline std::vector<FieldDef> callLogFields() {
 inline std::vector<TagDef> callLogTags() {
   return {{"CIDDATE", "CIDDATE+CIDTIME", false}, {"CIDSERI", "CIDSERI+CIDDATE+CIDTIME", false},
           {"CIDSNUM", "CIDSNUM", false}};
+}
+
+// Limits this process's address space to what it uses now and `roomKb` more (for a
+// child that must fail for want of memory rather than take it); false when it could
+// not be set.
+inline bool limitAddressSpace(long roomKb) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  long vmKb = 0;
+  while (std::getline(status, line))
+    if (line.rfind("VmSize:", 0) == 0) vmKb = std::atol(line.c_str() + 7);
+  rlimit lim{};
+  lim.rlim_cur = lim.rlim_max = rlim_t(vmKb + roomKb) * 1024;
+  return vmKb != 0 && setrlimit(RLIMIT_AS, &lim) == 0;
 }
 
 // Runs fn in a child process; returns its exit status (fn's result, 99 on an

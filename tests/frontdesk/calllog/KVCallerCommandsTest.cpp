@@ -238,6 +238,25 @@ TEST_F(CommandsTest, CallArrivingWhileTheDeleteQuestionIsOpenIsKept) {
   EXPECT_TRUE(prompts->texts("ok").isEmpty()) << prompts->lastText().toStdString();
 }
 
+// A call deleted here: whatever the pane says of it on the way, it never says that
+// the call was deleted elsewhere.
+TEST_F(CommandsTest, ACallDeletedHereIsNeverToldAsDeletedElsewhere) {
+  makeTwoCalls();
+  for (const int row : {1, 0}) {
+    SCOPED_TRACE(row);
+    select(row);
+    QStringList said;
+    const QMetaObject::Connection listening = QObject::connect(
+        window->currentPane(), &QPlainTextEdit::textChanged, window.get(), [&] { said << window->currentPane()->toPlainText(); });
+    asking->yesNoAnswers = {true};
+    window->PopUpCls->trigger();
+    window->TimerNetworkTimer();
+    EXPECT_TRUE(deleted(row + 1));
+    for (const QString& text : said) EXPECT_FALSE(text.contains(QStringLiteral("다른 곳에서"))) << text.toStdString();
+    QObject::disconnect(listening);
+  }
+}
+
 TEST_F(CommandsTest, DeleteOfACallDeletedElsewhereMeanwhileTouchesNothing) {
   makeTwoCalls();
   select(1);
@@ -578,7 +597,10 @@ TEST_F(CommandsTest, DeleteWaitingForACallAnotherWorkstationHoldsKeepsRecordingA
     });
     QTimer::singleShot(900, [&] {
       reReadDuringWait = lockwait::waiting() && rows() == 4 && cell(3, 8) == "0319990000";
-      noticeShown = lockwait::notice() != nullptr;
+      // On the call log, whichever window the call raised, above the windows.
+      const QWidget* notice = lockwait::notice();
+      noticeShown = notice && notice->isVisible() && window->frameGeometry().contains(notice->geometry()) &&
+                    (notice->windowFlags() & Qt::WindowStaysOnTopHint);
       other.release();
     });
   };
@@ -595,6 +617,9 @@ TEST_F(CommandsTest, DeleteWaitingForACallAnotherWorkstationHoldsKeepsRecordingA
   EXPECT_EQ(rows(), 3);
   EXPECT_TRUE(prompts->texts("ok").isEmpty()) << prompts->lastText().toStdString();
   EXPECT_EQ(window->refreshHolds(), 0);
+  // The call was deleted here: nothing says it was deleted elsewhere.
+  EXPECT_FALSE(window->currentPane()->toPlainText().contains(QStringLiteral("다른 곳에서")))
+      << window->currentPane()->toPlainText().toStdString();
 }
 
 TEST_F(CommandsTest, ExcelExportProposesTheCallerFileOfToday) {

@@ -23,7 +23,7 @@ const QString kAt = QStringLiteral("2026.03.05 10:20:31");
 struct FakeSmsWindow : SmsServiceWindow {
   QStringList lines;
   QString message, to, from;
-  int shown = 0, sent = 0;
+  int shown = 0, sent = 0, unseen = 0;
   void setJobWidth(int) override {}
   void clearRecipientList() override { lines.clear(); }
   void addRecipientLine(const QString& l) override { lines << l; }
@@ -35,6 +35,10 @@ struct FakeSmsWindow : SmsServiceWindow {
   void setSecondMessage(const QString&, const QString&, const QString&) override {}
   void showWindow() override { ++shown; }
   void sendAutomatically() override { ++sent; }
+  void sendWithoutShowing() override {
+    ++sent;
+    ++unseen;
+  }
 };
 
 class KVCallerMainTest : public CallLogFolderTest {
@@ -219,6 +223,8 @@ TEST_F(KVCallerMainTest, AbsenceNoticeHandsTheJobToTheSmsService) {
   EXPECT_TRUE(sms.lines[0].contains(QStringLiteral("알림이")));
   EXPECT_TRUE(sms.lines[0].contains("010-9999-0000"));
   EXPECT_EQ(sms.sent, 1);
+  EXPECT_EQ(sms.unseen, 1);  // sent without the window coming up
+  EXPECT_EQ(sms.shown, 0);
 
   call("0227775861");  // a known caller: the notice carries the name
   EXPECT_EQ(sms.message, QStringLiteral("한빛건설"));

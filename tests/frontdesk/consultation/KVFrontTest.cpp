@@ -5,6 +5,7 @@
 #include "frontdesk/consultation/ConsultationListModel.h"
 #include "frontdesk/consultation/KVFrontScope.h"
 #include "frontdesk/consultation/KVFrontSeek.h"
+#include "tests/frontdesk/calllog/OwnTestProcess.h"
 #include "tests/frontdesk/consultation/ConsultationFixture.h"
 
 #include <QApplication>
@@ -15,7 +16,10 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QProcess>
 #include <QTimer>
+
+#include <cstdio>
 
 namespace {
 
@@ -460,6 +464,57 @@ TEST_F(KVFrontTest, TextMessagesGoToTheCurrentEntryOrToEveryEntryOfTheView) {
   EXPECT_EQ(win.currentRecno(), r[0]);
   EXPECT_EQ(win.table().cursor().recno(), r[0]);
   smsservices::registerWindow("J", nullptr);
+}
+
+// The other workstation: in QV_FRONT_FOLDER, sets the customer information of entry
+// QV_FRONT_RECNO to QV_FRONT_INFO, or deletes the entry when QV_FRONT_INFO is empty.
+TEST(ConsultationOtherWorkstation, DISABLED_ChangesAnEntry) {
+  DataSet t;
+  OpenConsultationTable(qEnvironmentVariable("QV_FRONT_FOLDER"), t, true);
+  xbase::Cursor& c = t.cursor();
+  c.go(qEnvironmentVariable("QV_FRONT_RECNO").toUInt());
+  c.lockRecord();
+  const QString info = qEnvironmentVariable("QV_FRONT_INFO");
+  if (info.isEmpty())
+    c.remove();
+  else
+    t.setText("KVFRONT04", info);
+  c.commit();
+  c.unlockRecord();
+  printf("changed\n");
+}
+
+// An entry changed on the other workstation shows its new text in the list at the next
+// 3-second look, and one deleted there leaves the list; the entry selected here stays
+// selected.
+TEST_F(KVFrontTest, TheListShowsEntriesChangedOnAnotherWorkstation) {
+  const std::vector<quint32> r = add({entry("2026.03.01", "09:00", "A", QStringLiteral("옛 내용")),
+                                      entry("2026.03.02", "09:00", "A", QStringLiteral("둘째")),
+                                      entry("2026.03.03", "09:00", "A", QStringLiteral("셋째"))});
+  TFormKVFront& w = open();
+  ASSERT_EQ(w.listModel()->rowCount(), 3);
+  w.DBGrid1->setCurrentIndex(w.listModel()->index(0, 0));
+  ASSERT_EQ(w.currentRecno(), r[0]);
+  const auto otherWorkstation = [&](quint32 recno, const QString& info) {
+    QProcess child;
+    StartOwnTest(child, "ConsultationOtherWorkstation.DISABLED_ChangesAnEntry",
+                 {{"QV_FRONT_FOLDER", home.path()}, {"QV_FRONT_RECNO", QString::number(recno)}, {"QV_FRONT_INFO", info}});
+    ASSERT_TRUE(child.waitForFinished(30000));
+    ASSERT_TRUE(child.readAllStandardOutput().contains("changed")) << child.readAllStandardError().toStdString();
+  };
+  const auto listed = [&](int row) { return w.listModel()->text(row, QStringLiteral("KVFRONT04")); };
+
+  otherWorkstation(r[0], QStringLiteral("새 내용"));
+  w.TimerFrontTimer();
+  EXPECT_EQ(listed(0), QStringLiteral("새 내용"));
+  EXPECT_EQ(w.currentRecno(), r[0]);
+  EXPECT_EQ(shownInfo(), QStringLiteral("새 내용"));
+
+  otherWorkstation(r[1], QString());
+  w.TimerFrontTimer();
+  ASSERT_EQ(w.listModel()->rowCount(), 2);
+  EXPECT_EQ(listed(1), QStringLiteral("셋째"));
+  EXPECT_EQ(w.currentRecno(), r[0]);
 }
 
 }  // namespace

@@ -188,14 +188,14 @@ TEST(CallerDevices, CallKeeperStatusOnRequest) {
   EXPECT_TRUE(rig.host.pane.contains(" 콜키퍼(Call Keeper) 단말기가 시리얼포트 COM3"));
 
   // NUL bytes are part of model-5 frames and must survive the port: a payload byte
-  // equal to its key byte goes over the wire as NUL.
-  const QByteArray payload = QByteArray("\x02\x03" "91", 4) + char(callkeeper::kKey[4]);
+  // equal to its key byte (here one before the number's STX) goes over the wire as NUL.
+  const QByteArray payload = char(callkeeper::kKey[0]) + QByteArray("\x02\x02" "91", 4);
   QByteArray scrambled = payload;
   callkeeper::scramble(scrambled);
-  ASSERT_EQ(scrambled.at(4), '\0');
+  ASSERT_EQ(scrambled.at(0), '\0');
   rig.link(3)->inject(QByteArray("\x80\x81", 2) + char(scrambled.size()) + scrambled);
   ASSERT_EQ(rig.host.calls.size(), 1u);
-  EXPECT_EQ(rig.host.calls[0].number, QString::fromLatin1(payload.mid(2, 3)));
+  EXPECT_EQ(rig.host.calls[0].number, QStringLiteral("91"));
 }
 
 TEST(CallerDevices, ModelWithoutDeviceDropsBytesAndParserStateSurvivesReopening) {

@@ -1,5 +1,8 @@
 #include <QDateTime>
+#include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <random>
 
 #include "core/lib/Clock.h"
 #include "frontdesk/devices/CallKeeperKey.h"
@@ -61,6 +64,9 @@ std::vector<Case> cases() {
       {"burumi end without start", "4", 1, bytes({0x31, 0x32, 0x1F, 0x10, 0x33, 0x1F}),
        {{1, 1, "3", kNowText, ""}}, 0, {}},
       {"burumi start without end", "4", 1, bytes({0x10, 0x31, 0x32}), {}, 0, {}},
+      {"burumi value that is no digit", "4", 1, bytes({0x10, 0x31, 0x01, 0x32, 0x1F}), {}, 0, {}},
+      {"burumi second start before the end", "4", 1, bytes({0x10, 0x31, 0x10, 0x32, 0x1F}),
+       {{1, 1, "2", kNowText, ""}}, 0, {}},
       {"burumi status reply", "4", 3, QByteArray("*V\x10\x31\x1F"), {}, 1, {}, false},
 
       // Model 5: 0x80 0x81 length payload, scrambled.
@@ -69,12 +75,12 @@ std::vector<Case> cases() {
       {"callkeeper garbage and a bad second byte first", "5", 2,
        QByteArray("\x01\x80\x82\x33\x80", 5) + keeperFrame(QByteArray("xx\x02\x03" "114", 7)),
        {{2, 1, "114", kNowText, ""}}, 0, {}},
-      {"callkeeper no STX", "5", 1, keeperFrame("12345678"), {{1, 1, "0000000000", kNowText, ""}}, 0, {}},
-      {"callkeeper length 16", "5", 1, keeperFrame(QByteArray("\x02\x10", 2) + QByteArray(16, '1')),
-       {{1, 1, "0000000000", kNowText, ""}}, 0, {}},
+      // A frame whose payload holds no number is no call (it is logged).
+      {"callkeeper no STX", "5", 1, keeperFrame("12345678"), {}, 0, {}},
+      {"callkeeper length 16", "5", 1, keeperFrame(QByteArray("\x02\x10", 2) + QByteArray(16, '1')), {}, 0, {}},
       {"callkeeper length 0", "5", 1, keeperFrame(QByteArray("\x02\x00", 2)), {{1, 1, "", kNowText, ""}}, 0, {}},
-      {"callkeeper number past the frame", "5", 1, keeperFrame(QByteArray("\x02\x09" "0101", 6)),
-       {{1, 1, "0000000000", kNowText, ""}}, 0, {}},
+      {"callkeeper number past the frame", "5", 1, keeperFrame(QByteArray("\x02\x09" "0101", 6)), {}, 0, {}},
+      {"callkeeper letters for a number", "5", 1, keeperFrame(QByteArray("\x02\x04" "01a1", 6)), {}, 0, {}},
       {"callkeeper length 1 unasked", "5", 1, bytes({0x80, 0x81, 0x01, 0x20}), {}, 0, {}},
       {"callkeeper length 0x44 refused", "5", 1, bytes({0x80, 0x81, 0x44, 0x02, 0x01, 0x31}), {}, 0, {}},
 
@@ -92,8 +98,13 @@ std::vector<Case> cases() {
        {{1, 1, "0101", "2026.01.05 12:30", ""}}, 0, "SIESIE"},
       {"callstar garbage between frames", "7", 1, "SI1" "01051230" "1E" "zz\r\n" "SI2" "01051231" "2E",
        {{1, 1, "1", "2026.01.05 12:30", ""}, {1, 2, "2", "2026.01.05 12:31", ""}}, 0, "SIESIE"},
-      {"callstar stamp that is no time", "7", 1, "SI1" "01xx1230" "0101E",
+      {"callstar stamp that is no time", "7", 1, "SI1" "13451230" "0101E",
        {{1, 1, "0101", kNowText, ""}}, 0, "SIE"},
+      {"callstar stamp that is no digits", "7", 1, "SI1" "01xx1230" "0101E", {}, 0, "SIE"},
+      {"callstar letters in the number", "7", 1, "SI1" "01051230" "01O1E", {}, 0, "SIE"},
+      {"callstar number with a blank inside", "7", 1, "SI1" "01051230" "010 1234E", {}, 0, "SIE"},
+      {"callstar frame cut by a new start", "7", 1, "SI1" "0105" "SI2" "01051231" "2E",
+       {{1, 2, "2", "2026.01.05 12:31", ""}}, 0, "SIE"},
       {"callstar unknown type", "7", 1, "SX1" "01051230" "0101E", {}, 0, "SIE"},
 
       // Model 8: STX ... ETX.
@@ -101,14 +112,19 @@ std::vector<Case> cases() {
        {{1, 2, "01012345678", kNowText, ""}}, 0, {}},
       {"usb callstar status", "8", 4, stx + "0P" + QByteArray(18, ' ') + etx, {}, 1, {}},
       {"usb callstar line 5 dropped", "8", 1, stx + "5I0101" + etx, {}, 0, {}},
+      {"usb callstar letters in the number", "8", 1, stx + "1I01012345678xx" + etx, {}, 0, {}},
+      {"usb callstar number longer than its field", "8", 1, stx + "1I" + QByteArray(19, '1') + etx, {}, 0, {}},
       {"usb callstar stray end does not lose the call", "8", 1, "9I99" + etx + stx + "1I0101" + etx,
        {{1, 1, "0101", kNowText, ""}}, 0, {}},
 
       // Model 9: BEL ... LF, CR ignored.
       {"keyphone plain layout", "9", 1, "\x07" "007   01012345678  2026/01/05 10:00\r\n",
        {{1, 7, "01012345678", kNowText, ""}}, 0, {}},
-      {"keyphone dashed layout", "9", 2, "\x07" "  --xxxxxx0212022  xxxx\r\n",
-       {{2, 22, "0212022  xx", kNowText, ""}}, 0, {}},
+      {"keyphone dashed layout", "9", 2, "\x07" "  --xxxxxx0212022    xxxx\r\n",
+       {{2, 22, "0212022", kNowText, ""}}, 0, {}},
+      {"keyphone dashed layout with letters in the number field", "9", 2, "\x07" "  --xxxxxx0212022  xxxx\r\n", {}, 0, {}},
+      {"keyphone line number that is no number", "9", 1, "\x07" "0x7   01012345678\r\n", {}, 0, {}},
+      {"keyphone control character", "9", 1, "\x07" "007   0101\x01" "2345678\r\n", {}, 0, {}},
       {"keyphone stray end does not lose the call", "9", 1, "junk\n\x07" "021   0101\r\n",
        {{1, 21, "0101", kNowText, ""}}, 0, {}},
   };
@@ -309,4 +325,87 @@ TEST(CallerIdParsers, OnlyTheFiveModelsHaveParsers) {
   run.parser->feed(0, "SI1" "01051230" "0101E");
   run.parser->feed(6, "SI1" "01051230" "0101E");
   EXPECT_TRUE(run.host.calls.empty());
+}
+
+// A frame that fails its model's checks is no call: it goes to the device's log lines,
+// naming the port and showing its bytes, and the next sound frame is read as ever.
+TEST(CallerIdParsers, RefusedFramesAreLoggedNotRecorded) {
+  ClockGuard clock;
+  const QByteArray stx("\x02", 1), etx("\x03", 1);
+  struct Noise {
+    const char* model;
+    QByteArray noise, call;
+    const char* shown;  // some of the bytes as the log line shows them
+  } noises[] = {
+      {"4", bytes({0x10, 0x31, 0x3A, 0x1F}), bytes({0x10, 0x32, 0x1F}), "10 31 3A"},
+      {"5", keeperFrame("12345678"), keeperFrame(QByteArray("\x02\x01" "2", 3)), "80 81 08"},
+      {"7", "SI1" "01051230" "0101xE", "SI1" "01051230" "2E", "53 49 31"},
+      {"8", stx + "1I0101?" + etx, stx + "1I2" + etx, "02 31 49"},
+      {"9", "\x07" "001   01x\r\n", "\x07" "001   2\r\n", "07 30 30 31"},
+  };
+  for (const Noise& n : noises) {
+    SCOPED_TRACE(n.model);
+    ParserRun run(n.model);
+    run.parser->feed(3, n.noise);
+    EXPECT_TRUE(run.host.calls.empty());
+    ASSERT_EQ(run.host.pane.size(), 1);
+    EXPECT_TRUE(run.host.pane[0].startsWith(QStringLiteral(" 통신포트 COM3: "))) << run.host.pane[0].toStdString();
+    EXPECT_TRUE(run.host.pane[0].contains(QString::fromLatin1(n.shown))) << run.host.pane[0].toStdString();
+    EXPECT_EQ(run.host.tabShown, 0);  // noise does not bring the pane forward
+    run.parser->feed(3, n.call);
+    ASSERT_EQ(run.host.calls.size(), 1u);
+    EXPECT_EQ(run.host.calls[0].number.trimmed(), QStringLiteral("2"));
+  }
+}
+
+// A run of noise fills the log with a few lines: the first frames one by one, then a
+// count now and then; calls in between do not end the run, a quiet minute does.
+TEST(CallerIdParsers, ARunOfNoiseIsCountedInTheLog) {
+  auto* clock = new FixedClock(kNow);
+  appclock::install(std::unique_ptr<Clock>(clock));
+  ParserRun run("7");
+  for (int i = 0; i < 5000; ++i) run.parser->feed(1, i == 2500 ? QByteArray("SI1" "01051230" "2E") : QByteArray("SX1E"));
+  EXPECT_EQ(run.host.calls.size(), 1u);
+  EXPECT_EQ(run.host.pane.size(), CallerIdParser::kRefusedShown + (4999 - CallerIdParser::kRefusedShown) / CallerIdParser::kRefusedPerLine);
+  EXPECT_EQ(run.host.pane.last(), QStringLiteral(" 통신포트 COM1: 전화 자료가 아닌 자료를 모두 4020건 버렸습니다."));
+  clock->advanceMs(61 * 1000);
+  run.parser->feed(1, "SX1E");
+  EXPECT_TRUE(run.host.pane.last().contains(QStringLiteral("알 수 없는 종류"))) << run.host.pane.last().toStdString();
+  appclock::install(nullptr);
+}
+
+// A megabyte of random bytes, in receive events of random sizes, on every model: what
+// becomes a call at all is a frame of the model's form with a number in it. Only model
+// 4's one-byte start and end marks let a few through (an empty number among them reads
+// as withheld); the others' fields make noise all but impossible to take for a call.
+TEST(CallerIdParsers, RandomBytesMakeNoCallsOfTheirOwn) {
+  ClockGuard clock;
+  std::mt19937 random(20260105);
+  QByteArray noise(1 << 20, '\0');
+  for (char& c : noise) c = char(random() & 0xFF);
+  struct Bound {
+    const char* model;
+    size_t most;
+  } bounds[] = {{"4", 400}, {"5", 2}, {"7", 0}, {"8", 0}, {"9", 0}};
+  for (const Bound& b : bounds) {
+    SCOPED_TRACE(b.model);
+    ParserRun run(b.model);
+    for (qsizetype at = 0; at < noise.size();) {
+      const qsizetype n = 1 + qsizetype(random() % 64);
+      run.parser->feed(1, noise.mid(at, n));
+      at += n;
+    }
+    EXPECT_LE(run.host.calls.size(), b.most);
+    for (const RecordedCall& c : run.host.calls) {
+      EXPECT_TRUE(c.line >= 1 && c.line <= 4) << c.line;
+      const QString number = c.number.trimmed();
+      for (QChar ch : number)
+        EXPECT_TRUE(ch.isDigit() || ch == u'*' || ch == u'#' || ch == u'-' || number == QLatin1String("?")) << number.toStdString();
+    }
+    EXPECT_LT(run.host.pane.size(), 2000);
+    const auto withheld = std::count_if(run.host.calls.begin(), run.host.calls.end(),
+                                        [](const RecordedCall& c) { return c.number.trimmed().isEmpty(); });
+    std::printf("model %s: %zu calls (%ld without a number) from 1 MB of random bytes, %lld log lines\n", b.model,
+                run.host.calls.size(), long(withheld), static_cast<long long>(run.host.pane.size()));
+  }
 }

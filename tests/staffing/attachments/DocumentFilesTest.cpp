@@ -8,13 +8,18 @@
 #include "core/lib/Prompter.h"
 #include "core/ui/xEdit.h"
 #include "tests/TempDir.h"
+#include "tests/frontdesk/calllog/OwnTestProcess.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QLabel>
+#include <QProcess>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -49,6 +54,17 @@ class Documents : public ::testing::Test {
                             const QString& owner = kOwner, const QString& current = {},
                             const QStringList& inUse = {}) {
     return docs::AttachDocument(path, folder, ownerName, owner, current, QString(), inUse);
+  }
+  // The owner's row as another tool may have stored it: names taken as they are.
+  void storeRow(const QStringList& names) {
+    DataSet t;
+    OpenDocumentTable(data.path(), t, false, false);
+    t.cursor().append();
+    t.setText("KVDOC01", kOwner);
+    for (int n = 0; n < names.size(); ++n) t.setText(QByteArray("KVDOC" + QByteArray::number(n + 1) + "2").constData(), names[n]);
+    t.cursor().setNumber("KVDOC02", names.size());
+    t.cursor().unlockRecord();
+    t.cursor().commit();
   }
   QByteArray stored(const QString& name) {
     QFile f(QDir(folder).filePath(name));
@@ -192,6 +208,60 @@ TEST_F(Documents, SavesFilledRowsInOrderAndAtMostNine) {
             QStringList({QStringLiteral("팀_계약서.hwp"), QStringLiteral("팀_명단.xls")}));
 }
 
+// Document names as KVDOC.DBF may hold them when another tool or a hand-edited table
+// wrote them: a name that leads out of the document folder never reaches a file. A row
+// naming "../PJPART.DBF" beside a real document: changing the document folder and
+// answering 예 moves the document and leaves the data folder's table where it is.
+TEST_F(Documents, AFolderChangeMovesNothingOutsideTheDocumentFolder) {
+  data.write("PJPART.DBF", "the member table");
+  data.write("DOCRUN/P7_계약서.hwp", "hwp");
+  storeRow({QStringLiteral("../PJPART.DBF"), QStringLiteral("P7_계약서.hwp"), QStringLiteral("..\\PJPART.DBF")});
+  TempDir shared;
+  const QString newFolder = shared.file(QStringLiteral("문서"));
+
+  EXPECT_EQ(docs::AttachedDocumentsIn(data.path(), folder), QStringList{QStringLiteral("P7_계약서.hwp")});
+  TFormKVDocPath w;
+  w.show();
+  w.xEditPathName->SetText(newFolder);
+  prompts->yesNoAnswers = {true, true, true, true};  // the temporary folder, 예 to the move
+  ASSERT_TRUE(w.Confirm());
+  EXPECT_EQ(data.read("PJPART.DBF"), "the member table");
+  EXPECT_FALSE(QFileInfo::exists(shared.file("PJPART.DBF")));
+  EXPECT_TRUE(QFileInfo::exists(QDir(newFolder).filePath(QStringLiteral("P7_계약서.hwp"))));
+  EXPECT_FALSE(QFileInfo::exists(data.file("DOCRUN/P7_계약서.hwp")));
+
+  // Asked to move it all the same, the name is refused and named.
+  const docs::DocumentMove m = docs::MoveDocuments({QStringLiteral("../PJPART.DBF")}, folder, newFolder);
+  EXPECT_TRUE(m.moved.isEmpty());
+  ASSERT_EQ(m.notMoved.size(), 1);
+  EXPECT_TRUE(m.notMoved[0].contains(QStringLiteral("\"../PJPART.DBF\""))) << m.notMoved[0].toStdString();
+  EXPECT_EQ(data.read("PJPART.DBF"), "the member table");
+}
+
+// 보기 on such a row opens nothing and says why; the row shows as missing; saving the
+// window's rows refuses the name.
+TEST_F(Documents, ViewAndSaveRefuseANameOutsideTheFolder) {
+  data.write("PJPART.DBF", "the member table");
+  storeRow({QStringLiteral("../PJPART.DBF")});
+  TFormKVDoc w;
+  w.SetOwnerKey(kOwner);
+  w.SetOwnerName(QStringLiteral("제1 작업팀"));
+  w.show();
+  EXPECT_FALSE(w.SpeedButtonShow[0]->isEnabled());
+  EXPECT_EQ(w.xEditFile[0]->palette().color(QPalette::Text), QColor(Qt::red));
+  w.ShowRow(1);
+  EXPECT_TRUE(opened.isEmpty());
+  ASSERT_EQ(prompts->texts("ok").size(), 1);
+  EXPECT_TRUE(prompts->lastText().contains(QStringLiteral("\"../PJPART.DBF\""))) << prompts->lastText().toStdString();
+  w.reject();
+
+  EXPECT_TRUE(docs::FindDocument(data.path(), folder, QStringLiteral("../PJPART.DBF")).isEmpty());
+  QString error;
+  EXPECT_FALSE(docs::SaveDocumentSlots(data.path(), kOwner, {{QStringLiteral("x"), QStringLiteral("C:PJPART.DBF")}}, &error));
+  EXPECT_TRUE(error.contains(QStringLiteral("\"C:PJPART.DBF\""))) << error.toStdString();
+  EXPECT_EQ(docs::LoadDocumentSlots(data.path(), kOwner)[0].fileName, QStringLiteral("../PJPART.DBF"));
+}
+
 TEST_F(Documents, FolderSettingAndProposals) {
   EXPECT_EQ(docs::DocumentFolder(data.path()), paths::resolvePath(data.path(), "DOCRUN"));
   data.write("LOG/KVDOC.INI", "[KVDOC]\r\nPATH= /srv/docs/ \r\n");
@@ -259,13 +329,13 @@ TEST_F(Documents, FolderSettingWindowStoresThePath) {
   EXPECT_TRUE(w.LabelServerPath->text().startsWith(QStringLiteral("→ ")));
   w.xEditPathName->SetText("/srv/shared/DOCRUN");
   ASSERT_TRUE(w.Confirm());
-  EXPECT_EQ(docs::StoredDocumentPath(), "/srv/shared/DOCRUN");
+  EXPECT_EQ(docs::StoredDocumentPath(data.path()), "/srv/shared/DOCRUN");
   TFormKVDocPath cancelled;
   cancelled.show();
   EXPECT_EQ(cancelled.xEditPathName->Text(), "/srv/shared/DOCRUN");
   cancelled.xEditPathName->SetText("/elsewhere");
   cancelled.reject();
-  EXPECT_EQ(docs::StoredDocumentPath(), "/srv/shared/DOCRUN");
+  EXPECT_EQ(docs::StoredDocumentPath(data.path()), "/srv/shared/DOCRUN");
 }
 
 // "보기" when no program can open the document: the user is told, with the file's path.
@@ -312,7 +382,14 @@ TEST_F(Documents, FolderChangeKeepsTheDocumentsReachable) {
     ASSERT_EQ(prompts->texts("yesno").size(), 2);
     EXPECT_TRUE(prompts->texts("yesno")[0].contains(QStringLiteral("임시 폴더")));
     EXPECT_TRUE(prompts->texts("yesno")[1].contains(QStringLiteral("이미 첨부된 문서 1개")));
-    EXPECT_EQ(docs::StoredDocumentPath(), newFolder);
+    // A move says how many documents moved.
+    if (move) {
+      ASSERT_EQ(prompts->texts("ok").size(), 1);
+      EXPECT_TRUE(prompts->texts("ok")[0].startsWith(QStringLiteral("문서 1개를 새 폴더로 옮겼습니다."))) << prompts->lastText().toStdString();
+    } else {
+      EXPECT_TRUE(prompts->texts("ok").isEmpty());
+    }
+    EXPECT_EQ(docs::StoredDocumentPath(data.path()), newFolder);
     const QString inNew = QDir(newFolder).filePath(QStringLiteral("제1작업팀_계약서.hwp"));
     const QString inOld = QDir(folder).filePath(QStringLiteral("제1작업팀_계약서.hwp"));
     EXPECT_EQ(QFileInfo::exists(inNew), move);
@@ -332,7 +409,7 @@ TEST_F(Documents, FolderChangeKeepsTheDocumentsReachable) {
     docsWindow.reject();
   }
   // A folder under the temporary folder: asked first; "아니오" changes nothing.
-  const QString before = docs::StoredDocumentPath();
+  const QString before = docs::StoredDocumentPath(data.path());
   TFormKVDocPath w;
   w.show();
   w.xEditPathName->SetText(QDir(QDir::tempPath()).filePath("DOCRUN"));
@@ -341,7 +418,7 @@ TEST_F(Documents, FolderChangeKeepsTheDocumentsReachable) {
   EXPECT_FALSE(w.Confirm());
   ASSERT_EQ(prompts->texts("yesno").size(), 1);
   EXPECT_TRUE(prompts->texts("yesno")[0].contains(QStringLiteral("임시 폴더")));
-  EXPECT_EQ(docs::StoredDocumentPath(), before);
+  EXPECT_EQ(docs::StoredDocumentPath(data.path()), before);
   w.reject();
 }
 
@@ -354,8 +431,8 @@ TEST_F(Documents, FindDocumentLooksInEveryFolderTheDocumentsMayBeIn) {
   earlier.write("kept.hwp", "k");
   mine.write("mine.hwp", "m");
   data.write("DOCRUN/mine.hwp", "other copy");
-  ASSERT_TRUE(docs::WriteDocumentFolderChange(mine.path(), earlier.path()));
-  EXPECT_EQ(docs::EarlierDocumentFolders(), QStringList{earlier.path()});
+  ASSERT_TRUE(docs::WriteDocumentFolderChange(data.path(), mine.path(), earlier.path()));
+  EXPECT_EQ(docs::EarlierDocumentFolders(data.path()), QStringList{earlier.path()});
   const struct {
     const char* name;
     QString expected;
@@ -367,4 +444,110 @@ TEST_F(Documents, FindDocumentLooksInEveryFolderTheDocumentsMayBeIn) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(docs::FindDocument(data.path(), mine.path(), QString::fromLatin1(c.name)), c.expected) << c.name;
+}
+
+// ---- two workstations on one data folder ---------------------------------------------
+
+namespace {
+
+const QString kMember = "P        49";
+
+// The other workstation: its own program folder (QV_DOC_HOME), the data folder reached
+// by a path of its own. It opens the member's documents and prints, per filled row,
+// the file name, whether "보기" is enabled and the file "보기" opens.
+TEST(DocumentsOtherWorkstation, DISABLED_ShowsTheMembersDocuments) {
+  paths::setProgramFolder(qEnvironmentVariable("QV_DOC_HOME"));
+  prompter::install(std::make_unique<ScriptedPrompter>());
+  QStringList opened;
+  TFormKVDoc::SetOpener([&](const QUrl& url) {
+    opened << url.toLocalFile();
+    return true;
+  });
+  {
+    TFormKVDoc w;
+    w.SetOwnerKey(kMember);
+    w.SetOwnerName(QStringLiteral("회원49"));
+    w.show();
+    for (int row = 0; row < 9; ++row) {
+      if (w.xEditFile[row]->Text().isEmpty()) continue;
+      opened.clear();
+      if (w.SpeedButtonShow[row]->isEnabled()) w.SpeedButtonShow[row]->click();
+      printf("%s|%s|%s\n", w.xEditFile[row]->Text().toUtf8().constData(),
+             w.SpeedButtonShow[row]->isEnabled() ? "shown" : "red", opened.value(0).toUtf8().constData());
+    }
+    w.reject();
+  }
+  TFormKVDoc::SetOpener(nullptr);
+  prompter::install(nullptr);
+}
+
+}  // namespace
+
+// Member 49 attaches a file on one workstation, which then moves the documents to a
+// folder of the data folder, and later to a folder outside it keeping them where they
+// are. The other workstation (its own program folder, the data folder by another path)
+// finds every document each time, where it is.
+TEST(DocumentsOnTwoWorkstations, EveryWorkstationFindsTheDocumentsAfterAFolderChange) {
+  TempDir data, here, there, outside, files;
+  ASSERT_TRUE(QFile::link(data.path(), there.file("share")));
+  const QString dataThere = there.file("share");
+  here.write("LOG/KVUSER.INI", ("[SERVER]\r\nServerName=" + data.path() + "\r\n").toLocal8Bit());
+  there.write("LOG/KVUSER.INI", ("[SERVER]\r\nServerName=" + dataThere + "\r\n").toLocal8Bit());
+  xbase::Table::create(data.file("KVDOC.DBF").toStdString(), catalog::documentTable().fields);
+  paths::setProgramFolder(here.path());
+  auto p = std::make_unique<ScriptedPrompter>();
+  ScriptedPrompter* prompts = p.get();
+  prompter::install(std::move(p));
+
+  // What the other workstation shows: "file|shown or red|the file 보기 opens".
+  const auto otherWorkstation = [&] {
+    QProcess child;
+    StartOwnTest(child, "DocumentsOtherWorkstation.DISABLED_ShowsTheMembersDocuments",
+                 {{"QV_DOC_HOME", there.path()}});
+    EXPECT_TRUE(child.waitForFinished(30000));
+    QStringList rows;
+    for (const QString& line : QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n')))
+      if (line.count(QLatin1Char('|')) == 2) rows << line;
+    return rows;
+  };
+  const auto attach = [&](int row, const QString& name, QVector<docs::DocumentSlot>& rows) {
+    files.write(name, name.toUtf8());
+    const QString folder = docs::DocumentFolder(data.path());
+    const auto r = docs::AttachDocument(files.file(name), folder, QStringLiteral("회원49"), kMember, {}, {}, {});
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    rows[row] = {r.description, r.fileName};
+    ASSERT_TRUE(docs::SaveDocumentSlots(data.path(), kMember, rows));
+  };
+  const auto changeFolder = [&](const QString& to, bool move) {
+    TFormKVDocPath w;
+    w.show();
+    w.xEditPathName->SetText(to);
+    prompts->asked.clear();
+    prompts->yesNoAnswers = {true, move};  // test folders lie in the temporary folder
+    EXPECT_TRUE(w.Confirm());
+  };
+
+  QVector<docs::DocumentSlot> rows(docs::kSlotCount);
+  attach(0, QStringLiteral("계약서.hwp"), rows);
+  const QString first = QStringLiteral("회원49_계약서.hwp");
+  EXPECT_EQ(otherWorkstation(), QStringList{first + "|shown|" + QDir(dataThere).filePath("DOCRUN/" + first)});
+
+  // Moved to a folder of the data folder: the other workstation looks there, by its path.
+  changeFolder(data.file(QStringLiteral("문서함")), true);
+  ASSERT_EQ(prompts->texts("ok").size(), 1);
+  EXPECT_TRUE(prompts->texts("ok")[0].startsWith(QStringLiteral("문서 1개를 새 폴더로 옮겼습니다."))) << prompts->lastText().toStdString();
+  EXPECT_FALSE(QFileInfo::exists(data.file("DOCRUN/" + first)));
+  EXPECT_EQ(docs::StoredDocumentPath(data.path()), QStringLiteral("문서함"));
+  EXPECT_EQ(otherWorkstation(), QStringList{first + "|shown|" + QDir(dataThere).filePath(QStringLiteral("문서함/") + first)});
+
+  // Then a folder outside it, the documents kept where they are; a new one goes there.
+  changeFolder(outside.path(), false);
+  attach(1, QStringLiteral("명단.xls"), rows);
+  const QString second = QStringLiteral("회원49_명단.xls");
+  EXPECT_TRUE(QFileInfo::exists(outside.file(second)));
+  EXPECT_EQ(otherWorkstation(), QStringList({first + "|shown|" + QDir(dataThere).filePath(QStringLiteral("문서함/") + first),
+                                             second + "|shown|" + outside.file(second)}));
+
+  prompter::install(nullptr);
+  paths::setProgramFolder({});
 }

@@ -4,6 +4,8 @@
 
 #include "staffing/attachments/RecordPicture.h"
 
+#include "core/data/RecordFiles.h"
+#include "staffing/registers/MasterDelete.h"
 #include "tests/TempDir.h"
 #include "tests/staffing/attachments/MetafileSamples.h"
 
@@ -109,6 +111,31 @@ TEST(RecordPicture, StoringReplacesTheOldPictureOnlyOnceTheNewOneIsInPlace) {
   TempDir fresh;
   EXPECT_TRUE(StoreRecordPicture(fresh.path(), QStringLiteral("P1"), source.file("사진.2024.jpg")).ok);
   EXPECT_FALSE(StoreRecordPicture(fresh.path(), QString(), source.file("사진.2024.jpg")).ok);
+}
+
+// Keys and numbers come from the tables: whatever they hold, the picture and memo
+// files named after them stay in their folders. Files one level up stay as they are.
+TEST(RecordPicture, FilesNamedAfterRecordsStayInTheirFolders) {
+  TempDir data;
+  QImage red(30, 20, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  ASSERT_TRUE(red.save(data.file("P1.jpg"), "JPG"));
+  ASSERT_TRUE(red.save(data.file("source.jpg"), "JPG"));
+  data.write("MEMO/x.TXT", "memo");
+  QDir().mkpath(data.file("Image"));
+  EXPECT_TRUE(RecordPictureKey('P', QStringLiteral("C:1")).isEmpty());
+  EXPECT_TRUE(FindRecordPicture(data.path(), QStringLiteral("../P1")).isEmpty());
+  const PictureStoreResult stored = StoreRecordPicture(data.path(), QStringLiteral("../P1"), data.file("source.jpg"));
+  EXPECT_FALSE(stored.ok);
+  EXPECT_TRUE(stored.error.contains(QStringLiteral("\"../P1.jpg\""))) << stored.error.toStdString();
+  DeleteRecordImages(QStringLiteral("../P1"), data.path());
+  DeleteRecordImages(QStringLiteral(".."), data.path());
+  EXPECT_TRUE(QFileInfo::exists(data.file("P1.jpg")));
+
+  QString error;
+  EXPECT_TRUE(MasterMemoPath('P', QStringLiteral("/../x"), data.path(), &error).isEmpty());
+  EXPECT_TRUE(error.contains(QStringLiteral("PJP-/../x.TXT"))) << error.toStdString();
+  EXPECT_EQ(MasterMemoPath('P', QStringLiteral("  12"), data.path()), data.file("MEMO/PJP-12.TXT"));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/lib/IniFile.h"
 #include "core/lib/Settings.h"
 #include "core/ui/DataSetGridModel.h"
+#include "core/ui/FontChange.h"
 #include "core/ui/KoreanFonts.h"
 #include "core/print/PrinterTarget.h"
 #include "engine/xbase/Cursor.h"
@@ -28,9 +29,12 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
 #include <QTableView>
 #include <QTest>
 
@@ -234,6 +238,40 @@ struct KeptSms : SmsServiceWindow {
 
 // The group SMS takes the marked sites (those that take no SMS left out), to the
 // contact persons or the representatives, and puts the view back.
+// 5. 폰트지정 with a size of 16: the columns grow with the font as the rows and titles
+// do, and every site number shows whole, not cut to "…".
+TEST_F(SiteLedgerTest, ABiggerGridFontWidensTheColumns) {
+  // A number as long as the field, which the designed column just holds.
+  sitetest::AddRecord(sites, {{"KVM05", "2026000019"}, {"KVM01", QStringLiteral("긴번호건설")}});
+  sites.close();
+  TFormPjSiteRep w;
+  w.show();
+  QCoreApplication::processEvents();
+  QTableView* grid = w.DBGrid1;
+  int numberColumn = -1;
+  for (int c = 0; c < grid->model()->columnCount(); ++c)
+    if (grid->model()->headerData(c, Qt::Horizontal).toString().trimmed() == QStringLiteral("현장번호")) numberColumn = c;
+  ASSERT_GE(numberColumn, 0);
+  const int widthBefore = grid->columnWidth(numberColumn);
+  QTimer::singleShot(0, [] {
+    auto* dialog = qobject_cast<TFormFontChange*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->SpinEditFSize->setValue(16);
+    dialog->BitBtnOK->click();
+  });
+  w.PopUpFont->trigger();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(grid->font().pointSize(), 16);
+  EXPECT_GT(grid->columnWidth(numberColumn), widthBefore);
+  const QFontMetrics metrics(grid->font());
+  for (int row = 0; row < grid->model()->rowCount(); ++row) {
+    const QString number = grid->model()->index(row, numberColumn).data().toString();
+    EXPECT_GE(grid->columnWidth(numberColumn), metrics.horizontalAdvance(number) + 4) << number.toStdString();
+  }
+  const QString title = grid->model()->headerData(numberColumn, Qt::Horizontal).toString();
+  EXPECT_GE(grid->columnWidth(numberColumn), QFontMetrics(grid->horizontalHeader()->font()).horizontalAdvance(title));
+}
+
 TEST_F(SiteLedgerTest, GroupSmsGoesToTheMarkedSitesOnly) {
   sites.close();
   IniFile(settings::programLogFile(QStringLiteral("KVUSER.INI"))).writeString("SMS", "SMS", "5");

@@ -170,6 +170,42 @@ TEST_F(OrderBoardRows, EveryOpenOrderIsListedPastTheThousandth) {
   EXPECT_TRUE(orders.cursor().filter().empty());
 }
 
+// The board reads the orders in a pass of its own: orders of one number come in
+// record order (as the tag orders them), a deleted order is not listed, the orders'
+// DataSet stays on its record under its own filter, and the lines' walk leaves no
+// bounds on the lines' cursor.
+TEST_F(OrderBoardRows, EqualNumbersInRecordOrderAndTheTablesLeftAsTheyWere) {
+  AddOrder(folder(), {No(2), QStringLiteral("접수"), QStringLiteral("마포"), {}, {}, QStringLiteral("첫째")});
+  AddOrder(folder(), {No(0), QStringLiteral("접수"), QStringLiteral("마포"), {}, {}, QStringLiteral("영번")});
+  AddOrder(folder(), {No(2), QStringLiteral("접수"), QStringLiteral("마포"), {}, {}, QStringLiteral("둘째")});
+  const std::uint32_t gone = AddOrder(folder(), {No(1), QStringLiteral("접수"), QStringLiteral("마포")});
+  {
+    DataSet t;
+    OpenOrderTable(folder(), t, false, false);
+    t.cursor().go(gone);
+    t.cursor().lockRecord();
+    t.cursor().remove();
+    t.cursor().unlockRecord();
+  }
+  orders.cursor().setOrder("PJD11");
+  orders.cursor().setFilter("PJD13 = \"\"");
+  orders.cursor().go(6);  // order 6, the one without an area
+  const std::vector<OrderBoardRow> rows = load(QStringLiteral("마포"));
+  QStringList sites;
+  for (const OrderBoardRow& r : rows) sites << r.cells[boardcol::Site].text;
+  EXPECT_EQ(sites, (QStringList{QStringLiteral("(A)영번"), QStringLiteral("(A)첫째"), QStringLiteral("(A)둘째")}));
+  EXPECT_EQ(rows[1].orderNo, No(2));
+  EXPECT_EQ(rows[1].cells[boardcol::FirstMember].text.trimmed(), QStringLiteral("m1"));  // No(2)'s lines, both times
+  EXPECT_EQ(rows[2].cells[boardcol::FirstMember].text.trimmed(), QStringLiteral("m1"));
+  EXPECT_EQ(orders.cursor().orderName(), "PJD11");
+  EXPECT_EQ(orders.cursor().filter(), "PJD13 = \"\"");
+  EXPECT_EQ(orders.cursor().recno(), 6u);
+  int allLines = 0;
+  xbase::Cursor& l = lines.cursor();
+  for (l.first(); !l.eof(); l.next()) ++allLines;
+  EXPECT_EQ(allLines, 12 + 13 + 3);
+}
+
 TEST_F(OrderBoardRows, MissingCodeTablesLeaveEmptyListsAndTheRowsStillLoad) {
   ASSERT_TRUE(QFile::remove(env.home.file("PJTBL01.DBF")));
   QFile::remove(env.home.file("PJTBL01.NSX"));

@@ -12,6 +12,7 @@
 #include "core/lib/Cp949.h"
 #include "core/lib/Paths.h"
 #include "engine/xbase/Table.h"
+#include "staffing/registers/MasterDelete.h"
 #include "staffing/registers/MemberHistory.h"
 #include "tests/staffing/registers/StaffingFixture.h"
 
@@ -357,6 +358,51 @@ TEST_F(MemberRegisterTest, ProposalPassesOverANumberStoredAnotherWay) {
   const MemberNumberProposal p = reg.proposeNumber();
   EXPECT_EQ(p.last, QStringLiteral("1         "));
   EXPECT_EQ(p.number, Stored("3"));
+}
+
+// Members 1 to 3; 3 is deleted, its order lines (PJH) and attendance rows (PJG) stay
+// as the registers keep them, and an attendance row names 5, a number no member ever
+// had here (written by another program). The proposal passes over each number that
+// still names rows: a new member never shows another's orders or attendance.
+TEST_F(MemberRegisterTest, ProposalPassesOverNumbersThatOrdersOrAttendanceStillName) {
+  open();
+  for (const char* n : {"1", "2", "3"}) ASSERT_TRUE(add(sample(n)).saved());
+  const auto addRow = [&](void (*openTable)(const QString&, DataSet&, bool, bool),
+                          std::initializer_list<std::pair<const char*, QString>> fields) {
+    DataSet t;
+    openTable(folder(), t, false, false);
+    t.cursor().append();
+    for (const auto& [name, value] : fields) t.setText(name, value);
+    t.cursor().unlockRecord();
+    t.cursor().commit();
+  };
+  const struct {
+    const char* name;
+    std::function<void()> leave;
+    const char* proposed;
+  } cases[] = {
+      {"nothing left", [] {}, "3"},
+      {"order lines of member 3", [&] { addRow(OpenOrderLineTable, {{"PJH01", "2025050600001"}, {"PJH21", Stored("3")}}); }, "4"},
+      {"attendance of member 4", [&] { addRow(OpenAttendanceTable, {{"PJG00", "2025.05.06"}, {"PJG01", Stored("4")}}); }, "5"},
+      {"attendance of member 5 too", [&] { addRow(OpenAttendanceTable, {{"PJG00", "2025.05.07"}, {"PJG01", Stored("5")}}); }, "6"},
+  };
+  // Member 3 deleted as the register deletes it.
+  ASSERT_TRUE(reg.goToNumber(QStringLiteral("3")));
+  CascadeOptions options;
+  options.dataFolder = folder();
+  ASSERT_TRUE(DeleteMemberRecord(reg.members(), options));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.leave();
+    const MemberNumberProposal p = reg.proposeNumber();
+    EXPECT_EQ(p.last, Stored("2"));
+    EXPECT_EQ(p.number, Stored(c.proposed));
+  }
+  // The member saved with the proposal starts without history.
+  MemberEntry e = sample(reg.proposeNumber().number);
+  const MemberSaveResult r = reg.save(RegisterMode::Add, e);
+  ASSERT_TRUE(r.saved());
+  EXPECT_EQ(r.number, Stored("6"));
 }
 
 TEST_F(MemberRegisterTest, EditOfAMemberDeletedByAnotherProcessIsNotWritten) {

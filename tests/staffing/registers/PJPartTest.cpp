@@ -14,6 +14,7 @@
 #include "sms/SmsServiceWindow.h"
 #include "staffing/attachments/RecordPicture.h"
 #include "tests/staffing/attachments/MetafileSamples.h"
+#include "tests/staffing/registers/OtherWorkstation.h"
 #include "tests/staffing/registers/StaffingFixture.h"
 
 #include <QCheckBox>
@@ -29,6 +30,8 @@
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -252,6 +255,65 @@ TEST_F(PJPartTest, MemberDeletedElsewhereGivesWayToTheNext) {
   EXPECT_EQ(w->xEditPJP01->Text(), QStringLiteral("        31"));
   EXPECT_EQ(w->StaticTextRec->text(), QStringLiteral("3 / 5"));
   EXPECT_FALSE(w->xEditPJP03->Text().trimmed().isEmpty());
+}
+
+// Another workstation (a process of its own) deletes the member shown: 자료수정[F3]
+// says so, opens no edit mode and shows the next member; the memo and documents
+// buttons, and "취소" of an edit, do the same.
+TEST_F(PJPartTest, ActingOnAMemberDeletedOnAnotherWorkstationSaysSoAndMovesOn) {
+  const struct {
+    const char* name;
+    std::function<void(TFormPJPart&)> act;
+    bool editFirst;
+  } cases[] = {
+      {"F3", [](TFormPJPart& w) { w.EditRecord(); }, false},
+      {"memo", [](TFormPJPart& w) { w.OpenMemo(); }, false},
+      {"documents", [](TFormPJPart& w) { w.OpenDocuments(); }, false},
+      {"cancel of an edit", [](TFormPJPart& w) { w.CancelRecord(); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto w = open();
+    w->ShowRecord(QString(), QStringLiteral("12"));
+    ASSERT_EQ(w->xEditPJP01->Text(), Stored("12"));
+    if (c.editFirst) w->EditRecord();
+    DeleteOnAnotherWorkstation(folder(), "PJP", Stored("12"));
+    env.prompts->asked.clear();
+    env.prompts->yesNoAnswers = {true};
+    c.act(*w);
+    ASSERT_EQ(env.prompts->texts("ok").size(), 1);
+    EXPECT_TRUE(env.prompts->texts("ok")[0].contains(QStringLiteral("다른 곳에서"))) << env.prompts->lastText().toStdString();
+    EXPECT_EQ(w->mode(), RegisterMode::View);
+    EXPECT_EQ(w->xEditPJP01->Text(), QStringLiteral("        31"));
+    EXPECT_EQ(w->StaticTextRec->text(), QStringLiteral("3 / 5"));
+    w->hide();
+    DataSet again;
+    OpenMemberTable(folder(), again, false);
+    again.cursor().append();
+    again.setText("PJP01", Stored("12"));
+    again.setText("PJP03", QStringLiteral("다시"));
+    again.cursor().unlockRecord();
+    again.cursor().commit();
+  }
+}
+
+// The memo in "입력" and "수정": white writing on blue; in "조회" blue writing on the
+// window's colour.
+TEST_F(PJPartTest, MemoIsWhiteWritingOnBlueWhileEditing) {
+  auto w = open();
+  w->ShowRecord(QString(), QStringLiteral("12"));
+  const QColor blue(0, 0, 255);
+  EXPECT_EQ(w->Memo1->palette().color(QPalette::Text), blue);
+  for (const bool adding : {false, true}) {
+    SCOPED_TRACE(adding);
+    if (adding) w->NewRecord();
+    else w->EditRecord();
+    ASSERT_NE(w->mode(), RegisterMode::View);
+    EXPECT_EQ(w->Memo1->palette().color(QPalette::Base), blue);
+    EXPECT_EQ(w->Memo1->palette().color(QPalette::Text), QColor(Qt::white));
+    env.prompts->yesNoAnswers = {true};
+    ASSERT_TRUE(w->CancelRecord());
+  }
 }
 
 TEST_F(PJPartTest, FailedPhotoCopyKeepsTheOldPicture) {

@@ -10,6 +10,7 @@
 #include "core/ui/DataSetGridModel.h"
 #include "core/ui/xEdit.h"
 #include "tests/staffing/attachments/MetafileSamples.h"
+#include "tests/staffing/registers/OtherWorkstation.h"
 #include "tests/staffing/registers/SiteTeamFixture.h"
 
 #include <QRadioButton>
@@ -22,6 +23,9 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
 
 using namespace sitetest;
 
@@ -518,4 +522,146 @@ TEST_F(SiteTeamFormTest, ViewModeFieldsReadClearlyWithoutCaretBlocks) {
   for (QLabel* label : w.GroupBoxBase->findChildren<QLabel*>())
     EXPECT_LT(label->palette().color(QPalette::Disabled, QPalette::WindowText).lightness(), 80)
         << label->text().toStdString();
+}
+
+// ---- a record deleted on another workstation --------------------------------------
+
+// The other workstation of DeleteOnAnotherWorkstation (OtherWorkstation.h).
+TEST(RegisterOtherWorkstation, DISABLED_DeletesARecord) {
+  const QString table = qEnvironmentVariable("QV_DELETE_TABLE");
+  const QString folder = qEnvironmentVariable("QV_DELETE_FOLDER");
+  DataSet t;
+  const char* field = "KVM05";
+  if (table == "PJT") {
+    OpenTeamTable(folder, t, true);
+    field = "PJT01";
+  } else if (table == "PJP") {
+    OpenMemberTable(folder, t, true);
+    field = "PJP01";
+  } else {
+    OpenSiteTable(folder, t, true);
+  }
+  xbase::Cursor& c = t.cursor();
+  c.setOrder(0);
+  for (c.first(); !c.eof(); c.next()) {
+    if (t.text(field) != qEnvironmentVariable("QV_DELETE_NUMBER")) continue;
+    c.remove();
+    c.commit();
+    printf("deleted %u\n", c.recno());
+    return;
+  }
+  ADD_FAILURE() << "no such record";
+}
+
+// Another workstation deletes the site (or team) shown. Whatever the user does with it
+// next - 자료수정[F3], 자료삭제, the memo, the documents - is met with a word, the
+// register shows a live neighbour, and no edit mode opens on the deleted record.
+TEST_F(SiteTeamFormTest, ActingOnARecordDeletedOnAnotherWorkstationSaysSoAndMovesOn) {
+  {
+    DataSet teams;
+    OpenTeamTable(folder, teams, false);
+    for (const char* n : {"1", "2", "3"}) AddRecord(teams, {{"PJT01", Stored(n)}, {"PJT02", QStringLiteral("팀") + n}});
+  }
+  enum Action { Edit, Delete, Memo, Documents };
+  const struct {
+    const char* name;
+    bool team;
+    Action action;
+  } cases[] = {
+      {"site, F3", false, Edit},        {"site, delete", false, Delete}, {"site, memo", false, Memo},
+      {"site, documents", false, Documents}, {"team, F3", true, Edit},     {"team, delete", true, Delete},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<SiteTeamForm> w;
+    if (c.team) w = std::make_unique<TFormPJTeam>();
+    else w = std::make_unique<TFormPJSite>();
+    const char* field = c.team ? "PJT01" : "KVM05";
+    w->show();
+    ASSERT_TRUE(w->ShowRecord(QString(), Stored("2")));
+    ASSERT_EQ(w->edit(field)->Text(), Stored("2"));
+    DeleteOnAnotherWorkstation(folder, c.team ? "PJT" : "PJS", Stored("2"));
+
+    prompts->asked.clear();
+    prompts->yesNoAnswers = {true};
+    switch (c.action) {
+      case Edit: w->EditClick(); break;
+      case Delete: w->DeleteClick(); break;
+      case Memo: w->MemoWindow(); break;
+      case Documents: w->DocumentsClick(); break;
+    }
+    ASSERT_EQ(prompts->texts("ok").size(), 1u);
+    EXPECT_TRUE(prompts->texts("ok")[0].contains(QStringLiteral("다른 곳에서"))) << prompts->lastText().toStdString();
+    EXPECT_TRUE(prompts->texts("yesno").isEmpty());  // nothing asked about the deleted record
+    EXPECT_EQ(w->mode(), RegisterAction::View);
+    EXPECT_EQ(w->edit(field)->Text(), Stored("3"));
+    EXPECT_EQ(w->StaticTextRec->text(), QStringLiteral("2 / 2"));
+    w->hide();
+    DataSet again;
+    if (c.team) OpenTeamTable(folder, again, false);
+    else OpenSiteTable(folder, again, false);
+    AddRecord(again, {{field, Stored("2")}, {c.team ? "PJT02" : "KVM01", QStringLiteral("다시")}});
+  }
+}
+
+// Another workstation deletes the site while it is edited here: "취소" → "예" says so
+// and shows a live neighbour, not the deleted site.
+TEST_F(SiteTeamFormTest, CancellingAnEditOfASiteDeletedElsewhereSaysSoAndMovesOn) {
+  TFormPJSite w;
+  w.show();
+  ASSERT_TRUE(w.ShowRecord(QString(), Stored("2")));
+  w.EditClick();
+  ASSERT_EQ(w.mode(), RegisterAction::Edit);
+  DeleteOnAnotherWorkstation(folder, "PJS", Stored("2"));
+  prompts->asked.clear();
+  prompts->yesNoAnswers = {true};
+  ASSERT_TRUE(w.CancelClick());
+  ASSERT_EQ(prompts->texts("ok").size(), 1u);
+  EXPECT_TRUE(prompts->texts("ok")[0].contains(QStringLiteral("다른 곳에서"))) << prompts->lastText().toStdString();
+  EXPECT_EQ(w.mode(), RegisterAction::View);
+  EXPECT_EQ(w.edit("KVM05")->Text(), Stored("3"));
+  EXPECT_EQ(w.StaticTextRec->text(), QStringLiteral("2 / 2"));
+}
+
+// An order saved without start or end time keeps the marks of its empty boxes in the
+// site's order history (PJSS.DBF); the register's history grid shows them blank.
+TEST_F(SiteTeamFormTest, OrderHistoryShowsEmptyDatesAndTimesBlank) {
+  {
+    DataSet rows;
+    OpenSiteHistoryTable(folder, rows, false);
+    AddRecord(rows, {{"PJSS01", "2025050600001"}, {"PJSS02", Stored("1")}, {"PJSS03", QStringLiteral("접수")},
+                     {"PJSS05", "2025.05.06"}, {"PJSS06", "  :  "}, {"PJSS07", "    .  .  "}, {"PJSS08", "  :  "}});
+  }
+  TFormPJSite w;
+  w.show();
+  ASSERT_TRUE(w.ShowRecord(QString(), Stored("1")));
+  DataSetGridModel* model = w.gridModel();
+  ASSERT_EQ(model->rowCount(), 1);
+  QStringList shown;
+  for (int c = 0; c < model->columnCount(); ++c) shown << model->data(model->index(0, c)).toString().trimmed();
+  EXPECT_EQ(shown.mid(0, 6), QStringList({"2025050600001", QStringLiteral("접수"), "2025.05.06", "", "", ""}))
+      << shown.join("|").toStdString();
+}
+
+// The inline memo in "입력" and "수정": white writing on blue; in "조회" blue writing on
+// the window's colour.
+TEST_F(SiteTeamFormTest, InlineMemoIsWhiteWritingOnBlueWhileEditing) {
+  TFormPJSite w;
+  w.show();
+  ASSERT_TRUE(w.ShowRecord(QString(), Stored("1")));
+  auto* memo = w.findChild<QPlainTextEdit*>(QStringLiteral("MemoInline"));
+  ASSERT_NE(memo, nullptr);
+  const QColor blue(0, 0, 255);
+  EXPECT_EQ(memo->palette().color(QPalette::Text), blue);
+  EXPECT_NE(memo->palette().color(QPalette::Base), blue);
+  for (const bool adding : {false, true}) {
+    SCOPED_TRACE(adding);
+    if (adding) w.NewClick();
+    else w.EditClick();
+    ASSERT_NE(w.mode(), RegisterAction::View);
+    EXPECT_EQ(memo->palette().color(QPalette::Base), blue);
+    EXPECT_EQ(memo->palette().color(QPalette::Text), QColor(Qt::white));
+    prompts->yesNoAnswers = {true};
+    ASSERT_TRUE(w.CancelClick());
+  }
 }

@@ -32,8 +32,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto parser = makeCallerIdParser(QString::number(model), host, [&](const QByteArray& b) { sent += b; });
     if (!parser) __builtin_trap();
     for (qsizetype at = 0; at < bytes.size(); at += cut) parser->feed(1 + int(at / cut) % 6, bytes.mid(at, cut));
-    for (const RecordedCall& c : host.calls)
+    // Whatever the bytes, a call is recorded only from a frame of the model's form: a
+    // line the model has and a number of a number's characters.
+    for (const RecordedCall& c : host.calls) {
       if (c.port < 1 || c.port > CallerIdParser::kPorts) __builtin_trap();
+      if (model != 9 && (c.line < 1 || c.line > 4)) __builtin_trap();
+      const QString n = c.number.trimmed();
+      for (QChar ch : n)
+        if (!(ch.isDigit() && ch.unicode() < 0x80) && ch != u'*' && ch != u'#' && ch != u'-' && n != QLatin1String("?"))
+          __builtin_trap();
+    }
 
     // The round trip: the input's first line as a number.
     const QByteArray number = bytes.left(bytes.indexOf('\n') < 0 ? 20 : bytes.indexOf('\n'));
