@@ -665,7 +665,7 @@ OrderSaveResult SaveOrderRenumbering(const QString& folder, OrderInput& order, D
     if (!askNewNumber || !askNewNumber(order.orderNo)) return result;
     trying.restart();
     try {
-      order.orderNo = NewOrderNumber(dayOrders);
+      order.orderNo = NewOrderNumber(dayOrders, order.orderNo);
     } catch (const xbase::Error& e) {
       result.outcome = OrderSaveOutcome::Failed;
       result.message = QString::fromUtf8(e.what());

@@ -533,7 +533,7 @@ bool TFormPJOrderData::SaveOrderData() {
   try {
     while (adding && !order_.numberClaimed && OrderNumberTaken(dayOrders_, order_.orderNo)) {
       if (!MessageYesNo(numberQuestion(order_.orderNo))) return false;
-      order_.orderNo = NewOrderNumber(dayOrders_);
+      order_.orderNo = NewOrderNumber(dayOrders_, order_.orderNo);
     }
   } catch (const xbase::Error& e) {
     MessageOk(QString::fromUtf8(e.what()));

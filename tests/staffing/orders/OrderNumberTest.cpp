@@ -11,6 +11,10 @@
 
 namespace {
 
+// Numbers the other workstation of the time-out test takes ahead at each question:
+// more than one proposal tries.
+constexpr int kTakenAhead = 21;
+
 class OrderNumberTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -85,19 +89,25 @@ TEST_F(OrderNumberTest, SecondOrderOfTheSameMillisecondGetsTheNextNumber) {
   EXPECT_EQ(orders.cursor().filteredCount(), 2u);
 }
 
-// Another workstation keeps every number proposed taken: the save proposes numbers
-// only for the lock time-out, then says so and writes nothing.
+// Another workstation keeps taking the numbers ahead of every one proposed: the save
+// proposes numbers only for the lock time-out, then says so and writes nothing.
 TEST_F(OrderNumberTest, NumbersTakenBeyondTheLockTimeOutEndTheSaveWithNothingWritten) {
   for (int ms = 42; ms < 42 + 25; ++ms) take(QStringLiteral("260314-090507%1").arg(ms, 3, 10, QLatin1Char('0')));
   DataSet orders;
   OpenOrderTable(dir.path(), orders, false);
   OrderInput order = ordertest::SampleOrder(QStringLiteral("260314-090507042"));
   int questions = 0;
+  QDateTime ahead = QDateTime(QDate(2026, 3, 14), QTime(9, 5, 7, 66));  // the last one taken
   OrderSaveOptions options;
   options.lockTimeoutMs = 300;
+  const int before = dayOrders.cursor().recordCount();
   const OrderSaveResult r = SaveOrderRenumbering(dir.path(), order, orders, dayOrders, options, [&](const QString& taken) {
     EXPECT_TRUE(OrderNumberTaken(dayOrders, taken));
     ++questions;
+    for (int i = 0; i < kTakenAhead; ++i) {
+      ahead = ahead.addMSecs(1);
+      take(OrderNumberAt(ahead));
+    }
     return true;
   });
   EXPECT_EQ(r.outcome, OrderSaveOutcome::Failed);
@@ -109,11 +119,35 @@ TEST_F(OrderNumberTest, NumbersTakenBeyondTheLockTimeOutEndTheSaveWithNothingWri
   orders.cursor().setOrder(0);
   dayOrders.cursor().setOrder(0);
   EXPECT_EQ(orders.cursor().filteredCount(), 0u);
-  EXPECT_EQ(dayOrders.cursor().filteredCount(), 25u);
+  EXPECT_EQ(int(dayOrders.cursor().recordCount()), before + questions * kTakenAhead);
   for (const char* table : {"PJH.DBF", "PJG.DBF", "PJPS.DBF", "PJSS.DBF"}) {
     const auto t = xbase::Table::open((dir.path() + "/" + table).toStdString(), xbase::OpenMode::Shared);
     EXPECT_EQ(t->recordCount(), 0u) << table;
   }
+}
+
+// Every number proposed taken while the clock stands still (two workstations saving
+// in the same moments): asked again, the proposal goes on past the numbers found
+// taken instead of proposing them again, and the order is saved.
+TEST_F(OrderNumberTest, AskedAgainTheProposalMovesPastTheTakenNumbers) {
+  for (int ms = 42; ms < 42 + 25; ++ms) take(QStringLiteral("260314-090507%1").arg(ms, 3, 10, QLatin1Char('0')));
+  EXPECT_EQ(NewOrderNumber(dayOrders, QStringLiteral("260314-090507061")), "260314-090507067");
+  // Numbers before the clock's moment and text that is no number leave the clock to decide.
+  EXPECT_EQ(NewOrderNumber(dayOrders, QStringLiteral("260101-000000000")), "260314-090507061");
+  EXPECT_EQ(NewOrderNumber(dayOrders, QStringLiteral("  ")), "260314-090507061");
+  prompts->asked.clear();
+  DataSet orders;
+  OpenOrderTable(dir.path(), orders, false);
+  OrderInput order = ordertest::SampleOrder(NewOrderNumber(dayOrders));
+  QStringList asked;
+  const OrderSaveResult r = SaveOrderRenumbering(dir.path(), order, orders, dayOrders, {}, [&](const QString& taken) {
+    asked << taken;
+    return true;
+  });
+  EXPECT_TRUE(r.ok()) << r.message.toStdString();
+  EXPECT_EQ(order.orderNo, "260314-090507067");
+  EXPECT_EQ(asked, QStringList{"260314-090507061"});
+  EXPECT_EQ(prompts->texts(QStringLiteral("ok")).size(), 1);  // the support office, once
 }
 
 // Numbers taken for a while: one question, the next free number, the order saved;
