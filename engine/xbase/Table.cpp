@@ -416,8 +416,13 @@ void TableImpl::releaseIndexHold() {
   holdingIndex = false;
   try {
     // The last holder syncs the index and takes the mark away; the others leave it.
+    // Our hold is let go of before the look for others, never turned into a write
+    // lock in place: a network share's client refuses that against the process's own
+    // read lock (and the server knows no such turn), so that no holder would ever
+    // find itself the last. Under the file lock no writer takes a hold meanwhile.
     ofd::lock(fd, kFileLockByte, 1, ofd::LockType::Write, std::min(lockTimeout, 5000));
     try {
+      ofd::unlock(fd, kIndexHolderByte, 1);
       if (index && ofd::tryLock(fd, kIndexHolderByte, 1, ofd::LockType::Write)) {
         const std::uint64_t g = index->readGeneration();
         // An odd one is a dead writer's: the next writer repairs it. A retired file
