@@ -12,7 +12,9 @@
 #include <mutex>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <limits>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace xbase::ofd {
@@ -38,6 +40,18 @@ std::string reasonOf(int err) {
 // workstation opens the file (they are lost to the others, and releasing them fails
 // with EIO). So a lock that conflicts with one of this process is refused here and
 // never asked of the kernel; the kernel only decides between processes.
+//
+// And the kernel hears of this process's locks on a file through one descriptor of
+// their own, the file's lock channel, never through the descriptors that read, write
+// or come and go: the same client gives a descriptor opened on a file that this
+// machine already has open with the same flags the other one's handle on the server,
+// and closing any descriptor of a handle lets go, at the server, of every lock the
+// process holds through that handle. A cursor's descriptor closed while a save holds
+// the number lock (or a record lock) through another would hand that lock to the
+// other workstations while this one still writes under it. The channel is opened with
+// a flag no other descriptor of ours carries (O_NONBLOCK, which changes nothing for a
+// file that is only locked), so its handle is never shared, and it stays open while
+// the process has the file open or holds a lock on it.
 struct FileId {
   dev_t dev = 0;
   ino_t ino = 0;
@@ -53,22 +67,33 @@ struct Known {
   int fd;
   FileId file;
 };
+struct Channel {
+  FileId file;
+  int fd;  // -1: none could be opened; each descriptor asks the kernel for itself
+};
 struct Registry {
   std::mutex mutex;  // also held around each request: two threads never race past the check
   std::vector<Held> held;
   std::vector<Known> known;  // descriptors handed to remember(), until forget()
+  std::vector<Channel> channels;
 };
 // Never destroyed: tables closed while the program ends still find it. A forked
 // child starts with an empty one: what it inherited is shared with its parent, who
-// may let go meanwhile, and the kernel decides for the descriptors it inherited.
+// may let go meanwhile, and the kernel decides for the descriptors it inherited (the
+// channels it inherited are closed in the child, which releases none of the parent's
+// locks: they go with the last descriptor of their channel).
 Registry& registry() {
   static Registry* r = [] {
     auto* made = new Registry;
     pthread_atfork([] { registry().mutex.lock(); }, [] { registry().mutex.unlock(); },
                    [] {
-                     registry().held.clear();
-                     registry().known.clear();
-                     registry().mutex.unlock();
+                     Registry& child = registry();
+                     for (const Channel& c : child.channels)
+                       if (c.fd >= 0) ::close(c.fd);
+                     child.held.clear();
+                     child.known.clear();
+                     child.channels.clear();
+                     child.mutex.unlock();
                    });
     return made;
   }();
@@ -77,12 +102,6 @@ Registry& registry() {
 
 bool overlaps(const Held& h, std::int64_t offset, std::int64_t length) {
   return h.offset < offset + length && offset < h.offset + h.length;
-}
-
-void dropHeld(std::vector<Held>& held, int fd, std::int64_t offset, std::int64_t length) {
-  held.erase(std::remove_if(held.begin(), held.end(),
-                            [&](const Held& h) { return h.fd == fd && overlaps(h, offset, length); }),
-             held.end());
 }
 
 bool kernelRequest(int fd, std::int64_t offset, std::int64_t length, short type) {
@@ -103,32 +122,167 @@ bool kernelRequest(int fd, std::int64_t offset, std::int64_t length, short type)
   }
 }
 
+FileId idOf(int fd, bool* ok) {
+  struct stat st {};
+  *ok = fstat(fd, &st) == 0;
+  return FileId{st.st_dev, st.st_ino};
+}
+
 // The file behind a descriptor: from its locks or remember(), else asked of the file.
 FileId fileOf(const Registry& r, int fd) {
   for (const Held& h : r.held)
     if (h.fd == fd) return h.file;
   for (const Known& k : r.known)
     if (k.fd == fd) return k.file;
-  struct stat st {};
-  if (fstat(fd, &st) != 0) throw Error(Error::Kind::Io, "잠금을 걸 수 없습니다: " + reasonOf(errno) + ".");
-  return FileId{st.st_dev, st.st_ino};
+  bool ok = false;
+  const FileId id = idOf(fd, &ok);
+  if (!ok) throw Error(Error::Kind::Io, "잠금을 걸 수 없습니다: " + reasonOf(errno) + ".");
+  return id;
+}
+
+// The descriptor through which the kernel hears of this process's locks on `file`,
+// opened (again from `fd`, one of the file's descriptors) when there is none yet.
+int channelOf(Registry& r, const FileId& file, int fd) {
+  for (const Channel& c : r.channels)
+    if (c.file == file) return c.fd >= 0 ? c.fd : fd;
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  int ch = ::open(self.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  if (ch < 0) ch = ::open(self.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // a file we may not write
+  if (ch >= 0) {
+    bool ok = false;
+    if (!(idOf(ch, &ok) == file) || !ok) {  // not the same file after all: asked through fd itself
+      ::close(ch);
+      ch = -1;
+    }
+  }
+  r.channels.push_back(Channel{file, ch});
+  return ch >= 0 ? ch : fd;
+}
+
+bool hasChannel(const Registry& r, const FileId& file) {
+  for (const Channel& c : r.channels)
+    if (c.file == file) return c.fd >= 0;
+  return false;
+}
+
+// Lets the kernel go, on the file's channel, of `ranges` (locks this process no longer
+// holds), save the parts that a lock it still holds covers. Ranges with no held lock
+// between them go in one request.
+void releaseUncovered(const Registry& r, const FileId& file, int channel,
+                      std::vector<std::pair<std::int64_t, std::int64_t>> ranges) {
+  if (ranges.empty()) return;
+  std::vector<std::pair<std::int64_t, std::int64_t>> kept;
+  for (const Held& h : r.held)
+    if (h.file == file) kept.emplace_back(h.offset, h.offset + h.length);
+  std::sort(kept.begin(), kept.end());
+  std::sort(ranges.begin(), ranges.end());
+  auto keptWithin = [&](std::int64_t from, std::int64_t to) {
+    for (auto [a, b] : kept)
+      if (a < to && from < b) return true;
+    return false;
+  };
+  std::vector<std::pair<std::int64_t, std::int64_t>> spans;
+  for (auto range : ranges) {
+    if (!spans.empty() && (range.first <= spans.back().second || !keptWithin(spans.back().second, range.first)))
+      spans.back().second = std::max(spans.back().second, range.second);
+    else
+      spans.push_back(range);
+  }
+  for (auto [from, to] : spans) {
+    std::int64_t at = from;
+    for (auto [a, b] : kept) {
+      if (b <= at || a >= to) continue;
+      if (a > at) kernelRequest(channel, at, a - at, F_UNLCK);
+      at = std::max(at, b);
+      if (at >= to) break;
+    }
+    if (at < to) kernelRequest(channel, at, to - at, F_UNLCK);
+  }
+}
+
+// Takes this descriptor's locks overlapping the range off the list. Where the kernel
+// holds the process's locks on the file's channel, it lets go of them there, but for
+// what another lock of the process covers (`keep`, a lock about to be listed, among
+// them); otherwise the descriptor's own request (or its close) lets them go.
+void dropHeld(Registry& r, int fd, const FileId& file, std::int64_t offset, std::int64_t length,
+              const Held* keep = nullptr) {
+  std::vector<std::pair<std::int64_t, std::int64_t>> freed;
+  auto& held = r.held;
+  held.erase(std::remove_if(held.begin(), held.end(),
+                            [&](const Held& h) {
+                              if (h.fd != fd || !overlaps(h, offset, length)) return false;
+                              freed.emplace_back(h.offset, h.offset + h.length);
+                              return true;
+                            }),
+             held.end());
+  if (freed.empty() || !hasChannel(r, file)) return;
+  if (keep) held.push_back(*keep);
+  try {
+    releaseUncovered(r, file, channelOf(r, file, fd), freed);
+  } catch (...) {
+    if (keep) held.pop_back();
+    throw;
+  }
+  if (keep) held.pop_back();
+}
+
+// Closes the channel of a file that this process neither holds a lock on nor keeps
+// a remembered descriptor of.
+void closeIdleChannel(Registry& r, const FileId& file) {
+  for (const Held& h : r.held)
+    if (h.file == file) return;
+  for (const Known& k : r.known)
+    if (k.file == file) return;
+  for (auto it = r.channels.begin(); it != r.channels.end(); ++it)
+    if (it->file == file) {
+      if (it->fd >= 0) ::close(it->fd);
+      r.channels.erase(it);
+      return;
+    }
+}
+
+// A lock listed for a descriptor that has since been closed (or serves another file)
+// without forget(): taken off the list, so that it never keeps the others out.
+bool stillThere(Registry& r, const Held& h) {
+  bool ok = false;
+  const FileId now = idOf(h.fd, &ok);
+  return ok && now == h.file;
 }
 
 bool request(int fd, std::int64_t offset, std::int64_t length, short type) {
   Registry& r = registry();
   std::lock_guard<std::mutex> guard(r.mutex);
-  std::vector<Held>& held = r.held;
+  const FileId file = fileOf(r, fd);
   if (type == F_UNLCK) {
-    dropHeld(held, fd, offset, length);
+    if (hasChannel(r, file)) {
+      dropHeld(r, fd, file, offset, length);
+      closeIdleChannel(r, file);
+      return true;
+    }
+    dropHeld(r, fd, file, offset, length);
     return kernelRequest(fd, offset, length, type);
   }
-  const FileId file = fileOf(r, fd);
   const bool write = type == F_WRLCK;
-  for (const Held& h : held)
-    if (h.fd != fd && h.file == file && overlaps(h, offset, length) && (write || h.write)) return false;
-  if (!kernelRequest(fd, offset, length, type)) return false;
-  dropHeld(held, fd, offset, length);
-  held.push_back(Held{fd, file, offset, length, write});
+  // A write lock through a descriptor opened read-only is refused as the kernel would
+  // refuse it, though the channel could take it.
+  if (write && (fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY)
+    throw Error(Error::Kind::Io, "잠금을 걸 수 없습니다: " + reasonOf(EBADF) + ".");
+  for (std::size_t i = 0; i < r.held.size(); ++i) {
+    const Held& h = r.held[i];
+    if (h.fd == fd || !(h.file == file) || !overlaps(h, offset, length) || !(write || h.write)) continue;
+    if (stillThere(r, h)) return false;
+    const int gone = h.fd;
+    dropHeld(r, gone, file, h.offset, h.length);
+    i = std::size_t(-1);  // the list changed: looked through again
+  }
+  const int through = channelOf(r, file, fd);
+  if (!kernelRequest(through, offset, length, type)) {
+    closeIdleChannel(r, file);
+    return false;
+  }
+  const Held taken{fd, file, offset, length, write};
+  dropHeld(r, fd, file, offset, length, &taken);
+  r.held.push_back(taken);
   return true;
 }
 
@@ -153,10 +307,24 @@ bool heldHere(int fd, std::int64_t offset, std::int64_t length, LockType type) {
 void forget(int fd) {
   Registry& r = registry();
   std::lock_guard<std::mutex> guard(r.mutex);
-  std::vector<Held>& held = r.held;
-  held.erase(std::remove_if(held.begin(), held.end(), [&](const Held& h) { return h.fd == fd; }), held.end());
+  FileId file{};
+  bool listed = false;
+  for (const Held& h : r.held)
+    if (h.fd == fd) file = h.file, listed = true;
+  for (const Known& k : r.known)
+    if (k.fd == fd) file = k.file, listed = true;
   r.known.erase(std::remove_if(r.known.begin(), r.known.end(), [&](const Known& k) { return k.fd == fd; }),
                 r.known.end());
+  if (!listed) return;
+  // Its locks went with it when the kernel held them on the descriptor itself; on the
+  // channel they are let go of here.
+  try {
+    dropHeld(r, fd, file, 0, std::numeric_limits<std::int64_t>::max());
+  } catch (const Error&) {
+    r.held.erase(std::remove_if(r.held.begin(), r.held.end(), [&](const Held& h) { return h.fd == fd; }),
+                 r.held.end());
+  }
+  closeIdleChannel(r, file);
 }
 
 void remember(int fd) {

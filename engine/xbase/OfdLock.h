@@ -5,6 +5,16 @@
 // the locks are decided here and never asked of the kernel (a network client that
 // keeps locks by process would otherwise lose them); the kernel decides between
 // processes. A descriptor that held locks is handed to forget() before it closes.
+//
+// The kernel hears of all of this process's locks on a file through one descriptor
+// kept for that (the file's lock channel, opened again from one of its descriptors
+// with O_NONBLOCK, a flag no other descriptor of ours carries), never through the
+// descriptors that read, write, come and go: the cifs client gives a descriptor
+// opened on a file this machine already has open with the same flags the other
+// one's handle on the server, and the close of any descriptor of a handle lets go,
+// at the server, of every lock the process holds through it. A lock stays held for
+// other processes while any descriptor of this one holds it here. Where the channel
+// cannot be opened (no /proc), each descriptor asks the kernel for itself.
 
 #include <cstdint>
 
@@ -20,9 +30,12 @@ bool tryLock(int fd, std::int64_t offset, std::int64_t length, LockType type);
 void lock(int fd, std::int64_t offset, std::int64_t length, LockType type, int timeoutMs);
 void unlock(int fd, std::int64_t offset, std::int64_t length);
 // Lets go of the one-byte locks at a and b of this descriptor: in one request when
-// it holds no other lock between them, else one each.
+// the process holds no other lock between them, else one each.
 void unlockPair(int fd, std::int64_t a, std::int64_t b);
 // A descriptor about to be closed: its locks go with it (and what remember() kept).
+// A descriptor closed without it keeps no other descriptor out: a lock listed for a
+// descriptor that is closed (or serves another file) is taken off the list when it
+// is in the way.
 void forget(int fd);
 // Keeps the identity of the file behind a descriptor that will lock often (a table's
 // or a cursor's own), so that its locks do not ask the file's attributes each time.

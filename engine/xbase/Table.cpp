@@ -2,6 +2,7 @@
 
 #include "engine/xbase/FileIo.h"
 #include "engine/xbase/OfdLock.h"
+#include "engine/xbase/ShareMount.h"
 #include "engine/xbase/TableImpl.h"
 
 #include <algorithm>
@@ -170,6 +171,10 @@ void TableImpl::openFiles(const std::string& p, OpenMode m, int waitMs) {
   }
   if (!writable) readOnlyReason = "테이블 파일에 쓸 권한이 없습니다: " + baseName(p);
   ofd::remember(fd);
+  // A share mounted so that workstations cannot see each other's locks or writes.
+  if (const std::string why = sharemount::unsafeOptionOf(fd); !why.empty())
+    throw Error(Error::Kind::Io, "데이터 폴더가 있는 공유 폴더가 " + why +
+                                     ". 공유 폴더를 이 옵션 없이 다시 연결한 뒤 사용하십시오: " + baseName(p));
 
   const bool exclusive = m == OpenMode::Exclusive;
   // Holding a table alone is for changing it: a file we may not write cannot be.
@@ -411,8 +416,13 @@ void TableImpl::releaseIndexHold() {
   holdingIndex = false;
   try {
     // The last holder syncs the index and takes the mark away; the others leave it.
+    // Our hold is let go of before the look for others, never turned into a write
+    // lock in place: a network share's client refuses that against the process's own
+    // read lock (and the server knows no such turn), so that no holder would ever
+    // find itself the last. Under the file lock no writer takes a hold meanwhile.
     ofd::lock(fd, kFileLockByte, 1, ofd::LockType::Write, std::min(lockTimeout, 5000));
     try {
+      ofd::unlock(fd, kIndexHolderByte, 1);
       if (index && ofd::tryLock(fd, kIndexHolderByte, 1, ofd::LockType::Write)) {
         const std::uint64_t g = index->readGeneration();
         // An odd one is a dead writer's: the next writer repairs it. A retired file

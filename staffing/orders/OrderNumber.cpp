@@ -8,9 +8,23 @@
 #include "engine/xbase/Error.h"
 #include "engine/xbase/Table.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 constexpr int kMaxAttempts = 20;
+
+// The moment of an order number ("YYMMDD-HHMMSSZZZ"); invalid when it is not one.
+QDateTime OrderNumberMoment(const QString& orderNo) {
+  const QString n = orderNo.trimmed();
+  static const QRegularExpression shape(QStringLiteral("^\\d{6}-\\d{9}$"));
+  if (!shape.match(n).hasMatch()) return {};
+  auto part = [&](int from, int size) { return n.mid(from, size).toInt(); };
+  const QDate day(2000 + part(0, 2), part(2, 2), part(4, 2));
+  const QTime time(part(7, 2), part(9, 2), part(11, 2), part(13, 3));
+  if (!day.isValid() || !time.isValid()) return {};
+  return QDateTime(day, time);
+}
 
 }  // namespace
 
@@ -25,8 +39,10 @@ bool OrderNumberTaken(DataSet& dayOrders, const QString& orderNo) {
   return c.seek(std::string_view(key.constData(), std::size_t(key.size())), false);
 }
 
-QString NewOrderNumber(DataSet& dayOrders) {
+QString NewOrderNumber(DataSet& dayOrders, const QString& taken) {
   QDateTime candidate = appclock::get().now();
+  if (const QDateTime after = OrderNumberMoment(taken); after.isValid() && after >= candidate)
+    candidate = after.addMSecs(1);
   QString number = OrderNumberAt(candidate);
   int attempts = 0;
   while (OrderNumberTaken(dayOrders, number)) {

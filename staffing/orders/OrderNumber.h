@@ -25,7 +25,11 @@ bool OrderNumberTaken(DataSet& dayOrders, const QString& orderNo);
 // 20th taken number the user is told to call the support office and that number is
 // kept (order entry's save then finds it taken and asks again). Always 16
 // characters.
-QString NewOrderNumber(DataSet& dayOrders);
+//
+// taken, when given, is a number just found taken (a save refused it): the proposal
+// starts past it even while the clock has not moved, so asking again never proposes
+// the same numbers again.
+QString NewOrderNumber(DataSet& dayOrders, const QString& taken = {});
 
 // The order-number lock of a data folder: the number lock (core/data/NumberLock.h)
 // of PJDS.DBF. Whoever checks an order number and then writes the order under it

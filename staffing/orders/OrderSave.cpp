@@ -12,9 +12,11 @@
 #include "staffing/orders/OrderNumber.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -638,4 +640,36 @@ OrderSaveResult SaveOrder(const QString& folder, OrderInput& order, DataSet& ord
       result.message += QStringLiteral("\r\r출근부의 포인트 일부를 되돌리지 못했습니다. 출근부의 포인트를 확인하세요.");
   }
   return result;
+}
+
+OrderSaveResult SaveOrderRenumbering(const QString& folder, OrderInput& order, DataSet& orders, DataSet& dayOrders,
+                                     const OrderSaveOptions& options,
+                                     const std::function<bool(const QString& takenNumber)>& askNewNumber) {
+  const int limitMs = options.lockTimeoutMs >= 0 ? options.lockTimeoutMs : dayOrders.cursor().lockTimeout();
+  qint64 spentNs = 0;  // trying numbers; the time a question is open does not count
+  QElapsedTimer trying;
+  trying.start();
+  for (;;) {
+    OrderSaveResult result = SaveOrder(folder, order, orders, dayOrders, options);
+    if (result.outcome != OrderSaveOutcome::NumberTaken) return result;
+    spentNs += trying.nsecsElapsed();
+    if (spentNs > qint64(limitMs) * 1000000) {
+      result.outcome = OrderSaveOutcome::Failed;
+      result.message = QStringLiteral("%1초 동안 새 접수번호를 찾았으나 모두 다른 오더에서 사용하고 있어 "
+                                      "오더를 저장하지 못했습니다.\r아무것도 저장되지 않았습니다. "
+                                      "잠시 후 다시 저장하세요.\r\r%2")
+                           .arg(std::max<qint64>(1, (limitMs + 999) / 1000))
+                           .arg(result.message);
+      return result;
+    }
+    if (!askNewNumber || !askNewNumber(order.orderNo)) return result;
+    trying.restart();
+    try {
+      order.orderNo = NewOrderNumber(dayOrders, order.orderNo);
+    } catch (const xbase::Error& e) {
+      result.outcome = OrderSaveOutcome::Failed;
+      result.message = QString::fromUtf8(e.what());
+      return result;
+    }
+  }
 }

@@ -37,6 +37,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -135,3 +136,14 @@ StoredOrderState ReadStoredOrderState(DataSet& orders, DataSet& lines, const QSt
 // checked status once writing begins; a refused save leaves it as it was.
 OrderSaveResult SaveOrder(const QString& folder, OrderInput& order, DataSet& orders, DataSet& dayOrders,
                           const OrderSaveOptions& options = {});
+
+// Saves the order as order entry does when a new order's number turns out taken:
+// askNewNumber(takenNumber) is asked (order entry asks its user); on yes another
+// number is proposed (NewOrderNumber) and the save runs again, on no the NumberTaken
+// result is returned. Proposing and saving are bounded by the lock time-out
+// (options.lockTimeoutMs, or the tables' own), counted while numbers are tried, not
+// while the question is open: a number still not free by then ends the save Failed,
+// with a Korean message, nothing written. A changed order is saved once.
+OrderSaveResult SaveOrderRenumbering(const QString& folder, OrderInput& order, DataSet& orders, DataSet& dayOrders,
+                                     const OrderSaveOptions& options,
+                                     const std::function<bool(const QString& takenNumber)>& askNewNumber);

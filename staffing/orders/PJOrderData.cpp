@@ -533,26 +533,17 @@ bool TFormPJOrderData::SaveOrderData() {
   try {
     while (adding && !order_.numberClaimed && OrderNumberTaken(dayOrders_, order_.orderNo)) {
       if (!MessageYesNo(numberQuestion(order_.orderNo))) return false;
-      order_.orderNo = NewOrderNumber(dayOrders_);
+      order_.orderNo = NewOrderNumber(dayOrders_, order_.orderNo);
     }
   } catch (const xbase::Error& e) {
     MessageOk(QString::fromUtf8(e.what()));
     return false;
   }
   BitBtnSaveOk->setEnabled(false);
-  OrderSaveResult result;
-  for (;;) {
-    result = SaveOrder(folder_, order_, orders_, dayOrders_, SaveOptions);
-    if (result.outcome != OrderSaveOutcome::NumberTaken) break;
-    // Another workstation took the number between the check and the save.
-    if (!MessageYesNo(numberQuestion(order_.orderNo))) break;
-    try {
-      order_.orderNo = NewOrderNumber(dayOrders_);
-    } catch (const xbase::Error& e) {
-      result.message = QString::fromUtf8(e.what());
-      break;
-    }
-  }
+  // Another workstation may take the number between the check and the save.
+  const OrderSaveResult result =
+      SaveOrderRenumbering(folder_, order_, orders_, dayOrders_, SaveOptions,
+                           [](const QString& taken) { return MessageYesNo(numberQuestion(taken)); });
   OrderNo = order_.orderNo;
   BitBtnSaveOk->setEnabled(true);
   if (result.ok()) {

@@ -7,6 +7,8 @@
 // Skipped where WS1 and WS2 are not set (the office-share tool sets them in its
 // virtual machine: office-share run -- build/bin/test_xbase --gtest_filter='Share.*').
 
+#include "engine/xbase/OfdLock.h"
+#include "engine/xbase/ShareMount.h"
 #include "tests/engine/xbase/XbaseTestSupport.h"
 
 #include <chrono>
@@ -368,6 +370,167 @@ TEST(Share, LocksOfTwoCursorsOfOneProcessStayHeldForTheOtherMount) {
   c.unlockRecord();
   release.send(1);
   EXPECT_EQ(waitChild(holder), 0);
+}
+
+// A save holds its locks (a record's, and a lock through a descriptor of its own as
+// the number lock is taken) while cursors of the same table come and go, as the
+// check that a number is free opens and closes one: the other workstation must find
+// every lock still held. (The cifs client gives a descriptor opened on a file this
+// machine has open with the same flags the other's handle on the server, and the
+// close of one lets go, at the server, of every lock held through that handle.)
+TEST(Share, LocksStayHeldWhileOtherDescriptorsOfTheTableOpenAndClose) {
+  ShareFolder dir;
+  SKIP_WITHOUT_SHARE(dir);
+  makeTable(dir.on(1, "T.DBF"));
+  ASSERT_EQ(test::inChild([&] { return appendRecords(dir.on(1, "T.DBF"), 'A', 3, CommitLevel::Normal, nullptr); }), 0);
+  Pipe ready, release;
+  pid_t holder = startChild([&] {
+    const std::string path = dir.on(1, "T.DBF");
+    auto t = Table::open(path, OpenMode::Shared);
+    Cursor a(t);
+    a.go(1);
+    a.lockRecord();
+    const int own = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ofd::lock(own, kNumberLockByte, 1, ofd::LockType::Write, 5000);
+    for (int i = 0; i < 3; ++i) {  // a check's cursor, and another table object
+      Cursor passing(t);
+      passing.setOrder(1);
+      passing.seek("A000002", false);
+      auto again = Table::open(path, OpenMode::Shared);
+    }
+    ready.send(1);
+    std::uint32_t x;
+    release.receive(x);
+    ofd::unlock(own, kNumberLockByte, 1);
+    ::close(own);
+    a.unlockRecord();
+    return 0;
+  });
+  std::uint32_t x;
+  ASSERT_TRUE(ready.receive(x));
+  const std::string path = dir.on(2, "T.DBF");
+  auto t = Table::open(path, OpenMode::Shared);
+  Cursor c(t);
+  c.go(1);
+  const bool recordTaken = c.tryLockRecord();
+  const int own = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  const bool numberTaken = ofd::tryLock(own, kNumberLockByte, 1, ofd::LockType::Write);
+  note("held through mount 1 while its cursors came and went: record lock %s, number lock %s through mount 2\n",
+       recordTaken ? "TAKEN" : "refused", numberTaken ? "TAKEN" : "refused");
+  EXPECT_FALSE(recordTaken) << "the record lock was let go at the server";
+  EXPECT_FALSE(numberTaken) << "the number lock was let go at the server";
+  if (recordTaken) c.unlockRecord();
+  if (numberTaken) ofd::unlock(own, kNumberLockByte, 1);
+  release.send(1);
+  EXPECT_EQ(waitChild(holder), 0);
+  // Let go of by their holder: free for the other workstation.
+  c.go(1);
+  EXPECT_TRUE(c.tryLockRecord());
+  c.unlockRecord();
+  EXPECT_TRUE(ofd::tryLock(own, kNumberLockByte, 1, ofd::LockType::Write));
+  ofd::unlock(own, kNumberLockByte, 1);
+  ::close(own);
+}
+
+// What one workstation has saved, the other finds at once, with the table held open
+// as a window holds it: by number (seek), in a walk of the tag (a list), in the record
+// count, and among the changes since its last look (a board's refresh); a change of
+// an existing record too.
+TEST(Share, ARecordSavedThroughOneMountIsFoundAtOnceThroughTheOther) {
+  ShareFolder dir;
+  SKIP_WITHOUT_SHARE(dir);
+  makeTable(dir.on(1, "T.DBF"));
+  ASSERT_EQ(test::inChild([&] { return appendRecords(dir.on(1, "T.DBF"), 'A', 3, CommitLevel::Normal, nullptr); }), 0);
+  const std::uint32_t n = 25;
+  auto t = Table::open(dir.on(2, "T.DBF"), OpenMode::Shared);
+  Cursor byCode(t);
+  byCode.setOrder("CODE");
+  ChangeMark mark;
+  std::vector<std::uint32_t> changed;
+  t->changesSince(ChangeMark{}, changed, mark);
+  Pipe saved, looked;
+  pid_t writer = startChild([&] {
+    auto w = Table::open(dir.on(1, "T.DBF"), OpenMode::Shared);
+    Cursor c(w);
+    std::uint32_t x;
+    for (std::uint32_t i = 1; i <= n; ++i) {
+      if (i % 5 == 0) {  // a change of record 1 instead of a new record
+        c.go(1);
+        c.setString("NAME", "renamed " + std::to_string(i));
+        c.commit();
+        c.unlockRecord();
+      } else {
+        c.append();
+        c.setString("CODE", codeOf('B', i));
+        c.setString("NAME", "name B");
+        c.setMemo("NOTE", noteOf(codeOf('B', i)));
+        c.unlockRecord();
+      }
+      saved.send(i);
+      if (!looked.receive(x)) return 3;
+    }
+    return 0;
+  });
+  int missedSeek = 0, missedCount = 0, missedChange = 0, missedWalk = 0, missedName = 0;
+  std::uint32_t records = 3;
+  for (std::uint32_t i = 1; i <= n; ++i) {
+    std::uint32_t got = 0;
+    if (!saved.receive(got) || got != i) break;
+    ChangeMark now;
+    const bool known = t->changesSince(mark, changed, now);
+    if (i % 5 == 0) {
+      byCode.seek(codeOf('A', 1), false);
+      if (byCode.eof() || byCode.getTrimmed("NAME") != "renamed " + std::to_string(i)) ++missedName;
+      if (known && std::find(changed.begin(), changed.end(), 1u) == changed.end()) ++missedChange;
+    } else {
+      ++records;
+      if (!byCode.seek(codeOf('B', i), false) || byCode.getMemo("NOTE") != noteOf(codeOf('B', i))) ++missedSeek;
+      if (now.count != records) ++missedChange;
+    }
+    if (t->recordCount() != records) ++missedCount;
+    std::uint32_t walked = 0;
+    for (byCode.first(); !byCode.eof(); byCode.next()) ++walked;
+    if (walked != records) ++missedWalk;
+    mark = now;
+    looked.send(i);
+  }
+  EXPECT_EQ(waitChild(writer), 0);
+  note("%u saves through mount 1 looked for at once through mount 2: missed %d by number, %d changed names, %d in "
+       "the count, %d in the walk, %d among the changes\n",
+       n, missedSeek, missedName, missedCount, missedWalk, missedChange);
+  EXPECT_EQ(missedSeek, 0);
+  EXPECT_EQ(missedName, 0);
+  EXPECT_EQ(missedCount, 0);
+  EXPECT_EQ(missedWalk, 0);
+  EXPECT_EQ(missedChange, 0);
+}
+
+// The share as it is mounted here: a table opens at the client's defaults, and is
+// refused, naming the option, under an option that gives up sharing (run with
+// CIFS_OPTS=nobrl, for example).
+TEST(Share, ATableIsRefusedExactlyWhenTheMountGivesUpSharing) {
+  ShareFolder dir;
+  SKIP_WITHOUT_SHARE(dir);
+  std::string options;
+  if (FILE* mounts = std::fopen("/proc/mounts", "re")) {
+    char device[512], point[512], type[64], opts[2048];
+    const std::string ws1 = std::filesystem::canonical(std::getenv("WS1")).string();
+    while (std::fscanf(mounts, "%511s %511s %63s %2047s %*[^\n]", device, point, type, opts) == 4)
+      if (point == ws1) options = opts;
+    std::fclose(mounts);
+  }
+  ASSERT_FALSE(options.empty()) << "WS1 is not a mount point";
+  const std::string why = sharemount::unsafeOption(options);
+  note("share mount (%s): %s\n", options.c_str(), why.empty() ? "tables open" : why.c_str());
+  try {
+    Table::create(dir.on(2, "T.DBF"), {{"CODE", FieldType::Character, 10, 0}}).reset();
+    Table::open(dir.on(1, "T.DBF"), OpenMode::Shared);
+    EXPECT_EQ(why, "") << "a table opened on a mount that gives up sharing";
+  } catch (const Error& e) {
+    EXPECT_NE(why, "") << e.what();
+    EXPECT_EQ(e.kind(), Error::Kind::Io);
+    EXPECT_NE(std::string(e.what()).find(why), std::string::npos) << e.what();
+  }
 }
 
 TEST(Share, AWriterKilledThroughOneMountLeavesEverythingItCommitted) {

@@ -2,6 +2,7 @@
 #include "core/lib/Clock.h"
 #include "core/lib/Prompter.h"
 #include "core/lib/SystemServices.h"
+#include "engine/xbase/Table.h"
 #include "staffing/orders/OrderNumber.h"
 #include "tests/TempDir.h"
 #include "tests/staffing/orders/OrderTestFixture.h"
@@ -9,6 +10,10 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// Numbers the other workstation of the time-out test takes ahead at each question:
+// more than one proposal tries.
+constexpr int kTakenAhead = 21;
 
 class OrderNumberTest : public ::testing::Test {
  protected:
@@ -82,6 +87,94 @@ TEST_F(OrderNumberTest, SecondOrderOfTheSameMillisecondGetsTheNextNumber) {
   EXPECT_TRUE(SaveOrder(dir.path(), second, orders, dayOrders).ok());
   orders.cursor().setOrder(0);
   EXPECT_EQ(orders.cursor().filteredCount(), 2u);
+}
+
+// Another workstation keeps taking the numbers ahead of every one proposed: the save
+// proposes numbers only for the lock time-out, then says so and writes nothing.
+TEST_F(OrderNumberTest, NumbersTakenBeyondTheLockTimeOutEndTheSaveWithNothingWritten) {
+  for (int ms = 42; ms < 42 + 25; ++ms) take(QStringLiteral("260314-090507%1").arg(ms, 3, 10, QLatin1Char('0')));
+  DataSet orders;
+  OpenOrderTable(dir.path(), orders, false);
+  OrderInput order = ordertest::SampleOrder(QStringLiteral("260314-090507042"));
+  int questions = 0;
+  QDateTime ahead = QDateTime(QDate(2026, 3, 14), QTime(9, 5, 7, 66));  // the last one taken
+  OrderSaveOptions options;
+  options.lockTimeoutMs = 300;
+  const int before = dayOrders.cursor().recordCount();
+  const OrderSaveResult r = SaveOrderRenumbering(dir.path(), order, orders, dayOrders, options, [&](const QString& taken) {
+    EXPECT_TRUE(OrderNumberTaken(dayOrders, taken));
+    ++questions;
+    for (int i = 0; i < kTakenAhead; ++i) {
+      ahead = ahead.addMSecs(1);
+      take(OrderNumberAt(ahead));
+    }
+    return true;
+  });
+  EXPECT_EQ(r.outcome, OrderSaveOutcome::Failed);
+  EXPECT_TRUE(r.message.startsWith(QStringLiteral("1초 동안 새 접수번호를 찾았으나 모두 다른 오더에서 사용하고 있어 "
+                                                  "오더를 저장하지 못했습니다.\r아무것도 저장되지 않았습니다.")))
+      << r.message.toStdString();
+  EXPECT_GE(questions, 1);
+  EXPECT_FALSE(order.numberClaimed);
+  orders.cursor().setOrder(0);
+  dayOrders.cursor().setOrder(0);
+  EXPECT_EQ(orders.cursor().filteredCount(), 0u);
+  EXPECT_EQ(int(dayOrders.cursor().recordCount()), before + questions * kTakenAhead);
+  for (const char* table : {"PJH.DBF", "PJG.DBF", "PJPS.DBF", "PJSS.DBF"}) {
+    const auto t = xbase::Table::open((dir.path() + "/" + table).toStdString(), xbase::OpenMode::Shared);
+    EXPECT_EQ(t->recordCount(), 0u) << table;
+  }
+}
+
+// Every number proposed taken while the clock stands still (two workstations saving
+// in the same moments): asked again, the proposal goes on past the numbers found
+// taken instead of proposing them again, and the order is saved.
+TEST_F(OrderNumberTest, AskedAgainTheProposalMovesPastTheTakenNumbers) {
+  for (int ms = 42; ms < 42 + 25; ++ms) take(QStringLiteral("260314-090507%1").arg(ms, 3, 10, QLatin1Char('0')));
+  EXPECT_EQ(NewOrderNumber(dayOrders, QStringLiteral("260314-090507061")), "260314-090507067");
+  // Numbers before the clock's moment and text that is no number leave the clock to decide.
+  EXPECT_EQ(NewOrderNumber(dayOrders, QStringLiteral("260101-000000000")), "260314-090507061");
+  EXPECT_EQ(NewOrderNumber(dayOrders, QStringLiteral("  ")), "260314-090507061");
+  prompts->asked.clear();
+  DataSet orders;
+  OpenOrderTable(dir.path(), orders, false);
+  OrderInput order = ordertest::SampleOrder(NewOrderNumber(dayOrders));
+  QStringList asked;
+  const OrderSaveResult r = SaveOrderRenumbering(dir.path(), order, orders, dayOrders, {}, [&](const QString& taken) {
+    asked << taken;
+    return true;
+  });
+  EXPECT_TRUE(r.ok()) << r.message.toStdString();
+  EXPECT_EQ(order.orderNo, "260314-090507067");
+  EXPECT_EQ(asked, QStringList{"260314-090507061"});
+  EXPECT_EQ(prompts->texts(QStringLiteral("ok")).size(), 1);  // the support office, once
+}
+
+// Numbers taken for a while: one question, the next free number, the order saved;
+// answered no, the save ends as NumberTaken with nothing written.
+TEST_F(OrderNumberTest, ATakenNumberIsReplacedWhenTheUserAgrees) {
+  for (int ms = 42; ms < 42 + 5; ++ms) take(QStringLiteral("260314-090507%1").arg(ms, 3, 10, QLatin1Char('0')));
+  DataSet orders;
+  OpenOrderTable(dir.path(), orders, false);
+  for (const bool agree : {false, true}) {
+    SCOPED_TRACE(agree ? "yes" : "no");
+    OrderInput order = ordertest::SampleOrder(QStringLiteral("260314-090507042"));
+    QStringList asked;
+    const OrderSaveResult r = SaveOrderRenumbering(dir.path(), order, orders, dayOrders, {}, [&](const QString& taken) {
+      asked << taken;
+      return agree;
+    });
+    EXPECT_EQ(asked, QStringList{"260314-090507042"});
+    orders.cursor().setOrder(0);
+    if (agree) {
+      EXPECT_TRUE(r.ok()) << r.message.toStdString();
+      EXPECT_EQ(order.orderNo, "260314-090507047");
+      EXPECT_EQ(orders.cursor().filteredCount(), 1u);
+    } else {
+      EXPECT_EQ(r.outcome, OrderSaveOutcome::NumberTaken);
+      EXPECT_EQ(orders.cursor().filteredCount(), 0u);
+    }
+  }
 }
 
 TEST_F(OrderNumberTest, LockIsExclusiveBetweenHolders) {

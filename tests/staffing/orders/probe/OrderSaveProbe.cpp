@@ -31,6 +31,11 @@
 
 namespace {
 
+// A dispatcher answering yes when asked for another number.
+bool yes(const QString&) {
+  return true;
+}
+
 int save(const QString& folder, int count, qint64 epochMs) {
   auto owned = std::make_unique<FixedClock>(QDateTime::fromMSecsSinceEpoch(epochMs));
   FixedClock* clock = owned.get();
@@ -41,12 +46,7 @@ int save(const QString& folder, int count, qint64 epochMs) {
   for (int i = 0; i < count; ++i) {
     OrderInput order = ordertest::SampleOrder(NewOrderNumber(dayOrders));
     order.lines.resize(1);
-    OrderSaveResult r;
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-      r = SaveOrder(folder, order, orders, dayOrders);
-      if (r.outcome != OrderSaveOutcome::NumberTaken) break;
-      order.orderNo = NewOrderNumber(dayOrders);
-    }
+    const OrderSaveResult r = SaveOrderRenumbering(folder, order, orders, dayOrders, {}, yes);
     if (!r.ok()) {
       std::fprintf(stderr, "%s\n", r.message.toUtf8().constData());
       return 1;
@@ -93,13 +93,7 @@ int dispatchNew(const QString& folder, qint64 epochMs, const QString& member) {
   OrderInput order = ordertest::SampleOrder(NewOrderNumber(dayOrders));
   order.lines = {ordertest::Line(member, QStringLiteral("멤버") + member)};
   waitForGo();
-  OrderSaveResult r;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    r = SaveOrder(folder, order, orders, dayOrders);
-    if (r.outcome != OrderSaveOutcome::NumberTaken) break;
-    order.orderNo = NewOrderNumber(dayOrders);
-  }
-  return report(r);
+  return report(SaveOrderRenumbering(folder, order, orders, dayOrders, {}, yes));
 }
 
 int editOrder(const QString& folder, const QString& orderNo, const QString& status, const QString& headCount) {
