@@ -9,6 +9,10 @@
   interop.py change TABLE FIELD FIRST LAST
                                    set FIELD of the first record to FIRST and of the
                                    last record to LAST with python3-dbf
+  interop.py set TABLE RECNO FIELD VALUE [keep-time]
+                                   set FIELD of record RECNO (1 the first) to VALUE
+                                   with python3-dbf; keep-time puts the file's time
+                                   of change back as it was (as some tools do)
 
 Exit 77 when a library is missing, 1 on a mismatch.
 """
@@ -85,9 +89,23 @@ def change(path, field, first, last):
     return 0
 
 
+def set_field(path, recno, field, value, keep=""):
+    import os
+    before = os.stat(path)
+    t = dbf.Table(path, codepage="cp949")
+    t.open(mode=dbf.READ_WRITE)
+    dbf.write(t[int(recno) - 1], **{field.lower(): value})
+    t.close()
+    if keep == "keep-time":
+        os.utime(path, ns=(before.st_atime_ns, before.st_mtime_ns))
+    return 0
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "read":
         sys.exit(read(sys.argv[2], sys.argv[3]))
     if sys.argv[1] == "change":
         sys.exit(change(*sys.argv[2:6]))
+    if sys.argv[1] == "set":
+        sys.exit(set_field(*sys.argv[2:7]))
     sys.exit(write(sys.argv[2]))
