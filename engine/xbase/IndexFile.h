@@ -22,7 +22,10 @@
 //
 // The header also ties the index to its table's records: a check of record 1 and
 // of the last record it covers (an index copied from another table of the same
-// layout fails them), and the appends not yet posted (record numbers whose
+// layout fails them), the table's stamp as the last writer of ours left it (a table
+// changed by another program since shows another; see TableImpl::fileStamp), a
+// number of its own that every build of the file gets (a file made anew under the
+// same inode is not the one a reader knew), and the appends not yet posted (record numbers whose
 // appender still holds the record lock; one that died leaves its blank record,
 // which the next writer marks deleted).
 //

@@ -304,6 +304,7 @@ void TableImpl::openFiles(const std::string& p, OpenMode m, int waitMs) {
   layoutHash = layoutHashOf(layout);
   indexPath = siblingPath(p, "NSX");
   tableFile = identity(fd);
+  onNetwork = fileio::onNetwork(fd);
 }
 
 std::uint32_t TableImpl::refreshCount() {
@@ -686,13 +687,6 @@ void TableImpl::bringIndexUpToDate(bool countNeeded) {
     adoptIndexFile();
     g = index->readGeneration();
   }
-  // Our writers move the generation after every count they write: while it stays
-  // where the count was read, only a write that takes a new record number reads it
-  // again (records added behind the index's back are then found by that write).
-  if (countNeeded || g != countGeneration) {
-    refreshCount();
-    if (!(g & 1)) countGeneration = g;
-  }
   if (g & 1) {  // a writer died half-way
     repairLocked("을 쓰던 작업이 끝나지 않은 채 남아 있어");
     return;
@@ -707,7 +701,16 @@ void TableImpl::bringIndexUpToDate(bool countNeeded) {
   }
   // Every write of ours leaves the table's stamp in the index: another stamp means
   // that another program changed the table since, anywhere in it.
-  if (index->state().tableStamp != fileStamp()) {
+  const bool sameTable = index->state().tableStamp == fileStamp();
+  // Our writers move the generation after every count they write: while it stays
+  // where the count was read, only a write that takes a new record number reads it
+  // again - unless the table kept the stamp of that generation's write (nobody wrote
+  // it since: the count read then still holds).
+  if (countNeeded || g != countGeneration) {
+    if (!sameTable || g != countGeneration) refreshCount();
+    countGeneration = g;
+  }
+  if (!sameTable) {
     repairLocked(kChangedElsewhere, true);
     return;
   }
@@ -972,10 +975,10 @@ std::uint64_t TableImpl::indexIdentity() const {
 }
 
 std::uint64_t TableImpl::fileStamp() {
-  // The size asked of the file first: a network client then asks the server for
-  // the time of change too, rather than answering fstat from its cache.
-  const std::uint64_t size = fileio::sizeOf(fd, "테이블 파일");
   struct stat st {};
+  // A network client may answer fstat from what it kept: the size asked of the file
+  // first makes it ask the server for the time of change too.
+  const std::uint64_t asked = onNetwork ? fileio::sizeOf(fd, "테이블 파일") : 0;
   if (fstat(fd, &st) != 0) return 1;
   std::uint64_t h = 0xCBF29CE484222325ULL;
   auto mix = [&](std::uint64_t v) {
@@ -983,26 +986,28 @@ std::uint64_t TableImpl::fileStamp() {
     h *= 0x100000001B3ULL;
     h ^= h >> 31;
   };
-  mix(size);
+  mix(onNetwork ? asked : std::uint64_t(st.st_size));
   mix(std::uint64_t(st.st_mtim.tv_sec));
   mix(std::uint64_t(st.st_mtim.tv_nsec));
   return h | 1;  // never 0, the stamp of an index that knows none
 }
 
 std::uint64_t TableImpl::stampOwnWrite() {
-  // The time of change set to the clock's microsecond: another program's write
-  // leaves the file system's own (coarser) time, and a file server's delayed update
-  // of the time after our write does not come afterwards. Not the owner of the
-  // file: the time of the call, as the file system gives it.
-  timespec now {};
-  clock_gettime(CLOCK_REALTIME, &now);
-  now.tv_nsec -= now.tv_nsec % 1000;
-  const timespec exact[2] = {{0, UTIME_OMIT}, now};
-  if (futimens(fd, exact) != 0) {
-    const timespec plain[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
-    (void)futimens(fd, plain);
-  }
   tableWritten = false;
+  if (onNetwork) {
+    // The time of change set by us, to the microsecond: a file server's own update
+    // of the time some seconds after a write (as SMB servers delay it) then does not
+    // come, and the time differs from the one another program's write leaves. Not
+    // the owner of the file: the time of the call, which the server keeps as well.
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    now.tv_nsec -= now.tv_nsec % 1000;
+    const timespec exact[2] = {{0, UTIME_OMIT}, now};
+    if (futimens(fd, exact) != 0) {
+      const timespec plain[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
+      (void)futimens(fd, plain);
+    }
+  }
   return fileStamp();
 }
 

@@ -126,11 +126,13 @@ class TableImpl {
   void replaceIndex(const std::vector<TagInfo>& infos, const std::vector<const unsigned char*>& entries,
                     const std::vector<std::size_t>& counts, std::uint32_t indexed, const IndexFile::State& state);
   void noteRebuilt(const char* why);
-  // The table file's size and time of change, folded into one (never 0).
+  // The table file's size and time of change, folded into one (never 0): one fstat
+  // (on a network file system a seek to the end first).
   std::uint64_t fileStamp();
-  // After a write of ours to the table file (tableWritten): its time of change set
-  // to now, and the stamp it then has.
+  // After a write of ours to the table file (tableWritten): the stamp it then has
+  // (on a network file system its time of change is set to now first).
   std::uint64_t stampOwnWrite();
+  bool onNetwork = false;     // the table lies on a network file system (fileio::onNetwork)
   bool tableWritten = false;  // the table file written since its last stamp
   // IndexFile::endWrite, with the table's stamp when this write changed the table.
   void endIndexWrite(std::uint32_t indexedCount);

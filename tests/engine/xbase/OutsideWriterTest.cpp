@@ -19,9 +19,9 @@ bool pythonDbfReady() {
   return access("/usr/bin/python3", X_OK) == 0 && system("/usr/bin/python3 -c 'import dbf' >/dev/null 2>&1") == 0;
 }
 
-// python3-dbf sets CODE of the first and of the last record.
-void changeWithPython(const std::string& table, const std::string& first, const std::string& last) {
-  const std::string cmd = "/usr/bin/python3 " + kScript + " change " + table + " CODE " + first + " " + last + " 2>&1";
+// Runs interop.py with these arguments (python3-dbf as the other program).
+void runPython(const std::string& args) {
+  const std::string cmd = "/usr/bin/python3 " + kScript + " " + args + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   ASSERT_NE(p, nullptr);
   std::string said;
@@ -31,18 +31,15 @@ void changeWithPython(const std::string& table, const std::string& first, const 
   ASSERT_EQ(pclose(p), 0) << said;
 }
 
+// python3-dbf sets CODE of the first and of the last record.
+void changeWithPython(const std::string& table, const std::string& first, const std::string& last) {
+  runPython("change " + table + " CODE " + first + " " + last);
+}
+
 // python3-dbf sets FIELD of record recno; keepTime puts the file's time of change back.
 void setWithPython(const std::string& table, std::uint32_t recno, const std::string& field, const std::string& value,
                    bool keepTime = false) {
-  const std::string cmd = "/usr/bin/python3 " + kScript + " set " + table + " " + std::to_string(recno) + " " + field +
-                          " " + value + (keepTime ? " keep-time" : "") + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string said;
-  char buf[512];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) said.append(buf, n);
-  ASSERT_EQ(pclose(p), 0) << said;
+  runPython("set " + table + " " + std::to_string(recno) + " " + field + " " + value + (keepTime ? " keep-time" : ""));
 }
 
 std::string code(int i) {
@@ -233,17 +230,21 @@ TEST(OutsideWriter, ChangeByAnotherDbfProgramCountsAsAChange) {
 TEST(OutsideWriter, OneRecordChangedByAnotherDbfProgramIsNoticedEverywhere) {
   if (!pythonDbfReady()) GTEST_SKIP() << "python3-dbf is not installed";
   const int rows = 600;
+  enum Op { Set, Delete, Append };
   const struct {
     const char* what;
-    std::uint32_t recno;
+    Op op;
+    std::uint32_t recno;  // the record changed (the one appended)
     const char* field;
     const char* value;
     bool appendAtOnce;  // this workstation appends right after the change
   } cases[] = {
-      {"a middle record's key", 300, "CODE", "zmiddle", false},
-      {"a middle record's other field", 300, "NAME", "changed", false},
-      {"the last record's key, then an own append", rows, "CODE", "zlast", true},
-      {"a middle record's key, then an own append", 301, "CODE", "amiddle", true},
+      {"a middle record's key", Set, 300, "CODE", "zmiddle", false},
+      {"a middle record's other field", Set, 300, "NAME", "changed", false},
+      {"the last record's key, then an own append", Set, rows, "CODE", "zlast", true},
+      {"a middle record's key, then an own append", Set, 301, "CODE", "amiddle", true},
+      {"a middle record deleted", Delete, 300, "CODE", "", false},
+      {"a record appended", Append, rows + 1, "CODE", "kadded", false},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
@@ -251,19 +252,22 @@ TEST(OutsideWriter, OneRecordChangedByAnotherDbfProgramIsNoticedEverywhere) {
     const std::string path = dir.file("PJD.DBF");
     makeTable(path, rows);
     const bool key = std::string(k.field) == "CODE";
-    const std::string old = code(int(k.recno));
+    const std::string old = k.op == Append ? std::string("none") : code(int(k.recno));
+    const std::uint32_t ownRecno = std::uint32_t(rows + (k.op == Append ? 2 : 1));
     // What a workstation must find once it has noticed the change.
     auto sound = [&](const std::shared_ptr<Table>& t) -> std::string {
       Cursor c(t);
       c.setOrder("CODE");
-      if (key) {
+      if (k.op == Delete) {
+        if (c.seek(old, false)) return "the deleted record is found";
+      } else if (key) {
         if (!c.seek(k.value) || c.recno() != k.recno) return "not found by its new key";
         if (c.seek(old, false)) return "found by its old key";
       } else {
         if (!c.seek(old) || c.recno() != k.recno) return "not found by its key";
         if (c.getTrimmed(k.field) != k.value) return "the other field reads " + c.getTrimmed(k.field);
       }
-      if (k.appendAtOnce && (!c.seek("zown") || c.recno() != std::uint32_t(rows + 1))) return "the own append is not found";
+      if (k.appendAtOnce && (!c.seek("zown") || c.recno() != ownRecno)) return "the own append is not found";
       return unfound(t);
     };
     ChangeMark mark;
@@ -283,9 +287,13 @@ TEST(OutsideWriter, OneRecordChangedByAnotherDbfProgramIsNoticedEverywhere) {
     auto own = Table::open(path, OpenMode::Shared);
     Cursor mine(own);
     mine.setOrder("CODE");
-    ASSERT_TRUE(mine.seek(old));
+    ASSERT_TRUE(mine.seek(code(2)));
 
-    setWithPython(path, k.recno, k.field, k.value);
+    switch (k.op) {
+      case Set: setWithPython(path, k.recno, k.field, k.value); break;
+      case Delete: runPython("delete " + path + " " + std::to_string(k.recno)); break;
+      case Append: runPython("append " + path + " " + k.field + " " + k.value); break;
+    }
     if (k.appendAtOnce) {
       mine.append();
       mine.setString("CODE", "zown");
