@@ -21,14 +21,8 @@ bool pythonDbfReady() {
 
 // Runs interop.py with these arguments (python3-dbf as the other program).
 void runPython(const std::string& args) {
-  const std::string cmd = "/usr/bin/python3 " + kScript + " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
   std::string said;
-  char buf[512];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) said.append(buf, n);
-  ASSERT_EQ(pclose(p), 0) << said;
+  ASSERT_EQ(test::runInterop(args, said), 0) << said;
 }
 
 // python3-dbf sets CODE of the first and of the last record.
