@@ -563,7 +563,8 @@ void TableImpl::openIndex() {
           if (now != index->generation()) index->loadHeader();
           refreshCount();
           if (!checksAgree()) repairLocked(kDisagrees, true);
-          else if (index->state().tableStamp != fileStamp()) repairLocked(kChangedElsewhere, true);
+          else if (index->state().tableStamp != fileStamp())
+            repairLocked(index->state().tableStamp == 0 ? nullptr : kChangedElsewhere, true);  // 0: made before stamps
         }
       } catch (const Error& e) {
         if (e.kind() == Error::Kind::Locked) return distrust(kDisagrees);  // writers at work all along
@@ -711,7 +712,7 @@ void TableImpl::bringIndexUpToDate(bool countNeeded) {
     countGeneration = g;
   }
   if (!sameTable) {
-    repairLocked(kChangedElsewhere, true);
+    repairLocked(index->state().tableStamp == 0 ? nullptr : kChangedElsewhere, true);  // 0: made before stamps
     return;
   }
   if (index->indexedCount() > count) {  // the table lost records behind the index's back
@@ -901,6 +902,7 @@ void TableImpl::buildIndexNow(const std::vector<TagDef>& defs, const std::vector
   if (!index) ::close(ifd);
   if (index) {
     index->loadHeader();
+    indexFile = indexIdentity();
   } else {
     auto idx = std::make_unique<IndexFile>();
     if (idx->open(indexPath, true, layoutHash) != IndexFile::Probe::Ours)
@@ -935,7 +937,17 @@ void TableImpl::replaceIndex(const std::vector<TagInfo>& infos, const std::vecto
   if (::rename(fresh.c_str(), indexPath.c_str()) != 0) {
     const int err = errno;
     ::unlink(fresh.c_str());
-    throw Error(Error::Kind::Io, "인덱스 파일(" + name + ")을 바꿀 수 없습니다: " + fileio::reason(err) + ".");
+    if (err != EACCES && err != EPERM && err != EBUSY && err != ETXTBSY)
+      throw Error(Error::Kind::Io, "인덱스 파일(" + name + ")을 바꿀 수 없습니다: " + fileio::reason(err) + ".");
+    // A file server that replaces no file others hold open (an SMB share): the index
+    // is written anew in place, under the file lock; its readers wait for it as for
+    // any writer.
+    IndexFile::rewrite(index->fd(), layoutHash, infos, entries, counts, indexed, index->generation(), state);
+    index->loadHeader();
+    indexFile = indexIdentity();
+    countGeneration = ~0ULL;
+    ++localGen;
+    return;
   }
   // The rename reaches the disk with the folder.
   const std::string folder = indexPath.find('/') == std::string::npos ? "." : indexPath.substr(0, indexPath.rfind('/'));

@@ -76,7 +76,8 @@
 // built anew from its own tags by the opener that may write it, beside the old file,
 // and put in place under the file lock; processes that hold the old file move to the
 // new one at their next navigation, so nobody has to close the table. (A reader that
-// may not write distrusts it.) An index of ours left behind by a process killed
+// may not write distrusts it. A file server that replaces no file others hold open,
+// as SMB servers do, has it written anew in place instead: readers wait for it.) An index of ours left behind by a process killed
 // half-way, or behind the table's records, is repaired (every tag rebuilt or the
 // missing records added) by the next process that takes the file lock; no other
 // process reads it meanwhile. Every rebuild of a damaged or distrusted index is
@@ -95,7 +96,10 @@
 // writer of ours moved (another program's change that left the time as it was) has
 // the index built anew too, and the walk taken again: it never answers with a
 // neighbour of the record sought. Processes of ours on other workstations move the
-// stamp with the index, so their writes are never taken for another program's.
+// stamp with the index, so their writes are never taken for another program's. (A file
+// server may show another program's time of change only seconds after its write: the
+// change is then noticed at the next look after that. An index made before stamps
+// were kept knows none: it is built anew once, without a word.)
 //
 // Appends. append() gives the next record number at once and writes a blank record
 // that other processes see, locked, until it is posted: it counts, and go() and

@@ -413,7 +413,9 @@ TEST(Share, AWriterKilledThroughOneMountLeavesEverythingItCommitted) {
 // taken for another program's: the holder's index stays the file it was. The other
 // program's change of a middle record's key is noticed at the holder's next refresh,
 // its change of the last record followed at once by an append of ours through that
-// mount at that append, and a third opener finds every record by its current key.
+// mount by the next refresh there (the server shows its time of change late), and a
+// third opener finds every record by its current key. The index is built anew in
+// place where the server replaces no file that others hold open.
 TEST(Share, AnotherDbfProgramsChangesThroughOneMountAreNoticedThroughTheOther) {
   ShareFolder dir;
   SKIP_WITHOUT_SHARE(dir);
@@ -454,6 +456,9 @@ TEST(Share, AnotherDbfProgramsChangesThroughOneMountAreNoticedThroughTheOther) {
   EXPECT_EQ(after.st_ino, before.st_ino) << "the index was built anew after writes of ours";
 
   ASSERT_EQ(test::runInterop("set " + two + " 150 CODE zmiddle", said), 0) << said;
+  // A file server may show another program's time of change only seconds after it
+  // wrote (SMB's delayed update): the holder's next refresh, 3 seconds on, sees it.
+  sleep(3);
   EXPECT_FALSE(holder->changesSince(mark, changed, mark)) << "the holder's refresh saw no change";
   Cursor h(holder);
   h.setOrder("CODE");
@@ -461,10 +466,14 @@ TEST(Share, AnotherDbfProgramsChangesThroughOneMountAreNoticedThroughTheOther) {
   EXPECT_EQ(h.recno(), 150u);
   EXPECT_FALSE(h.seek(codeOf('a', 150), false));
 
+  ChangeMark ourMark;
+  ours->changesSince(ChangeMark{}, changed, ourMark);
   ASSERT_EQ(test::runInterop("set " + two + " 300 CODE zlast", said), 0) << said;
   w.append();
   w.setString("CODE", "b2");
   w.unlockRecord();
+  sleep(3);
+  EXPECT_FALSE(ours->changesSince(ourMark, changed, ourMark)) << "the refresh after the append saw no change";
   Cursor o(ours);
   o.setOrder("CODE");
   EXPECT_TRUE(o.seek("zlast"));
