@@ -87,8 +87,12 @@
 // table's stamp (its size and time of change, one fstat) in the index header with the
 // index write that goes with it, under the file lock. (On a network file system the
 // write first sets the time of change itself, to the microsecond of the clock, so that
-// the server's delayed update of the time never follows it.) A stamp the index does not know means that another DBF program changed the
-// table since: found at opening, at each write (before it changes anything), by
+// the server's delayed update of the time never follows it. A Samba server then
+// answers with that time while the file stays open anywhere, which hides another
+// program's change from the stamp there; the check of entries against their records
+// below still finds it where a seek or walk meets it.) A stamp the index does not
+// know means that another DBF program changed the table since: found at opening, at
+// each write (before it changes anything), by
 // changesSince() (the lists' refresh) and by a seek that finds nothing (one file
 // system call each), it has the index built anew beside the old one (listed in
 // warnings()), after which every record is found by its current key. A seek or walk
