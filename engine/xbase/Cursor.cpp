@@ -95,6 +95,8 @@ class CursorImpl {
   // short time after the walk last read the generation.
   IndexFile::Pos walkPos;
   bool walkOk = false;
+  // An entry whose record no longer has its key was met (validEntry).
+  bool stale = false;
   std::uint64_t walkGen = 0, walkLocalGen = 0;
   Clock::time_point walkTime;
   // Records of a walk that follow one another in the file are read ahead, the more
@@ -244,7 +246,10 @@ class CursorImpl {
     if (p[0] == '*') return false;
     unsigned char key[kMaxKeyWidth + 4];
     t.keys[std::size_t(tag())]->make(p, std::size_t(t.recLen), r, key);
-    if (std::memcmp(key, e, std::size_t(w)) != 0) return false;
+    if (std::memcmp(key, e, std::size_t(w)) != 0) {
+      stale = true;  // changed since the index was read, or behind its back (see withIndex)
+      return false;
+    }
     if (recOut) *recOut = p;
     return true;
   }
@@ -368,7 +373,15 @@ class CursorImpl {
       try {
         // Pages kept from earlier walks belong to this generation; a page read now
         // that a writer has changed since fails its checks (IndexFile::page).
-        return f();
+        stale = false;
+        auto result = f();
+        // An entry that does not match its record: a writer of ours at work (the
+        // generation moved), or another program changed the record behind the
+        // index's back. Then the index is built anew and the walk taken again, so
+        // that it never answers with a neighbour of the record sought.
+        if (stale && attempt < 3 && t.writable && ix.readGeneration() == g && t.mendStaleIndex(fd, timeout, g))
+          continue;
+        return result;
       } catch (const Error& e) {
         if (e.kind() != Error::Kind::Corrupt) throw;
         if (ix.readGeneration() != g) continue;  // a writer was at work: again when it is done
@@ -479,11 +492,21 @@ class CursorImpl {
     dropReadAhead();
     const std::size_t len = std::min<std::size_t>(key.size(), std::size_t(width()));
     const auto* target = reinterpret_cast<const unsigned char*>(key.data());
-    bool ok = withIndex([&] {
-      IndexFile::Pos p = t.index->lowerBound(tag(), target, len);
-      return forwardFrom(p, nullptr);
-    });
+    auto look = [&] {
+      return withIndex([&] {
+        IndexFile::Pos p = t.index->lowerBound(tag(), target, len);
+        return forwardFrom(p, nullptr);
+      });
+    };
+    bool ok = look();
     isFound = ok && (len == 0 || std::memcmp(entry.data(), target, len) == 0);
+    // Not found: perhaps another program gave a record this key behind the index's
+    // back (the table's stamp tells; one file system call). Sought again in the
+    // index built anew.
+    if (!isFound && len > 0 && t.changedElsewhere(fd, timeout)) {
+      ok = look();
+      isFound = ok && std::memcmp(entry.data(), target, len) == 0;
+    }
     if (!ok || (!isFound && !soft)) setEof();
     return isFound;
   }
@@ -670,7 +693,7 @@ class CursorImpl {
         ix.noteRecord(r, updated.data(), updated.size());
         ix.removePending(r);  // an append is complete once posted
         ix.journal(r);
-        ix.endWrite(ix.indexedCount());
+        t.endIndexWrite(ix.indexedCount());
         if (t.countGeneration == before) t.countGeneration = ix.generation();  // the count stays
       } else {
         t.writeRecord(r, updated.data(), false);
@@ -723,7 +746,7 @@ class CursorImpl {
         if (t.blankCheck == 0) t.blankCheck = recordCheck(blank.data(), blank.size());  // the same for every append
         ix.noteAppended(n, t.blankCheck);
         ix.addPending(n);
-        ix.endWrite(n);
+        t.endIndexWrite(n);
         t.countGeneration = ix.generation();  // the count we wrote
       }
       ++t.localGen;

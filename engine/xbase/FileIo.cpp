@@ -10,6 +10,7 @@
 #include <cstring>
 #include <sys/uio.h>
 #include <vector>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace xbase {
@@ -107,6 +108,23 @@ std::uint64_t sizeOf(int fd, const char* subject) {
   const off_t end = ::lseek(fd, 0, SEEK_END);
   if (end < 0) throw Error(Error::Kind::Io, std::string(subject) + "을 읽을 수 없습니다: " + std::strerror(errno));
   return std::uint64_t(end);
+}
+
+bool onNetwork(int fd) {
+  struct statfs fs {};
+  if (fstatfs(fd, &fs) != 0) return true;  // unknown: the careful way
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0xFF534D42UL:  // CIFS
+    case 0xFE534D42UL:  // SMB2
+    case 0x517BUL:      // SMB
+    case 0x6969UL:      // NFS
+    case 0x65735546UL:  // FUSE
+    case 0x73757245UL:  // Coda
+    case 0x564CUL:      // NCP
+      return true;
+    default:
+      return false;
+  }
 }
 
 std::uint64_t firstHole(int fd, std::uint64_t from) {

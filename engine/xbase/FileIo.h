@@ -31,6 +31,10 @@ std::uint64_t sizeOf(int fd, const char* subject);
 // (SEEK_HOLE). Moves the offset, as sizeOf does.
 std::uint64_t firstHole(int fd, std::uint64_t from);
 
+// The file lies on a network file system (an SMB/CIFS share, NFS, a FUSE mount):
+// its client may keep attributes and its server may set times of its own accord.
+bool onNetwork(int fd);
+
 // Counting (see IoCounters.h).
 enum class FileKind { Table, Index, Memo };
 void countRead(FileKind kind);

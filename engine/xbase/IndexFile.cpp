@@ -3,7 +3,10 @@
 #include "engine/xbase/FileIo.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <chrono>
+#include <random>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -18,6 +21,8 @@ constexpr char kSignature[8] = {'Q', 'V', 'N', 'S', 'X', 0x1A, 0, 0};
 constexpr std::uint32_t kVersion = 2;
 constexpr std::size_t kPendingAt = 3904;  // count, then up to kMaxPending record numbers
 constexpr std::size_t kFlagsAt = 52;
+constexpr std::size_t kTableStampAt = 56;  // State::tableStamp (8)
+constexpr std::size_t kBuildAt = 4056;     // the build's own number (8)
 constexpr std::uint32_t kUnsynced = 1;
 constexpr std::size_t kJournalAt = 4032;  // start (8), from (8), count (4)
 constexpr std::size_t kJournalEntry = 12;  // generation (8), record number (4)
@@ -121,6 +126,17 @@ std::uint32_t dirChecksum(const std::vector<TagInfo>& tags, std::uint32_t layout
   return h;
 }
 
+// A number no other build of an index file shares: a file deleted and made anew
+// (perhaps under the same inode) is never taken for the one it replaced.
+std::uint64_t newBuildNumber() {
+  static std::atomic<std::uint64_t> counter{0};
+  std::uint64_t v = std::random_device{}();
+  v = (v << 32) ^ std::random_device{}();
+  v ^= std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count()) * 0x9E3779B97F4A7C15ULL;
+  v ^= counter.fetch_add(1) + (std::uint64_t(::getpid()) << 40);
+  return v | 1;
+}
+
 struct JournalState {
   std::uint64_t start = 0, from = 0;
   std::uint32_t count = 0;
@@ -134,7 +150,7 @@ void sealPage(unsigned char* p, std::uint64_t gen) {
 
 void encodeHeader(unsigned char* p, std::uint64_t gen, std::uint32_t indexed, std::uint32_t pages,
                   std::uint32_t layoutHash, const std::vector<TagInfo>& tags, const IndexFile::State& state,
-                  std::uint32_t flags, const JournalState& journal, std::uint32_t dirSum) {
+                  std::uint32_t flags, const JournalState& journal, std::uint32_t dirSum, std::uint64_t build) {
   std::memset(p, 0, IndexFile::kPage);
   std::memcpy(p, kSignature, 8);
   put32(p + 8, kVersion);
@@ -148,6 +164,8 @@ void encodeHeader(unsigned char* p, std::uint64_t gen, std::uint32_t indexed, st
   put32(p + 44, state.firstCheck);
   put32(p + 48, state.lastCheck);
   put32(p + kFlagsAt, flags);
+  put64(p + kTableStampAt, state.tableStamp);
+  put64(p + kBuildAt, build);
   put64(p + kJournalAt, journal.start);
   put64(p + kJournalAt + 8, journal.from);
   put32(p + kJournalAt + 16, journal.count);
@@ -260,6 +278,7 @@ void IndexFile::loadHeader() {
   State state;
   state.firstCheck = get32(&p[44]);
   state.lastCheck = get32(&p[48]);
+  state.tableStamp = get64(&p[kTableStampAt]);
   const std::uint32_t np = get32(&p[kPendingAt]);
   if (np > kMaxPending) throw corrupt();
   for (std::uint32_t i = 0; i < np; ++i) state.pending.push_back(get32(&p[kPendingAt + 4 + 4 * i]));
@@ -270,6 +289,7 @@ void IndexFile::loadHeader() {
   journalStart_ = get64(&p[kJournalAt]);
   journalFrom_ = get64(&p[kJournalAt + 8]);
   journalCount_ = get32(&p[kJournalAt + 16]);
+  build_ = get64(&p[kBuildAt]);
 }
 
 int IndexFile::leafCapacity(int tag) const { return int((kPage - kNodeHead) / std::size_t(entryWidth(tag))); }
@@ -565,7 +585,7 @@ void IndexFile::retire() {
 void IndexFile::writeHeader() {
   headerBytes_.resize(kPage);
   encodeHeader(headerBytes_.data(), gen_, indexed_, pageCount_, layoutHash_, tags_, state_,
-               unsynced_ ? kUnsynced : 0, JournalState{journalStart_, journalFrom_, journalCount_}, dirSum_);
+               unsynced_ ? kUnsynced : 0, JournalState{journalStart_, journalFrom_, journalCount_}, dirSum_, build_);
   pwriteAll(fd_, headerBytes_.data(), kPage, 0);
 }
 
@@ -882,7 +902,7 @@ void IndexFile::rewrite(int fd, std::uint32_t layoutHash, std::vector<TagInfo> t
   fileio::syncData(fd, fileio::FileKind::Index);
   std::vector<unsigned char> head(kPage);
   encodeHeader(head.data(), gen + 1, indexedCount, pageNo, layoutHash, tags, state, 0,
-               JournalState{gen + 1, gen + 1, 0}, dirChecksum(tags, layoutHash));
+               JournalState{gen + 1, gen + 1, 0}, dirChecksum(tags, layoutHash), newBuildNumber());
   pwriteAll(fd, head.data(), kPage, 0);
   fileio::syncData(fd, fileio::FileKind::Index);
 }

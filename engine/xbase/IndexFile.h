@@ -22,7 +22,10 @@
 //
 // The header also ties the index to its table's records: a check of record 1 and
 // of the last record it covers (an index copied from another table of the same
-// layout fails them), and the appends not yet posted (record numbers whose
+// layout fails them), the table's stamp as the last writer of ours left it (a table
+// changed by another program since shows another; see TableImpl::fileStamp), a
+// number of its own that every build of the file gets (a file made anew under the
+// same inode is not the one a reader knew), and the appends not yet posted (record numbers whose
 // appender still holds the record lock; one that died leaves its blank record,
 // which the next writer marks deleted).
 //
@@ -84,6 +87,9 @@ class IndexFile {
     std::uint32_t firstCheck = 0;  // recordCheck() of record 1
     std::uint32_t lastCheck = 0;   // recordCheck() of the last record covered
     std::vector<std::uint32_t> pending;  // appended, not yet posted
+    // The table file as the last writer of ours left it (TableImpl::fileStamp): a
+    // table whose stamp differs was changed by another program since (0: unknown).
+    std::uint64_t tableStamp = 0;
   };
 
   struct Pos {
@@ -109,6 +115,9 @@ class IndexFile {
   // readers open the name again at their next look.
   void retire();
   std::uint64_t generation() const { return gen_; }
+  // A number of its own that each build of the file gets (0 in files of older builds):
+  // tells a file from one made anew in its place.
+  std::uint64_t buildNumber() const { return build_; }
   // Re-reads the header page and drops cached pages. Throws Error(Corrupt).
   void loadHeader();
   std::uint32_t indexedCount() const { return indexed_; }
@@ -149,6 +158,7 @@ class IndexFile {
   void noteAppended(std::uint32_t recno, const unsigned char* rec, std::size_t size);  // now covered
   void noteAppended(std::uint32_t recno, std::uint32_t check);  // the same with its recordCheck() known
   void noteCheck(std::uint32_t recno, std::uint32_t check);     // noteRecord with its recordCheck() known
+  void noteTableStamp(std::uint64_t stamp) { state_.tableStamp = stamp; }  // the table as written now
   void addPending(std::uint32_t recno);     // nothing when the list is full
   bool removePending(std::uint32_t recno);  // false when it was not listed
   void journal(std::uint32_t recno);        // a change of this record (kept at endWrite)
@@ -237,6 +247,7 @@ class IndexFile {
   std::uint32_t journalCount_ = 0;
   std::vector<std::uint32_t> journalPending_;
   std::uint64_t gen_ = 0;
+  std::uint64_t build_ = 0;
   std::uint32_t indexed_ = 0;
   std::uint32_t pageCount_ = 0;
   std::uint32_t layoutHash_ = 0;

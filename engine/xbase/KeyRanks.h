@@ -13,7 +13,9 @@
 //
 // The tables of one file pair open in this process share one KeyRanks (forTable), so
 // that a list opened again finds what an earlier opening counted; a few of the file
-// pairs used last are kept after their tables close. Cursors use it inside an index
+// pairs used last are kept after their tables close. A pair is told by its files'
+// devices and inodes and the index file's build number: files deleted and made anew
+// under the inodes of the old ones are not taken for them. Cursors use it inside an index
 // walk (the generation loaded, the writer waited for), holding its mutex. A walk that
 // throws leaves nothing half-updated: what was being rebuilt is built again next time.
 

@@ -20,6 +20,8 @@
 
 namespace xbase {
 
+const char* const kChangedElsewhere = "이 다른 프로그램이 바꾼 테이블의 자료를 담지 못해";
+
 namespace {
 std::string upper(std::string_view s) {
   std::string o(s);
@@ -307,6 +309,7 @@ void TableImpl::openFiles(const std::string& p, OpenMode m, int waitMs) {
   layoutHash = layoutHashOf(layout);
   indexPath = siblingPath(p, "NSX");
   tableFile = identity(fd);
+  onNetwork = fileio::onNetwork(fd);
 }
 
 std::uint32_t TableImpl::refreshCount() {
@@ -362,6 +365,7 @@ void TableImpl::writeRecord(std::uint32_t recno, const unsigned char* rec, bool 
   } else {
     pwriteAll(fd, rec, std::size_t(recLen), at);
   }
+  tableWritten = true;
   if (recno > fileRecords) fileRecords = recno;
 }
 
@@ -375,6 +379,7 @@ void TableImpl::writeCount(std::uint32_t n) {
   b[2] = static_cast<unsigned char>(tm.tm_mday);
   for (int i = 0; i < 4; ++i) b[3 + i] = static_cast<unsigned char>((n >> (8 * i)) & 0xFF);
   pwriteAll(fd, b, sizeof b, 1);
+  tableWritten = true;
 }
 
 void TableImpl::requireWritable() const {
@@ -496,7 +501,7 @@ void TableImpl::openIndex() {
     return;
   }
   index = std::move(idx);
-  indexFile = identity(index->fd());
+  indexFile = indexIdentity();
   auto distrust = [&](const std::string& why) {
     warnings.push_back("인덱스 파일(" + name + ")" + why + " 쓰지 않습니다. 다시 만들어야 합니다.");
     index.reset();
@@ -547,8 +552,12 @@ void TableImpl::openIndex() {
     if (g != index->generation()) index->loadHeader();
     refreshCount();
     const bool agree = checksAgree();
+    // A stamp the index does not know: another program changed the table after the
+    // last write of ours (checked again under the file lock: a writer of ours may be
+    // between its record and its index).
+    const bool known = index->state().tableStamp == fileStamp();
     if (index->readGeneration() != g && attempt < 1000) continue;
-    if (!agree) {
+    if (!agree || (!known && writable)) {
       // Changed by another DBF program (or made for another table). It is built anew
       // beside the old file, so that workstations that hold the table open go on
       // meanwhile and move to the new file at their next look.
@@ -564,6 +573,8 @@ void TableImpl::openIndex() {
           if (now != index->generation()) index->loadHeader();
           refreshCount();
           if (!checksAgree()) repairLocked(kDisagrees, true);
+          else if (index->state().tableStamp != fileStamp())
+            repairLocked(index->state().tableStamp == 0 ? nullptr : kChangedElsewhere, true);  // 0: made before stamps
         }
       } catch (const Error& e) {
         if (e.kind() == Error::Kind::Locked) return distrust(kDisagrees);  // writers at work all along
@@ -601,6 +612,7 @@ bool TableImpl::isBlank(const unsigned char* rec) const {
 void TableImpl::markDeleted(std::uint32_t recno, unsigned char* rec) {
   rec[0] = '*';
   pwriteAll(fd, rec, 1, off_t(hdrLen) + off_t(recno - 1) * recLen);
+  tableWritten = true;
   if (index) index->journal(recno);
   ++localGen;
 }
@@ -686,13 +698,6 @@ void TableImpl::bringIndexUpToDate(bool countNeeded) {
     adoptIndexFile();
     g = index->readGeneration();
   }
-  // Our writers move the generation after every count they write: while it stays
-  // where the count was read, only a write that takes a new record number reads it
-  // again (records added behind the index's back are then found by that write).
-  if (countNeeded || g != countGeneration) {
-    refreshCount();
-    if (!(g & 1)) countGeneration = g;
-  }
   if (g & 1) {  // a writer died half-way
     repairLocked("을 쓰던 작업이 끝나지 않은 채 남아 있어");
     return;
@@ -704,6 +709,21 @@ void TableImpl::bringIndexUpToDate(bool countNeeded) {
       repairLocked("의 헤더가 손상되어");
       return;
     }
+  }
+  // Every write of ours leaves the table's stamp in the index: another stamp means
+  // that another program changed the table since, anywhere in it.
+  const bool sameTable = index->state().tableStamp == fileStamp();
+  // Our writers move the generation after every count they write: while it stays
+  // where the count was read, only a write that takes a new record number reads it
+  // again - unless the table kept the stamp of that generation's write (nobody wrote
+  // it since: the count read then still holds).
+  if (countNeeded || g != countGeneration) {
+    if (!sameTable || g != countGeneration) refreshCount();
+    countGeneration = g;
+  }
+  if (!sameTable) {
+    repairLocked(index->state().tableStamp == 0 ? nullptr : kChangedElsewhere, true);  // 0: made before stamps
+    return;
   }
   if (index->indexedCount() > count) {  // the table lost records behind the index's back
     repairLocked("이 테이블에 없는 레코드까지 담고 있어");
@@ -733,7 +753,7 @@ void TableImpl::bringIndexUpToDate(bool countNeeded) {
       }
       index->noteAppended(r, rec.data(), rec.size());
     }
-    index->endWrite(count);
+    endIndexWrite(count);
   }
   settlePending();
 }
@@ -757,7 +777,7 @@ void TableImpl::settlePending() {
     index->noteRecord(r, rec.data(), rec.size());
     insertKeys(r, rec.data());  // a pending append's record has none yet
   }
-  index->endWrite(index->indexedCount());
+  endIndexWrite(index->indexedCount());
 }
 
 void TableImpl::insertKeys(std::uint32_t recno, const unsigned char* rec) {
@@ -785,7 +805,7 @@ void TableImpl::clearPending(int lockFd, int timeoutMs, const std::vector<std::u
     readRecord(r, rec.data());
     insertKeys(r, rec.data());
   }
-  index->endWrite(index->indexedCount());
+  endIndexWrite(index->indexedCount());
 }
 
 void TableImpl::buildIndex(const std::vector<TagDef>& defs, const std::vector<std::uint32_t>& pending, bool beside) {
@@ -815,11 +835,15 @@ void TableImpl::buildIndexNow(const std::vector<TagDef>& defs, const std::vector
     infos.push_back(t);
     makers.push_back(std::move(k));
   }
+  // The table as it is before its records are read: a change made while they are
+  // read leaves another stamp, and the index is built again.
+  const std::uint64_t stamp = writable ? stampOwnWrite() : fileStamp();
   refreshCount();
   const std::uint32_t n = count;
   keys = std::move(makers);
   IndexFile::State state;
   state.pending = pending;
+  state.tableStamp = stamp;
   std::vector<std::vector<unsigned char>> sorted(infos.size());
   {
     // The keys grow with the records read, each checked first: a damaged table is
@@ -888,12 +912,13 @@ void TableImpl::buildIndexNow(const std::vector<TagDef>& defs, const std::vector
   if (!index) ::close(ifd);
   if (index) {
     index->loadHeader();
+    indexFile = indexIdentity();
   } else {
     auto idx = std::make_unique<IndexFile>();
     if (idx->open(indexPath, true, layoutHash) != IndexFile::Probe::Ours)
       throw Error(Error::Kind::Io, "만든 인덱스 파일을 열 수 없습니다: " + baseName(indexPath));
     index = std::move(idx);
-    indexFile = identity(index->fd());
+    indexFile = indexIdentity();
   }
 }
 
@@ -922,7 +947,17 @@ void TableImpl::replaceIndex(const std::vector<TagInfo>& infos, const std::vecto
   if (::rename(fresh.c_str(), indexPath.c_str()) != 0) {
     const int err = errno;
     ::unlink(fresh.c_str());
-    throw Error(Error::Kind::Io, "인덱스 파일(" + name + ")을 바꿀 수 없습니다: " + fileio::reason(err) + ".");
+    if (err != EACCES && err != EPERM && err != EBUSY && err != ETXTBSY)
+      throw Error(Error::Kind::Io, "인덱스 파일(" + name + ")을 바꿀 수 없습니다: " + fileio::reason(err) + ".");
+    // A file server that replaces no file others hold open (an SMB share): the index
+    // is written anew in place, under the file lock; its readers wait for it as for
+    // any writer.
+    IndexFile::rewrite(index->fd(), layoutHash, infos, entries, counts, indexed, index->generation(), state);
+    index->loadHeader();
+    indexFile = indexIdentity();
+    countGeneration = ~0ULL;
+    ++localGen;
+    return;
   }
   // The rename reaches the disk with the folder.
   const std::string folder = indexPath.find('/') == std::string::npos ? "." : indexPath.substr(0, indexPath.rfind('/'));
@@ -952,43 +987,87 @@ void TableImpl::adoptIndexFile() {
     throw Error(Error::Kind::General,
                 "인덱스 파일(" + name + ")이 다른 작업에 의해 바뀌어 쓸 수 없습니다. 테이블을 닫았다가 다시 여십시오.");
   index = std::move(idx);
-  indexFile = identity(index->fd());
+  indexFile = indexIdentity();
   countGeneration = ~0ULL;
   ++localGen;  // walks and read-ahead of the old file are not carried over
 }
 
-std::uint64_t TableImpl::tableStamp() {
+std::uint64_t TableImpl::indexIdentity() const {
+  return identity(index->fd()) ^ (index->buildNumber() * 0xC2B2AE3D27D4EB4FULL);
+}
+
+std::uint64_t TableImpl::fileStamp() {
   struct stat st {};
-  if (fstat(fd, &st) != 0) return 0;
-  unsigned char head[7] = {};
-  preadSome(fd, head, sizeof head, 1);
+  // A network client may answer fstat from what it kept: the size asked of the file
+  // first makes it ask the server for the time of change too.
+  const std::uint64_t asked = onNetwork ? fileio::sizeOf(fd, "테이블 파일") : 0;
+  if (fstat(fd, &st) != 0) return 1;
   std::uint64_t h = 0xCBF29CE484222325ULL;
   auto mix = [&](std::uint64_t v) {
     h ^= v;
     h *= 0x100000001B3ULL;
     h ^= h >> 31;
   };
-  // The size asked of the file: a network client may answer fstat from a cache.
-  mix(fileio::sizeOf(fd, "테이블 파일"));
+  mix(onNetwork ? asked : std::uint64_t(st.st_size));
   mix(std::uint64_t(st.st_mtim.tv_sec));
   mix(std::uint64_t(st.st_mtim.tv_nsec));
-  for (unsigned char b : head) mix(b);
-  return h | 1;  // never 0, the stamp of a default mark
+  return h | 1;  // never 0, the stamp of an index that knows none
 }
 
-void TableImpl::checkIndexAfterOutsideChange() {
-  if (!index || !writable) return;
+std::uint64_t TableImpl::stampOwnWrite() {
+  tableWritten = false;
+  if (onNetwork) {
+    // The time of change set by us, to the microsecond: a file server's own update
+    // of the time some seconds after a write (as SMB servers delay it) then does not
+    // come, and the time differs from the one another program's write leaves. Not
+    // the owner of the file: the time of the call, which the server keeps as well.
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    now.tv_nsec -= now.tv_nsec % 1000;
+    const timespec exact[2] = {{0, UTIME_OMIT}, now};
+    if (futimens(fd, exact) != 0) {
+      const timespec plain[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
+      (void)futimens(fd, plain);
+    }
+  }
+  return fileStamp();
+}
+
+void TableImpl::endIndexWrite(std::uint32_t indexedCount) {
+  if (tableWritten) index->noteTableStamp(stampOwnWrite());
+  index->endWrite(indexedCount);
+}
+
+bool TableImpl::mendAfterOutsideChange(int lockFd, int timeoutMs) {
+  if (!index || !writable) return false;
+  const std::uint64_t before = repairs;
   try {
-    FileLockGuard lock(fd, lockTimeout);
-    if (index->readGeneration() == IndexFile::kRetired) adoptIndexFile();
-    const std::uint64_t g = index->readGeneration();
-    if (g & 1) return;  // a dead writer's: repaired on the next look
-    if (g != index->generation()) index->loadHeader();
-    refreshCount();
-    if (index->indexedCount() <= count && !checksAgree()) repairLocked("이 이 테이블의 자료와 맞지 않아", true);
+    FileLockGuard lock(lockFd, timeoutMs);
+    syncIndexLocked();  // compares the stamps again, now that no writer of ours is at work
   } catch (const Error& e) {
     if (e.kind() != Error::Kind::Locked) throw;  // writers at work all along: checked next time
   }
+  return repairs != before;
+}
+
+bool TableImpl::changedElsewhere(int lockFd, int timeoutMs) {
+  if (!index || !writable || index->state().tableStamp == fileStamp()) return false;
+  return mendAfterOutsideChange(lockFd, timeoutMs);
+}
+
+bool TableImpl::mendStaleIndex(int lockFd, int timeoutMs, std::uint64_t seenAt) {
+  if (!index || !writable) return false;
+  try {
+    FileLockGuard lock(lockFd, timeoutMs);
+    // A writer of ours changes records only while the generation moves: an entry
+    // that does not match its record at a generation that stayed was left by another
+    // program's change.
+    if (index->readGeneration() == seenAt) repairLocked(kChangedElsewhere, true);
+  } catch (const Error& e) {
+    if (e.kind() != Error::Kind::Locked) throw;
+    return false;
+  }
+  return true;
 }
 
 void TableImpl::noteRebuilt(const char* why) {
@@ -998,6 +1077,7 @@ void TableImpl::noteRebuilt(const char* why) {
 }
 
 void TableImpl::repairLocked(const char* why, bool beside) {
+  ++repairs;
   std::vector<TagDef> defs;
   for (const TagInfo& t : index->tags()) defs.push_back(TagDef{t.name, t.expression, t.unique});
   // What the last complete write left in the header, when it can still be read: the
@@ -1145,8 +1225,9 @@ void Table::zap() {
   if (impl_->commit == CommitLevel::Full) impl_->sync();
 }
 
-bool Table::changesSince(const ChangeMark& since, std::vector<std::uint32_t>& changed, ChangeMark& now) {
+bool Table::changesSince(const ChangeMark& sinceIn, std::vector<std::uint32_t>& changed, ChangeMark& now) {
   TableImpl& t = *impl_;
+  const ChangeMark since = sinceIn;  // now may be the very mark given
   changed.clear();
   now = ChangeMark{};
   now.tableFile = t.tableFile;
@@ -1155,15 +1236,17 @@ bool Table::changesSince(const ChangeMark& since, std::vector<std::uint32_t>& ch
     return false;
   }
   // Read before the index: a change after this shows next time.
-  const std::uint64_t stamp = t.tableStamp();
+  const std::uint64_t stamp = t.fileStamp();
+  t.syncIndex(t.fd, t.lockTimeout);
   bool outside = false;
-  if (since.valid() && since.tableStamp != 0 && since.tableStamp != stamp && since.tableFile == t.tableFile) {
-    // The table file changed. Our writers move the index with every change they make
-    // to it; when the index stayed as it was, another program changed the table.
-    t.syncIndex(t.fd, t.lockTimeout);
-    outside = since.indexFile == t.indexFile && since.journal == t.index->journalStart() &&
-              since.generation == t.index->generation();
-    if (outside) t.checkIndexAfterOutsideChange();
+  if (t.index->state().tableStamp != stamp) {
+    // Not the stamp the last writer of ours left: another program changed the table
+    // (the index is mended here), or a writer of ours is at work (the lock tells).
+    if (t.writable)
+      outside = t.mendAfterOutsideChange(t.fd, t.lockTimeout);
+    else
+      outside = since.valid() && since.tableStamp != 0 && since.tableStamp != stamp && since.tableFile == t.tableFile &&
+                since.indexFile == t.indexFile && since.generation == t.index->generation();
   }
   now.tableStamp = stamp;
   for (int attempt = 0;; ++attempt) {

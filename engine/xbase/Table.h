@@ -76,11 +76,34 @@
 // built anew from its own tags by the opener that may write it, beside the old file,
 // and put in place under the file lock; processes that hold the old file move to the
 // new one at their next navigation, so nobody has to close the table. (A reader that
-// may not write distrusts it.) An index of ours left behind by a process killed
+// may not write distrusts it. A file server that replaces no file others hold open,
+// as SMB servers do, has it written anew in place instead: readers wait for it.) An index of ours left behind by a process killed
 // half-way, or behind the table's records, is repaired (every tag rebuilt or the
 // missing records added) by the next process that takes the file lock; no other
 // process reads it meanwhile. Every rebuild of a damaged or distrusted index is
 // listed in warnings().
+//
+// Changes of other programs anywhere in the table. Every write of ours leaves the
+// table's stamp (its size and time of change, one fstat) in the index header with the
+// index write that goes with it, under the file lock. (On a network file system the
+// write first sets the time of change itself, to the microsecond of the clock, so that
+// the server's delayed update of the time never follows it. A Samba server then
+// answers with that time while the file stays open anywhere, which hides another
+// program's change from the stamp there; the check of entries against their records
+// below still finds it where a seek or walk meets it.) A stamp the index does not
+// know means that another DBF program changed the table since: found at opening, at
+// each write (before it changes anything), by
+// changesSince() (the lists' refresh) and by a seek that finds nothing (one file
+// system call each), it has the index built anew beside the old one (listed in
+// warnings()), after which every record is found by its current key. A seek or walk
+// that meets an entry whose record no longer has its key at a generation that no
+// writer of ours moved (another program's change that left the time as it was) has
+// the index built anew too, and the walk taken again: it never answers with a
+// neighbour of the record sought. Processes of ours on other workstations move the
+// stamp with the index, so their writes are never taken for another program's. (A file
+// server may show another program's time of change only seconds after its write: the
+// change is then noticed at the next look after that. An index made before stamps
+// were kept knows none: it is built anew once, without a word.)
 //
 // Appends. append() gives the next record number at once and writes a blank record
 // that other processes see, locked, until it is posted: it counts, and go() and
@@ -128,8 +151,8 @@ struct ChangeMark {
   std::uint64_t generation = 0;  // of the index file
   std::uint64_t journal = 0;     // the index's journal (a rebuilt index starts another)
   std::uint32_t count = 0;       // records then
-  std::uint64_t tableFile = 0, indexFile = 0;  // which files (device and inode)
-  std::uint64_t tableStamp = 0;  // the table file's size, time of change and header date and count
+  std::uint64_t tableFile = 0, indexFile = 0;  // which files (device and inode; the index's build number)
+  std::uint64_t tableStamp = 0;  // the table file's size and time of change
   bool valid() const { return journal != 0; }
 };
 
@@ -205,11 +228,10 @@ class Table {
   // table as it is. False when that cannot be told (no index file, a default mark,
   // the index rebuilt or another file in its place, more changes than the index
   // keeps note of): the caller then reads every record again; `now` is set all the
-  // same. A change of the table file that no writer of ours made since `since`
-  // (its size, time of change, header date or count moved while the index did not:
-  // another DBF program) is also false; the index is then checked against the
-  // table and built anew when it no longer matches. Costs three small reads when
-  // nothing changed.
+  // same. A table whose stamp (size and time of change) is not the one the last
+  // writer of ours left in the index was changed by another DBF program: false, and
+  // the index is built anew (see above). `now` may be the mark given as `since`.
+  // Costs a few small reads and a file system call when nothing changed.
   bool changesSince(const ChangeMark& since, std::vector<std::uint32_t>& changed, ChangeMark& now);
 
   // Removes every record (exclusive open only); the memo file and index are emptied.

@@ -126,11 +126,28 @@ class TableImpl {
   void replaceIndex(const std::vector<TagInfo>& infos, const std::vector<const unsigned char*>& entries,
                     const std::vector<std::size_t>& counts, std::uint32_t indexed, const IndexFile::State& state);
   void noteRebuilt(const char* why);
-  // The table file's size, time of change, header date and count, folded into one.
-  std::uint64_t tableStamp();
-  // After a change by another program: the index checked against the table (file
-  // lock taken here) and built anew beside the old one when it no longer matches.
-  void checkIndexAfterOutsideChange();
+  // The table file's size and time of change, folded into one (never 0): one fstat
+  // (on a network file system a seek to the end first).
+  std::uint64_t fileStamp();
+  // After a write of ours to the table file (tableWritten): the stamp it then has
+  // (on a network file system its time of change is set to now first).
+  std::uint64_t stampOwnWrite();
+  bool onNetwork = false;     // the table lies on a network file system (fileio::onNetwork)
+  bool tableWritten = false;  // the table file written since its last stamp
+  // IndexFile::endWrite, with the table's stamp when this write changed the table.
+  void endIndexWrite(std::uint32_t indexedCount);
+  // The index's own identity: the file (device, inode) and its build number.
+  std::uint64_t indexIdentity() const;
+  // An outside change: under the file lock, the index's stamp compared with the
+  // table's again and the index built anew beside the old one when they differ.
+  // True when it was built anew.
+  bool mendAfterOutsideChange(int lockFd, int timeoutMs);
+  // The same, after a comparison without the lock (a file system call).
+  bool changedElsewhere(int lockFd, int timeoutMs);
+  // An entry was found that does not match its record while the generation stayed
+  // seenAt: the index is built anew when it still is at seenAt. True: walk again.
+  bool mendStaleIndex(int lockFd, int timeoutMs, std::uint64_t seenAt);
+  std::uint64_t repairs = 0;  // indexes built anew by repairLocked
   // The index's checks of record 1 and of its last record hold for this table.
   bool checksAgree();
   // Appends: a pending append whose record lock is free was abandoned; its record,
@@ -170,5 +187,7 @@ class FileLockGuard {
 };
 
 std::string siblingPath(const std::string& path, const std::string& ext);
+// Why an index is built anew after another program changed its table (for warnings).
+extern const char* const kChangedElsewhere;
 
 }  // namespace xbase

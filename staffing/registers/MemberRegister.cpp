@@ -505,6 +505,13 @@ bool MemberRegister::goToNumber(const QString& number) {
     c.setOrder("PJP01");
     found = c.seek(RegisterKeyBytes(key), false);
     if (!found) {
+      // Another DBF program stores a number as typed, left-aligned: the whole stored
+      // text, so that no longer number beginning with it is taken.
+      const std::string left = RegisterKeyBytes(key.trimmed());
+      const std::size_t width = static_cast<std::size_t>(c.keyWidth());
+      if (!left.empty() && left.size() < width) found = c.seek(left + std::string(width - left.size(), ' '), false);
+    }
+    if (!found) {
       if (recno != 0) c.go(recno);
       else c.last();
     }

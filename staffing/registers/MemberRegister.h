@@ -201,7 +201,7 @@ class MemberRegister {
                         const RecordSnapshot& loaded = {});
 
   // Moves to the member with this number (any form; sought right-aligned in number
-  // order, the table's order put back). False, and the record is unchanged, when no
+  // order, then left-aligned as other DBF programs store it; the table's order put back). False, and the record is unchanged, when no
   // live member has it.
   bool goToNumber(const QString& number);
   // Goes to a record by number; false when it is gone (the position is unchanged).

@@ -213,5 +213,28 @@ TEST(Changes, UnknownAfterARebuildTooManyChangesOrAnotherFile) {
   EXPECT_EQ(none.count, 5u);
 }
 
+// The mark given may be the mark to fill: the answer is the same.
+TEST(Changes, TheMarkGivenMayBeTheOneFilled) {
+  TempFolder dir;
+  const std::string path = fill(dir, 10);
+  auto t = Table::open(path, OpenMode::Shared);
+  std::vector<std::uint32_t> changed;
+  ChangeMark mark;
+  t->changesSince(ChangeMark{}, changed, mark);
+  EXPECT_TRUE(t->changesSince(mark, changed, mark));
+  EXPECT_TRUE(changed.empty());
+  Cursor c(t);
+  c.go(4);
+  c.lockRecord();
+  c.setString("NAME", "x");
+  c.unlockRecord();
+  const ChangeMark before = mark;
+  EXPECT_TRUE(t->changesSince(mark, changed, mark));
+  EXPECT_EQ(changed, (std::vector<std::uint32_t>{4}));
+  EXPECT_GT(mark.generation, before.generation);
+  EXPECT_TRUE(t->changesSince(mark, changed, mark));
+  EXPECT_TRUE(changed.empty());
+}
+
 }  // namespace
 }  // namespace xbase

@@ -247,3 +247,34 @@ TEST(KeyPlaces, RecordOrderHasNoKeys) {
   EXPECT_THROW(c.goKey(0), Error);
   EXPECT_THROW(c.keyRecords(0, 1), Error);
 }
+
+// Tables deleted and made anew under one name in one process (the file system may
+// give the new files the inodes of the old ones): each is counted as it is, never
+// with what was counted of the one before.
+TEST(KeyPlaces, ATableMadeAnewInPlaceOfADeletedOneIsCountedAsItIs) {
+  TempFolder dir;
+  const std::string path = dir.file("KVCID.DBF");
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    const int n = round % 2 == 0 ? 5 : 0;  // five calls, then none, then five again
+    {
+      auto t = Table::create(path, callLogFields());
+      t->buildTags(callLogTags());
+      Cursor c(t);
+      for (int i = 0; i < n; ++i) {
+        c.append();
+        c.setString("CIDDATE", "2024.01.0" + std::to_string(i + 1));
+        c.unlockRecord();
+      }
+    }
+    {
+      auto t = Table::open(path, OpenMode::Shared);
+      Cursor c(t);
+      c.setOrder(1);
+      EXPECT_EQ(c.keyCount(), std::uint32_t(n));
+      EXPECT_EQ(c.keyRecords(0, 10).size(), std::size_t(n));
+    }
+    std::filesystem::remove(path);
+    std::filesystem::remove(dir.file("KVCID.NSX"));
+  }
+}

@@ -570,5 +570,91 @@ TEST(Share, AWriterKilledThroughOneMountLeavesEverythingItCommitted) {
   EXPECT_TRUE(c.seek("B000001", false));
 }
 
+// Another DBF program (python3-dbf) changes records through one mount while our
+// workstations hold the table through both. Writes of ours through the other mount
+// (the server may set the time of change of its own accord seconds later) are never
+// taken for another program's: the holder's index stays the file it was. The other
+// program's change of a middle record's key is noticed at the holder's next refresh,
+// its change of the last record followed at once by an append of ours through that
+// mount by the next refresh there (the server shows its time of change late), and a
+// third opener finds every record by its current key. The index is built anew in
+// place where the server replaces no file that others hold open.
+TEST(Share, AnotherDbfProgramsChangesThroughOneMountAreNoticedThroughTheOther) {
+  ShareFolder dir;
+  SKIP_WITHOUT_SHARE(dir);
+  if (system("/usr/bin/python3 -c 'import dbf' 2>/dev/null") != 0) GTEST_SKIP() << "python3-dbf is not installed";
+  std::string said;
+  const std::string one = dir.on(1, "O.DBF"), two = dir.on(2, "O.DBF");
+  makeTable(one);
+  {
+    auto t = Table::open(one, OpenMode::Shared);
+    Cursor c(t);
+    for (std::uint32_t i = 1; i <= 300; ++i) {
+      c.append();
+      c.setString("CODE", codeOf('a', i));
+      c.setString("NAME", "n");
+      c.unlockRecord();
+    }
+  }
+  auto holder = Table::open(one, OpenMode::Shared);
+  std::vector<std::uint32_t> changed;
+  ChangeMark mark;
+  holder->changesSince(ChangeMark{}, changed, mark);
+  auto ours = Table::open(two, OpenMode::Shared);
+  Cursor w(ours);
+  w.go(5);
+  w.lockRecord();
+  w.setString("NAME", "ours");
+  w.unlockRecord();
+  w.append();
+  w.setString("CODE", "b1");
+  w.unlockRecord();
+  struct stat before {};
+  ASSERT_EQ(::stat(dir.on(1, "O.NSX").c_str(), &before), 0);
+  sleep(3);  // past a server's delayed update of the time of change
+  EXPECT_TRUE(holder->changesSince(mark, changed, mark)) << "our own writes were taken for another program's";
+  EXPECT_EQ(changed, (std::vector<std::uint32_t>{5}));
+  struct stat after {};
+  ASSERT_EQ(::stat(dir.on(1, "O.NSX").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the index was built anew after writes of ours";
+
+  ASSERT_EQ(test::runInterop("set " + two + " 150 CODE zmiddle", said), 0) << said;
+  // A file server may show another program's time of change only seconds after it
+  // wrote (SMB's delayed update): the holder's next refresh, 3 seconds on, sees it.
+  sleep(3);
+  EXPECT_FALSE(holder->changesSince(mark, changed, mark)) << "the holder's refresh saw no change";
+  Cursor h(holder);
+  h.setOrder("CODE");
+  EXPECT_TRUE(h.seek("zmiddle"));
+  EXPECT_EQ(h.recno(), 150u);
+  EXPECT_FALSE(h.seek(codeOf('a', 150), false));
+
+  ChangeMark ourMark;
+  ours->changesSince(ChangeMark{}, changed, ourMark);
+  ASSERT_EQ(test::runInterop("set " + two + " 300 CODE zlast", said), 0) << said;
+  w.append();
+  w.setString("CODE", "b2");
+  w.unlockRecord();
+  sleep(3);
+  EXPECT_FALSE(ours->changesSince(ourMark, changed, ourMark)) << "the refresh after the append saw no change";
+  Cursor o(ours);
+  o.setOrder("CODE");
+  EXPECT_TRUE(o.seek("zlast"));
+  EXPECT_EQ(o.recno(), 300u);
+
+  auto third = Table::open(one, OpenMode::Shared);
+  Cursor c(third);
+  c.setOrder("CODE");
+  int missing = 0;
+  for (std::uint32_t r = 1; r <= 302; ++r) {
+    Cursor byNumber(third);
+    byNumber.go(r);
+    if (!c.seek(byNumber.getString("CODE"), false) || c.recno() != r) ++missing;
+  }
+  EXPECT_EQ(missing, 0);
+  EXPECT_TRUE(c.seek("zlast"));
+  EXPECT_EQ(c.recno(), 300u);
+}
+
 }  // namespace
 }  // namespace xbase

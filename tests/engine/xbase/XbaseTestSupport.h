@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +32,20 @@
 #endif
 
 namespace xbase::test {
+
+// Runs tests/engine/xbase/interop.py (python3-dbf as another DBF program) with these
+// arguments (no quoting: no blanks in them); its exit status, what it said in `said`.
+inline int runInterop(const std::string& args, std::string& said) {
+  const std::string cmd =
+      "/usr/bin/python3 " + std::string(QV_SOURCE_DIR) + "/tests/engine/xbase/interop.py " + args + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return -1;
+  said.clear();
+  char buf[512];
+  std::size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) said.append(buf, n);
+  return pclose(p);
+}
 
 struct TempFolder {
   std::string path;

@@ -9,6 +9,13 @@
   interop.py change TABLE FIELD FIRST LAST
                                    set FIELD of the first record to FIRST and of the
                                    last record to LAST with python3-dbf
+  interop.py set TABLE RECNO FIELD VALUE [keep-time]
+                                   set FIELD of record RECNO (1 the first) to VALUE
+                                   with python3-dbf; keep-time puts the file's time
+                                   of change back as it was (as some tools do)
+  interop.py delete TABLE RECNO    mark record RECNO deleted with python3-dbf
+  interop.py append TABLE FIELD VALUE
+                                   append a record with FIELD set to VALUE
 
 Exit 77 when a library is missing, 1 on a mismatch.
 """
@@ -85,9 +92,43 @@ def change(path, field, first, last):
     return 0
 
 
+def set_field(path, recno, field, value, keep=""):
+    import os
+    before = os.stat(path)
+    t = dbf.Table(path, codepage="cp949")
+    t.open(mode=dbf.READ_WRITE)
+    dbf.write(t[int(recno) - 1], **{field.lower(): value})
+    t.close()
+    if keep == "keep-time":
+        os.utime(path, ns=(before.st_atime_ns, before.st_mtime_ns))
+    return 0
+
+
+def delete(path, recno):
+    t = dbf.Table(path, codepage="cp949")
+    t.open(mode=dbf.READ_WRITE)
+    dbf.delete(t[int(recno) - 1])
+    t.close()
+    return 0
+
+
+def append(path, field, value):
+    t = dbf.Table(path, codepage="cp949")
+    t.open(mode=dbf.READ_WRITE)
+    t.append({field.lower(): value})
+    t.close()
+    return 0
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "read":
         sys.exit(read(sys.argv[2], sys.argv[3]))
     if sys.argv[1] == "change":
         sys.exit(change(*sys.argv[2:6]))
+    if sys.argv[1] == "delete":
+        sys.exit(delete(*sys.argv[2:4]))
+    if sys.argv[1] == "append":
+        sys.exit(append(*sys.argv[2:5]))
+    if sys.argv[1] == "set":
+        sys.exit(set_field(*sys.argv[2:7]))
     sys.exit(write(sys.argv[2]))

@@ -7,6 +7,8 @@
 #include "tests/TempDir.h"
 #include "tools/datafolder/DataFolderCreator.h"
 
+#include <QDir>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -99,6 +101,31 @@ TEST_F(CallerLookupTest, FindsSitesThenTeamsThenMembers) {
       {"' $ KVM55 .OR. '", true, true, "N", "", ""},
   };
   runCases(lookup, cases);
+}
+
+// Another DBF program (python3-dbf) gives member 13 the number 777777 while the main
+// bar holds the tables. The next call from that member's mobile finds 777777, and the
+// caller button's check of the number finds that member (not the old number, not a
+// neighbour).
+TEST_F(CallerLookupTest, AMemberRenumberedByAnotherDbfProgramIsFoundByPhoneAndNumber) {
+  if (QProcess::execute(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import dbf")}) != 0)
+    GTEST_SKIP() << "python3-dbf is not installed";
+  CallerLookup lookup(sites, teams, members);
+  runCases(lookup, {{"01077778888", true, true, "P", "        13", "이영희"}});
+  ASSERT_TRUE(lookup.CustomerExists(QStringLiteral("13"), QStringLiteral("P")));
+  QProcess py;
+  py.start(QStringLiteral("/usr/bin/python3"),
+           {QStringLiteral(QV_SOURCE_DIR "/tests/engine/xbase/interop.py"), QStringLiteral("set"),
+            QDir(home.path()).filePath(QStringLiteral("PJP.DBF")), QStringLiteral("2"), QStringLiteral("PJP01"),
+            QStringLiteral("    777777")});
+  ASSERT_TRUE(py.waitForFinished(60000));
+  ASSERT_EQ(py.exitCode(), 0) << py.readAll().toStdString();
+  // Stored left-aligned: python3-dbf stores text as given, without leading blanks.
+  runCases(lookup, {{"01077778888", true, true, "P", "777777    ", "이영희"}});
+  EXPECT_TRUE(lookup.CustomerExists(QStringLiteral("777777"), QStringLiteral("P")));
+  EXPECT_TRUE(lookup.CustomerExists(QStringLiteral("777777    "), QStringLiteral("P")));
+  EXPECT_FALSE(lookup.CustomerExists(QStringLiteral("13"), QStringLiteral("P")));
+  EXPECT_TRUE(lookup.CustomerExists(QStringLiteral("123"), QStringLiteral("P")));
 }
 
 // Another workstation adds, changes and deletes records between two calls: the

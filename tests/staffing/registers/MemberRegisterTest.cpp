@@ -641,4 +641,57 @@ TEST_F(MemberRegisterTest, ShownRecordCarriesMemoPhotoDocumentsAndClasses) {
   EXPECT_FALSE(other.hasDocuments);
 }
 
+// Another DBF program (python3-dbf) gives a member in the middle of the table a new
+// number (stored left-aligned, as that program stores text) while the register is
+// open on this workstation. The caller button's way to
+// a member (goToNumber with the number the call found) opens that member, not a
+// neighbour in number order; the old number finds nobody; a register opened anew
+// afterwards does the same.
+TEST_F(MemberRegisterTest, AMemberRenumberedByAnotherDbfProgramIsOpenedByItsNewNumber) {
+  if (QProcess::execute(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import dbf")}) != 0)
+    GTEST_SKIP() << "python3-dbf is not installed";
+  std::uint32_t changed = 0;
+  {
+    DataSet m;
+    OpenMemberTable(folder(), m, false);
+    for (int i = 1; i <= 300; ++i) {
+      const QByteArray number = QByteArray::number(150000 + i - 1);
+      const QByteArray name = QStringLiteral("박민수%1").arg(i).toUtf8();
+      const QByteArray mobile = "010-5" + QByteArray::number(100000 + i).right(3) + "-" + QByteArray::number(1000 + i);
+      const std::uint32_t r =
+          stafftest::AddMember(m, {number.constData(), name.constData(), "", mobile.constData(), "", "", ""});
+      if (i == 150) changed = r;
+    }
+  }
+  ASSERT_NE(changed, 0u);
+  open();
+  ASSERT_TRUE(reg.goToNumber(QStringLiteral("150149")));
+  const QString name = reg.current().entry.name;
+  ASSERT_EQ(name, QStringLiteral("박민수150"));
+
+  QProcess py;
+  py.start(QStringLiteral("/usr/bin/python3"),
+           {QStringLiteral(QV_SOURCE_DIR "/tests/engine/xbase/interop.py"), QStringLiteral("set"),
+            QDir(folder()).filePath(QStringLiteral("PJP.DBF")), QString::number(changed), QStringLiteral("PJP01"),
+            QStringLiteral("777777")});  // stored left-aligned, as python3-dbf stores any text
+  ASSERT_TRUE(py.waitForFinished(60000));
+  ASSERT_EQ(py.exitCode(), 0) << py.readAll().toStdString();
+
+  const auto opensOnNewNumber = [&](MemberRegister& r, const char* who) {
+    SCOPED_TRACE(who);
+    EXPECT_TRUE(r.goToNumber(QStringLiteral("777777")));
+    const MemberShown shown = r.current();
+    EXPECT_EQ(shown.recno, changed);
+    EXPECT_EQ(shown.entry.number.trimmed(), QStringLiteral("777777"));
+    EXPECT_EQ(shown.entry.name, name);
+    EXPECT_FALSE(r.goToNumber(QStringLiteral("150149")));
+    EXPECT_EQ(r.current().recno, changed);  // not found: the record stays
+  };
+  opensOnNewNumber(reg, "the register open across the change");
+  MemberRegister third;
+  third.setLockTimeout(300);
+  ASSERT_TRUE(third.open(folder()).isEmpty());
+  opensOnNewNumber(third, "a register opened afterwards");
+}
+
 }  // namespace
