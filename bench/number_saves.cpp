@@ -87,6 +87,7 @@ void fillReceipts(const QString& folder, int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const bool small = argc > 1 && std::string(argv[1]) == "--small";
   const int rows = small ? 2000 : 20000;
