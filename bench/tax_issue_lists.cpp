@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
   prompter::install(std::make_unique<ScriptedPrompter>());
   const bool small = app.arguments().contains("--small");
   const int documents = small ? 5000 : 50000;
-  const int rounds = 5;
+  const int rounds = 11;
   QTemporaryDir dir;
   paths::setProgramFolder(dir.path());
   fill(dir.path(), documents);

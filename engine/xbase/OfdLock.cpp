@@ -66,6 +66,7 @@ struct Held {
 struct Known {
   int fd;
   FileId file;
+  bool readOnly;  // opened for reading only
 };
 struct Channel {
   FileId file;
@@ -129,6 +130,13 @@ FileId idOf(int fd, bool* ok) {
 }
 
 // The file behind a descriptor: from its locks or remember(), else asked of the file.
+// A descriptor opened for reading only: known from remember(), else asked.
+bool readOnly(const Registry& r, int fd) {
+  for (const Known& k : r.known)
+    if (k.fd == fd) return k.readOnly;
+  return (fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY;
+}
+
 FileId fileOf(const Registry& r, int fd) {
   for (const Held& h : r.held)
     if (h.fd == fd) return h.file;
@@ -265,7 +273,7 @@ bool request(int fd, std::int64_t offset, std::int64_t length, short type) {
   const bool write = type == F_WRLCK;
   // A write lock through a descriptor opened read-only is refused as the kernel would
   // refuse it, though the channel could take it.
-  if (write && (fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY)
+  if (write && readOnly(r, fd))
     throw Error(Error::Kind::Io, "잠금을 걸 수 없습니다: " + reasonOf(EBADF) + ".");
   for (std::size_t i = 0; i < r.held.size(); ++i) {
     const Held& h = r.held[i];
@@ -332,12 +340,14 @@ void remember(int fd) {
   std::lock_guard<std::mutex> guard(r.mutex);
   struct stat st {};
   if (fd < 0 || fstat(fd, &st) != 0) return;  // asked at each lock instead
+  const bool onlyRead = (fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY;
   for (Known& k : r.known)
     if (k.fd == fd) {
       k.file = FileId{st.st_dev, st.st_ino};
+      k.readOnly = onlyRead;
       return;
     }
-  r.known.push_back(Known{fd, FileId{st.st_dev, st.st_ino}});
+  r.known.push_back(Known{fd, FileId{st.st_dev, st.st_ino}, onlyRead});
 }
 
 bool tryLock(int fd, std::int64_t offset, std::int64_t length, LockType type) {
@@ -377,7 +387,13 @@ bool askFree(int fd, std::int64_t offset, std::int64_t length, LockType type) {
 }  // namespace
 
 bool wouldLock(int fd, std::int64_t offset, std::int64_t length, LockType type) {
-  if (type == LockType::Write && (fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY)
+  bool onlyRead = false;
+  if (type == LockType::Write) {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> guard(r.mutex);
+    onlyRead = readOnly(r, fd);
+  }
+  if (onlyRead)
     return !heldHere(fd, offset, length, type) && askFree(fd, offset, length, type);
   if (!tryLock(fd, offset, length, type)) return false;
   unlock(fd, offset, length);
