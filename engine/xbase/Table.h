@@ -88,9 +88,17 @@
 // index write that goes with it, under the file lock. (On a network file system the
 // write first sets the time of change itself, to the microsecond of the clock, so that
 // the server's delayed update of the time never follows it. A Samba server then
-// answers with that time while the file stays open anywhere, which hides another
-// program's change from the stamp there; the check of entries against their records
-// below still finds it where a seek or walk meets it.) A stamp the index does not
+// answers with that time while the file stays open anywhere and writes it back at
+// the last close, so that another program's change of a record made meanwhile never
+// shows in the stamp, not even at the next open; a change of the size still does, and
+// the check of entries against their records below finds the change where a seek or
+// walk meets it. Left to itself the server is no better: it moves the time once per
+// handle, two seconds after the handle's first write reaches it (seconds later still
+// when the client holds the write back), and at its close, which would
+// make writes of ours through a table held open look like another program's, and
+// another program's writes from a workstation where ours holds the table open and
+// has written did not show at all. tests/engine/xbase/share_time_probe.py shows both.)
+// A stamp the index does not
 // know means that another DBF program changed the table since: found at opening, at
 // each write (before it changes anything), by
 // changesSince() (the lists' refresh) and by a seek that finds nothing (one file
