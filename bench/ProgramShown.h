@@ -10,6 +10,7 @@
 // first, untimed, so that its figure is that window's own first opening, not the
 // program's start.
 
+#include "bench/FreshProcess.h"
 #include "core/lib/Cp949.h"
 #include "core/ui/KoreanFonts.h"
 #include "core/ui/KoreanTranslations.h"
@@ -48,6 +49,22 @@ inline void showProgramWindow() {
   bar.show();
   QApplication::processEvents();
   bar.hide();
+}
+
+// A benchmark's windows are made off screen unless a platform is named.
+inline void headless() {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// In a process started for a round (bench/FreshProcess.h): the program started as it
+// starts, then the round run by run(round); its exit code. Nothing in the
+// benchmark's own run.
+template <class Run>
+std::optional<int> runRoundAsked(int argc, char** argv, Run&& run) {
+  const std::optional<Round> round = roundAsked(argc, argv);
+  if (!round) return std::nullopt;
+  programStarted();
+  return run(*round);
 }
 
 }  // namespace bench

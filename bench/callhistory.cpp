@@ -154,12 +154,9 @@ int runRound(const bench::Round& round) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench::headless();
   QApplication app(argc, argv);
-  if (const auto round = bench::roundAsked(argc, argv)) {
-    bench::programStarted();
-    return runRound(*round);
-  }
+  if (const auto code = bench::runRoundAsked(argc, argv, runRound)) return *code;
   const bool small = app.arguments().contains("--small");
   const int big = small ? 100000 : 1000000;
   const int rounds = 7;

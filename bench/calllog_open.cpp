@@ -102,12 +102,9 @@ std::string makeLog(int calls, QTemporaryDir& home) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench::headless();
   QApplication app(argc, argv);
-  if (const auto round = bench::roundAsked(argc, argv)) {
-    bench::programStarted();
-    return runRound(*round);
-  }
+  if (const auto code = bench::runRoundAsked(argc, argv, runRound)) return *code;
   const bool small = app.arguments().contains("--small");
   const int rounds = 7;
   QTemporaryDir home;

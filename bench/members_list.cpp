@@ -214,12 +214,9 @@ int runRound(const bench::Round& round) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench::headless();
   QApplication app(argc, argv);
-  if (const auto round = bench::roundAsked(argc, argv)) {
-    bench::programStarted();
-    return runRound(*round);
-  }
+  if (const auto code = bench::runRoundAsked(argc, argv, runRound)) return *code;
   const bool small = app.arguments().contains("--small");
   const int members = small ? 10000 : 100000, codes = small ? 100000 : 1000000;
   const int rounds = 11;

@@ -159,10 +159,7 @@ int runRound(const bench::Round& round) {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  if (const auto round = bench::roundAsked(argc, argv)) {
-    bench::programStarted();
-    return runRound(*round);
-  }
+  if (const auto code = bench::runRoundAsked(argc, argv, runRound)) return *code;
   const bool small = app.arguments().contains("--small");
   const int members = small ? 10000 : 100000;
   const int mobiles = small ? 6999 : 69990;

@@ -126,12 +126,9 @@ int runRound(const bench::Round& round) {
 }
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench::headless();
   QApplication app(argc, argv);
-  if (const auto round = bench::roundAsked(argc, argv)) {
-    bench::programStarted();
-    return runRound(*round);
-  }
+  if (const auto code = bench::runRoundAsked(argc, argv, runRound)) return *code;
   prompter::install(std::make_unique<ScriptedPrompter>());
   const bool small = app.arguments().contains("--small");
   const int documents = small ? 5000 : 50000;
