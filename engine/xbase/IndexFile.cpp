@@ -942,8 +942,8 @@ const unsigned char* IndexFile::leafPage(int tag, std::uint32_t no, LeafRun& run
 int IndexFile::leafEntries(int tag, std::uint32_t no, std::uint32_t* nextLeaf) {
   const unsigned char* p = page(no);
   if (p[0] != kLeaf || int(get32(p + 12)) != tag) throw corrupt();
-  if (nextLeaf) *nextLeaf = get32(p + 4);
-  return get16(p + 2);
+  if (nextLeaf) *nextLeaf = nextLeafOf(p);
+  return leafCount(p);
 }
 
 }  // namespace xbase
