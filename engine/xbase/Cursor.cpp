@@ -41,8 +41,7 @@ int prefixCompare(const unsigned char* key, int width, const std::string& bound)
 class CursorImpl {
  public:
   CursorImpl(std::shared_ptr<Table> tbl) : table(std::move(tbl)), t(table->impl()) {
-    fd = ::open(t.path.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) fd = ::open(t.path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = t.openDescriptor();
     if (fd < 0) throw Error(Error::Kind::Io, "테이블 파일을 열 수 없습니다: " + t.path);
     ofd::remember(fd);  // locked at every change
     timeout = t.lockTimeout;

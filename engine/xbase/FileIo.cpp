@@ -10,6 +10,8 @@
 #include <cstring>
 #include <sys/uio.h>
 #include <vector>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -104,10 +106,106 @@ void writeAllv(int fd, const iovec* parts, int count, off_t at, const char* subj
   }
 }
 
+WriteThrough::WriteThrough(const std::string& path, int heldBy, Where where, const char* subject)
+    : path_(path), heldBy_(heldBy), where_(where), subject_(subject) {
+  open(where != Where::Local);
+}
+
+void WriteThrough::open(bool direct) {
+  // Past the client's cache (O_DIRECT): a cached write would reach the server later
+  // through whichever of the process's handles of the file the client picks, which
+  // may be one that stays open.
+  direct_ = direct;
+  do fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC | (direct_ ? O_DIRECT : 0));
+  while (fd_ < 0 && errno == EINTR);
+  if (fd_ < 0 && errno == EINVAL && direct_) return open(false);  // no direct writes here
+  if (fd_ < 0) throw Error(Error::Kind::Io, std::string(subject_) + "에 쓸 수 없습니다: " + reason(errno));
+  struct stat mine {}, held {};
+  if (fstat(fd_, &mine) != 0 || fstat(heldBy_, &held) != 0 || mine.st_dev != held.st_dev || mine.st_ino != held.st_ino) {
+    ::close(fd_);
+    fd_ = -1;
+    throw Error(Error::Kind::Io, std::string(subject_) + "이 다른 파일로 바뀌어 쓸 수 없습니다: " + baseName(path_));
+  }
+}
+
+WriteThrough::~WriteThrough() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void WriteThrough::write(const void* data, std::size_t size, off_t at) {
+  if (direct_ && size > 0) {
+    ssize_t n;
+    do n = ::pwrite(fd_, data, size, at);
+    while (n < 0 && errno == EINTR);
+    if (n < 0 && errno == EINVAL) {  // direct writes must be aligned here: written as usual
+      ::close(fd_);
+      fd_ = -1;
+      open(false);
+    } else if (n < 0) {
+      throw Error(Error::Kind::Io, std::string(subject_) + "에 쓸 수 없습니다: " + reason(errno));
+    } else {
+      data = static_cast<const char*>(data) + n;
+      size -= std::size_t(n);
+      at += n;
+    }
+  }
+  if (size > 0) writeAll(fd_, data, size, at, subject_);
+}
+
+void WriteThrough::truncate(off_t size) {
+  if (ftruncate(fd_, size) != 0) throw Error(Error::Kind::Io, std::string(subject_) + "을 줄일 수 없습니다: " + reason(errno));
+}
+
+void WriteThrough::close() {
+  std::uint64_t size = 0;
+  timespec before {}, now {};
+  const bool watch = where_ == Where::SmbShare && currentAttributes(heldBy_, size, before);
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0 && errno != EINTR)
+    throw Error(Error::Kind::Io, std::string(subject_) + "에 쓸 수 없습니다: " + reason(errno));
+  for (int waited = 0; watch && waited < 100; ++waited) {
+    if (!currentAttributes(heldBy_, size, now) || now.tv_sec != before.tv_sec || now.tv_nsec != before.tv_nsec) break;
+    usleep(1000);
+  }
+}
+
+int closeAtOnce(int fd) {
+  // A byte no lock of ours uses, past any file's end.
+  struct flock take {};
+  take.l_type = F_WRLCK;
+  take.l_whence = SEEK_SET;
+  take.l_start = 0x7FFFFFFFFFFFFFF0LL;
+  take.l_len = 1;
+  if (fcntl(fd, F_OFD_SETLK, &take) == 0) {
+    take.l_type = F_UNLCK;
+    (void)fcntl(fd, F_OFD_SETLK, &take);
+  }
+  return ::close(fd);
+}
+
 std::uint64_t sizeOf(int fd, const char* subject) {
   const off_t end = ::lseek(fd, 0, SEEK_END);
   if (end < 0) throw Error(Error::Kind::Io, std::string(subject) + "을 읽을 수 없습니다: " + std::strerror(errno));
   return std::uint64_t(end);
+}
+
+bool currentAttributes(int fd, std::uint64_t& size, timespec& changed) {
+  struct statx sx {};
+  if (statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_SIZE | STATX_MTIME, &sx) != 0 ||
+      (sx.stx_mask & (STATX_SIZE | STATX_MTIME)) != (STATX_SIZE | STATX_MTIME))
+    return false;
+  size = sx.stx_size;
+  changed.tv_sec = sx.stx_mtime.tv_sec;
+  changed.tv_nsec = sx.stx_mtime.tv_nsec;
+  return true;
+}
+
+bool onSmbShare(int fd) {
+  struct statfs fs {};
+  if (fstatfs(fd, &fs) != 0) return false;
+  const unsigned long type = static_cast<unsigned long>(fs.f_type);
+  return type == 0xFF534D42UL || type == 0xFE534D42UL || type == 0x517BUL;
 }
 
 bool onNetwork(int fd) {

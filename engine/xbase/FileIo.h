@@ -26,6 +26,12 @@ void writeAllv(int fd, const iovec* parts, int count, off_t at, const char* subj
 // Throws Error(Kind::Io, "<subject>을 읽을 수 없습니다: <reason>") on failure.
 std::uint64_t sizeOf(int fd, const char* subject);
 
+// The size and time of change of an open file as its file system has them now: on a
+// network file system asked of the server (statx, AT_STATX_FORCE_SYNC), where fstat
+// and even the size asked of the file may answer with what the client kept or noted
+// at its own writes. False when the file system cannot tell.
+bool currentAttributes(int fd, std::uint64_t& size, timespec& changed);
+
 // Where the first hole (bytes never written, read as zeros) at or after `from` starts;
 // the end of the file when there is none, or when the file system cannot tell
 // (SEEK_HOLE). Moves the offset, as sizeOf does.
@@ -34,6 +40,54 @@ std::uint64_t firstHole(int fd, std::uint64_t from);
 // The file lies on a network file system (an SMB/CIFS share, NFS, a FUSE mount):
 // its client may keep attributes and its server may set times of its own accord.
 bool onNetwork(int fd);
+// The file lies on an SMB/CIFS share.
+bool onSmbShare(int fd);
+
+// A descriptor of its own for writing a file, opened by name for some writes and
+// closed after them. On a network file system it writes past the client's cache
+// where the file system allows, so that a write reaches the server at once through a
+// handle that closes at once, and the server's time of change is final when close()
+// returns (see TableImpl::writeTable). `heldBy` is a descriptor the file is held open
+// by: a file put in its place under the same name meanwhile is refused rather than
+// written. Fails with Error(Kind::Io, "<subject>...").
+class WriteThrough {
+ public:
+  enum class Where {
+    Local,
+    Network,   // past the client's cache
+    SmbShare,  // the same, and close() waits for the server's close (see there)
+  };
+  WriteThrough(const std::string& path, int heldBy, Where where, const char* subject);
+  ~WriteThrough();  // closes, unchecked: only when an error is on its way
+  WriteThrough(const WriteThrough&) = delete;
+  WriteThrough& operator=(const WriteThrough&) = delete;
+  // Writes all `size` bytes at `at`, as writeAll does.
+  void write(const void* data, std::size_t size, off_t at);
+  // Cuts the file to `size` bytes.
+  void truncate(off_t size);
+  // Closes, checked: a network client may report here a write the server refused.
+  // On an SMB share the cifs client may send the close a moment later, from a worker
+  // still holding the handle after a write; the server then sets the file's time of
+  // change at that close. So the time is asked before the close and again after it
+  // until it has moved (at most 100 ms).
+  void close();
+
+ private:
+  void open(bool direct);
+  std::string path_;
+  int heldBy_;
+  Where where_;
+  const char* subject_;
+  int fd_ = -1;
+  bool direct_ = false;
+};
+
+// Closes a descriptor that has written so that a network client closes its handle at
+// the server at once: a client that holds a file alone may keep the handle a moment
+// after the close (cifs's deferred close), and the server then sets the file's time
+// of change later than a stamp taken now. A lock taken through the file first (let go
+// at once) has the client close at once. Returns close's result.
+int closeAtOnce(int fd);
 
 // Counting (see IoCounters.h).
 enum class FileKind { Table, Index, Memo };

@@ -29,9 +29,6 @@ std::string upper(std::string_view s) {
   return o;
 }
 using fileio::baseName;
-void pwriteAll(int fd, const void* data, std::size_t size, off_t at) {
-  fileio::writeAll(fd, data, size, at, "테이블 파일");
-}
 std::size_t preadSome(int fd, void* data, std::size_t size, off_t at) {
   char* p = static_cast<char*>(data);
   std::size_t done = 0;
@@ -172,6 +169,14 @@ void TableImpl::openFiles(const std::string& p, OpenMode m, int waitMs) {
     throw Error(Error::Kind::Io, "테이블 파일을 열 수 없습니다: " + baseName(p));
   }
   if (!writable) readOnlyReason = "테이블 파일에 쓸 권한이 없습니다: " + baseName(p);
+  onNetwork = fileio::onNetwork(fd);
+  onSmbShare = onNetwork && fileio::onSmbShare(fd);
+  if (onNetwork && writable) {
+    if (const int own = openDescriptor(false); own >= 0) {
+      ::close(fd);
+      fd = own;
+    }
+  }
   ofd::remember(fd);
   // A share mounted so that workstations cannot see each other's locks or writes.
   if (const std::string why = sharemount::unsafeOptionOf(fd); !why.empty())
@@ -309,7 +314,17 @@ void TableImpl::openFiles(const std::string& p, OpenMode m, int waitMs) {
   layoutHash = layoutHashOf(layout);
   indexPath = siblingPath(p, "NSX");
   tableFile = identity(fd);
-  onNetwork = fileio::onNetwork(fd);
+}
+
+int TableImpl::openDescriptor(bool orReadOnly) const {
+  // On a network file system by flags of its own, so that no other program's open of
+  // the file on this PC shares our handle at the server: the cifs client gives a new
+  // open with the same flags a handle already open, and another program's writes
+  // through ours would leave the file's time of change as it was until seconds later.
+  // Our descriptors there never write (writeTable), so O_DSYNC changes nothing else.
+  int held = ::open(path.c_str(), O_RDWR | O_CLOEXEC | (onNetwork ? O_DSYNC : 0));
+  if (held < 0 && orReadOnly) held = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  return held;
 }
 
 std::uint32_t TableImpl::refreshCount() {
@@ -361,9 +376,9 @@ void TableImpl::writeRecord(std::uint32_t recno, const unsigned char* rec, bool 
   if (withEndMark) {
     std::vector<unsigned char> b(rec, rec + recLen);
     b.push_back(0x1A);
-    pwriteAll(fd, b.data(), b.size(), at);
+    writeTable(b.data(), b.size(), at);
   } else {
-    pwriteAll(fd, rec, std::size_t(recLen), at);
+    writeTable(rec, std::size_t(recLen), at);
   }
   tableWritten = true;
   if (recno > fileRecords) fileRecords = recno;
@@ -378,7 +393,7 @@ void TableImpl::writeCount(std::uint32_t n) {
   b[1] = static_cast<unsigned char>(tm.tm_mon + 1);
   b[2] = static_cast<unsigned char>(tm.tm_mday);
   for (int i = 0; i < 4; ++i) b[3 + i] = static_cast<unsigned char>((n >> (8 * i)) & 0xFF);
-  pwriteAll(fd, b, sizeof b, 1);
+  writeTable(b, sizeof b, 1);
   tableWritten = true;
 }
 
@@ -611,7 +626,7 @@ bool TableImpl::isBlank(const unsigned char* rec) const {
 
 void TableImpl::markDeleted(std::uint32_t recno, unsigned char* rec) {
   rec[0] = '*';
-  pwriteAll(fd, rec, 1, off_t(hdrLen) + off_t(recno - 1) * recLen);
+  writeTable(rec, 1, off_t(hdrLen) + off_t(recno - 1) * recLen);
   tableWritten = true;
   if (index) index->journal(recno);
   ++localGen;
@@ -929,6 +944,19 @@ void TableImpl::replaceIndex(const std::vector<TagInfo>& infos, const std::vecto
   // step for every process); a builder that dies half-way leaves the old file as it
   // was and a stray new one that the next builder writes over.
   const std::string name = baseName(indexPath);
+  // Written anew in place instead, under the file lock (its readers wait for it as
+  // for any writer), on a network file system and where the rename is refused: an
+  // SMB server replaces no file that someone holds open, and the client, refused,
+  // leaves the old file marked for deletion at its last close, so that an index
+  // written into it after a refused rename vanishes.
+  auto rewriteInPlace = [&] {
+    IndexFile::rewrite(index->fd(), layoutHash, infos, entries, counts, indexed, index->generation(), state);
+    index->loadHeader();
+    indexFile = indexIdentity();
+    countGeneration = ~0ULL;
+    ++localGen;
+  };
+  if (onNetwork) return rewriteInPlace();
   const std::string fresh = indexPath + ".new";
   struct stat old {};
   const mode_t mode = fstat(index->fd(), &old) == 0 ? (old.st_mode & 07777) : 0666;
@@ -949,15 +977,7 @@ void TableImpl::replaceIndex(const std::vector<TagInfo>& infos, const std::vecto
     ::unlink(fresh.c_str());
     if (err != EACCES && err != EPERM && err != EBUSY && err != ETXTBSY)
       throw Error(Error::Kind::Io, "인덱스 파일(" + name + ")을 바꿀 수 없습니다: " + fileio::reason(err) + ".");
-    // A file server that replaces no file others hold open (an SMB share): the index
-    // is written anew in place, under the file lock; its readers wait for it as for
-    // any writer.
-    IndexFile::rewrite(index->fd(), layoutHash, infos, entries, counts, indexed, index->generation(), state);
-    index->loadHeader();
-    indexFile = indexIdentity();
-    countGeneration = ~0ULL;
-    ++localGen;
-    return;
+    return rewriteInPlace();
   }
   // The rename reaches the disk with the folder.
   const std::string folder = indexPath.find('/') == std::string::npos ? "." : indexPath.substr(0, indexPath.rfind('/'));
@@ -997,40 +1017,52 @@ std::uint64_t TableImpl::indexIdentity() const {
 }
 
 std::uint64_t TableImpl::fileStamp() {
-  struct stat st {};
-  // A network client may answer fstat from what it kept: the size asked of the file
-  // first makes it ask the server for the time of change too.
-  const std::uint64_t asked = onNetwork ? fileio::sizeOf(fd, "테이블 파일") : 0;
-  if (fstat(fd, &st) != 0) return 1;
+  std::uint64_t size = 0;
+  timespec changed {};
+  if (onNetwork) {
+    // Asked of the server: the client would answer with what it kept, or with the
+    // time it noted at a write of ours rather than the server's.
+    if (!fileio::currentAttributes(fd, size, changed)) return 1;
+  } else {
+    struct stat st {};
+    if (fstat(fd, &st) != 0) return 1;
+    size = std::uint64_t(st.st_size);
+    changed = st.st_mtim;
+  }
   std::uint64_t h = 0xCBF29CE484222325ULL;
   auto mix = [&](std::uint64_t v) {
     h ^= v;
     h *= 0x100000001B3ULL;
     h ^= h >> 31;
   };
-  mix(onNetwork ? asked : std::uint64_t(st.st_size));
-  mix(std::uint64_t(st.st_mtim.tv_sec));
-  mix(std::uint64_t(st.st_mtim.tv_nsec));
+  mix(size);
+  mix(std::uint64_t(changed.tv_sec));
+  mix(std::uint64_t(changed.tv_nsec));
   return h | 1;  // never 0, the stamp of an index that knows none
 }
 
 std::uint64_t TableImpl::stampOwnWrite() {
   tableWritten = false;
-  if (onNetwork) {
-    // The time of change set by us, to the microsecond: a file server's own update
-    // of the time some seconds after a write (as SMB servers delay it) then does not
-    // come, and the time differs from the one another program's write leaves. Not
-    // the owner of the file: the time of the call, which the server keeps as well.
-    timespec now {};
-    clock_gettime(CLOCK_REALTIME, &now);
-    now.tv_nsec -= now.tv_nsec % 1000;
-    const timespec exact[2] = {{0, UTIME_OMIT}, now};
-    if (futimens(fd, exact) != 0) {
-      const timespec plain[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
-      (void)futimens(fd, plain);
-    }
-  }
   return fileStamp();
+}
+
+void TableImpl::writeTable(const void* data, std::size_t size, off_t at, off_t truncateTo) {
+  if (!onNetwork) {
+    fileio::writeAll(fd, data, size, at, "테이블 파일");
+    if (truncateTo >= 0 && ftruncate(fd, truncateTo) != 0) throw Error(Error::Kind::Io, "테이블을 비울 수 없습니다.");
+    return;
+  }
+  // A file server keeps a handle's time of change back while the handle stays open
+  // once it has written (an SMB server moves it seconds later, or at the close), and
+  // meanwhile shows no other program's change of a record in place. Written through
+  // a descriptor closed right after, the time is final when the close returns, the
+  // stamp taken next is the one every workstation sees, and the descriptors we hold
+  // the table by never write, so that another program's change moves the time again.
+  using Where = fileio::WriteThrough::Where;
+  fileio::WriteThrough through(path, fd, onSmbShare ? Where::SmbShare : Where::Network, "테이블 파일");
+  through.write(data, size, at);
+  if (truncateTo >= 0) through.truncate(truncateTo);
+  through.close();
 }
 
 void TableImpl::endIndexWrite(std::uint32_t indexedCount) {
@@ -1139,13 +1171,19 @@ std::shared_ptr<Table> Table::create(const std::string& path, const std::vector<
     throw Error(Error::Kind::Io, "테이블을 만들 수 없습니다: " + baseName(path) + " (" + std::strerror(errno) + ")");
   }
   try {
-    pwriteAll(fd, header.data(), header.size(), 0);
+    fileio::writeAll(fd, header.data(), header.size(), 0, "테이블 파일");
   } catch (...) {
     ::close(fd);
     ::unlink(path.c_str());
     throw;
   }
-  ::close(fd);
+  // At once, so that the stamp its index gets next is final; a file server may tell
+  // only here that it kept nothing.
+  if (fileio::closeAtOnce(fd) != 0 && errno != EINTR) {
+    const int err = errno;
+    ::unlink(path.c_str());
+    throw Error(Error::Kind::Io, "테이블을 만들 수 없습니다: " + baseName(path) + " (" + fileio::reason(err) + ")");
+  }
   bool memo = false;
   for (const FieldDef& f : fields) memo = memo || f.type == FieldType::Memo;
   if (memo) MemoFile::create(siblingPath(path, "DBT"));
@@ -1215,8 +1253,7 @@ void Table::zap() {
   FileLockGuard lock(impl_->fd, impl_->lockTimeout);
   impl_->writeCount(0);
   const char end = 0x1A;
-  pwriteAll(impl_->fd, &end, 1, off_t(impl_->hdrLen));
-  if (ftruncate(impl_->fd, off_t(impl_->hdrLen) + 1) != 0) throw Error(Error::Kind::Io, "테이블을 비울 수 없습니다.");
+  impl_->writeTable(&end, 1, off_t(impl_->hdrLen), off_t(impl_->hdrLen) + 1);
   impl_->fileRecords = 0;
   impl_->count = 0;
   if (impl_->memo.isOpen()) impl_->memo.zap();

@@ -86,18 +86,17 @@
 // Changes of other programs anywhere in the table. Every write of ours leaves the
 // table's stamp (its size and time of change, one fstat) in the index header with the
 // index write that goes with it, under the file lock. (On a network file system the
-// write first sets the time of change itself, to the microsecond of the clock, so that
-// the server's delayed update of the time never follows it. A Samba server then
-// answers with that time while the file stays open anywhere and writes it back at
-// the last close, so that another program's change of a record made meanwhile never
-// shows in the stamp, not even at the next open; a change of the size still does, and
-// the check of entries against their records below finds the change where a seek or
-// walk meets it. Left to itself the server is no better: it moves the time once per
-// handle, two seconds after the handle's first write reaches it (seconds later still
-// when the client holds the write back), and at its close, which would
-// make writes of ours through a table held open look like another program's, and
-// another program's writes from a workstation where ours holds the table open and
-// has written did not show at all. tests/engine/xbase/share_time_probe.py shows both.)
+// size and time are asked of the server, and every write to the table goes through a
+// descriptor opened for it, past the client's cache, and closed right after; the
+// descriptors that hold the table open never write and carry flags no other program
+// uses, so that no other program's open on the PC shares their handle at the server.
+// An SMB server keeps the time of change of a handle that has written back until
+// seconds later or its close, and meanwhile another program's change of a record in
+// place does not move it; a closed handle's time is final at once, and another
+// program's change shows at its close, or about two seconds after its write while it
+// holds the file open. Setting the time ourselves would stop every other program's
+// change from moving it while the handle that set it stays open.
+// tests/engine/xbase/share_time_probe.py shows what the server reports either way.)
 // A stamp the index does not
 // know means that another DBF program changed the table since: found at opening, at
 // each write (before it changes anything), by

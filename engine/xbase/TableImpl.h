@@ -129,10 +129,18 @@ class TableImpl {
   // The table file's size and time of change, folded into one (never 0): one fstat
   // (on a network file system a seek to the end first).
   std::uint64_t fileStamp();
-  // After a write of ours to the table file (tableWritten): the stamp it then has
-  // (on a network file system its time of change is set to now first).
+  // A descriptor of the table file for reading and locking (the table's, a cursor's),
+  // read-only where it may not be written when `orReadOnly`; -1 with errno when it
+  // cannot be opened.
+  int openDescriptor(bool orReadOnly = true) const;
+  // After a write of ours to the table file (tableWritten): the stamp it then has.
   std::uint64_t stampOwnWrite();
+  // Every write to the table file: `size` bytes at `at`, then the file cut to
+  // `truncateTo` bytes when that is not negative. On a network file system through a
+  // descriptor opened for the write and closed after it (fileio::WriteThrough).
+  void writeTable(const void* data, std::size_t size, off_t at, off_t truncateTo = -1);
   bool onNetwork = false;     // the table lies on a network file system (fileio::onNetwork)
+  bool onSmbShare = false;    // ... on an SMB share (fileio::onSmbShare)
   bool tableWritten = false;  // the table file written since its last stamp
   // IndexFile::endWrite, with the table's stamp when this write changed the table.
   void endIndexWrite(std::uint32_t indexedCount);

@@ -1,4 +1,4 @@
-// Writes of several buffers as one stretch of a file.
+// Writes of several buffers as one stretch of a file, and writes through a descriptor of their own.
 
 #include "engine/xbase/FileIo.h"
 
@@ -55,6 +55,46 @@ TEST(FileIo, PartsAreWrittenInTheirOrderAndAWriteCutShortGoesOnOrFails) {
     const std::string bytes = test::readFile(path);
     ASSERT_EQ(bytes.size(), std::size_t(k.at) + k.kept) << path;
     EXPECT_EQ(bytes.substr(std::size_t(k.at)), whole.substr(0, k.kept)) << path;
+  }
+}
+
+TEST(FileIo, AWriteThroughADescriptorOfItsOwnReachesTheHeldFileAndNeverOneInItsPlace) {
+  TempFolder dir;
+  const std::string path = dir.file("T.DBF");
+  test::writeFile(path, "0123456789");
+  const int held = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+
+  // Past the cache, as on a network file system: a local disk takes this odd write as usual.
+  fileio::WriteThrough through(path, held, fileio::WriteThrough::Where::Network, "테이블 파일");
+  through.write("ab", 2, 4);
+  through.close();
+  EXPECT_EQ(test::readFile(path), "0123ab6789");
+  char seen[10];
+  ASSERT_EQ(pread(held, seen, 10, 0), 10);  // the held descriptor reads what was written
+  EXPECT_EQ(std::string(seen, 10), "0123ab6789");
+
+  // Another file put under the table's name: refused, and neither file written.
+  ASSERT_EQ(::rename(path.c_str(), dir.file("OLD.DBF").c_str()), 0);
+  test::writeFile(path, "other file");
+  try {
+    fileio::WriteThrough elsewhere(path, held, fileio::WriteThrough::Where::Local, "테이블 파일");
+    ADD_FAILURE() << "a file put in the table's place was opened for writing";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.kind(), Error::Kind::Io);
+    EXPECT_EQ(std::string(e.what()), "테이블 파일이 다른 파일로 바뀌어 쓸 수 없습니다: T.DBF");
+  }
+  EXPECT_EQ(test::readFile(path), "other file");
+  EXPECT_EQ(test::readFile(dir.file("OLD.DBF")), "0123ab6789");
+  ::close(held);
+
+  ::unlink(path.c_str());  // no file at all: the reason named
+  try {
+    fileio::WriteThrough gone(path, -1, fileio::WriteThrough::Where::Local, "테이블 파일");
+    ADD_FAILURE() << "a missing file was opened for writing";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.kind(), Error::Kind::Io);
+    EXPECT_EQ(std::string(e.what()).rfind("테이블 파일에 쓸 수 없습니다: ", 0), 0u) << e.what();
   }
 }
 

@@ -574,11 +574,12 @@ TEST(Share, AWriterKilledThroughOneMountLeavesEverythingItCommitted) {
 // workstations hold the table through both. Writes of ours through the other mount
 // (the server may set the time of change of its own accord seconds later) are never
 // taken for another program's: the holder's index stays the file it was. The other
-// program's change of a middle record's key is noticed at the holder's next refresh,
+// program's change of a middle record's key is noticed at the holder's next refresh
+// (through either mount),
 // its change of the last record followed at once by an append of ours through that
 // mount by the next refresh there (the server shows its time of change late), and a
 // third opener finds every record by its current key. The index is built anew in
-// place where the server replaces no file that others hold open.
+// place on a share (the server replaces no file that others hold open).
 TEST(Share, AnotherDbfProgramsChangesThroughOneMountAreNoticedThroughTheOther) {
   ShareFolder dir;
   SKIP_WITHOUT_SHARE(dir);
@@ -628,6 +629,13 @@ TEST(Share, AnotherDbfProgramsChangesThroughOneMountAreNoticedThroughTheOther) {
   EXPECT_TRUE(h.seek("zmiddle"));
   EXPECT_EQ(h.recno(), 150u);
   EXPECT_FALSE(h.seek(codeOf('a', 150), false));
+
+  // The same through the holder's own mount, as a tool run on the holder's PC.
+  ASSERT_EQ(test::runInterop("set " + one + " 100 CODE zsamepc", said), 0) << said;
+  sleep(3);
+  EXPECT_FALSE(holder->changesSince(mark, changed, mark)) << "the holder's refresh saw no change through its own mount";
+  EXPECT_TRUE(h.seek("zsamepc"));
+  EXPECT_EQ(h.recno(), 100u);
 
   ChangeMark ourMark;
   ours->changesSince(ChangeMark{}, changed, ourMark);
