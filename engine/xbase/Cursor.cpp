@@ -688,14 +688,14 @@ class CursorImpl {
           ix.erase(int(k), a);
           ix.insert(int(k), b);
         }
-        t.writeRecord(r, updated.data(), false);
+        t.writeRecord(r, updated.data());
         ix.noteRecord(r, updated.data(), updated.size());
         ix.removePending(r);  // an append is complete once posted
         ix.journal(r);
         t.endIndexWrite(ix.indexedCount());
         if (t.countGeneration == before) t.countGeneration = ix.generation();  // the count stays
       } else {
-        t.writeRecord(r, updated.data(), false);
+        t.writeRecord(r, updated.data());
       }
       ++t.localGen;
       if (thenUnlock && own && t.commit == CommitLevel::Normal) {
@@ -726,8 +726,7 @@ class CursorImpl {
       t.syncIndexLocked();
       n = t.count + 1;
       if (n == 0 || n > kMaxRecords) throw Error("테이블에 더 이상 자료를 추가할 수 없습니다.");
-      t.writeRecord(n, blank.data(), true);
-      t.writeCount(n);
+      t.writeAppended(n, blank.data());
       t.count = n;
       if (t.index) {
         IndexFile& ix = *t.index;

@@ -371,21 +371,24 @@ void TableImpl::requireSoundFlags(std::uint32_t from, std::uint32_t to) const {
   }
 }
 
-void TableImpl::writeRecord(std::uint32_t recno, const unsigned char* rec, bool withEndMark) {
-  off_t at = off_t(hdrLen) + off_t(recno - 1) * recLen;
-  if (withEndMark) {
-    std::vector<unsigned char> b(rec, rec + recLen);
-    b.push_back(0x1A);
-    writeTable(b.data(), b.size(), at);
-  } else {
-    writeTable(rec, std::size_t(recLen), at);
-  }
+void TableImpl::writeRecord(std::uint32_t recno, const unsigned char* rec) {
+  writeTable({{rec, std::size_t(recLen), off_t(hdrLen) + off_t(recno - 1) * recLen}});
   tableWritten = true;
   if (recno > fileRecords) fileRecords = recno;
 }
 
-void TableImpl::writeCount(std::uint32_t n) {
-  unsigned char b[7];
+void TableImpl::writeAppended(std::uint32_t n, const unsigned char* rec) {
+  std::vector<unsigned char> b(rec, rec + recLen);
+  b.push_back(0x1A);
+  unsigned char count[7];
+  countBytes(n, count);
+  // The record before the count: a reader never counts a record not yet there.
+  writeTable({{b.data(), b.size(), off_t(hdrLen) + off_t(n - 1) * recLen}, {count, sizeof count, 1}});
+  tableWritten = true;
+  if (n > fileRecords) fileRecords = n;
+}
+
+void TableImpl::countBytes(std::uint32_t n, unsigned char b[7]) const {
   std::time_t now = std::time(nullptr);
   std::tm tm{};
   localtime_r(&now, &tm);
@@ -393,7 +396,12 @@ void TableImpl::writeCount(std::uint32_t n) {
   b[1] = static_cast<unsigned char>(tm.tm_mon + 1);
   b[2] = static_cast<unsigned char>(tm.tm_mday);
   for (int i = 0; i < 4; ++i) b[3 + i] = static_cast<unsigned char>((n >> (8 * i)) & 0xFF);
-  writeTable(b, sizeof b, 1);
+}
+
+void TableImpl::writeCount(std::uint32_t n) {
+  unsigned char b[7];
+  countBytes(n, b);
+  writeTable({{b, sizeof b, 1}});
   tableWritten = true;
 }
 
@@ -626,7 +634,7 @@ bool TableImpl::isBlank(const unsigned char* rec) const {
 
 void TableImpl::markDeleted(std::uint32_t recno, unsigned char* rec) {
   rec[0] = '*';
-  writeTable(rec, 1, off_t(hdrLen) + off_t(recno - 1) * recLen);
+  writeTable({{rec, 1, off_t(hdrLen) + off_t(recno - 1) * recLen}});
   tableWritten = true;
   if (index) index->journal(recno);
   ++localGen;
@@ -1046,9 +1054,9 @@ std::uint64_t TableImpl::stampOwnWrite() {
   return fileStamp();
 }
 
-void TableImpl::writeTable(const void* data, std::size_t size, off_t at, off_t truncateTo) {
+void TableImpl::writeTable(std::initializer_list<Stretch> stretches, off_t truncateTo) {
   if (!onNetwork) {
-    fileio::writeAll(fd, data, size, at, "테이블 파일");
+    for (const Stretch& st : stretches) fileio::writeAll(fd, st.data, st.size, st.at, "테이블 파일");
     if (truncateTo >= 0 && ftruncate(fd, truncateTo) != 0) throw Error(Error::Kind::Io, "테이블을 비울 수 없습니다.");
     return;
   }
@@ -1060,7 +1068,7 @@ void TableImpl::writeTable(const void* data, std::size_t size, off_t at, off_t t
   // the table by never write, so that another program's change moves the time again.
   using Where = fileio::WriteThrough::Where;
   fileio::WriteThrough through(path, fd, onSmbShare ? Where::SmbShare : Where::Network, "테이블 파일");
-  through.write(data, size, at);
+  for (const Stretch& st : stretches) through.write(st.data, st.size, st.at);
   if (truncateTo >= 0) through.truncate(truncateTo);
   through.close();
 }
@@ -1253,7 +1261,7 @@ void Table::zap() {
   FileLockGuard lock(impl_->fd, impl_->lockTimeout);
   impl_->writeCount(0);
   const char end = 0x1A;
-  impl_->writeTable(&end, 1, off_t(impl_->hdrLen), off_t(impl_->hdrLen) + 1);
+  impl_->writeTable({{&end, 1, off_t(impl_->hdrLen)}}, off_t(impl_->hdrLen) + 1);
   impl_->fileRecords = 0;
   impl_->count = 0;
   if (impl_->memo.isOpen()) impl_->memo.zap();

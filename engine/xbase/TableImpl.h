@@ -9,6 +9,7 @@
 #include "engine/xbase/Table.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -75,7 +76,10 @@ class TableImpl {
   void readRecord(std::uint32_t recno, unsigned char* out) const;
   // Reads up to n records from first on; returns how many were read.
   std::uint32_t readRecords(std::uint32_t first, std::uint32_t n, unsigned char* out) const;
-  void writeRecord(std::uint32_t recno, const unsigned char* rec, bool withEndMark);
+  void writeRecord(std::uint32_t recno, const unsigned char* rec);
+  // A new last record with the end-of-file mark after it, and the count of n records
+  // in the header, in one write to the table file (writeTable).
+  void writeAppended(std::uint32_t n, const unsigned char* rec);
   // Every record starts with its delete flag, a blank or "*"; any other byte (the
   // zeros of a stretch never written) is damage, refused with Error(Kind::Corrupt)
   // naming the table.
@@ -85,6 +89,7 @@ class TableImpl {
   // first whose delete flag is not sound; nothing else is kept of them.
   void requireSoundFlags(std::uint32_t from, std::uint32_t to) const;
   void writeCount(std::uint32_t n);
+  void countBytes(std::uint32_t n, unsigned char out[7]) const;  // the header's date and count
   void requireWritable() const;
   int field(std::string_view name) const;  // throws NotFound
   void sync();           // everything: table, memo and index files
@@ -135,10 +140,16 @@ class TableImpl {
   int openDescriptor(bool orReadOnly = true) const;
   // After a write of ours to the table file (tableWritten): the stamp it then has.
   std::uint64_t stampOwnWrite();
-  // Every write to the table file: `size` bytes at `at`, then the file cut to
-  // `truncateTo` bytes when that is not negative. On a network file system through a
-  // descriptor opened for the write and closed after it (fileio::WriteThrough).
-  void writeTable(const void* data, std::size_t size, off_t at, off_t truncateTo = -1);
+  // Every write to the table file: stretches of bytes, each at its place, then the
+  // file cut to `truncateTo` bytes when that is not negative. On a network file system
+  // through a descriptor opened for the write and closed after it
+  // (fileio::WriteThrough).
+  struct Stretch {
+    const void* data;
+    std::size_t size;
+    off_t at;
+  };
+  void writeTable(std::initializer_list<Stretch> stretches, off_t truncateTo = -1);
   bool onNetwork = false;     // the table lies on a network file system (fileio::onNetwork)
   bool onSmbShare = false;    // ... on an SMB share (fileio::onSmbShare)
   bool tableWritten = false;  // the table file written since its last stamp
