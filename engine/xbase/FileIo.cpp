@@ -201,20 +201,23 @@ bool currentAttributes(int fd, std::uint64_t& size, timespec& changed) {
   return true;
 }
 
+namespace {
+// The cifs client's file system types (SMB1 and later, and SMB2 on newer kernels)
+// and the old smbfs.
+bool smbType(unsigned long type) { return type == 0xFF534D42UL || type == 0xFE534D42UL || type == 0x517BUL; }
+}  // namespace
+
 bool onSmbShare(int fd) {
   struct statfs fs {};
-  if (fstatfs(fd, &fs) != 0) return false;
-  const unsigned long type = static_cast<unsigned long>(fs.f_type);
-  return type == 0xFF534D42UL || type == 0xFE534D42UL || type == 0x517BUL;
+  return fstatfs(fd, &fs) == 0 && smbType(static_cast<unsigned long>(fs.f_type));
 }
 
 bool onNetwork(int fd) {
   struct statfs fs {};
   if (fstatfs(fd, &fs) != 0) return true;  // unknown: the careful way
-  switch (static_cast<unsigned long>(fs.f_type)) {
-    case 0xFF534D42UL:  // CIFS
-    case 0xFE534D42UL:  // SMB2
-    case 0x517BUL:      // SMB
+  const unsigned long type = static_cast<unsigned long>(fs.f_type);
+  if (smbType(type)) return true;
+  switch (type) {
     case 0x6969UL:      // NFS
     case 0x65735546UL:  // FUSE
     case 0x73757245UL:  // Coda

@@ -1,20 +1,18 @@
 #include "engine/xbase/ShareMount.h"
 
+#include "engine/xbase/FileIo.h"
+
 #include <cstdio>
 #include <map>
 #include <mutex>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/vfs.h>
 #include <vector>
 
 namespace xbase::sharemount {
 
 namespace {
-
-constexpr long kCifsMagic = 0xFF534D42;  // the cifs client (SMB1 and later)
-constexpr long kSmb2Magic = 0xFE534D42;  // the same client's SMB2 magic on newer kernels
 
 std::vector<std::string> split(const std::string& text, char by) {
   std::vector<std::string> out;
@@ -69,9 +67,7 @@ std::string unsafeOption(const std::string& options) {
 }
 
 std::string unsafeOptionOf(int fd) {
-  struct statfs fs {};
-  if (fstatfs(fd, &fs) != 0) return {};
-  if (long(fs.f_type) != kCifsMagic && long(fs.f_type) != kSmb2Magic) return {};
+  if (!fileio::onSmbShare(fd)) return {};
   struct stat st {};
   if (fstat(fd, &st) != 0) return {};
   static std::mutex mutex;

@@ -132,7 +132,7 @@ class TableImpl {
                     const std::vector<std::size_t>& counts, std::uint32_t indexed, const IndexFile::State& state);
   void noteRebuilt(const char* why);
   // The table file's size and time of change, folded into one (never 0): one fstat
-  // (on a network file system a seek to the end first).
+  // (on a network file system asked of the server, fileio::currentAttributes).
   std::uint64_t fileStamp();
   // A descriptor of the table file for reading and locking (the table's, a cursor's),
   // read-only where it may not be written when `orReadOnly`; -1 with errno when it
