@@ -10,15 +10,7 @@
 #include "core/lib/BusinessDay.h"
 #include "tools/datafolder/DataFolderCreator.h"
 #include "tools/datafolder/DemoAttendance.h"
-#include "tools/datafolder/DemoCashReceipts.h"
-#include "tools/datafolder/DemoConsultations.h"
-#include "tools/datafolder/DemoOffice.h"
-#include "tools/datafolder/DemoOrderHistory.h"
-#include "tools/datafolder/DemoSiteHistory.h"
-#include "tools/datafolder/DemoSiteLedger.h"
-#include "tools/datafolder/DemoSiteTeamRecords.h"
-#include "tools/datafolder/DemoSmsTemplates.h"
-#include "tools/datafolder/DemoTaxDocuments.h"
+#include "tools/datafolder/DemoFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -69,22 +61,7 @@ int main(int argc, char** argv) {
   for (const QString& line : report.failed) err << "failed   " << line << "\n";
 
   bool ok = report.ok();
-  if (demo) {
-    DemoReport d = AddDemoOffice(folder, report.created);
-    AddDemoSiteHistory(folder, report.created, d);
-    AddDemoOrderHistory(folder, report.created, d);
-    AddDemoSiteLedger(folder, report.created, d);
-    d.failed << AddDemoSiteTeamRecords(folder, d);
-    ok = AddDemoSmsTemplates(folder, report.created, err) && ok;
-    out << "demo     " << d.sites << " sites, " << d.teams << " teams, " << d.members << " members\n";
-    if (!report.skipped.isEmpty())
-      out << "demo     tables that existed before were not filled\n";
-    for (const QString& line : d.failed) err << "failed   " << line << "\n";
-    ok = ok && d.failed.isEmpty();
-    ok = ReportDemoConsultations(folder, report.created, d.people, out, err) && ok;
-    ok = ReportDemoTaxDocuments(folder, report.created, out, err) && ok;
-    ok = ReportDemoCashReceipts(folder, report.created, out, err) && ok;
-  }
+  if (demo) ok = AddDemoFolder(folder, report.created, !report.skipped.isEmpty(), out, err) && ok;
   out << "data folder: " << folder << "\n";
   return ok ? 0 : 1;
 }

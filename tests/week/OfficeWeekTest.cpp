@@ -1,0 +1,14 @@
+// The office week: Monday to Friday on a fresh demo office, through the program's own
+// windows, with a second workstation on Wednesday; after each day the tables and the
+// windows are checked against what the week typed.
+
+#include "tests/week/WeekDays.h"
+
+#include <gtest/gtest.h>
+
+TEST(OfficeWeek, MondayToFriday) {
+  week::WeekOffice office;
+  week::Monday(office);
+  week::CheckTheWeekSoFar(office);
+  office.checks.reportWaiting();
+}

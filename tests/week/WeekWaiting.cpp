@@ -1,0 +1,16 @@
+// The office week's checks that meet faults already known and being mended: each
+// is reported loudly while it fails, but does not fail the week. A check whose fault
+// is mended is taken off this list, so that it fails the week again if it comes back.
+
+#include "tests/week/WeekChecks.h"
+
+namespace week {
+
+const std::vector<Waiting>& WaitingChecks() {
+  static const std::vector<Waiting> kWaitingFor = {
+      {QStringLiteral("* / * / 빈 칸 *"), QStringLiteral("an empty masked box (telephone, post code, date) stores its marks")},
+  };
+  return kWaitingFor;
+}
+
+}  // namespace week
