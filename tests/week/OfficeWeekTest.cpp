@@ -10,5 +10,7 @@ TEST(OfficeWeek, MondayToFriday) {
   week::WeekOffice office;
   week::Monday(office);
   week::CheckTheWeekSoFar(office);
+  week::Tuesday(office);
+  week::CheckTheWeekSoFar(office);
   office.checks.reportWaiting();
 }

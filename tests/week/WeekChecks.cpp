@@ -30,16 +30,15 @@ const Waiting* Checks::waitingFor(const QString& name) const {
 bool Checks::record(const QString& name, bool held, const QString& detail) {
   const Waiting* waiting = waitingFor(name);
   if (waiting) {
-    const QString line = name + QStringLiteral(": ") + detail;
+    auto& met = waitingMet_[waiting->check];
     if (held) {
-      if (!nowHolding_.contains(name)) {
-        nowHolding_ << name;
-        std::fprintf(stderr, "\n*** WAITING CHECK NOW HOLDS (take it off the waiting list): %s\n", qPrintable(name));
-      }
+      ++met.second;
     } else {
+      ++met.first;
+      const QString line = name + QStringLiteral(": ") + detail;
       stillWaiting_ << line;
-      std::fprintf(stderr, "\n*** WAITING CHECK FAILS (not counted; waits for: %s)\n    %s\n",
-                   qPrintable(waiting->reason), qPrintable(line));
+      std::fprintf(stderr, "*** WAITING CHECK FAILS (not counted; waits for: %s)\n    %s\n", qPrintable(waiting->reason),
+                   qPrintable(line));
     }
     return held;
   }
@@ -64,10 +63,16 @@ bool Checks::count(const QString& window, const QString& field, long long actual
 }
 
 void Checks::reportWaiting() const {
-  if (stillWaiting_.isEmpty() && nowHolding_.isEmpty()) return;
   std::fprintf(stderr, "\n==================== office week: waiting checks ====================\n");
-  for (const QString& line : stillWaiting_) std::fprintf(stderr, "  still failing: %s\n", qPrintable(line));
-  for (const QString& name : nowHolding_) std::fprintf(stderr, "  now holding:   %s\n", qPrintable(name));
+  for (const Waiting& w : WaitingChecks()) {
+    auto it = waitingMet_.find(w.check);
+    const char* state = it == waitingMet_.end()    ? "not met this run"
+                        : it->second.first > 0     ? "STILL FAILS"
+                                                   : "NOW HOLDS - take it off the waiting list";
+    std::fprintf(stderr, "  %-40s %s", qPrintable(w.check), state);
+    if (it != waitingMet_.end()) std::fprintf(stderr, " (%d failed, %d held)", it->second.first, it->second.second);
+    std::fprintf(stderr, "\n      waits for: %s\n", qPrintable(w.reason));
+  }
   std::fprintf(stderr, "=====================================================================\n");
 }
 

@@ -34,10 +34,10 @@ class Checks {
   bool that(const QString& window, const QString& field, bool held, const QString& detail = {});
   bool count(const QString& window, const QString& field, long long actual, long long expected);
 
-  // The waiting checks met so far: failed (still waiting) and held.
+  // The waiting checks that failed so far (each with what it found).
   const QStringList& stillWaiting() const { return stillWaiting_; }
-  const QStringList& nowHolding() const { return nowHolding_; }
-  // Prints what the waiting checks did (called at the end of the week).
+  // Prints, for each entry of the waiting list, whether its checks still fail or
+  // now all hold (called at the end of the week).
   void reportWaiting() const;
 
  private:
@@ -45,7 +45,8 @@ class Checks {
   const Waiting* waitingFor(const QString& name) const;
 
   QString day_;
-  QStringList stillWaiting_, nowHolding_;
+  QStringList stillWaiting_;
+  std::map<QString, std::pair<int, int>> waitingMet_;  // waiting entry: checks failed, checks held
 };
 
 }  // namespace week

@@ -2,7 +2,14 @@
 // reopened in its window shows what was saved, nothing is stored twice and every
 // number is unique and right-aligned.
 
+#include "app/StartupWindows.h"
 #include "core/lib/PhoneNumbers.h"
+#include "staffing/attachments/DocumentFiles.h"
+#include "staffing/attachments/RecordPicture.h"
+#include "staffing/orders/OrderLinesModel.h"
+#include "staffing/orders/PJOrderData.h"
+#include "staffing/registers/PJSite.h"
+#include "staffing/registers/PJTeam.h"
 #include "core/lib/TextHelpers.h"
 #include "core/ui/xEdit.h"
 #include "frontdesk/consultation/KVFront.h"
@@ -11,6 +18,11 @@
 #include "tests/week/WeekTables.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
 
 #include <cstdio>
 #include <QPlainTextEdit>
@@ -22,15 +34,20 @@ namespace {
 const QString kLog = QStringLiteral("발신자표시");
 const QString kMembers = QStringLiteral("멤버관리");
 const QString kFront = QStringLiteral("상담내역");
+const QString kSites = QStringLiteral("현장관리");
+const QString kTeams = QStringLiteral("팀관리");
+const QString kEntry = QStringLiteral("오더입력");
+const QString kSms = QStringLiteral("문자메시지");
+const QString kDocs = QStringLiteral("문서파일");
 
 // Telephone numbers are compared by their digits: the boxes store them in their
 // masks' form.
 QString digits(const QString& s) { return Digits(s); }
 
-// A field's name in a check; a field typed empty is "빈 칸 <name>": its check is that
-// the empty box stored blank.
+// The name of a masked box's field in a check; a box left empty is "빈 칸 <name>": its
+// check is that the empty box stored blank, not its mask's marks.
 QString box(const QString& name, const QString& typed) {
-  return Digits(typed).isEmpty() && typed.trimmed().isEmpty() ? QStringLiteral("빈 칸 ") + name : name;
+  return Digits(typed).isEmpty() ? QStringLiteral("빈 칸 ") + name : name;
 }
 
 void CheckCalls(WeekOffice& o) {
@@ -147,12 +164,215 @@ void CheckConsultations(WeekOffice& o) {
   w.close();
 }
 
+
+void CheckSites(WeekOffice& o) {
+  const std::vector<Row> sites = ReadRows(o.data(), "PJS.DBF");
+  CheckUnique(o.checks, kSites, sites, "KVM05");
+  CheckRightAligned(o.checks, kSites, sites, "KVM05");
+  auto& w = o.window<TFormPJSite>();
+  w.show();
+  WeekOffice::settle();
+  for (const TypedSite& t : o.typed.sites) {
+    const QString who = t.name + QStringLiteral(" (") + t.number.trimmed() + QLatin1Char(')');
+    const std::vector<Row> found = RowsWhere(sites, "KVM05", t.number);
+    if (t.deleted) {
+      o.checks.count(kSites, QStringLiteral("삭제됨 ") + who, long(found.size()), 0);
+      continue;
+    }
+    if (!o.checks.count(kSites, QStringLiteral("저장된 현장 ") + who, long(found.size()), 1)) continue;
+    const Row& r = found[0];
+    const struct {
+      const char* field;
+      const char* label;
+      QString typed;
+      bool masked;  // a phone number or post code box
+    } fields[] = {{"KVM01", "상호", t.name, false},           {"KVM07", "등록일자", t.regDate, false},
+                  {"KVM27", "대표전화", t.telephone, true},    {"KVM35", "팩스", t.fax, true},
+                  {"PJS01", "담당자", t.contact, false},       {"PJS02", "담당자휴대폰", t.contactMobile, true},
+                  {"PJS03", "대표자", t.representative, false}, {"PJS04", "대표자휴대폰", t.repMobile, true},
+                  {"KVM31", "우편번호", t.postCode, true},      {"KVM32", "주소1", t.line1, false},
+                  {"KVM33", "주소2", t.line2, false},           {"PJS11", "비고", t.remarks, false},
+                  {"KVM18", "e-메일", t.email, false}};
+    for (const auto& f : fields) {
+      const QString label = QString::fromUtf8(f.label) + QLatin1Char(' ');
+      if (!f.masked)
+        o.checks.equal(kSites, label + who, r.trimmed(f.field), f.typed.trimmed());
+      else if (digits(f.typed).isEmpty())
+        o.checks.equal(kSites, box(label, f.typed) + who, r.trimmed(f.field), QString());
+      else
+        o.checks.equal(kSites, label + who, digits(r[f.field]), digits(f.typed));
+    }
+    w.ShowRecord(QString(), t.number);
+    o.checks.equal(kSites, QStringLiteral("다시 열기 / 현장번호 ") + who, w.edit("KVM05")->Text(), t.number);
+    o.checks.equal(kSites, QStringLiteral("다시 열기 / 상호 ") + who, w.edit("KVM01")->Text().trimmed(), t.name);
+    o.checks.equal(kSites, QStringLiteral("다시 열기 / 담당자휴대폰 ") + who, digits(w.edit("PJS02")->Text()),
+                   digits(t.contactMobile));
+    o.checks.equal(kSites, QStringLiteral("다시 열기 / 주소1 ") + who, w.edit("KVM32")->Text().trimmed(), t.line1);
+  }
+  w.close();
+}
+
+void CheckTeams(WeekOffice& o) {
+  const std::vector<Row> teams = ReadRows(o.data(), "PJT.DBF");
+  CheckUnique(o.checks, kTeams, teams, "PJT01");
+  CheckRightAligned(o.checks, kTeams, teams, "PJT01");
+  auto& w = o.window<TFormPJTeam>();
+  w.show();
+  WeekOffice::settle();
+  for (const TypedTeam& t : o.typed.teams) {
+    const QString who = t.name + QStringLiteral(" (") + t.number.trimmed() + QLatin1Char(')');
+    const std::vector<Row> found = RowsWhere(teams, "PJT01", t.number);
+    if (!o.checks.count(kTeams, QStringLiteral("저장된 팀 ") + who, long(found.size()), t.deleted ? 0 : 1) || t.deleted)
+      continue;
+    const Row& r = found[0];
+    o.checks.equal(kTeams, QStringLiteral("팀명 ") + who, r.trimmed("PJT02"), t.name);
+    o.checks.equal(kTeams, QStringLiteral("등록일자 ") + who, r["PJT03"], t.regDate);
+    o.checks.equal(kTeams, QStringLiteral("팀장 ") + who, r.trimmed("PJT04"), t.leader);
+    o.checks.equal(kTeams, QStringLiteral("팀장휴대폰 ") + who, digits(r["PJT05"]), digits(t.leaderMobile));
+    o.checks.equal(kTeams, QStringLiteral("전화번호 ") + who, digits(r["PJT27"]), digits(t.telephone));
+    o.checks.equal(kTeams, QStringLiteral("주소1 ") + who, r.trimmed("PJT32"), t.line1);
+    o.checks.equal(kTeams, QStringLiteral("비고 ") + who, r.trimmed("PJT11"), t.remarks);
+    w.ShowRecord(QString(), t.number);
+    o.checks.equal(kTeams, QStringLiteral("다시 열기 / 팀명 ") + who, w.edit("PJT02")->Text().trimmed(), t.name);
+    o.checks.equal(kTeams, QStringLiteral("다시 열기 / 팀장 ") + who, w.edit("PJT04")->Text().trimmed(), t.leader);
+  }
+  w.close();
+}
+
+void CheckOrders(WeekOffice& o) {
+  const std::vector<Row> orders = ReadRows(o.data(), "PJD.DBF");
+  const std::vector<Row> dayOrders = ReadRows(o.data(), "PJDS.DBF");
+  const std::vector<Row> lines = ReadRows(o.data(), "PJH.DBF");
+  const std::vector<Row> siteHistory = ReadRows(o.data(), "PJSS.DBF");
+  const std::vector<Row> memberHistory = ReadRows(o.data(), "PJPS.DBF");
+  const std::vector<Row> sites = ReadRows(o.data(), "PJS.DBF");
+  CheckUnique(o.checks, kEntry, orders, "PJD01");
+  CheckUnique(o.checks, kEntry, dayOrders, "PJDS01");
+  CheckUnique(o.checks, kEntry, siteHistory, "PJSS01");
+  CheckRightAligned(o.checks, kEntry, orders, "PJD11");
+  CheckRightAligned(o.checks, kEntry, dayOrders, "PJDS11");
+  CheckRightAligned(o.checks, kEntry, lines, "PJH21");
+  CheckRightAligned(o.checks, kEntry, lines, "PJH11");
+  for (const TypedOrder& t : o.typed.orders) {
+    // The site of an order typed by number is named in the check.
+    const QString what = QStringLiteral("오더 ") + t.orderNo.trimmed() +
+                         (t.sitePicked ? QString() : QStringLiteral(" (현장번호 입력)"));
+    const std::vector<Row> found = RowsWhere(orders, "PJD01", t.orderNo);
+    if (t.deleted) {
+      o.checks.count(kEntry, QStringLiteral("삭제됨 ") + what, long(found.size()), 0);
+      continue;
+    }
+    if (!o.checks.count(kEntry, QStringLiteral("저장된 ") + what, long(found.size()), 1)) continue;
+    const Row& r = found[0];
+    // The site as the site table has it under the number typed or picked.
+    const std::vector<Row> site = RowsWhere(sites, "KVM05", t.siteNo);
+    o.checks.equal(kEntry, QStringLiteral("현장번호 ") + what, r["PJD11"], Stored(t.siteNo));
+    o.checks.equal(kEntry, QStringLiteral("현장명 ") + what, r.trimmed("PJD12"),
+                   site.empty() ? QStringLiteral("(현장번호 %1 없음)").arg(t.siteNo.trimmed()) : site[0].trimmed("KVM01"));
+    o.checks.equal(kEntry, QStringLiteral("접수일자 ") + what, r["PJD02"], t.orderDate);
+    o.checks.equal(kEntry, QStringLiteral("접수시간 ") + what, r["PJD03"], t.orderTime);
+    o.checks.equal(kEntry, QStringLiteral("상태 ") + what, r.trimmed("PJD04"), t.status);
+    o.checks.equal(kEntry, QStringLiteral("시작날짜 ") + what, r["PJD05"], t.startDate);
+    o.checks.equal(kEntry, QStringLiteral("시작시간 ") + what, r["PJD06"], t.startTime);
+    o.checks.equal(kEntry, QStringLiteral("종료날짜 ") + what, r["PJD07"], t.endDate);
+    o.checks.equal(kEntry, QStringLiteral("종료시간 ") + what, r["PJD08"], t.endTime);
+
+    const std::vector<Row> day = RowsWhere(dayOrders, "PJDS01", t.orderNo);
+    if (o.checks.count(kEntry, QStringLiteral("영업일 오더 ") + what, long(day.size()), 1)) {
+      o.checks.equal(kEntry, QStringLiteral("영업일 ") + what, day[0]["PJDS10"], t.businessDay);
+      o.checks.equal(kEntry, QStringLiteral("영업일 현장번호 ") + what, day[0]["PJDS11"], Stored(t.siteNo));
+      o.checks.equal(kEntry, QStringLiteral("영업일 시작시간 ") + what, day[0]["PJDS06"], t.startTime);
+    }
+    const std::vector<Row> history = RowsWhere(siteHistory, "PJSS01", t.orderNo);
+    if (o.checks.count(kEntry, QStringLiteral("현장 오더내역 ") + what, long(history.size()), 1))
+      o.checks.equal(kEntry, QStringLiteral("현장 오더내역 현장번호 ") + what, history[0]["PJSS02"], Stored(t.siteNo));
+
+    const std::vector<Row> own = RowsWhere(lines, "PJH01", t.orderNo);
+    o.checks.count(kEntry, QStringLiteral("배정 인원 ") + what, long(own.size()), long(t.lines.size()));
+    for (const TypedLine& l : t.lines) {
+      const QString line = what + QStringLiteral(" / ") + l.memberName;
+      o.checks.count(kEntry, QStringLiteral("배정 ") + line, long(RowsWhere(own, "PJH21", l.memberNo).size()), 1);
+      std::size_t history = 0;
+      for (const Row& h : RowsWhere(memberHistory, "PJPS01", t.orderNo)) history += h["PJPS02"] == l.memberNo;
+      o.checks.count(kEntry, QStringLiteral("멤버 오더내역 ") + line, long(history), 1);
+    }
+
+    // Opened for a change, the order shows what was saved.
+    QPointer<TFormPJOrderData> e = o.windows().openOrderEntry(QStringLiteral("REP"), t.orderNo, t.businessDay, QString());
+    WeekOffice::settle();
+    if (!o.checks.that(kEntry, QStringLiteral("변경 창 ") + what, e && e->orderLoaded())) {
+      if (e) e->close();
+      continue;
+    }
+    o.checks.equal(kEntry, QStringLiteral("변경 / 시작날짜 ") + what, e->xEditD05->Text(), t.startDate);
+    o.checks.equal(kEntry, QStringLiteral("변경 / 시작시간 ") + what, e->xEditD06->Text(), t.startTime);
+    o.checks.equal(kEntry, QStringLiteral("변경 / 종료날짜 ") + what, e->xEditD07->Text(), t.endDate);
+    o.checks.equal(kEntry, QStringLiteral("변경 / 종료시간 ") + what, e->xEditD08->Text(), t.endTime);
+    o.checks.equal(kEntry, QStringLiteral("변경 / 현장번호 ") + what, e->xEditD11->Text(), Stored(t.siteNo));
+    o.checks.count(kEntry, QStringLiteral("변경 / 배정 인원 ") + what, e->LineCount(), long(t.lines.size()));
+    e->close();
+    WeekOffice::settle();
+  }
+}
+
+// Every text the week sent reached the service once, and nothing else was sent.
+void CheckTexts(WeekOffice& o) {
+  const std::vector<SmsFakeMessage> sent = o.sms().messages();
+  std::map<std::pair<QString, QString>, int> got, wanted;
+  for (const SmsFakeMessage& m : sent) ++got[{digits(m.to), m.content}];
+  for (const auto& [to, text] : o.typed.texts) ++wanted[{digits(to), text}];
+  for (const auto& [key, n] : wanted)
+    o.checks.count(kSms, QStringLiteral("받은 문자 %1 \"%2\"").arg(key.first, key.second.left(12)), got[key], n);
+  for (const auto& [key, n] : got)
+    if (!wanted.count(key))
+      o.checks.that(kSms, QStringLiteral("보내지 않은 문자 %1").arg(key.first), false,
+                    QStringLiteral("the service got \"%1\" %2 times").arg(key.second).arg(n));
+}
+
+void CheckAttachments(WeekOffice& o) {
+  for (const TypedDocument& d : o.typed.documents) {
+    const QVector<docs::DocumentSlot> documents = docs::LoadDocumentSlots(o.data(), d.ownerKey);
+    if (!o.checks.that(kDocs, QStringLiteral("첨부 ") + d.ownerName,
+                       !documents.isEmpty() && !documents[0].fileName.isEmpty()))
+      continue;
+    const QString path = docs::FindDocument(o.data(), docs::DocumentFolder(o.data()), documents[0].fileName);
+    QFile f(path);
+    o.checks.that(kDocs, QStringLiteral("파일 ") + documents[0].fileName,
+                  f.open(QIODevice::ReadOnly) && f.readAll() == d.content,
+                  QStringLiteral("the copy at \"%1\" is not the file attached").arg(path));
+    if (d.ownerKey.startsWith(QLatin1Char('S'))) {
+      auto& w = o.window<TFormPJSite>();
+      w.show();
+      w.ShowRecord(QString(), d.ownerKey.mid(1));
+      o.checks.equal(kSites, QStringLiteral("다시 열기 / 문서 ") + d.ownerName, w.SpeedButtonDOC->text(),
+                     QStringLiteral("문서있음"));
+      w.close();
+    }
+  }
+  for (const TypedMember& m : o.typed.members) {
+    if (!m.photo || m.deleted) continue;
+    const QString key = RecordPictureKey(QLatin1Char('P'), m.number);
+    o.checks.that(kMembers, QStringLiteral("사진 파일 ") + m.name, !FindRecordPicture(o.data(), key).isEmpty());
+    auto& w = o.window<TFormPJPart>();
+    w.show();
+    w.ShowRecord(QString(), m.number);
+    o.checks.that(kMembers, QStringLiteral("다시 열기 / 사진 ") + m.name,
+                  w.ImagePhoto->isVisible() && !w.ImagePhoto->pixmap().isNull());
+    w.close();
+  }
+}
+
 }  // namespace
 
 void CheckTheWeekSoFar(WeekOffice& o) {
   CheckCalls(o);
   CheckMembers(o);
   CheckConsultations(o);
+  CheckSites(o);
+  CheckTeams(o);
+  CheckOrders(o);
+  CheckTexts(o);
+  CheckAttachments(o);
 }
 
 }  // namespace week

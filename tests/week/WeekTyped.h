@@ -24,6 +24,7 @@ struct TypedMember {
   QString number;  // as stored
   QString regDate, name, title, mobile, telephone, postCode, line1, line2, remarks, team, advance, memo;
   QString teamNo;  // the team's number as stored, when the team is known
+  bool photo = false;  // a photo was uploaded
   bool deleted = false;
 };
 
@@ -65,6 +66,13 @@ struct TypedOrder {
   bool deleted = false;
 };
 
+// A document attached to a record.
+struct TypedDocument {
+  QString ownerKey;   // "S" + the site's number as stored ...
+  QString ownerName;
+  QByteArray content; // the file's bytes
+};
+
 struct Typed {
   std::vector<TypedCall> calls;
   std::vector<TypedMember> members;
@@ -72,6 +80,7 @@ struct Typed {
   std::vector<TypedTeam> teams;
   std::vector<TypedConsultation> consultations;
   std::vector<TypedOrder> orders;
+  std::vector<TypedDocument> documents;
   // SMS messages sent through the stand-in: recipient number to the texts it should
   // have got, each once.
   std::multimap<QString, QString> texts;

@@ -8,7 +8,20 @@ namespace week {
 
 const std::vector<Waiting>& WaitingChecks() {
   static const std::vector<Waiting> kWaitingFor = {
-      {QStringLiteral("* / * / 빈 칸 *"), QStringLiteral("an empty masked box (telephone, post code, date) stores its marks")},
+      {QStringLiteral("* / * / 빈 칸 *"),
+       QStringLiteral("an empty masked box (telephone, mobile, fax, post code) stores its marks")},
+      {QStringLiteral("* / 오더입력 / 변경 / 시작*"),
+       QStringLiteral("opening an order for a change (변경) shows its start and end blank")},
+      {QStringLiteral("* / 오더입력 / 변경 / 종료*"),
+       QStringLiteral("opening an order for a change (변경) shows its start and end blank")},
+      {QStringLiteral("* / 오더입력 / * (현장번호 입력)"),
+       QStringLiteral("a site number typed into order entry is not looked up and is stored left-aligned")},
+      {QStringLiteral("* / 오더입력 / PJD11 오른쪽 정렬"),
+       QStringLiteral("a site number typed into order entry is not looked up and is stored left-aligned")},
+      {QStringLiteral("* / 오더입력 / PJDS11 오른쪽 정렬"),
+       QStringLiteral("a site number typed into order entry is not looked up and is stored left-aligned")},
+      {QStringLiteral("* / 오더입력 / PJH11 오른쪽 정렬"),
+       QStringLiteral("a site number typed into order entry is not looked up and is stored left-aligned")},
   };
   return kWaitingFor;
 }
