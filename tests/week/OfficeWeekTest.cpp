@@ -2,6 +2,7 @@
 // windows, with a second workstation on Wednesday; after each day the tables and the
 // windows are checked against what the week typed.
 
+#include "tests/week/SecondWorkstation.h"
 #include "tests/week/WeekDays.h"
 
 #include <gtest/gtest.h>
@@ -12,5 +13,10 @@ TEST(OfficeWeek, MondayToFriday) {
   week::CheckTheWeekSoFar(office);
   week::Tuesday(office);
   week::CheckTheWeekSoFar(office);
+  week::Wednesday(office);
+  week::CheckTheWeekSoFar(office);
   office.checks.reportWaiting();
 }
+
+// The second workstation of Wednesday, started by the week as a process of its own.
+TEST(OfficeWeek, DISABLED_SecondWorkstation) { week::RunSecondWorkstation(); }

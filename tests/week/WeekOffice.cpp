@@ -148,9 +148,16 @@ void WeekOffice::setUp(const Options& options) {
             cp949::encode(QStringLiteral("[SERVER]\r\nServerName=%1\r\n[SMS]\r\nSMS=5\r\nUser5ID=office\r\n"
                                          "User5Pass=pw1234\r\nServer5=%2\r\n")
                               .arg(data_, smsUrl_)));
-  // No caller-ID port until Monday's settings choose one.
-  writeFile(home_ + "/LOG/KVCALLER.INI", "[SET]\r\nCIDP1=N\r\n");
   qputenv("QUORVELA_COM1", QFile::encodeName(home_ + "/COM1"));
+  if (!options.second) {
+    // No caller-ID port until Monday's settings choose one.
+    writeFile(home_ + "/LOG/KVCALLER.INI", "[SET]\r\nCIDP1=N\r\n");
+  } else {
+    // The second workstation's box was set up on its own Monday.
+    writeFile(home_ + "/LOG/KVCALLER.INI",
+              cp949::encode(QStringLiteral("[SET]\r\nCIDIS=7\r\nCIDP1=Y\r\nCIDN11=사무실2\r\nMOSON=Y\r\n")));
+    if (!startBox()) throw std::runtime_error("the second workstation's caller-ID box did not start");
+  }
   qputenv("QUORVELA_ECASH", "loopback");
   qputenv("QUORVELA_ECASH_LOG", QFile::encodeName(ecashLog_));
 

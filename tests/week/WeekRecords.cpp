@@ -67,7 +67,7 @@ void CheckCalls(WeekOffice& o) {
     o.checks.equal(kLog, QStringLiteral("CIDMODE ") + at, r.trimmed("CIDMODE"), t.mode);
     o.checks.equal(kLog, QStringLiteral("CIDSERI ") + at, r["CIDSERI"], t.customerNo.isEmpty() ? QString(10, ' ') : t.customerNo);
     o.checks.equal(kLog, QStringLiteral("CIDNAME ") + at, r.trimmed("CIDNAME"), t.name);
-    o.checks.equal(kLog, QStringLiteral("CIDLINE ") + at, r.trimmed("CIDLINE"), QStringLiteral("사무실1"));
+    o.checks.equal(kLog, QStringLiteral("CIDLINE ") + at, r.trimmed("CIDLINE"), t.line);
     o.checks.equal(kLog, QStringLiteral("CIDSTAT ") + at, r.trimmed("CIDSTAT"), QStringLiteral("T"));
   }
 }
@@ -256,7 +256,8 @@ void CheckOrders(WeekOffice& o) {
   for (const TypedOrder& t : o.typed.orders) {
     // The site of an order typed by number is named in the check.
     const QString what = QStringLiteral("오더 ") + t.orderNo.trimmed() +
-                         (t.sitePicked ? QString() : QStringLiteral(" (현장번호 입력)"));
+                         (t.sitePicked ? QString() : QStringLiteral(" (현장번호 입력)")) +
+                         (t.changed ? QStringLiteral(" (변경 저장)") : QString());
     const std::vector<Row> found = RowsWhere(orders, "PJD01", t.orderNo);
     if (t.deleted) {
       o.checks.count(kEntry, QStringLiteral("삭제됨 ") + what, long(found.size()), 0);

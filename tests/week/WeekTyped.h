@@ -18,6 +18,7 @@ struct TypedCall {
   QString customerNo;  // the known caller's number as stored
   QString name;        // the known caller's name
   QString date, time;  // when it was rung ("YYYY.MM.DD", "HH:MM")
+  QString line = QStringLiteral("사무실1");  // the line's name on the workstation that took it
 };
 
 struct TypedMember {
@@ -63,6 +64,7 @@ struct TypedOrder {
   QString status;   // "접수", "진행", "완료", "취소"
   std::vector<TypedLine> lines;
   bool sitePicked = false;  // picked in the site search (else typed)
+  bool changed = false;     // saved again from order entry opened for a change (변경)
   bool deleted = false;
 };
 
