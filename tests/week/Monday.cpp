@@ -268,9 +268,13 @@ void Monday(WeekOffice& o) {
   // The caller-ID box is plugged in first, then chosen in the settings.
   o.checks.that(kLog, QStringLiteral("발신자표시기"), o.startBox(),
                 QStringLiteral("the caller-ID box simulator did not start: ") + QString::fromUtf8(o.box().output()));
+  o.step(QStringLiteral("SaveCallerSettings"));
   SaveCallerSettings(o);
+  o.step(QStringLiteral("RingTheMorning"));
   RingTheMorning(o);
+  o.step(QStringLiteral("RegisterMembers"));
   RegisterMembers(o);
+  o.step(QStringLiteral("WriteConsultations"));
   WriteConsultations(o);
 }
 

@@ -15,6 +15,8 @@ TEST(OfficeWeek, MondayToFriday) {
   week::CheckTheWeekSoFar(office);
   week::Wednesday(office);
   week::CheckTheWeekSoFar(office);
+  week::Thursday(office);
+  week::CheckTheWeekSoFar(office);
   office.checks.reportWaiting();
 }
 

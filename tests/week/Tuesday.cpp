@@ -436,11 +436,16 @@ void AttachFiles(WeekOffice& o) {
 
 void Tuesday(WeekOffice& o) {
   o.beginDay(1, QTime(9, 0));
+  o.step(QStringLiteral("RegisterSites"));
   RegisterSites(o);
+  o.step(QStringLiteral("RegisterTeam"));
   RegisterTeam(o);
   o.clock().set(QDateTime(kMonday.addDays(1), QTime(14, 0)));  // after 13:00: today's business day
+  o.step(QStringLiteral("TakeOrders"));
   TakeOrders(o);
+  o.step(QStringLiteral("SendTexts"));
   SendTexts(o);
+  o.step(QStringLiteral("AttachFiles"));
   AttachFiles(o);
 }
 

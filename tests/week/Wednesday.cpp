@@ -293,10 +293,15 @@ void Wednesday(WeekOffice& o) {
   OtherWorkstation ws2(o);
   QString said;
   if (!o.checks.that(kLog2, QStringLiteral("두 번째 자리 시작"), ws2.start(&said), said)) return;
+  o.step(QStringLiteral("CallsOnBothBoxes"));
   CallsOnBothBoxes(o, ws2);
+  o.step(QStringLiteral("SameMember"));
   SameMember(o, ws2);
+  o.step(QStringLiteral("SameSite"));
   SameSite(o, ws2);
+  o.step(QStringLiteral("SameOrder"));
   SameOrder(o, ws2);
+  o.step(QStringLiteral("DeleteWhileShown"));
   DeleteWhileShown(o, ws2);
 }
 

@@ -194,6 +194,11 @@ void WeekOffice::beginDay(int day, QTime at) {
   checks.setDay(DayName(date));
 }
 
+void WeekOffice::step(const QString& what) const {
+  std::fprintf(stderr, "[office week] %s %s %s\n", qPrintable(checks.day()),
+               qPrintable(clock_->now().toString(QStringLiteral("HH:mm"))), qPrintable(what));
+}
+
 void WeekOffice::tick(int seconds) { clock_->advanceMs(qint64(seconds) * 1000); }
 
 void WeekOffice::settle(int ms) {

@@ -94,6 +94,9 @@ class WeekOffice {
   QDate today() const { return clock_->today(); }
   // The clock moves on (the office's minutes pass between steps).
   void tick(int seconds = 20);
+  // Says which step of the day begins (on standard error), so that a log shows where
+  // the week was when something went wrong.
+  void step(const QString& what) const;
   FixedClock& clock() { return *clock_; }
 
   Checks checks;

@@ -366,6 +366,7 @@ void CheckAttachments(WeekOffice& o) {
 }  // namespace
 
 void CheckTheWeekSoFar(WeekOffice& o) {
+  o.step(QStringLiteral("checks of the tables and windows"));
   CheckCalls(o);
   CheckMembers(o);
   CheckConsultations(o);
