@@ -63,12 +63,14 @@ ETaxDocResult ETaxExchange::RegisterInvoice(const TTaxBaro& doc, const QString& 
     }
   } else {
     qint64 last = 0;
-    QString previous;
+    // Each try takes a key of a later millisecond than the one before, whether the
+    // clock moved meanwhile or not: keys taken by documents sent within the same
+    // moment are passed over, never tried again.
+    QDateTime at;
     for (int i = 0; i < kMaxKeyTries; ++i) {
-      QDateTime at = appclock::get().now();
-      QString candidate = MakeManagementKey(at);
-      for (int ms = 1; candidate == previous; ++ms) candidate = MakeManagementKey(at.addMSecs(ms));
-      previous = candidate;
+      const QDateTime now = appclock::get().now();
+      at = at.isValid() && now <= at ? at.addMSecs(1) : now;
+      const QString candidate = MakeManagementKey(at);
       const ETaxReply check = service_.CheckMgtNumIsExists(corp, candidate);
       if (!check.answered()) return noAnswer(check, true);
       last = check.number;

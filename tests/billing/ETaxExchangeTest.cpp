@@ -71,6 +71,25 @@ TEST(ETaxSend, RegistersAndUpdatesThePendingDocumentsOnly) {
   EXPECT_TRUE(t.fake.requests().empty());
 }
 
+// The clock stands still while several documents go (as it can between two readings of
+// a coarse clock): each still gets a key of its own, the keys of the moment taken one
+// after the other.
+TEST(ETaxSend, DocumentsSentWithinOneMomentEachGetAKeyOfTheirOwn) {
+  ETaxRun t;
+  const std::vector<std::uint32_t> docs = {t.document("B-1", kPlanned), t.document("B-2", kPlanned),
+                                           t.document("B-3", kPlanned), t.document("B-4", kPlanned)};
+  const ETaxRunResult r = t.send();
+  EXPECT_EQ(r.done, 4) << r.message.toStdString();
+  EXPECT_EQ(r.failed, 0);
+  QStringList keys;
+  for (std::uint32_t d : docs) {
+    EXPECT_EQ(t.text(d, "KVTAX29"), kLinked) << t.text(d, "KVTAX27").toStdString();
+    keys << t.text(d, "KVTAX28");
+  }
+  EXPECT_EQ(keys, (QStringList{"zk260316100000000", "zk260316100000001", "zk260316100000002", "zk260316100000003"}));
+  EXPECT_EQ(t.fake.registrations(), 4);
+}
+
 TEST(ETaxSend, OnlyTheSelectedDocumentsWhenSomeAreSelected) {
   ETaxRun t;
   const std::uint32_t chosen = t.document("A-1", kPlanned);
