@@ -17,6 +17,8 @@ TEST(OfficeWeek, MondayToFriday) {
   week::CheckTheWeekSoFar(office);
   week::Thursday(office);
   week::CheckTheWeekSoFar(office);
+  week::Friday(office);
+  week::CheckTheWeekSoFar(office);
   office.checks.reportWaiting();
 }
 

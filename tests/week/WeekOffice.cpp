@@ -128,6 +128,24 @@ void WeekOffice::setUp(const Options& options) {
     if (!AddDemoFolder(data_, report.created, false, out, err))
       throw std::runtime_error(("the demo office: " + failed).toStdString());
 
+    // The office's own form of the tax register's period list (sys\KVPRT#51.txt).
+    const QStringList periodList = {
+        QStringLiteral(" 페이지: .PG"),
+        QStringLiteral(" 출력일자: .DATE"),
+        QString(80, QLatin1Char('=')),
+        QStringLiteral(".TITLE") + QString(60, QLatin1Char(' ')),
+        QStringLiteral(" 순번 문서번호   발행일자   상호                       공급가액      부가세      합계금액"),
+        QString(80, QLatin1Char('-')),
+        QStringLiteral(" ") + QString(79, QLatin1Char('.')),
+        QStringLiteral(" .SEQ .TAX01     .TAX02     .TAX05                     .TAX13       .TAX14       .TAX15"),
+        QString(80, QLatin1Char('=')),
+        QStringLiteral("      합        계                                     .Tot13       .Tot14       .Tot15"),
+        QString(),
+        QStringLiteral(" 세금계산서 기간별 발행내역"),
+    };
+    writeFile(paths::resolvePath(data_, QStringLiteral("sys\\KVPRT#51.txt"), true),
+              cp949::encode(periodList.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+
     SmsFakeAccount account;
     account.id = QStringLiteral("office");
     account.password = QStringLiteral("pw1234");
@@ -135,6 +153,8 @@ void WeekOffice::setUp(const Options& options) {
     sms_.addAccount(account);
     if (!sms_.start()) throw std::runtime_error("the SMS stand-in did not start");
     smsUrl_ = sms_.baseUrl();
+    // The office is a member of the electronic tax-invoice service.
+    etax_.addMember(QStringLiteral("1234567891"), QStringLiteral("office"), QStringLiteral("pw1234"));
     if (!etax_.start()) throw std::runtime_error("the e-tax stand-in did not start");
     etaxUrl_ = etax_.url();
     ecashLog_ = root_.file("ecash.log");
@@ -148,6 +168,12 @@ void WeekOffice::setUp(const Options& options) {
             cp949::encode(QStringLiteral("[SERVER]\r\nServerName=%1\r\n[SMS]\r\nSMS=5\r\nUser5ID=office\r\n"
                                          "User5Pass=pw1234\r\nServer5=%2\r\n")
                               .arg(data_, smsUrl_)));
+  // The office's own details and print forms, chosen when the program was installed:
+  // tax invoices on blank A4, statements on the demo's form.
+  writeFile(home_ + "/LOG/KVTYPE.INI",
+            cp949::encode(QStringLiteral("[SGS]\r\nSGS_FRNO=123-45-67891\r\nSGS_FRCOMP=대성인력(주)\r\n"
+                                         "SGS_FRNAME=박대성\r\nSGS_FRADDR1=서울 강남구 역삼동 823\r\n"
+                                         "SGS_SFORM=5\r\nSGS_GFORM=4\r\n")));
   qputenv("QUORVELA_COM1", QFile::encodeName(home_ + "/COM1"));
   if (!options.second) {
     // No caller-ID port until Monday's settings choose one.

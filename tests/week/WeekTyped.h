@@ -75,6 +75,36 @@ struct TypedDocument {
   QByteArray content; // the file's bytes
 };
 
+struct TypedTaxLine {
+  QString name;
+  qint64 price = 0;
+  qint64 quantity = 0;
+};
+
+struct TypedTaxDocument {
+  QString number;  // as the editor proposed it
+  QString issueDate, businessNo, tradeName, representative, address, state;
+  std::vector<TypedTaxLine> lines;
+  bool sent = false;  // sent as an electronic tax invoice
+  qint64 supply() const {
+    qint64 s = 0;
+    for (const TypedTaxLine& l : lines) s += l.price * l.quantity;
+    return s;
+  }
+  qint64 vat() const {
+    qint64 v = 0;
+    for (const TypedTaxLine& l : lines) v += l.price * l.quantity / 10;
+    return v;
+  }
+};
+
+struct TypedReceipt {
+  QString number, identity, name, item;
+  qint64 supply = 0, vat = 0;
+  QString date;
+  bool approved = false;
+};
+
 struct Typed {
   std::vector<TypedCall> calls;
   std::vector<TypedMember> members;
@@ -83,6 +113,8 @@ struct Typed {
   std::vector<TypedConsultation> consultations;
   std::vector<TypedOrder> orders;
   std::vector<TypedDocument> documents;
+  std::vector<TypedTaxDocument> taxDocuments;
+  std::vector<TypedReceipt> receipts;
   // SMS messages sent through the stand-in: recipient number to the texts it should
   // have got, each once.
   std::multimap<QString, QString> texts;
