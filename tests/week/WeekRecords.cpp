@@ -4,6 +4,11 @@
 
 #include "app/StartupWindows.h"
 #include "core/lib/PhoneNumbers.h"
+#include "billing/cash/CashReceiptRules.h"
+#include "billing/cash/KVECash.h"
+#include "billing/cash/KVECashData.h"
+#include "billing/tax/KVTaxItem.h"
+#include "billing/tax/KVTaxMain.h"
 #include "staffing/attachments/DocumentFiles.h"
 #include "staffing/attachments/RecordPicture.h"
 #include "staffing/orders/OrderLinesModel.h"
@@ -39,6 +44,8 @@ const QString kTeams = QStringLiteral("팀관리");
 const QString kEntry = QStringLiteral("오더입력");
 const QString kSms = QStringLiteral("문자메시지");
 const QString kDocs = QStringLiteral("문서파일");
+const QString kTax = QStringLiteral("세금계산서");
+const QString kCash = QStringLiteral("현금영수증");
 
 // Telephone numbers are compared by their digits: the boxes store them in their
 // masks' form.
@@ -363,6 +370,111 @@ void CheckAttachments(WeekOffice& o) {
   }
 }
 
+
+// A stored number as the table writes it: right-aligned in the field's width.
+QString storedNumber(qint64 n, const QString& field) { return QString::number(n).rightJustified(field.size(), ' '); }
+
+void CheckTaxDocuments(WeekOffice& o) {
+  const std::vector<Row> headers = ReadRows(o.data(), "KVTAX.DBF");
+  const std::vector<Row> lines = ReadRows(o.data(), "KVTAXB.DBF");
+  CheckUnique(o.checks, kTax, headers, "KVTAX01");
+  auto& w = o.window<TFormKVTaxMain>();
+  w.show();
+  WeekOffice::settle();
+  for (const TypedTaxDocument& d : o.typed.taxDocuments) {
+    const QString what = d.number.trimmed() + QLatin1Char(' ') + d.tradeName;
+    const std::vector<Row> found = RowsWhere(headers, "KVTAX01", d.number);
+    if (!o.checks.count(kTax, QStringLiteral("저장된 문서 ") + what, long(found.size()), 1)) continue;
+    const Row& r = found[0];
+    o.checks.equal(kTax, QStringLiteral("발행일자 ") + what, r["KVTAX02"], d.issueDate);
+    o.checks.equal(kTax, QStringLiteral("사업자번호 ") + what, r.trimmed("KVTAX04"), d.businessNo);
+    o.checks.equal(kTax, QStringLiteral("상호 ") + what, r.trimmed("KVTAX05"), d.tradeName);
+    o.checks.equal(kTax, QStringLiteral("대표자 ") + what, r.trimmed("KVTAX06"), d.representative);
+    o.checks.equal(kTax, QStringLiteral("공급가액 ") + what, r["KVTAX13"], storedNumber(d.supply(), r["KVTAX13"]));
+    o.checks.equal(kTax, QStringLiteral("부가세 ") + what, r["KVTAX14"], storedNumber(d.vat(), r["KVTAX14"]));
+    o.checks.equal(kTax, QStringLiteral("합계금액 ") + what, r["KVTAX15"], storedNumber(d.supply() + d.vat(), r["KVTAX15"]));
+    o.checks.equal(kTax, QStringLiteral("연동상태 ") + what, r.trimmed("KVTAX29"),
+                   d.sent ? QStringLiteral("연동완료") : d.state);
+    const std::vector<Row> own = RowsWhere(lines, "KVTAXB01", d.number);
+    if (!o.checks.count(kTax, QStringLiteral("품목 수 ") + what, long(own.size()), long(d.lines.size()))) continue;
+    for (std::size_t i = 0; i < d.lines.size(); ++i) {
+      const QString line = what + QStringLiteral(" / ") + d.lines[i].name;
+      o.checks.equal(kTax, QStringLiteral("품목 ") + line, own[i].trimmed("KVTAXB04"), d.lines[i].name);
+      o.checks.equal(kTax, QStringLiteral("단가 ") + line, own[i]["KVTAXB06"], storedNumber(d.lines[i].price, own[i]["KVTAXB06"]));
+      o.checks.equal(kTax, QStringLiteral("공급가액 ") + line, own[i]["KVTAXB08"],
+                     storedNumber(d.lines[i].price * d.lines[i].quantity, own[i]["KVTAXB08"]));
+    }
+    // Opened again in the editor (수정[F3]), the document shows what was saved.
+    if (!w.GoToRecord(r.recno)) continue;
+    bool opened = false;
+    WeekOffice::onNextModal<TFormKVTaxItem>([&](TFormKVTaxItem& e) {
+      opened = true;
+      o.checks.equal(kTax, QStringLiteral("다시 열기 / 상호 ") + what, e.xEditKVTax05->Text().trimmed(), d.tradeName);
+      o.checks.equal(kTax, QStringLiteral("다시 열기 / 공급가액 ") + what, Digits(e.xEditKVTax13->Text()),
+                     QString::number(d.supply()));
+      o.checks.equal(kTax, QStringLiteral("다시 열기 / 품목 ") + what, e.Rows[0].name->Text().trimmed(), d.lines[0].name);
+      e.BitBtnClose->click();
+    });
+    w.EditDocument();
+    o.checks.that(kTax, QStringLiteral("다시 열기 ") + what, opened);
+  }
+  w.close();
+}
+
+void CheckCashReceipts(WeekOffice& o) {
+  const std::vector<Row> rows = ReadRows(o.data(), "KVECASH.DBF");
+  CheckUnique(o.checks, kCash, rows, "KVEC18");
+  // The loopback library's log: one approval request per receipt sent.
+  QStringList requests;
+  {
+    QFile log(o.ecashLog());
+    if (log.open(QIODevice::ReadOnly))
+      for (const QByteArray& line : log.readAll().split('\n'))
+        if (line.contains("\tCaUserRequest\t")) requests << QString::fromUtf8(line);
+  }
+  int approved = 0;
+  auto& w = o.window<TFormKVECash>();
+  w.show();
+  WeekOffice::settle();
+  for (const TypedReceipt& t : o.typed.receipts) {
+    const QString what = t.number.trimmed() + QLatin1Char(' ') + t.name;
+    const std::vector<Row> found = RowsWhere(rows, "KVEC18", t.number);
+    if (!o.checks.count(kCash, QStringLiteral("저장된 영수증 ") + what, long(found.size()), 1)) continue;
+    const Row& r = found[0];
+    o.checks.equal(kCash, QStringLiteral("발행일자 ") + what, r["KVEC01"], t.date);
+    o.checks.equal(kCash, QStringLiteral("신분확인 ") + what, Digits(r["KVEC04"]), Digits(t.identity));
+    o.checks.equal(kCash, QStringLiteral("공급가액 ") + what, r["KVEC06"], storedNumber(t.supply, r["KVEC06"]));
+    o.checks.equal(kCash, QStringLiteral("부가세 ") + what, r["KVEC07"], storedNumber(t.vat, r["KVEC07"]));
+    o.checks.equal(kCash, QStringLiteral("합계금액 ") + what, r["KVEC09"], storedNumber(t.supply + t.vat, r["KVEC09"]));
+    o.checks.equal(kCash, QStringLiteral("성명 ") + what, r.trimmed("KVEC15"), t.name);
+    o.checks.equal(kCash, QStringLiteral("품목 ") + what, r.trimmed("KVEC17"), t.item);
+    if (t.approved) {
+      ++approved;
+      o.checks.equal(kCash, QStringLiteral("승인상태 ") + what, r.trimmed("KVEC10"), cash::kApproved);
+      int sent = 0;
+      for (const QString& line : requests)
+        sent += line.contains(QStringLiteral("\tid=") + Digits(t.identity) + QLatin1Char('\t')) &&
+                line.contains(QStringLiteral("\tsupply=%1\t").arg(t.supply));
+      o.checks.count(kCash, QStringLiteral("승인 요청 ") + what, sent, 1);
+    }
+    // Opened again (수정[F3]), the receipt shows what was saved.
+    w.GoToRecord(r.recno);
+    bool opened = false;
+    WeekOffice::onNextModal<TFormKVECashData>([&](TFormKVECashData& d) {
+      opened = true;
+      o.checks.equal(kCash, QStringLiteral("다시 열기 / 신분확인 ") + what, Digits(d.xEditEC04->Text()), Digits(t.identity));
+      o.checks.equal(kCash, QStringLiteral("다시 열기 / 합계금액 ") + what, Digits(d.xEditEC09->Text()),
+                     QString::number(t.supply + t.vat));
+      o.checks.equal(kCash, QStringLiteral("다시 열기 / 성명 ") + what, d.xEditEC15->Text().trimmed(), t.name);
+      d.reject();
+    });
+    w.EditRecord();
+    o.checks.that(kCash, QStringLiteral("다시 열기 ") + what, opened);
+  }
+  o.checks.count(kCash, QStringLiteral("승인 요청 수"), requests.size(), approved);
+  w.close();
+}
+
 }  // namespace
 
 void CheckTheWeekSoFar(WeekOffice& o) {
@@ -375,6 +487,8 @@ void CheckTheWeekSoFar(WeekOffice& o) {
   CheckOrders(o);
   CheckTexts(o);
   CheckAttachments(o);
+  CheckTaxDocuments(o);
+  CheckCashReceipts(o);
 }
 
 }  // namespace week
