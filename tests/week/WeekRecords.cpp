@@ -17,6 +17,8 @@
 #include "staffing/registers/PJTeam.h"
 #include "core/lib/TextHelpers.h"
 #include "core/ui/xEdit.h"
+#include "frontdesk/calllog/CallLogModel.h"
+#include "frontdesk/calllog/KVCallerMain.h"
 #include "frontdesk/consultation/KVFront.h"
 #include "staffing/registers/PJPart.h"
 #include "tests/week/WeekDays.h"
@@ -59,6 +61,10 @@ QString box(const QString& name, const QString& typed) {
 
 void CheckCalls(WeekOffice& o) {
   const std::vector<Row> calls = ReadRows(o.data(), "KVCIDT.DBF");
+  // The log window's rows by the call's serial.
+  CallLogModel* model = o.window<TFormKVCallerMain>().callLogModel();
+  std::map<QString, int> rowOf;
+  for (int r = 0; r < model->rowCount(); ++r) rowOf[model->cell(r, 7).trimmed()] = r;
   CheckUnique(o.checks, kLog, calls, "CIDSNUM");
   CheckRightAligned(o.checks, kLog, calls, "CIDSERI");
   for (const TypedCall& t : o.typed.calls) {
@@ -76,6 +82,12 @@ void CheckCalls(WeekOffice& o) {
     o.checks.equal(kLog, QStringLiteral("CIDNAME ") + at, r.trimmed("CIDNAME"), t.name);
     o.checks.equal(kLog, QStringLiteral("CIDLINE ") + at, r.trimmed("CIDLINE"), t.line);
     o.checks.equal(kLog, QStringLiteral("CIDSTAT ") + at, r.trimmed("CIDSTAT"), QStringLiteral("T"));
+    // Listed in the log window as stored.
+    auto row = rowOf.find(r.trimmed("CIDSNUM"));
+    if (!o.checks.that(kLog, QStringLiteral("목록에 통화 ") + at, row != rowOf.end())) continue;
+    o.checks.equal(kLog, QStringLiteral("목록 / 전화번호 ") + at, model->cell(row->second, 2).trimmed(), r.trimmed("CIDTELE"));
+    o.checks.equal(kLog, QStringLiteral("목록 / 고객명 ") + at, model->cell(row->second, 4).trimmed(), r.trimmed("CIDNAME"));
+    o.checks.equal(kLog, QStringLiteral("목록 / 수신일시 ") + at, model->cell(row->second, 1).trimmed(), t.date + QLatin1Char(' ') + t.time);
   }
 }
 
