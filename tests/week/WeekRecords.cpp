@@ -61,10 +61,20 @@ QString box(const QString& name, const QString& typed) {
 
 void CheckCalls(WeekOffice& o) {
   const std::vector<Row> calls = ReadRows(o.data(), "KVCIDT.DBF");
-  // The log window's rows by the call's serial.
+  // The log window's rows by the call's serial. A call linked to a record by another
+  // window shows its caller after the window's next re-read (every 3 seconds).
   CallLogModel* model = o.window<TFormKVCallerMain>().callLogModel();
   std::map<QString, int> rowOf;
   for (int r = 0; r < model->rowCount(); ++r) rowOf[model->cell(r, 7).trimmed()] = r;
+  WeekOffice::waitUntil(
+      [&] {
+        for (const Row& r : calls) {
+          auto row = rowOf.find(r.trimmed("CIDSNUM"));
+          if (row != rowOf.end() && model->cell(row->second, 4).trimmed() != r.trimmed("CIDNAME")) return false;
+        }
+        return true;
+      },
+      8000);
   CheckUnique(o.checks, kLog, calls, "CIDSNUM");
   CheckRightAligned(o.checks, kLog, calls, "CIDSERI");
   for (const TypedCall& t : o.typed.calls) {
