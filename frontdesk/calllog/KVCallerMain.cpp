@@ -13,6 +13,7 @@
 #include "core/ui/WindowSettings.h"
 #include "frontdesk/settings/KVCallerSet.h"
 #include "frontdesk/calllog/RunningWork.h"
+#include "sms/SmsRules.h"
 #include "sms/TxSMS.h"
 
 #include <QAction>
@@ -616,7 +617,7 @@ void TFormKVCallerMain::showLiveExtras(const QString& paneText, const QString& d
     job.Name1 = kNoticeName;
     job.Phone1 = settings_.MYCALL;
     job.Message = description.isEmpty() ? kNoticeUnknownCaller : name;
-    job.Sender = telephone;
+    job.Sender = SenderNumberText(telephone);  // the calling number as the services take it
     job.AutoSend = true;
     job.Unseen = true;  // no window comes up at every call, nor keeps the notice
     job.Execute();

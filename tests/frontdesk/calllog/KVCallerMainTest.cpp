@@ -228,11 +228,17 @@ TEST_F(KVCallerMainTest, AbsenceNoticeHandsTheJobToTheSmsService) {
 
   call("0227775861");  // a known caller: the notice carries the name
   EXPECT_EQ(sms.message, QStringLiteral("한빛건설"));
-  EXPECT_EQ(sms.from, FormatPhoneNumber("0227775861"));
+  // The calling number as the services take it: the blanks of its area code go.
+  EXPECT_EQ(FormatPhoneNumber("0227775861"), QStringLiteral("02  -2777-5861"));
+  EXPECT_EQ(sms.from, "02-2777-5861");
   EXPECT_EQ(sms.sent, 2);
 
+  call("");  // withheld: no number of the caller, the office's own sender stands
+  EXPECT_EQ(sms.from, "");
+  EXPECT_EQ(sms.sent, 3);
+
   call("0227775861", "B");  // late: no notice
-  EXPECT_EQ(sms.sent, 2);
+  EXPECT_EQ(sms.sent, 3);
 }
 
 TEST_F(KVCallerMainTest, NoticeWithoutServiceTellsTheUser) {
