@@ -573,10 +573,13 @@ TEST(KVCallerMainProcess, DISABLED_RingThenListTheLog) {
   window.RecordCall(1, 2, {}, "2026.03.05 14:27", "01011112222", {}, {});
   std::printf("recorded\n");
   std::fflush(stdout);
+  // The re-read, as often as it takes to find the other call written whole.
   QElapsedTimer waited;
   waited.start();
-  while (log.table().recordCount() < 2 && waited.elapsed() < 20000) QThread::msleep(20);
-  window.TimerNetworkTimer();
+  while (window.callLogModel()->rowCount() < 2 && waited.elapsed() < 20000) {
+    QThread::msleep(20);
+    window.TimerNetworkTimer();
+  }
   QStringList order;
   for (int r = 0; r < window.callLogModel()->rowCount(); ++r) order << window.callLogModel()->cell(r, 2);
   std::printf("order %s\ncurrent %s\n", order.join(",").toUtf8().constData(), window.LastCallTele.toUtf8().constData());
