@@ -134,7 +134,7 @@ TEST_F(ProgramEndTest, EndsOnSigtermWithTheGroupSmsWindowOpen) {
   endsOn(SIGTERM);
 }
 
-// The issue met in use: the cash-receipt register and its approval window, then the
+// As an office met it: the cash-receipt register and its approval window, then the
 // electronic tax-invoice window; the register hides rather than close.
 TEST_F(ProgramEndTest, EndsOnSigtermAndSighupWithTheBillingWindowsOpen) {
   for (int signal : {SIGTERM, SIGHUP}) {
