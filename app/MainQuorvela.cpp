@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <QPushButton>
 
@@ -12,6 +13,7 @@
 #include "core/lib/Prompter.h"
 #include "core/lib/Settings.h"
 #include "core/lib/TextHelpers.h"
+#include "core/ui/LockWait.h"
 #include "platform/TrayIcon.h"
 
 QString TFormMainQuorvela::hideBalloonTitle() { return QStringLiteral("도움말"); }
@@ -140,9 +142,19 @@ void TFormMainQuorvela::changeEvent(QEvent* event) {
 
 void TFormMainQuorvela::closeEvent(QCloseEvent* event) {
   closing_ = true;
-  FormClose();
   event->accept();
+  // A command of some window may be under way below this close (a question open, a
+  // wait for a record, a send): it still uses its tables as it winds down, so they
+  // are closed when it has (finishClosing), not under it.
+  if (QThread::currentThread()->loopLevel() <= 1 && !lockwait::waiting()) FormClose();
+  else tablesToClose_ = true;
   emit closed();
+}
+
+void TFormMainQuorvela::finishClosing() {
+  if (!tablesToClose_) return;
+  tablesToClose_ = false;
+  FormClose();
 }
 
 void TFormMainQuorvela::FormClose() {

@@ -13,7 +13,8 @@
 //   callerButtonClicked  the caller button (the front desk calls
 //                        SpeedButtonCallerClick with the last call)
 //   closeTables          when the bar closes: closes the site, team, member and
-//                        call-log tables
+//                        call-log tables (once the work under way has wound down
+//                        when the bar closes in the middle of it: finishClosing)
 // A hook left empty does nothing.
 //
 // The registers are reached through the bar's doors (app/RegisterDoors.h), one per
@@ -78,6 +79,9 @@ class TFormMainQuorvela : public QWidget {
   void PopUpExitClick();
   // A second start asked the running program to show itself.
   void receiveHandOver();
+  // The bar closed while a window's work was under way (inside a question, a wait or
+  // a send): its tables are closed now, once that work has ended.
+  void finishClosing();
 
   static QString hideBalloonTitle();
   static QString hideBalloonText();
@@ -113,4 +117,5 @@ class TFormMainQuorvela : public QWidget {
   QAction* registerSeparator_ = nullptr;  // ends the register entries
   bool placedWithFrame_ = false;
   bool closing_ = false;
+  bool tablesToClose_ = false;
 };

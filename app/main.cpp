@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
   {
     StartupWindows windows;
     TFormMainQuorvela* bar = windows.mainBar();
-    QObject::connect(bar, &TFormMainQuorvela::closed, &app, &QApplication::quit, Qt::QueuedConnection);
+    // Closing the bar ends the program, whatever else is open or under way.
+    QObject::connect(bar, &TFormMainQuorvela::closed, &app, [] { endProgram(); });
     QObject::connect(&instance, &SingleInstance::handOverReceived, bar, [bar] {
       qInfo("quorvela: shown again by a second start");
       bar->receiveHandOver();
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
       qWarning().noquote() << "quorvela: a second start cannot reach this one:" << instance.serverName();
     bar->show();
     result = app.exec();
+    bar->finishClosing();
   }
   prompter::install(nullptr);
   return result;

@@ -1,5 +1,7 @@
 #include "platform/CurlTransfer.h"
 
+#include "core/lib/ProgramEnd.h"
+
 #include <curl/curl.h>
 
 #include <chrono>
@@ -41,9 +43,10 @@ int debugCount(CURL*, curl_infotype type, char*, size_t size, void* user) {
 }
 
 // The answer's time runs from the last byte of the request (curl looks in at least
-// once a second).
+// once a second). A program that is ending stops the transfer where it is.
 int watchAnswer(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto* t = static_cast<CurlTransfer*>(user);
+  if (programend::ending()) return 1;
   if (t->headerBytesOut > 0 && steadyMs() - t->lastOutMs > t->answerTimeoutMs) return 1;
   return 0;
 }
@@ -87,6 +90,10 @@ TransferResult CurlTransfer::perform() {
   TransferResult r;
   if (!curl_) {
     r.error = QStringLiteral("libcurl could not start a transfer");
+    return r;
+  }
+  if (programend::ending()) {
+    r.error = QStringLiteral("the program is ending: nothing was sent");
     return r;
   }
   const CURLcode rc = curl_easy_perform(curl_);

@@ -10,6 +10,8 @@
 //   cannot have been carried out) from one that went out and got no complete answer
 //   (NoAnswer: it may have been carried out).
 // The answer's time is counted from the last byte of the request, to within a second.
+// Once the program is ending (core/lib/ProgramEnd.h) a transfer under way stops within
+// a second and none starts: NotSent or NoAnswer as above, by what had gone out.
 //
 // A transfer blocks its thread; see BackgroundHttpFormClient for waiting on the UI
 // thread without freezing it.

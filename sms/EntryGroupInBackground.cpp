@@ -212,6 +212,12 @@ EntryGroupRun RunEntryGroupInBackground(
     tick.start();
     if (!finished()) loop.exec();
     tick.stop();
+    if (!finished()) {
+      // The event loops were ended before the walk (the program is ending): no
+      // further request goes out, and the walk stops where it is, as at a stop.
+      userStopped = true;
+      halt();
+    }
     thread.join();
   }
   takeResults();

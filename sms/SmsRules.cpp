@@ -108,6 +108,13 @@ QString PhoneDigits(const QString& text) {
   return d;
 }
 
+QString SenderNumberText(const QString& text) {
+  QString d;
+  for (QChar c : text)
+    if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-')) d += c;
+  return d;
+}
+
 bool KoreanTelephoneDigits(const QString& d) {
   for (QChar c : d)
     if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;

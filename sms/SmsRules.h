@@ -55,6 +55,11 @@ bool IsPhoneNumberText(const QString& text, int minDigits, int maxDigits);
 // The digits 0-9 of a number as typed, in order (empty when there are none).
 QString PhoneDigits(const QString& text);
 
+// A number as the services take it for a sender: its digits and dashes and nothing
+// else ("02  -3168-7466" gives "02-3168-7466"; "발신자표시제한" gives "", so the
+// office's own sender number stands).
+QString SenderNumberText(const QString& text);
+
 // A recipient's number as a send takes it (the same rule for a single send and every
 // number of a list): trimmed, digits with "-" between them and nothing else (no
 // blanks, no letters), at least 10 characters, and its digits a Korean telephone

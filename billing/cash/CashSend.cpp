@@ -4,6 +4,7 @@
 #include "core/data/DataSet.h"
 #include "core/data/LockedWrite.h"
 #include "core/data/SyncTogether.h"
+#include "core/lib/ProgramEnd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -138,6 +139,7 @@ void CashSendRun::SendNetworkCancels() {
   };
   for (std::uint32_t recno : recordsInView()) {
     if (BeforeRecord) BeforeRecord();
+    if (programend::ending()) break;  // nothing more goes out; what went is recorded
     try {
       {
         // A first look without the lock: most records need nothing.
@@ -240,6 +242,7 @@ void CashSendRun::settleUnknown(std::uint32_t recno, const std::function<void()>
 void CashSendRun::SendPendingReceipts() {
   for (std::uint32_t recno : recordsInView()) {
     if (BeforeRecord) BeforeRecord();
+    if (programend::ending()) break;  // nothing more goes out; what went is recorded
     try {
       const Claim claim = claimRecord(table_, recno);
       if (claim == Claim::Busy) busy(recno);

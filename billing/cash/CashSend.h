@@ -75,7 +75,8 @@ class CashSendRun {
   // is held while it is open. Empty: every answer is "no".
   std::function<bool(const QString& question)> Ask;
 
-  // Both halves walk the records the table shows (its order and filter) from the first.
+  // Both halves walk the records the table shows (its order and filter) from the first;
+  // once the program is ending they take no further record.
   void SendNetworkCancels();
   void SendPendingReceipts();
 

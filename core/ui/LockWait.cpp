@@ -1,5 +1,7 @@
 #include "core/ui/LockWait.h"
 
+#include "core/lib/ProgramEnd.h"
+#include "engine/xbase/Error.h"
 #include "engine/xbase/LockWaitHook.h"
 
 #include <QApplication>
@@ -196,6 +198,8 @@ void onWait(xbase::ofd::WaitPhase phase, std::chrono::milliseconds elapsed) {
       return;
     }
     case xbase::ofd::WaitPhase::Waiting: {
+      // The program is ending: the wait ends as if its time had run out.
+      if (programend::ending()) throw xbase::Error(xbase::Error::Kind::Locked, xbase::kLockFailureMessage);
       if (all.empty() || elapsed < kShowAfter || !all.back().runsEvents) return;
       if (!all.back().shown) show(all.back());
       if (all.back().label) {

@@ -7,7 +7,8 @@
 // stay usable. After a short moment the waiting window shows a wait cursor and a
 // line saying that it waits for a record in use elsewhere; its own mouse, keys and
 // close are held back until the wait ends, so it cannot start a second change of
-// what it is changing. Waits inside a wait (a timer's lock) nest.
+// what it is changing. Waits inside a wait (a timer's lock) nest. Once the program
+// is ending (core/lib/ProgramEnd.h) a wait gives up at once, as if its time had run out.
 //
 // Work run by a timer during a wait must not touch a cursor that is mid-operation:
 // windows keep their own guards (a command counter, a busy flag) and their timers

@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "core/lib/ProgramEnd.h"
 #include "core/ui/ProgressFrame.h"
 
 TFormProgressTerm::TFormProgressTerm(QWidget* parent) : QDialog(parent) {
@@ -23,6 +24,8 @@ void TFormProgressTerm::showPosition(int n) {
   progresswindow::setPosition(AdvSmoothProgressBar1, n);
   LabelCnt->setText(QString::number(n) + QStringLiteral(" / ") + QString::number(total_));
   QCoreApplication::processEvents();
+  // The program is ending: the task stops as if the user had stopped it.
+  if (programend::ending()) Cancelled = true;
 }
 
 void TFormProgressTerm::StepProgress() {

@@ -1,7 +1,8 @@
 #pragma once
 // Progress window with a counter and a cancel button. The caller shows it
 // modeless, sets title, counter and total, calls StepProgress (or SetProgress) per
-// item and stops when Cancelled is set; then closes and deletes it.
+// item and stops when Cancelled is set; then closes and deletes it. Cancelled is set
+// by the cancel button, and by a step taken once the program is ending.
 
 #include <QDialog>
 #include <QString>

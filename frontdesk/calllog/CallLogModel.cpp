@@ -25,6 +25,15 @@ int columnOfField(const QString& field) {
 
 }  // namespace
 
+CallOrderKey CallOrderKeyOf(DataSet& table) {
+  xbase::Cursor& c = table.cursor();
+  const std::string date = c.getString("CIDDATE"), time = c.getString("CIDTIME");
+  CallOrderKey key;
+  key.when = QByteArray(date.data(), qsizetype(date.size())) + QByteArray(time.data(), qsizetype(time.size()));
+  key.recno = c.recno();
+  return key;
+}
+
 CallLogModel::CallLogModel(QObject* parent) : GridColumnsModel(parent) { setColumns(designedColumns()); }
 
 QVector<GridColumn> CallLogModel::designedColumns() {
@@ -46,6 +55,7 @@ void CallLogModel::clear() {
   beginResetModel();
   table_ = nullptr;
   recnos_.clear();
+  keys_.clear();
   present_.clear();
   dateTimes_.clear();
   cache_.clear();
@@ -57,22 +67,24 @@ void CallLogModel::reload(DataSet* table, int rows) {
   beginResetModel();
   table_ = table && table->isOpen() ? table : nullptr;
   recnos_.clear();
+  keys_.clear();
   present_.clear();
   dateTimes_.clear();
   cache_.clear();
   oldestReached_ = true;
   if (table_) {
     oldestReached_ = false;
-    for (quint32 r : walkOlder(0, rows)) {
-      recnos_.push_front(r);
-      present_.insert(r);
+    for (const CallOrderKey& k : walkOlder(0, rows)) {
+      recnos_.push_front(k.recno);
+      keys_.push_front(k);
+      present_.insert(k.recno);
     }
   }
   endResetModel();
 }
 
-std::vector<quint32> CallLogModel::walkOlder(quint32 from, int count) {
-  std::vector<quint32> found;
+std::vector<CallOrderKey> CallLogModel::walkOlder(quint32 from, int count) {
+  std::vector<CallOrderKey> found;
   if (!table_ || oldestReached_ || count <= 0) return found;
   try {
     xbase::Cursor& c = table_->cursor();
@@ -95,9 +107,13 @@ std::vector<quint32> CallLogModel::walkOlder(quint32 from, int count) {
         return found;
       }
     }
+    const xbase::Field date = c.field("CIDDATE"), time = c.field("CIDTIME");
     for (;;) {
       const quint32 r = c.recno();
-      if (!present_.contains(r)) found.push_back(r);
+      if (!present_.contains(r)) {
+        const std::string_view d = c.view(date), t = c.view(time);
+        found.push_back({QByteArray(d.data(), qsizetype(d.size())) + QByteArray(t.data(), qsizetype(t.size())), r});
+      }
       if (int(found.size()) >= count) break;
       c.prior();
       if (c.bof() || c.eof()) {
@@ -116,13 +132,14 @@ bool CallLogModel::canFetchOlder() const { return table_ && !oldestReached_; }
 
 int CallLogModel::fetchOlder(int count) {
   if (!canFetchOlder() || recnos_.empty()) return 0;
-  const std::vector<quint32> older = walkOlder(recnos_.front(), count);
+  const std::vector<CallOrderKey> older = walkOlder(recnos_.front(), count);
   if (older.empty()) return 0;
   const int n = static_cast<int>(older.size());
   beginInsertRows(QModelIndex(), 0, n - 1);
-  for (quint32 r : older) {
-    recnos_.push_front(r);
-    present_.insert(r);
+  for (const CallOrderKey& k : older) {
+    recnos_.push_front(k.recno);
+    keys_.push_front(k);
+    present_.insert(k.recno);
   }
   endInsertRows();
   // The row numbers below have moved.
@@ -130,7 +147,7 @@ int CallLogModel::fetchOlder(int count) {
   return n;
 }
 
-int CallLogModel::appendRecord(quint32 recno, const QString& dateTime) {
+int CallLogModel::insertRecord(quint32 recno, const QString& dateTime) {
   if (!dateTime.isEmpty()) dateTimes_.insert(recno, dateTime);
   cache_.remove(recno);
   if (present_.contains(recno)) {
@@ -138,12 +155,36 @@ int CallLogModel::appendRecord(quint32 recno, const QString& dateTime) {
     if (row >= 0) emit dataChanged(index(row, 0), index(row, kColumns - 1));
     return row;
   }
-  const int row = rowCount();
+  CallOrderKey key = keyOfRecord(recno);
+  if (key.isNull()) key.recno = recno;  // unreadable: by its number alone
+  // After every row that comes before it; new calls land at the bottom.
+  int row = rowCount();
+  while (row > 0 && key < keys_[std::size_t(row - 1)]) --row;
+  if (row == 0 && rowCount() > 0 && !oldestReached_) return -1;
   beginInsertRows(QModelIndex(), row, row);
-  recnos_.push_back(recno);
+  recnos_.insert(recnos_.begin() + row, recno);
+  keys_.insert(keys_.begin() + row, key);
   present_.insert(recno);
   endInsertRows();
+  // The row numbers below have moved.
+  if (row + 1 < rowCount()) emit dataChanged(index(row + 1, 0), index(rowCount() - 1, 0));
   return row;
+}
+
+CallOrderKey CallLogModel::keyAt(int row) const {
+  return row >= 0 && row < rowCount() ? keys_[std::size_t(row)] : CallOrderKey{};
+}
+
+CallOrderKey CallLogModel::keyOfRecord(quint32 recno) const {
+  if (!table_ || recno == 0) return {};
+  try {
+    xbase::Cursor& c = table_->cursor();
+    c.go(recno);
+    if (c.eof()) return {};
+    return CallOrderKeyOf(*table_);
+  } catch (const xbase::Error&) {
+    return {};
+  }
 }
 
 int CallLogModel::rowOfRecord(quint32 recno) const {

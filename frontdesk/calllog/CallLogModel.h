@@ -6,8 +6,11 @@
 // reads its record when it is shown; texts of rows shown are kept in a small cache.
 // So a log of a million calls opens and scrolls without reading the table.
 //
-// Calls that arrive later (recorded here or by another workstation) are added at
-// the bottom in the order they arrive (appendRecord).
+// The order is the call log's own (its CIDDATE tag: date and time of the call, then
+// the record number), the same on every workstation. Calls that arrive later
+// (recorded here or by another workstation) go into their place in it (insertRecord):
+// at the bottom as a rule, higher up when another workstation recorded an earlier
+// call late, or a box delivered a call from its memory.
 //
 // Columns (fields of the grid layout):
 //   0 "순번"        NO        row number, right-aligned in 4 characters
@@ -28,6 +31,22 @@
 #include <QSet>
 #include <QString>
 #include <deque>
+
+// A call's place in the call log's order: CIDDATE + CIDTIME as stored (the bytes the
+// CIDDATE tag compares), then the record number.
+struct CallOrderKey {
+  QByteArray when;
+  quint32 recno = 0;
+  bool isNull() const { return recno == 0; }
+  friend bool operator<(const CallOrderKey& a, const CallOrderKey& b) {
+    const int c = a.when.compare(b.when);
+    return c != 0 ? c < 0 : a.recno < b.recno;
+  }
+  friend bool operator==(const CallOrderKey& a, const CallOrderKey& b) { return a.recno == b.recno && a.when == b.when; }
+};
+
+// The key of the table's current record (record number recno).
+CallOrderKey CallOrderKeyOf(DataSet& table);
 
 class CallLogModel : public GridColumnsModel {
   Q_OBJECT
@@ -50,12 +69,16 @@ class CallLogModel : public GridColumnsModel {
   bool canFetchOlder() const;
   int fetchOlder(int count = kChunk);
 
-  // A call that arrived: a row at the bottom (also when it is in the grid already,
-  // nothing is added: the row found is returned). dateTime replaces the date-time
-  // text of column 1. Returns the row.
-  int appendRecord(quint32 recno, const QString& dateTime = {});
+  // A call that arrived: a row at its place in the order (when it is in the grid
+  // already, nothing is added: the row found is returned). dateTime replaces the
+  // date-time text of column 1. Returns the row; -1 when the call is older than every
+  // row reached while older ones are still to come (it comes with them).
+  int insertRecord(quint32 recno, const QString& dateTime = {});
   int rowOfRecord(quint32 recno) const;  // -1 when the record has no row
   quint32 recordAt(int row) const;       // 0 outside the rows
+  CallOrderKey keyAt(int row) const;     // null outside the rows
+  // The key of a record of the table (null when it cannot be read).
+  CallOrderKey keyOfRecord(quint32 recno) const;
 
   // The text of a cell as the grid table gives it (column 12 with its line breaks).
   QString cell(int row, int column) const;
@@ -80,10 +103,11 @@ class CallLogModel : public GridColumnsModel {
   RowText readRecord(quint32 recno) const;
   // Walks the CIDDATE order backwards from the record before `from` (0: from the
   // newest), collecting up to count records not in the grid yet.
-  std::vector<quint32> walkOlder(quint32 from, int count);
+  std::vector<CallOrderKey> walkOlder(quint32 from, int count);
 
   DataSet* table_ = nullptr;
   std::deque<quint32> recnos_;
+  std::deque<CallOrderKey> keys_;  // of the rows, alongside recnos_
   QSet<quint32> present_;
   bool oldestReached_ = true;
   QHash<quint32, QString> dateTimes_;

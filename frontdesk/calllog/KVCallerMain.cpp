@@ -13,6 +13,7 @@
 #include "core/ui/WindowSettings.h"
 #include "frontdesk/settings/KVCallerSet.h"
 #include "frontdesk/calllog/RunningWork.h"
+#include "sms/SmsRules.h"
 #include "sms/TxSMS.h"
 
 #include <QAction>
@@ -337,6 +338,8 @@ void TFormKVCallerMain::LoadCallLog() {
   else model_->clear();
   ownRecords_.clear();
   KnownRecordCount = 0;
+  // The newest call of the log is the current one (OpenDevices shows it).
+  currentCall_ = model_->keyAt(model_->rowCount() - 1);
   if (CallLogTable && CallLogTable->isOpen()) {
     try {
       CallLogTable->cursor().refresh();
@@ -389,16 +392,21 @@ void TFormKVCallerMain::fetchOlderAtTop() {
   }
 }
 
-void TFormKVCallerMain::addCallRow(quint32 recno, const QString& dateTime) {
+void TFormKVCallerMain::addCallRow(quint32 recno, const QString& dateTime, bool select) {
   FlagScope busy(recording_);
-  const int row = model_->appendRecord(recno, dateTime);
+  const int row = model_->insertRecord(recno, dateTime);
+  if (row < 0) return;
   fitColumnsToRow(row);
-  selectRow(row);
+  if (select) selectRow(row);
 }
 
 void TFormKVCallerMain::AddRecordedCall(quint32 recno, const QString& dateTime) {
   if (recno > KnownRecordCount) ownRecords_.insert(recno);
-  addCallRow(recno, dateTime);
+  addCallRow(recno, dateTime, true);
+}
+
+bool TFormKVCallerMain::newerThanCurrentCall(const CallOrderKey& key) const {
+  return currentCall_.isNull() || currentCall_ < key;
 }
 
 void TFormKVCallerMain::ShowRowCall(int row) {
@@ -445,9 +453,18 @@ void TFormKVCallerMain::recordOne(const CallInput& call) {
     case O::LateFlagUpdated:
       model_->forgetRecord(r.recno);
       return;
-    case O::Recorded:
-      AddRecordedCall(r.recno, call.dateTime);
+    case O::Recorded: {
+      // A call ringing here is the current one. One the box delivers late (from its
+      // memory) is so only when it is newer than the call shown; else it is listed in
+      // its place and nothing else changes.
+      const CallOrderKey key = model_->keyOfRecord(r.recno);
+      const bool current = call.lateFlag != QLatin1String("B") || newerThanCurrentCall(key);
+      if (r.recno > KnownRecordCount) ownRecords_.insert(r.recno);
+      addCallRow(r.recno, call.dateTime, current);
+      if (!current) return;
+      if (!key.isNull()) currentCall_ = key;
       break;
+    }
     case O::Failed:
       break;
   }
@@ -503,6 +520,7 @@ void TFormKVCallerMain::showRecordedMessage(const RecordedMessage& m) {
   // still finds the calls of other workstations recorded before it. The row shows
   // the record: "S" in column 11, column 3 lime green, the description in 12.
   AddRecordedCall(m.recno, m.dateTime);
+  if (const CallOrderKey key = model_->keyOfRecord(m.recno); !key.isNull()) currentCall_ = key;
   queueDisplay([this, m] {
     ShowCall(QStringLiteral("C"), m.description, m.dateTime, m.number, QString(), QStringLiteral("S"),
              m.caller.CustomerNo, m.caller.Mode, m.line, m.serial, m.caller.CustomerName, m.telephone, m.address);
@@ -616,7 +634,7 @@ void TFormKVCallerMain::showLiveExtras(const QString& paneText, const QString& d
     job.Name1 = kNoticeName;
     job.Phone1 = settings_.MYCALL;
     job.Message = description.isEmpty() ? kNoticeUnknownCaller : name;
-    job.Sender = telephone;
+    job.Sender = SenderNumberText(telephone);  // the calling number as the services take it
     job.AutoSend = true;
     job.Unseen = true;  // no window comes up at every call, nor keeps the notice
     job.Execute();
@@ -700,8 +718,14 @@ void TFormKVCallerMain::rereadLog() {
             }
           }
           KnownRecordCount = r;
-          addCallRow(r, QString());
-          if (settings_.CIDSH) {
+          // Listed in its place in the log's order; it becomes the current call (the
+          // pane, the bar's button, the pop-ups) only when it is newer than the call
+          // shown: an earlier call of another line found now never displaces it.
+          const CallOrderKey key = CallOrderKeyOf(*CallLogTable);
+          const bool current = settings_.CIDSH && newerThanCurrentCall(key);
+          addCallRow(r, QString(), current);
+          if (current) {
+            currentCall_ = key;
             const QString memo = CallMemoText(*CallLogTable);
             const QString dateTime = CallLogTable->text("CIDDATE") + QStringLiteral(" ") + CallLogTable->text("CIDTIME");
             const QString tele = CallLogTable->trimmed("CIDTELE"), buff = CallLogTable->text("CIDBUFF"),

@@ -8,7 +8,15 @@
 // the grid gets a row and ShowCall writes the call into the panes and, for a live
 // call, brings the window forward, sends the absence notice and puts the caller on
 // the main bar's button. Every 3 seconds the window re-reads the call log for calls
-// recorded by other workstations (TimerNetworkTimer). Text messages of the KT
+// recorded by other workstations (TimerNetworkTimer).
+//
+// The grid lists the calls in the call log's own order (date and time of the call,
+// then the record number: CallLogModel.h), the same on every workstation. A call
+// ringing on this workstation's line becomes the call in hand (the current pane, the
+// bar's button, the pop-ups); a call found by the re-read, or one a box delivers late,
+// goes into its place in the list and takes them only when it is newer than the call
+// in hand, so that an earlier call of another line never displaces the caller the
+// receptionist has just picked up. Text messages of the KT
 // service are written by the services themselves and handed back to the window
 // (showRecordedMessage) for their grid row and pane.
 //
@@ -305,7 +313,11 @@ class TFormKVCallerMain : public QWidget, public CallerDeviceHost, public Teleph
   void buildPopupMenu();
   void recordPendingCalls();
   void recordOne(const CallInput& call);
-  void addCallRow(quint32 recno, const QString& dateTime);
+  // The call's row at its place in the log's order; selected with select.
+  void addCallRow(quint32 recno, const QString& dateTime, bool select);
+  // Whether a call comes after the current call (the one the current pane shows as
+  // the call in hand) in the log's order.
+  bool newerThanCurrentCall(const CallOrderKey& key) const;
   void selectRow(int row);
   void fetchOlderAtTop();
   void sizeColumns();
@@ -333,6 +345,7 @@ class TFormKVCallerMain : public QWidget, public CallerDeviceHost, public Teleph
   std::deque<CallInput> pendingCalls_;
   std::deque<std::function<void()>> displays_;
   QSet<quint32> ownRecords_;  // records appended here that the re-read has not passed yet
+  CallOrderKey currentCall_;  // the call in hand: the newest after a load, then each call shown as current
   bool recording_ = false;
   bool refreshing_ = false;
   bool displaying_ = false;

@@ -1,8 +1,16 @@
 #include "frontdesk/devices/BurumiParser.h"
 
+#include <algorithm>
+
 namespace {
 
 bool numberCharacter(unsigned char v) { return (v >= '0' && v <= '9') || v == '*' || v == '#' || v == '-' || v == '?'; }
+
+// A number the box sends has a digit in it; nothing at all, or "?", is a withheld one.
+bool withheldOrHasDigit(const QByteArray& number) {
+  if (number.isEmpty() || number == "?") return true;
+  return std::any_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 }  // namespace
 
@@ -51,6 +59,10 @@ void BurumiParser::ParseBurumi(int port, const QByteArray& bytes) {
       const QByteArray number = l.buffer;
       if (!isCallNumber(number)) {
         refused(QStringLiteral("전화번호가 아님"));
+        continue;
+      }
+      if (!withheldOrHasDigit(number)) {
+        refused(QStringLiteral("번호에 숫자가 없음"));
         continue;
       }
       l.open = false;

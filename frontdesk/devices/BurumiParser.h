@@ -2,8 +2,9 @@
 // Model "4", the 부르미 caller-ID box: up to four lines per port. Every byte carries
 // its line in its high bits and a value: 0x10 starts a number, 0x1F ends it, any
 // other value is a character of the number (a digit, '*', '#', '-'; up to
-// kMaxNumberChars of them). An event whose second byte is "V" is the box's status
-// reply (answer to PollBurumi, "?").
+// kMaxNumberChars of them). A number is a call when it has a digit in it, or when it
+// is empty or "?" (withheld); "-", "#" or "*" alone is line noise. An event whose
+// second byte is "V" is the box's status reply (answer to PollBurumi, "?").
 
 #include <array>
 

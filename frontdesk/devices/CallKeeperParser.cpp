@@ -64,9 +64,11 @@ std::optional<QByteArray> CallKeeperParser::callNumber(const QByteArray& scrambl
     if (why) *why = text;
     return std::nullopt;
   };
-  if (stx < 0 || stx + 1 >= p.size()) return fail(QStringLiteral("번호의 시작 표시(STX)가 없음"));
+  // The box's own way of telling a number it could not read: a frame without STX, or
+  // with a length of 16 or more, is a call whose number is all zeros.
+  if (stx < 0 || stx + 1 >= p.size()) return kUnreadableNumber;
   const int m = static_cast<unsigned char>(p.at(stx + 1));
-  if (m >= 16) return fail(QStringLiteral("번호의 길이가 15를 넘음"));
+  if (m >= 16) return kUnreadableNumber;
   if (stx + 2 + m > p.size()) return fail(QStringLiteral("번호가 자료 밖으로 이어짐"));
   const QByteArray number = p.mid(stx + 2, m);
   if (!isCallNumber(number)) return fail(QStringLiteral("전화번호가 아님"));
@@ -80,7 +82,7 @@ QString CallKeeperParser::DecodeCallKeeperNumber(int port) const {
 }
 
 QString CallKeeperParser::decodeNumber(const QByteArray& scrambledPayload) {
-  static const QString undecodable = QStringLiteral("0000000000");
+  static const QString undecodable = QString::fromLatin1(kUnreadableNumber);
   QByteArray p = scrambledPayload;
   callkeeper::scramble(p);
   const qsizetype stx = p.indexOf('\x02');

@@ -3,7 +3,8 @@
 // byte (1 ... 67) and that many payload bytes, scrambled with the key of
 // CallKeeperKey.h. A frame of length 1 ending in a blank is the status reply when
 // a status was requested (StatusRequested); other frames of length 1 are dropped; a
-// longer frame is a call only when its payload holds a number (see callNumber).
+// longer frame is a call (see callNumber): with its number, or with "0000000000" when
+// the box could not give one (no STX, or a length of 16 or more).
 
 #include <array>
 
@@ -22,10 +23,12 @@ class CallKeeperParser : public CallerIdParser {
   // bytes of number. "0000000000" when there is no STX, m is 16 or more or the
   // payload ends early; empty when m is 0.
   static QString decodeNumber(const QByteArray& scrambledPayload);
-  // The number of a call frame's scrambled payload as decodeNumber finds it, when it
-  // is one (the characters of a number, m below 16, inside the frame); nullopt, with
-  // the reason in *why, otherwise: such a frame is no call.
+  // The number of a call frame's scrambled payload as decodeNumber finds it
+  // ("0000000000" without STX or with m of 16 or more), when it is one; nullopt, with
+  // the reason in *why, when the number runs past the frame or holds characters no
+  // number has: such a frame is no call.
   static std::optional<QByteArray> callNumber(const QByteArray& scrambledPayload, QString* why = nullptr);
+  static constexpr const char* kUnreadableNumber = "0000000000";
 
   // Set by the device test; the next status reply of any port is shown and clears it.
   bool StatusRequested = false;

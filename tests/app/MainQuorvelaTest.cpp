@@ -1,9 +1,11 @@
 #include <QAction>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -132,6 +134,37 @@ TEST(MainBar, ExitClosesTablesAndEndsTheProgram) {
   other.show();
   other.close();
   EXPECT_EQ(closedOther.count(), 1);
+}
+
+// The bar is closed while a window's command waits in a question of its own (a loop
+// inside the program's loop): the command still uses the tables as it winds down, so
+// they are closed once it has ended, not under it.
+TEST(MainBar, ClosedInsideAWindowsQuestionItClosesTheTablesAfterwards) {
+  ProgramFolder folder;
+  TFormMainQuorvela bar;
+  int closedTables = 0;
+  bar.closeTables = [&] { ++closedTables; };
+  QSignalSpy closed(&bar, &TFormMainQuorvela::closed);
+  bar.show();
+  int tablesClosedInTheQuestion = -1;
+  QEventLoop program, question;
+  QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, [&] {
+      bar.close();
+      tablesClosedInTheQuestion = closedTables;
+      question.quit();
+    });
+    question.exec();
+    program.quit();
+  });
+  program.exec();
+  EXPECT_EQ(closed.count(), 1);
+  EXPECT_EQ(tablesClosedInTheQuestion, 0);
+  EXPECT_EQ(closedTables, 0);
+  bar.finishClosing();
+  EXPECT_EQ(closedTables, 1);
+  bar.finishClosing();  // once
+  EXPECT_EQ(closedTables, 1);
 }
 
 TEST(MainBar, CallerButtonRunsItsHook) {

@@ -1,4 +1,5 @@
 #include "platform/HttpFormClient.h"
+#include "core/lib/ProgramEnd.h"
 #include "tests/TempDir.h"
 #include "tools/smsfake/SmsFakeServer.h"
 
@@ -10,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -223,6 +227,35 @@ TEST_F(HttpFormClientTest, AWholeRequestWithoutAnswerMayHaveBeenCarriedOut) {
     EXPECT_EQ(r.outcome, net::Outcome::NoAnswer) << int(b) << ": " << r.error.toStdString();
     EXPECT_TRUE(r.mayHaveBeenCarriedOut()) << int(b);
   }
+}
+
+// Once the program is ending, a request waiting for its answer stops within about a
+// second (it went out whole: no answer, it may have been carried out) and no new one
+// goes out at all.
+TEST_F(HttpFormClientTest, AnEndingProgramStopsTheTransferUnderWayAndStartsNone) {
+  struct EndingGuard {
+    ~EndingGuard() { programend::resetForTests(); }
+  } guard;
+  options.answerTimeoutMs = 60000;
+  RawServer raw(RawServer::NeverReads);
+  CurlHttpFormClient client(options);
+  std::thread ender([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    programend::begin();
+  });
+  QElapsedTimer t;
+  t.start();
+  const HttpResult r =
+      client.post(raw.url("csmember/SendGroupMsg_Proc.asp"), "sRecv=01012345678", "application/x-www-form-urlencoded");
+  ender.join();
+  EXPECT_LT(t.elapsed(), 3000);
+  EXPECT_EQ(r.outcome, net::Outcome::NoAnswer) << r.error.toStdString();
+  EXPECT_TRUE(r.mayHaveBeenCarriedOut());
+
+  const HttpResult none = post();
+  EXPECT_EQ(none.outcome, net::Outcome::NotSent);
+  EXPECT_FALSE(none.mayHaveBeenCarriedOut());
+  EXPECT_TRUE(server.requests().empty());
 }
 
 }  // namespace

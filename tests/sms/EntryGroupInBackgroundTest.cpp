@@ -6,12 +6,16 @@
 #include "sms/EntryGroupInBackground.h"
 #include "sms/SmsRules.h"
 #include "tests/sms/SmsServiceFixture.h"
+#include "core/lib/ProgramEnd.h"
+#include "tests/frontdesk/calllog/OwnTestProcess.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QThread>
 #include <QTimer>
 
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <mutex>
 #include <set>
@@ -176,6 +180,37 @@ TEST_F(EntryGroupInBackgroundTest, TheUsersStopEndsTheWalkBeforeTheNextRequest) 
   EXPECT_TRUE(report.startsWith(QStringLiteral("단체발송을 중단하였습니다 ( %1 )").arg(r.attempts))) << report.toStdString();
   EXPECT_TRUE(report.contains(QStringLiteral("%1개의 자료가 전송되었습니다").arg(r.attempts))) << report.toStdString();
   EXPECT_TRUE(report.contains(QStringLiteral("사용자가 작업을 중단시켰습니다."))) << report.toStdString();
+}
+
+// Run by the test below in a process of its own: the program is told to end while the
+// walk runs, which ends every event loop of the process, the walk's own included.
+TEST_F(EntryGroupInBackgroundTest, DISABLED_TheProgramEndingMidWalk) {
+  QTimer::singleShot(200, [] {
+    programend::begin();
+    QCoreApplication::exit(0);
+  });
+  const EntryGroupRun r = run(recordingSend([](int) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return EntrySendResult{};
+  }));
+  EXPECT_GT(sendCount.load(), 0);
+  EXPECT_LT(sendCount.load(), kEntries);
+  EXPECT_EQ(r.stop, EntryGroupRun::Stop::User);
+  EXPECT_EQ(r.attempts, int(sentEntries.size()));
+  // The entries that went are marked, so that a repeat reaches only the rest.
+  EXPECT_EQ(marked(), range(1, r.attempts));
+  std::printf("walk ended after %d of %d\n", r.attempts, kEntries);
+}
+
+TEST(EntryGroupInBackgroundEnd, AWalkWhoseEventLoopsAreEndedStopsWhereItIs) {
+  QProcess child;
+  StartOwnTest(child, "EntryGroupInBackgroundTest.DISABLED_TheProgramEndingMidWalk", {});
+  const bool ended = child.waitForFinished(30000);
+  const QByteArray out = child.readAll();
+  if (!ended) child.kill();
+  ASSERT_TRUE(ended) << "the walk did not return: " << out.toStdString();
+  EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+  EXPECT_TRUE(out.contains("walk ended after")) << out.toStdString();
 }
 
 TEST_F(EntryGroupInBackgroundTest, AStopBeforeTheFirstEntrySendsNothing) {

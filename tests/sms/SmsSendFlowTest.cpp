@@ -97,6 +97,24 @@ TEST(RecipientNumber, IsAKoreanTelephoneNumber) {
   EXPECT_FALSE(LostLeadingZero("10-5555-0010"));
 }
 
+// A sender number as the services take it: digits and dashes, nothing else.
+TEST(SenderNumber, KeepsDigitsAndDashesOnly) {
+  const struct {
+    const char* given;
+    const char* sender;
+  } cases[] = {
+      {"02  -3168-7466", "02-3168-7466"},  // a Seoul number as the call log keeps it
+      {"031 -888-6042", "031-888-6042"},
+      {"010-5550-2468", "010-5550-2468"},
+      {" 01055502468 ", "01055502468"},
+      {"?", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SenderNumberText(QString::fromLatin1(c.given)), QString::fromLatin1(c.sender)) << c.given;
+  EXPECT_EQ(SenderNumberText(QStringLiteral("발신자표시제한")), QString());
+  EXPECT_TRUE(IsPhoneNumberText(SenderNumberText(QStringLiteral("02  -3168-7466")), 9, 12));
+}
+
 TEST_F(SmsSendFlowTest, NumbersAndTheirRefusalsFollowTheServiceRule) {
   struct Case {
     bool digits;

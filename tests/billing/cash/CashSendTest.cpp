@@ -5,6 +5,7 @@
 #include "billing/cash/CashApproval.h"
 #include "billing/cash/CashSend.h"
 #include "core/lib/Cp949.h"
+#include "core/lib/ProgramEnd.h"
 #include "platform/FakeCashApprovalLibrary.h"
 #include "tests/billing/cash/CashFixture.h"
 
@@ -272,6 +273,35 @@ TEST_F(CashSendTest, ARecordHeldByAnotherWorkstationIsPassedOverAndCounted) {
   EXPECT_EQ(field(held, "KVEC10"), "");
   EXPECT_EQ(cash::CancelReceipt(table, held, QStringLiteral("거래취소"), client).kind, cash::CancelOutcome::Refused);
   other.unlockRecord();
+}
+
+// The program is told to end during a send (its window lets events through before each
+// receipt): the receipt under way is settled with its answer, no further one goes out
+// and the rest stay as they were.
+TEST_F(CashSendTest, AnEndingProgramSendsNoFurtherReceipt) {
+  struct EndingGuard {
+    ~EndingGuard() { programend::resetForTests(); }
+  } guard;
+  const std::uint32_t first = add({.mark = QStringLiteral("0001")});
+  const std::uint32_t second = add({.mark = QStringLiteral("0001")});
+  const std::uint32_t third = add({.mark = QStringLiteral("0001")});
+  table.cursor().setOrder("KVEC18");
+  table.cursor().setFilter(cp949::encode(cash::SendListFilter(QStringLiteral("0001"), 3, QString(), 0)).toStdString());
+  cash::CashSendRun run(table, client);
+  // The network-cancel half looks at the three first, then the sending half: the end
+  // comes while the first receipt is sent, before the second's turn.
+  int before = 0;
+  run.BeforeRecord = [&] {
+    if (++before == 5) programend::begin();
+  };
+  run.SendNetworkCancels();
+  run.SendPendingReceipts();
+  table.cursor().clearFilter();
+  EXPECT_EQ(fake.callsNamed("CaUserRequest").size(), 1);
+  EXPECT_EQ(run.counts().ok, 1);
+  EXPECT_EQ(field(first, "KVEC10"), cash::kApproved);
+  EXPECT_EQ(field(second, "KVEC10"), "");
+  EXPECT_EQ(field(third, "KVEC10"), "");
 }
 
 TEST_F(CashSendTest, AnUnavailableLibrarySendsAndWritesNothing) {

@@ -4,12 +4,15 @@
 
 #include "core/ui/LockWait.h"
 
+#include "core/lib/ProgramEnd.h"
+
 #include "engine/xbase/Cursor.h"
 #include "engine/xbase/Table.h"
 #include "tests/ByteLockHolder.h"
 #include "tests/TempDir.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
@@ -151,6 +154,42 @@ TEST_F(LockWaitTest, TheRecordIsTakenOnceItsHolderLetsGoDuringTheWait) {
   c.unlockRecord();
   EXPECT_EQ(c.getTrimmed("NAME"), "changed");
   EXPECT_FALSE(lockwait::waiting());
+}
+
+// The program is told to end during a wait (by a timer: as the termination signal's
+// handler runs from the wait's events): the wait gives up at once with the time-out's
+// message, and a wait that begins afterwards does too.
+TEST_F(LockWaitTest, AWaitGivesUpOnceTheProgramIsEnding) {
+  ByteLockHolder other(file(), xbase::kRecordLockBase + 2);
+  ASSERT_TRUE(other.locked()) << other.error();
+  struct EndingGuard {
+    ~EndingGuard() { programend::resetForTests(); }
+  } guard;
+  QWidget window;
+  window.show();
+  QApplication::setActiveWindow(&window);
+  QTimer::singleShot(300, [] { programend::begin(); });
+  xbase::Cursor c(table);
+  c.setLockTimeout(30000);
+  c.go(2);
+  QElapsedTimer t;
+  t.start();
+  try {
+    c.lockRecord();
+    ADD_FAILURE() << "the record was taken";
+  } catch (const xbase::Error& e) {
+    EXPECT_EQ(e.kind(), xbase::Error::Kind::Locked);
+    EXPECT_STREQ(e.what(), xbase::kLockFailureMessage);
+  }
+  EXPECT_LT(t.elapsed(), 5000);
+  EXPECT_GE(t.elapsed(), 250);
+  EXPECT_FALSE(lockwait::waiting());
+  EXPECT_FALSE(c.locked());
+  EXPECT_THROW(c.lockRecord(), xbase::Error);
+  // A record nobody holds is still taken.
+  c.go(1);
+  EXPECT_NO_THROW(c.lockRecord());
+  c.unlockRecord();
 }
 
 // The command of one window waits while another window is active (a call raised it, or

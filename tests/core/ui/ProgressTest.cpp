@@ -5,6 +5,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "core/lib/ProgramEnd.h"
 #include "core/ui/Progress.h"
 #include "core/ui/ProgressTerm.h"
 #include "tests/TestEnvironment.h"
@@ -52,6 +53,23 @@ TEST(ProgressTerm, F12CancelsAndHides) {
   w.StepProgress();  // the caller's next step still works; Cancelled stays set
   EXPECT_TRUE(w.Cancelled);
   EXPECT_EQ(w.Counter, 2);
+}
+
+// A long task stops at its next step once the program is ending, as at the user's stop.
+TEST(ProgressTerm, TheNextStepOfAnEndingProgramCancels) {
+  ProgramFolder folder;
+  struct EndingGuard {
+    ~EndingGuard() { programend::resetForTests(); }
+  } guard;
+  TFormProgressTerm w;
+  w.show();
+  w.SetTotal(10);
+  w.StepProgress();
+  EXPECT_FALSE(w.Cancelled);
+  programend::begin();
+  EXPECT_FALSE(w.Cancelled);  // nothing changes until the task's next step
+  w.StepProgress();
+  EXPECT_TRUE(w.Cancelled);
 }
 
 TEST(Progress, CountOnlyAboveOneHundred) {

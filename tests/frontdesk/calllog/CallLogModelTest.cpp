@@ -84,22 +84,43 @@ TEST_F(CallLogModelTest, StartsWithTheNewestAndTakesOlderCallsOnRequest) {
   EXPECT_EQ(teles(), expected);
 }
 
-TEST_F(CallLogModelTest, ArrivingCallsGoToTheBottomOnce) {
+TEST_F(CallLogModelTest, ArrivingCallsGoIntoTheirPlaceOnce) {
   for (int i = 0; i < 6; ++i) add("2026.03.05", QStringLiteral("10:%1").arg(i, 2, 10, QLatin1Char('0')), QString::number(i));
   load(3);
-  // A call of another workstation whose clock is behind: an early time, added at the bottom.
-  const quint32 late = add("2026.03.05", "09:00", "early");
-  EXPECT_EQ(model.appendRecord(late), 3);
-  EXPECT_EQ(model.appendRecord(late), 3);  // not twice
+  ASSERT_EQ(teles(), QStringList({"3", "4", "5"}));
+  // A call of the same minute as a row, recorded after it: right after it (record
+  // order breaks the tie, as in the log's own order).
+  const quint32 late = add("2026.03.05", "10:04", "late");
+  EXPECT_EQ(model.insertRecord(late), 2);
+  EXPECT_EQ(model.insertRecord(late), 2);  // not twice
+  EXPECT_EQ(teles(), QStringList({"3", "4", "late", "5"}));
+  EXPECT_EQ(model.cell(3, 0), "   4");  // the rows below are numbered on
+  EXPECT_EQ(model.keyAt(2).recno, late);
+  // Older than every row reached while older ones are still to come: it comes with them.
+  const quint32 early = add("2026.03.05", "09:00", "early");
+  EXPECT_EQ(model.insertRecord(early), -1);
   EXPECT_EQ(model.rowCount(), 4);
   // A call recorded here shows the date-time text it came with.
   const quint32 own = add("2026.03.05", "11:00", "own");
-  EXPECT_EQ(model.appendRecord(own, "2026.03.05 11:00:42"), 4);
+  EXPECT_EQ(model.insertRecord(own, "2026.03.05 11:00:42"), 4);
   EXPECT_EQ(model.cell(4, 1), "2026.03.05 11:00:42");
-  EXPECT_EQ(model.rowOfRecord(late), 3);
-  // Scrolling up later reaches the older calls, but not the ones already shown.
+  EXPECT_EQ(model.rowOfRecord(late), 2);
+  // Scrolling up reaches the older calls, the early one in its place, none twice.
   while (model.canFetchOlder()) model.fetchOlder(2);
-  EXPECT_EQ(teles(), QStringList({"0", "1", "2", "3", "4", "5", "early", "own"}));
+  const QStringList grown = teles();
+  EXPECT_EQ(grown, QStringList({"early", "0", "1", "2", "3", "4", "late", "5", "own"}));
+  // The same order as the log lists itself afresh.
+  load();
+  EXPECT_EQ(teles(), grown);
+}
+
+TEST_F(CallLogModelTest, OnAnEmptyGridOrWithEveryCallReachedACallGoesAtItsPlace) {
+  load();
+  const quint32 first = add("2026.03.05", "10:00", "first");
+  EXPECT_EQ(model.insertRecord(first), 0);
+  const quint32 earlier = add("2026.03.04", "18:00", "earlier");
+  EXPECT_EQ(model.insertRecord(earlier), 0);  // every call is in the grid: the top is its place
+  EXPECT_EQ(teles(), QStringList({"earlier", "first"}));
 }
 
 TEST_F(CallLogModelTest, CellsReadTheirRecordsAgainWhenForgotten) {

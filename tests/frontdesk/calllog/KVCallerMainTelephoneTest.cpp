@@ -183,12 +183,15 @@ TEST_F(KVCallerMainTelephoneTest, MessageAfterAnotherWorkstationsCallKeepsThatCa
   EXPECT_EQ(field(2, "CIDSNUM"), "q57");
   ASSERT_EQ(rows(), 1);
 
+  const QString shown = pane(window->MemoCID_R);
   window->TimerNetworkTimer();
   ASSERT_EQ(rows(), 2);
   CallLogModel* m = window->callLogModel();
-  EXPECT_EQ(m->cell(0, 7), "q57");
-  EXPECT_EQ(m->cell(1, 2), "010-1111-2222");
-  EXPECT_TRUE(pane(window->MemoCID_R).contains("010-1111-2222"));
+  // The earlier call is listed in its place; the message stays the one shown.
+  EXPECT_EQ(m->cell(0, 2), "010-1111-2222");
+  EXPECT_EQ(m->cell(1, 7), "q57");
+  EXPECT_EQ(pane(window->MemoCID_R), shown);
+  EXPECT_EQ(selectedRow(), 1);
   EXPECT_EQ(window->KnownRecordCount, 2u);
 
   window->TimerNetworkTimer();

@@ -13,7 +13,10 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTableView>
+#include <QThread>
 #include <QTimer>
+
+#include <cstdio>
 
 namespace {
 
@@ -228,11 +231,17 @@ TEST_F(KVCallerMainTest, AbsenceNoticeHandsTheJobToTheSmsService) {
 
   call("0227775861");  // a known caller: the notice carries the name
   EXPECT_EQ(sms.message, QStringLiteral("한빛건설"));
-  EXPECT_EQ(sms.from, FormatPhoneNumber("0227775861"));
+  // The calling number as the services take it: the blanks of its area code go.
+  EXPECT_EQ(FormatPhoneNumber("0227775861"), QStringLiteral("02  -2777-5861"));
+  EXPECT_EQ(sms.from, "02-2777-5861");
   EXPECT_EQ(sms.sent, 2);
 
+  call("");  // withheld: no number of the caller, the office's own sender stands
+  EXPECT_EQ(sms.from, "");
+  EXPECT_EQ(sms.sent, 3);
+
   call("0227775861", "B");  // late: no notice
-  EXPECT_EQ(sms.sent, 2);
+  EXPECT_EQ(sms.sent, 3);
 }
 
 TEST_F(KVCallerMainTest, NoticeWithoutServiceTellsTheUser) {
@@ -271,9 +280,9 @@ TEST_F(KVCallerMainTest, CallArrivingWhileAMessageIsOpenIsRecordedOnce) {
   EXPECT_EQ(prompts->texts("ok").size(), 2);
 }
 
-TEST_F(KVCallerMainTest, ReReadShowsCallsOfOtherWorkstationsOnceInTheOrderAdded) {
+TEST_F(KVCallerMainTest, ReReadListsCallsOfOtherWorkstationsInTheirPlaceOnce) {
   make();
-  call("0227775861");  // ours: record 1
+  call("0227775861");  // ours: record 1, 10:20
   DataSet other;
   otherAppends(other, "2026.03.05", "10:25", "010-1111-2222", QStringLiteral("동부팀"));
   // A workstation whose clock is behind: an earlier time, recorded later.
@@ -281,31 +290,98 @@ TEST_F(KVCallerMainTest, ReReadShowsCallsOfOtherWorkstationsOnceInTheOrderAdded)
   window->TimerNetworkTimer();
   ASSERT_EQ(rows(), 3);
   CallLogModel* m = window->callLogModel();
-  EXPECT_EQ(m->cell(1, 2), "010-1111-2222");
-  EXPECT_EQ(m->cell(2, 2), "010-3333-4444");
+  EXPECT_EQ(m->cell(0, 2), "010-3333-4444");
+  EXPECT_EQ(m->cell(1, 8), "0227775861");
+  EXPECT_EQ(m->cell(2, 2), "010-1111-2222");
+  EXPECT_EQ(m->cell(2, 0), "   3");
+  // The later call became the call in hand; the earlier one is only listed.
   EXPECT_EQ(selectedRow(), 2);
-  EXPECT_EQ(window->LastCallTele, "010-3333-4444");
-  EXPECT_TRUE(pane(window->MemoCID_R).contains("010-3333-4444"));
-  EXPECT_TRUE(pane(window->MemoCID_L).contains("010-1111-2222"));
+  EXPECT_EQ(window->LastCallTele, "010-1111-2222");
+  EXPECT_TRUE(pane(window->MemoCID_R).contains("010-1111-2222"));
+  EXPECT_TRUE(pane(window->MemoCID_L).contains(QStringLiteral("한빛건설")));
   EXPECT_EQ(window->KnownRecordCount, 3u);
 
   // Nothing new: nothing shown again.
-  const QString shown = pane(window->MemoCID_R);
   window->ShowRowCall(0);
   window->TimerNetworkTimer();
   EXPECT_EQ(rows(), 3);
-  EXPECT_EQ(window->LastCallTele, "010-3333-4444");
-  EXPECT_FALSE(pane(window->MemoCID_R).contains("010-3333-4444"));
+  EXPECT_EQ(window->LastCallTele, "010-1111-2222");
+  EXPECT_TRUE(pane(window->MemoCID_R).contains("010-3333-4444"));
 
   // Another workstation adds a call, then this one records before the next re-read:
   // the other's call is still found.
   otherAppends(other, "2026.03.05", "10:30", "010-5555-6666");
-  call("0318886042");
+  window->RecordCall(1, 1, {}, "2026.03.05 10:31", "0318886042", {}, {});
   window->TimerNetworkTimer();
   ASSERT_EQ(rows(), 5);
-  EXPECT_EQ(m->cell(3, 8), "0318886042");
-  EXPECT_EQ(m->cell(4, 2), "010-5555-6666");
+  EXPECT_EQ(m->cell(3, 2), "010-5555-6666");
+  EXPECT_EQ(m->cell(4, 8), "0318886042");
   EXPECT_EQ(window->KnownRecordCount, 5u);
+  EXPECT_EQ(window->LastCallTele, FormatPhoneNumber("0318886042"));
+  EXPECT_EQ(selectedRow(), 4);
+  // The grid lists what the log lists afresh.
+  QStringList grown;
+  for (int r = 0; r < rows(); ++r) grown << m->cell(r, 7);
+  window->LoadCallLog();
+  QStringList loaded;
+  for (int r = 0; r < rows(); ++r) loaded << m->cell(r, 7);
+  EXPECT_EQ(loaded, grown);
+}
+
+// The other workstation's box rang 010-1111-2222 two seconds before this one's box
+// rang 010-3333-4444; the re-read finds the other's call after ours was recorded.
+TEST_F(KVCallerMainTest, AnEarlierCallOfAnotherLineNeverDisplacesTheCallRingingHere) {
+  home.write("LOG/KVUSER.INI", "[SMS]\r\nSMS=5\r\n");
+  settings("CIDP1=N\r\nBIGON=Y\r\nOKCALL=Y\r\nMYCALL=010-9999-0000\r\n");
+  FakeSmsWindow sms;
+  smsservices::registerWindow("J", &sms);
+  make();
+  QStringList popUps;
+  window->OnShowBigCaller = [&](const BigCallerRequest& r) { popUps << r.CallTele; };
+  DataSet other;
+  otherAppends(other, "2026.03.05", "10:20", "010-1111-2222");
+  call("01033334444");
+  const QString shown = pane(window->MemoCID_R);
+  window->TimerNetworkTimer();
+  ASSERT_EQ(rows(), 2);
+  CallLogModel* m = window->callLogModel();
+  EXPECT_EQ(m->cell(0, 2), "010-1111-2222");
+  EXPECT_EQ(m->cell(1, 2), "010-3333-4444");
+  EXPECT_EQ(selectedRow(), 1);
+  EXPECT_EQ(pane(window->MemoCID_R), shown);
+  EXPECT_EQ(window->LastCallTele, "010-3333-4444");
+  EXPECT_TRUE(button.text().startsWith("010-3333-4444"));
+  EXPECT_EQ(popUps, QStringList{"010-3333-4444"});
+  EXPECT_EQ(sms.sent, 1);  // the notice of our call only
+
+  // A later call of the other line, in the same minute, is the call in hand then.
+  otherAppends(other, "2026.03.05", "10:20", "010-7777-8888");
+  window->TimerNetworkTimer();
+  ASSERT_EQ(rows(), 3);
+  EXPECT_EQ(m->cell(2, 2), "010-7777-8888");
+  EXPECT_EQ(selectedRow(), 2);
+  EXPECT_EQ(window->LastCallTele, "010-7777-8888");
+  EXPECT_EQ(popUps, QStringList({"010-3333-4444", "010-7777-8888"}));
+  EXPECT_TRUE(pane(window->MemoCID_L).contains("010-3333-4444"));
+}
+
+TEST_F(KVCallerMainTest, ACallFromTheBoxMemoryIsListedInItsPlace) {
+  make();
+  call("0227775861");
+  const QString shown = pane(window->MemoCID_R);
+  // Delivered late, from the morning: listed first, the call in hand stays.
+  window->RecordCall(1, 1, {}, "2026.03.05 08:15", "01055502468", "B", {});
+  ASSERT_EQ(rows(), 2);
+  EXPECT_EQ(window->callLogModel()->cell(0, 8), "01055502468");
+  EXPECT_EQ(selectedRow(), 1);
+  EXPECT_EQ(pane(window->MemoCID_R), shown);
+  // Delivered late but newer than the call in hand: shown in the panes (no pop-ups).
+  window->RecordCall(1, 1, {}, "2026.03.05 10:40", "0318886042", "B", {});
+  ASSERT_EQ(rows(), 3);
+  EXPECT_EQ(selectedRow(), 2);
+  EXPECT_TRUE(pane(window->MemoCID_R).contains(FormatPhoneNumber("0318886042")));
+  EXPECT_EQ(pane(window->MemoCID_L), shown);
+  EXPECT_EQ(window->LastCallTele, FormatPhoneNumber("0227775861"));
 }
 
 TEST_F(KVCallerMainTest, CallWrittenHereOutsideRecordCallIsNotShownAgain) {
@@ -319,9 +395,8 @@ TEST_F(KVCallerMainTest, CallWrittenHereOutsideRecordCallIsNotShownAgain) {
   EXPECT_EQ(rows(), 1);
   window->TimerNetworkTimer();
   ASSERT_EQ(rows(), 2);
-  EXPECT_EQ(window->callLogModel()->cell(0, 2), "010-2222-3333");
-  EXPECT_EQ(window->callLogModel()->cell(1, 2), "010-1111-2222");
-  EXPECT_EQ(window->LastCallTele, "010-1111-2222");
+  EXPECT_EQ(window->callLogModel()->cell(0, 2), "010-1111-2222");
+  EXPECT_EQ(window->callLogModel()->cell(1, 2), "010-2222-3333");
   EXPECT_EQ(window->KnownRecordCount, 2u);
 }
 
@@ -479,6 +554,73 @@ TEST(KVCallerMainProcess, DISABLED_RecordOneCall) {
   window.RecordCall(1, 2, {}, "2026.03.05 11:00", "01099998888", {}, {});
   EXPECT_EQ(log.table().recordCount(), 1u);
   paths::setProgramFolder({});
+}
+
+// Run by the test below in a process of its own: another workstation whose box rings
+// 010-1111-2222; once the test's workstation has recorded its call too, it re-reads
+// the log and writes the order of its grid and the call it holds.
+TEST(KVCallerMainProcess, DISABLED_RingThenListTheLog) {
+  const QString folder = qEnvironmentVariable("QV_CALLER_FOLDER");
+  ASSERT_FALSE(folder.isEmpty());
+  paths::setProgramFolder(folder);
+  DataSet log;
+  OpenCallLogTable(folder, log, false);
+  QPushButton bar;
+  TFormKVCallerMain window(nullptr, SerialLinkFactory{});
+  window.CallLogTable = &log;
+  window.CallerButton = &bar;
+  window.LoadCallLog();
+  window.RecordCall(1, 2, {}, "2026.03.05 14:27", "01011112222", {}, {});
+  std::printf("recorded\n");
+  std::fflush(stdout);
+  // The re-read, as often as it takes to find the other call written whole.
+  QElapsedTimer waited;
+  waited.start();
+  while (window.callLogModel()->rowCount() < 2 && waited.elapsed() < 20000) {
+    QThread::msleep(20);
+    window.TimerNetworkTimer();
+  }
+  QStringList order;
+  for (int r = 0; r < window.callLogModel()->rowCount(); ++r) order << window.callLogModel()->cell(r, 2);
+  std::printf("order %s\ncurrent %s\n", order.join(",").toUtf8().constData(), window.LastCallTele.toUtf8().constData());
+  paths::setProgramFolder({});
+}
+
+// Two workstations whose boxes ring 0.2 seconds apart: both list the two calls in the
+// order they came, and the later call is the one in hand on both; on this one that is
+// the call of its own line, which the other's earlier call found afterwards does not
+// displace.
+TEST_F(KVCallerMainTest, TwoWorkstationsRingingAFifthOfASecondApartListAlike) {
+  settings("CIDP1=N\r\nSCRON=N\r\n");
+  make();
+  QProcess other;
+  StartOwnTest(other, "KVCallerMainProcess.DISABLED_RingThenListTheLog", {{"QV_CALLER_FOLDER", home.path()}});
+  ASSERT_TRUE(other.waitForStarted());
+  QByteArray said;
+  QElapsedTimer waited;
+  waited.start();
+  while (!said.contains("recorded") && waited.elapsed() < 30000 && other.state() == QProcess::Running) {
+    other.waitForReadyRead(50);
+    said += other.readAllStandardOutput();
+  }
+  ASSERT_TRUE(said.contains("recorded")) << said.toStdString() << other.readAllStandardError().toStdString();
+  QThread::msleep(200);
+  window->RecordCall(1, 1, {}, "2026.03.05 14:27:26", "01033334444", {}, {});
+  window->TimerNetworkTimer();
+  ASSERT_TRUE(other.waitForFinished(30000));
+  said += other.readAllStandardOutput();
+  ASSERT_EQ(other.exitCode(), 0) << said.toStdString() << other.readAllStandardError().toStdString();
+
+  CallLogModel* m = window->callLogModel();
+  ASSERT_EQ(rows(), 2);
+  EXPECT_EQ(m->cell(0, 2), "010-1111-2222");
+  EXPECT_EQ(m->cell(1, 2), "010-3333-4444");
+  EXPECT_EQ(selectedRow(), 1);
+  EXPECT_EQ(window->LastCallTele, "010-3333-4444");
+  EXPECT_TRUE(pane(window->MemoCID_R).contains("010-3333-4444"));
+  EXPECT_FALSE(pane(window->MemoCID_L).contains("010-1111-2222"));
+  EXPECT_TRUE(said.contains("order 010-1111-2222,010-3333-4444\n")) << said.toStdString();
+  EXPECT_TRUE(said.contains("current 010-3333-4444\n")) << said.toStdString();
 }
 
 TEST_F(KVCallerMainTest, CallOfAnotherProcessAppearsWithinSeconds) {

@@ -68,6 +68,12 @@ std::vector<Case> cases() {
       {"burumi second start before the end", "4", 1, bytes({0x10, 0x31, 0x10, 0x32, 0x1F}),
        {{1, 1, "2", kNowText, ""}}, 0, {}},
       {"burumi status reply", "4", 3, QByteArray("*V\x10\x31\x1F"), {}, 1, {}, false},
+      // A number needs a digit; nothing at all, or "?", is a withheld call.
+      {"burumi dash alone", "4", 1, bytes({0x10, '-', 0x1F}), {}, 0, {}},
+      {"burumi signs without a digit", "4", 1, bytes({0x50, '#' + 0x40, '*' + 0x40, 0x5F}), {}, 0, {}},
+      {"burumi digit and sign", "4", 1, bytes({0x10, '6', '*', 0x1F}), {{1, 1, "6*", kNowText, ""}}, 0, {}},
+      {"burumi withheld", "4", 1, bytes({0x10, 0x1F, 0x10, '?', 0x1F}),
+       {{1, 1, "", kNowText, ""}, {1, 1, "?", kNowText, ""}}, 0, {}},
 
       // Model 5: 0x80 0x81 length payload, scrambled.
       {"callkeeper call", "5", 1,
@@ -75,9 +81,16 @@ std::vector<Case> cases() {
       {"callkeeper garbage and a bad second byte first", "5", 2,
        QByteArray("\x01\x80\x82\x33\x80", 5) + keeperFrame(QByteArray("xx\x02\x03" "114", 7)),
        {{2, 1, "114", kNowText, ""}}, 0, {}},
-      // A frame whose payload holds no number is no call (it is logged).
-      {"callkeeper no STX", "5", 1, keeperFrame("12345678"), {}, 0, {}},
-      {"callkeeper length 16", "5", 1, keeperFrame(QByteArray("\x02\x10", 2) + QByteArray(16, '1')), {}, 0, {}},
+      // A number the box could not read: no STX, or a length of 16 or more.
+      {"callkeeper no STX", "5", 1, keeperFrame("12345678"), {{1, 1, "0000000000", kNowText, ""}}, 0, {}},
+      {"callkeeper length 16", "5", 1, keeperFrame(QByteArray("\x02\x10", 2) + QByteArray(16, '1')),
+       {{1, 1, "0000000000", kNowText, ""}}, 0, {}},
+      {"callkeeper length 15", "5", 1, keeperFrame(QByteArray("\x02\x0f", 2) + QByteArray(15, '1')),
+       {{1, 1, "111111111111111", kNowText, ""}}, 0, {}},
+      {"callkeeper length 0", "5", 1, keeperFrame(QByteArray("\x02\x00", 2)), {{1, 1, "", kNowText, ""}}, 0, {}},
+      // A frame whose number is no number, or runs past the frame, is no call (it is logged).
+      {"callkeeper letters in the number", "5", 1, keeperFrame(QByteArray("\x02\x03" "1x2", 5)), {}, 0, {}},
+      {"callkeeper number past the frame", "5", 1, keeperFrame(QByteArray("\x02\x05" "12", 4)), {}, 0, {}},
       {"callkeeper length 0", "5", 1, keeperFrame(QByteArray("\x02\x00", 2)), {{1, 1, "", kNowText, ""}}, 0, {}},
       {"callkeeper number past the frame", "5", 1, keeperFrame(QByteArray("\x02\x09" "0101", 6)), {}, 0, {}},
       {"callkeeper letters for a number", "5", 1, keeperFrame(QByteArray("\x02\x04" "01a1", 6)), {}, 0, {}},
@@ -338,7 +351,7 @@ TEST(CallerIdParsers, RefusedFramesAreLoggedNotRecorded) {
     const char* shown;  // some of the bytes as the log line shows them
   } noises[] = {
       {"4", bytes({0x10, 0x31, 0x3A, 0x1F}), bytes({0x10, 0x32, 0x1F}), "10 31 3A"},
-      {"5", keeperFrame("12345678"), keeperFrame(QByteArray("\x02\x01" "2", 3)), "80 81 08"},
+      {"5", keeperFrame(QByteArray("\x02\x03" "1x2", 5)), keeperFrame(QByteArray("\x02\x01" "2", 3)), "80 81 05"},
       {"7", "SI1" "01051230" "0101xE", "SI1" "01051230" "2E", "53 49 31"},
       {"8", stx + "1I0101?" + etx, stx + "1I2" + etx, "02 31 49"},
       {"9", "\x07" "001   01x\r\n", "\x07" "001   2\r\n", "07 30 30 31"},
@@ -375,9 +388,11 @@ TEST(CallerIdParsers, ARunOfNoiseIsCountedInTheLog) {
 }
 
 // A megabyte of random bytes, in receive events of random sizes, on every model: what
-// becomes a call at all is a frame of the model's form with a number in it. Only model
-// 4's one-byte start and end marks let a few through (an empty number among them reads
-// as withheld); the others' fields make noise all but impossible to take for a call.
+// becomes a call at all is a frame of the model's form with a number in it. Model 4's
+// one-byte start and end marks let a few through (most of them empty: withheld; none
+// without a digit otherwise); model 5 takes the rare frame that has its two start bytes
+// and no STX for a call whose number the box could not read ("0000000000"); the other
+// models' fields make noise all but impossible to take for a call.
 TEST(CallerIdParsers, RandomBytesMakeNoCallsOfTheirOwn) {
   ClockGuard clock;
   std::mt19937 random(20260105);
@@ -386,7 +401,7 @@ TEST(CallerIdParsers, RandomBytesMakeNoCallsOfTheirOwn) {
   struct Bound {
     const char* model;
     size_t most;
-  } bounds[] = {{"4", 400}, {"5", 2}, {"7", 0}, {"8", 0}, {"9", 0}};
+  } bounds[] = {{"4", 350}, {"5", 10}, {"7", 0}, {"8", 0}, {"9", 0}};
   for (const Bound& b : bounds) {
     SCOPED_TRACE(b.model);
     ParserRun run(b.model);
@@ -401,6 +416,9 @@ TEST(CallerIdParsers, RandomBytesMakeNoCallsOfTheirOwn) {
       const QString number = c.number.trimmed();
       for (QChar ch : number)
         EXPECT_TRUE(ch.isDigit() || ch == u'*' || ch == u'#' || ch == u'-' || number == QLatin1String("?")) << number.toStdString();
+      const bool withheld = number.isEmpty() || number == QLatin1String("?");
+      EXPECT_TRUE(withheld || std::any_of(number.begin(), number.end(), [](QChar ch) { return ch.isDigit(); }))
+          << number.toStdString();
     }
     EXPECT_LT(run.host.pane.size(), 2000);
     const auto withheld = std::count_if(run.host.calls.begin(), run.host.calls.end(),
