@@ -26,8 +26,6 @@ const std::vector<Waiting>& WaitingChecks() {
        QStringLiteral("a save from order entry opened for a change (변경) writes the start and end blank")},
       {QStringLiteral("* / 오더입력 / 영업일 시작시간 * (변경 저장)"),
        QStringLiteral("a save from order entry opened for a change (변경) writes the start and end blank")},
-      {QStringLiteral("* / 발신자표시* / 목록 순서"),
-       QStringLiteral("a workstation lists another workstation's calls after its own, not in the order they came")},
       {QStringLiteral("* / 오더입력 / * (현장번호 입력)"),
        QStringLiteral("a site number typed into order entry is not looked up and is stored left-aligned")},
       {QStringLiteral("* / 오더입력 / PJD11 오른쪽 정렬"),
