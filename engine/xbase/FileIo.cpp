@@ -25,7 +25,7 @@ const char* const kSubjects[] = {"테이블 파일", "인덱스 파일", "메모
 // A write of `bytes` to the kind of file a message calls `subject`.
 void countWrite(const char* subject, std::uint64_t bytes) {
   for (int k = 0; k < 3; ++k)
-    if (std::strcmp(subject, kSubjects[k]) == 0) {
+    if (subject == kSubjects[k] || std::strcmp(subject, kSubjects[k]) == 0) {
       writes[k].fetch_add(1, std::memory_order_relaxed);
       written[k].fetch_add(bytes, std::memory_order_relaxed);
       return;

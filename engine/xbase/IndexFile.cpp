@@ -18,19 +18,24 @@ namespace xbase {
 
 namespace {
 constexpr char kSignature[8] = {'Q', 'V', 'N', 'S', 'X', 0x1A, 0, 0};
-constexpr std::uint32_t kVersion = 2;
-constexpr std::size_t kPendingAt = 3904;  // count, then up to kMaxPending record numbers
+// Version 3: what a write changes (the generation, counts, checks, the table's
+// stamp, the journal's place and the pending appends) lies together in the first
+// bytes of the header, so that a write of the header is one short write; the tag
+// directory, which changes only when a tree grows a level, follows.
+constexpr std::uint32_t kVersion = 3;
 constexpr std::size_t kFlagsAt = 52;
 constexpr std::size_t kTableStampAt = 56;  // State::tableStamp (8)
-constexpr std::size_t kBuildAt = 4056;     // the build's own number (8)
+constexpr std::size_t kJournalAt = 64;     // start (8), from (8), count (4)
+constexpr std::size_t kPendingAt = 84;     // count, then up to kMaxPending record numbers
+constexpr std::size_t kDirStart = 212;
+constexpr std::size_t kDirEntry = 240;
+constexpr std::size_t kBuildAt = 4056;  // the build's own number (8)
+static_assert(kPendingAt + 4 + 4 * IndexFile::kMaxPending <= kDirStart);
+static_assert(kDirStart + IndexFile::kMaxTags * kDirEntry <= kBuildAt);
 constexpr std::uint32_t kUnsynced = 1;
-constexpr std::size_t kJournalAt = 4032;  // start (8), from (8), count (4)
 constexpr std::size_t kJournalEntry = 12;  // generation (8), record number (4)
 constexpr std::size_t kJournalHead = 16;   // of page 1
 constexpr unsigned char kJournalPage = 3;
-constexpr std::uint32_t kJournalPageNo = 1;
-constexpr std::size_t kDirStart = 64;
-constexpr std::size_t kDirEntry = 240;
 // Tag pages: type, 0, count (2), next leaf (4), previous leaf (4), tag (4), the
 // generation the page was written at (8), a checksum of the page (8); entries follow.
 constexpr std::size_t kNodeHead = 32;
@@ -617,13 +622,16 @@ void IndexFile::writeHeader() {
   std::vector<std::pair<std::size_t, std::size_t>> parts;  // [from, to)
   const unsigned char* now = headerBytes_.data();
   const unsigned char* was = headerImage_.data();
-  for (std::size_t w = 0; w < kPage; w += 8) {
-    if (std::memcmp(now + w, was + w, 8) == 0) continue;
-    std::size_t from = w, to = w + 8;
-    while (now[from] == was[from]) ++from;
-    while (now[to - 1] == was[to - 1]) --to;
-    if (!parts.empty() && from - parts.back().second <= kGap) parts.back().second = to;
-    else parts.push_back({from, to});
+  for (std::size_t block = 0; block < kPage; block += 64) {
+    if (std::memcmp(now + block, was + block, 64) == 0) continue;
+    for (std::size_t w = block; w < block + 64; w += 8) {
+      if (std::memcmp(now + w, was + w, 8) == 0) continue;
+      std::size_t from = w, to = w + 8;
+      while (now[from] == was[from]) ++from;
+      while (now[to - 1] == was[to - 1]) --to;
+      if (!parts.empty() && from - parts.back().second <= kGap) parts.back().second = to;
+      else parts.push_back({from, to});
+    }
   }
   // The stretch that holds the generation last: a reader that sees the new
   // generation sees everything else this write changed.

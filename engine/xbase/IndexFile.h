@@ -44,7 +44,8 @@
 //
 // What a write puts on the disk: the tag pages it changed, whole; of the journal page
 // only its new entries; of the header only the bytes that changed (the header as the
-// file holds it is kept in memory), the piece holding the generation last. The odd
+// file holds it is kept in memory; what writes change lies together at its start,
+// the tag directory after it), the piece holding the generation last. The odd
 // generation goes first only when pages or journal entries follow: a write of the
 // header alone (an append's count and pending list) needs no mark, since the
 // generation moves with its last piece.
