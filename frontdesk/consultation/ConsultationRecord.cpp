@@ -1,5 +1,6 @@
 #include "frontdesk/consultation/ConsultationRecord.h"
 
+#include "core/data/ChangedFieldWrite.h"
 #include "core/data/LockedWrite.h"
 #include "core/data/SearchText.h"
 #include "core/lib/Cp949.h"
@@ -99,11 +100,13 @@ quint32 save(DataSet& table, quint32 recno, const Entry& entry, const RecordSnap
   const QString bad = unencodableMessage(entry);
   if (!bad.isEmpty()) throw xbase::Error(xbase::Error::Kind::General, bad.toStdString());
   return writeRecord(table, recno, [&entry](DataSet& t) {
-    for (int n = 1; n <= 16; ++n) t.setText(fieldKey(n).constData(), entry.fields[std::size_t(n)]);
-    t.setText("KVFRONT77", entry.finished ? QStringLiteral("완료") : QString());
+    // A box left as it was keeps the bytes it was stored with.
+    for (int n = 1; n <= 16; ++n) writeTextIfChanged(t, fieldKey(n).constData(), entry.fields[std::size_t(n)]);
+    writeTextIfChanged(t, "KVFRONT77", entry.finished ? QStringLiteral("완료") : QString());
     t.setText("KVFRONT99", QStringLiteral("good"));
-    t.setText("KVFRONT65", ConsultationSearchText(entry.fields[4], entry.fields[6], entry.fields[5], entry.fields[12]));
-    t.cursor().setMemo("KVFRONT88", cp949::encode(entry.memo).toStdString());
+    writeTextIfChanged(t, "KVFRONT65",
+                       ConsultationSearchText(entry.fields[4], entry.fields[6], entry.fields[5], entry.fields[12]));
+    writeMemoIfChanged(t.cursor(), "KVFRONT88", cp949::encode(entry.memo).toStdString());
   }, loaded);
 }
 
