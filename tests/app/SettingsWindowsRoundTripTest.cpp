@@ -7,6 +7,7 @@
 #include "billing/tax/KVTaxSet.h"
 #include "core/lib/Clock.h"
 #include "core/lib/Cp949.h"
+#include "core/print/PrtPageSetUp.h"
 #include "core/ui/xEdit.h"
 #include "frontdesk/consultation/KVFrontSet.h"
 #include "frontdesk/settings/KVCallerPortSet.h"
@@ -26,9 +27,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -72,6 +75,23 @@ const SettingsWindow kWindows[] = {
      {"xEditLGCenCall", "ComboBoxLGCenPickUp"}},
     {"caller ID lines 6 to 20", [](LoopbackTelephones&) { return std::make_unique<TFormKVCallerPortSet>(); },
      pressing(&TFormKVCallerPortSet::ButtonSave), {"LOG/KVCALLER.INI"}},
+    {"print page set-up",
+     [](LoopbackTelephones&) {
+       auto d = std::make_unique<TFormPrtPageSetUp>(QStringLiteral("KVPRT#32"));
+       d->RangeChoice = true;
+       return d;
+     },
+     pressing(&TFormPrtPageSetUp::BitBtnScr), {"LOG/KVPRINT.INI"},
+     [](QDialog& d) {
+       auto& w = static_cast<TFormPrtPageSetUp&>(d);
+       w.ComboBoxLPI->setCurrentText("8");
+       w.ComboBoxCPI->setCurrentText("12");
+       const std::pair<TxEdit*, const char*> numbers[] = {{w.xEditFSize, "11"}, {w.EditTop, "3"},
+                                                          {w.EditLeft, "4"},    {w.EditBottom, "2"},
+                                                          {w.EditTopMise, "-5"}, {w.EditLeftMise, "7"},
+                                                          {w.EditDupe, "2"}};
+       for (const auto& [box, value] : numbers) storedrecord::type(box, QString::fromLatin1(value));
+     }},
     {"D.M label sender", [](LoopbackTelephones&) { return std::make_unique<TFormKVDMSet>(); },
      pressing(&TFormKVDMSet::BitBtnSave), {"LOG/KVDM.INI"}},
 };
@@ -84,8 +104,9 @@ using Shown = std::map<QString, QString>;
 Shown shownBy(QDialog& d, const QStringList& notKept) {
   Shown s;
   auto add = [&](const char* kind, int i, const QObject* o, const QString& value) {
-    if (!notKept.contains(o->objectName()))
-      s[QStringLiteral("%1 %2 %3").arg(QLatin1String(kind)).arg(i, 3, 10, QLatin1Char('0')).arg(o->objectName())] = value;
+    if (notKept.contains(o->objectName())) return;
+    const QString place = o->objectName().isEmpty() ? QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')) : o->objectName();
+    s[QLatin1String(kind) + QLatin1Char(' ') + place] = value;
   };
   int i = 0;
   for (TxEdit* b : d.findChildren<TxEdit*>()) add("box", i++, b, b->Text());
@@ -121,8 +142,10 @@ QString fullValue(const TxEdit& box) {
 // last button of every radio group.
 void changeEverything(QDialog& d, const QStringList& notKept) {
   const auto kept = [&notKept](const QWidget* w) { return w->isEnabled() && !notKept.contains(w->objectName()); };
+  // Boxes on pages not in front too: the keys go to the box itself. (Bringing a page
+  // forward would reorder the window's children, and with them the places compared.)
   for (TxEdit* b : d.findChildren<TxEdit*>())
-    if (kept(b) && !b->isReadOnly() && b->isVisibleTo(&d)) storedrecord::type(b, fullValue(*b));
+    if (kept(b) && !b->isReadOnly()) storedrecord::type(b, fullValue(*b));
   for (QCheckBox* b : d.findChildren<QCheckBox*>())
     if (kept(b)) b->click();
   for (QComboBox* b : d.findChildren<QComboBox*>())
@@ -170,12 +193,19 @@ TEST_F(SettingsWindowsRoundTrip, EachWindowShowsWhatWasTypedAndSavesAnUnchangedF
     SCOPED_TRACE(w.name);
     env = std::make_unique<TestEnvironment>();
     // (b) Every box typed at its full width, every tick and choice changed, saved.
+    const Shown defaults = run(w, {}, false);
     const Shown typed = run(w, [&w](QDialog& d) {
       changeEverything(d, w.notKept);
       if (w.fix) w.fix(d);
     });
     const Shown reopened = run(w, {}, false);
     EXPECT_EQ(reopened, typed) << describe(typed, reopened);
+    // Every value typed was a change: what the window shows on a file without settings
+    // differs in each place that was typed, ticked or chosen.
+    int changed = 0;
+    for (const auto& [key, value] : typed) changed += defaults.count(key) == 0 || defaults.at(key) != value;
+    EXPECT_GT(changed, 0);
+    std::printf("%s: %d of %d values changed and kept\n", w.name, changed, int(typed.size()));
 
     // (a) The files as they are now hold every key; other lines of the files (a
     // comment, a section of another program) are kept too. Saved without a change,
