@@ -133,9 +133,9 @@ inline void typeKeys(QWidget* box, const QString& text) {
   }
 }
 
-// Types text into a box as a user does: the window made active, the box entered
-// with its text selected, the keys, then Tab out of it (the box's leave handlers run).
-// A box with a format keeps its marks; only the keys given are typed.
+// Types text into a box as a user does: the window made active, the box entered, its
+// text deleted, the keys, then Tab out of it (the box's leave handlers run). Empty
+// text leaves the box empty.
 inline void type(TxEdit* box, const QString& text) {
   QWidget* top = box->window();
   if (!top->isActiveWindow()) {
@@ -144,12 +144,11 @@ inline void type(TxEdit* box, const QString& text) {
   }
   box->setFocus(Qt::TabFocusReason);
   QApplication::processEvents();
+  // What the box held goes first (a box with a format keeps only its marks), then the
+  // keys from its first position.
   box->selectAll();
-  if (box->hasEditFormat()) {
-    // Overwrite from the first position: the whole mask is replaced by what is typed.
-    box->setCursorPosition(0);
-    QTest::keyClick(box, Qt::Key_Delete, Qt::NoModifier);
-  }
+  QTest::keyClick(box, Qt::Key_Delete, Qt::NoModifier);
+  box->setCursorPosition(0);
   typeKeys(box, text);
   QTest::keyClick(box, Qt::Key_Tab);
   QApplication::processEvents();

@@ -262,7 +262,9 @@ void TFormKVFront::showRecord() {
       c.go(recno);
       have = !c.eof();
       if (have) {
-        for (int n : {1, 2, 5, 7, 8, 10, 12}) xEditKVFront[n]->SetText(front_.text(consultation::fieldKey(n).constData()));
+        for (int n : {1, 2, 7, 8, 10}) xEditKVFront[n]->SetText(front_.text(consultation::fieldKey(n).constData()));
+        // Marks an empty telephone box stored in earlier saves show as the empty box.
+        for (int n : {5, 12}) xEditKVFront[n]->SetText(PhoneBoxValue(front_.text(consultation::fieldKey(n).constData())));
         for (int n : {3, 4, 6, 9, 11, 13, 14, 15, 16})
           xEditKVFront[n]->SetText(front_.trimmed(consultation::fieldKey(n).constData()));
         Memo88->setPlainText(memoForBox(cp949::decode(QByteArray::fromStdString(c.getMemo("KVFRONT88")))));

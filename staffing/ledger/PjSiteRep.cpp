@@ -1,6 +1,7 @@
 #include "staffing/ledger/PjSiteRep.h"
 
 #include "core/data/NumberChange.h"
+#include "core/data/OrderedRecords.h"
 #include "core/data/RecordSelection.h"
 #include "core/data/StaffingOpeners.h"
 #include "core/data/TableOpeners.h"
@@ -259,7 +260,8 @@ void TFormPjSiteRep::FormShow() {
     Selection.SelectionCode = NewSelectionCode(sites_, kMark);
     sites_.cursor().setOrder(siteledger::SortOrderFor(sites_, ReadStringSetting(kKey, QStringLiteral("SORT"), QStringLiteral("1"))));
     sites_.cursor().last();
-    RecordTotalText = QStringLiteral(" / ") + QString::number(sites_.table().recordCount());
+    // The sites the ledger lists: deleted ones are not counted.
+    RecordTotalText = QStringLiteral(" / ") + QString::number(ListRecordsInOrder(sites_).size());
   } catch (const std::exception& ex) {
     tell(ex);
   }

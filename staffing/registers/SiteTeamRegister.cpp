@@ -1,8 +1,10 @@
 #include "staffing/registers/SiteTeamRegister.h"
 
+
 #include "core/lib/DateTimeRule.h"
 
 #include "core/data/EventLog.h"
+#include "core/data/FieldKey.h"
 #include "core/data/LockedWrite.h"
 #include "core/data/NumberLock.h"
 #include "core/data/OrderedRecords.h"
@@ -13,6 +15,7 @@
 #include "core/lib/Cp949.h"
 #include "core/lib/FolderEntry.h"
 #include "core/lib/NumberText.h"
+#include "core/lib/PhoneNumbers.h"
 #include "core/lib/Paths.h"
 #include "core/lib/Prompter.h"
 #include "core/lib/TextHelpers.h"
@@ -224,6 +227,8 @@ RegisterEntry SiteTeamRegister::readEntry() {
     const QByteArray name = f.toLatin1();
     e.set(f, kind_.trimmedFields.contains(f) ? table_.trimmed(name.constData()) : table_.text(name.constData()));
   }
+  // Marks an empty telephone box stored in earlier saves show as the empty box.
+  for (const QString& f : kind_.phoneFields) e.set(f, PhoneBoxValue(e.get(f)));
   e.dm = table_.trimmed("KVM39") != QLatin1String("0");
   e.sms = table_.trimmed("KVM49") != QLatin1String("0");
   e.roadName = table_.trimmed("KVM80") == QLatin1String("Y");
@@ -306,8 +311,12 @@ RegisterShown SiteTeamRegister::current() {
 bool SiteTeamRegister::numberTaken(const QString& key) {
   xbase::Cursor c(table_.sharedTable());
   c.setOrder(kind_.numberField);
-  const std::string k = exactKey(key, c.keyWidth());
-  return c.seek(k, false) && c.getString(kind_.numberField) == k;
+  // Taken in either form: right-aligned or left-aligned by another DBF program.
+  for (const QByteArray& form : NumberKeyForms(key, c.keyWidth())) {
+    const std::string k(form.constData(), std::size_t(form.size()));
+    if (c.seek(k, false) && c.getString(kind_.numberField) == k) return true;
+  }
+  return false;
 }
 
 RegisterNumberProposal SiteTeamRegister::proposeUnlocked() {
@@ -343,6 +352,8 @@ void SiteTeamRegister::writeFields(RegisterEntry& entry, bool adding) {
   const QString prevLine1 = table_.text(kind_.line1Field);
   const QString prevLine2 = table_.text(kind_.line2Field);
 
+  // A telephone box with nothing typed stores blank, not its marks.
+  for (const QString& f : kind_.phoneFields) entry.set(f, PhoneBoxValue(entry.get(f)));
   for (const QString& f : kind_.writtenFields) table_.setText(f.toLatin1().constData(), entry.get(f));
   table_.setText("KVM39", entry.dm ? QStringLiteral("2") : QStringLiteral("0"));
   table_.setText("KVM49", entry.sms ? QStringLiteral("1") : QStringLiteral("0"));
@@ -542,12 +553,9 @@ bool SiteTeamRegister::goToNumber(const QString& number) {
   if (!table_.isOpen() || IsBlank(number)) return false;
   xbase::Cursor c(table_.sharedTable());
   c.setOrder(kind_.numberField);
-  const int width = c.keyWidth();
-  QStringList forms;
-  if (cp949::byteLength(number.trimmed()) <= kRegisterNumberWidth) forms << PadLeft(number.trimmed(), kRegisterNumberWidth);
-  forms << number;  // a number stored another way (left-aligned by an older program)
-  for (const QString& form : forms) {
-    const std::string k = exactKey(form, width);
+  // Right-aligned, or stored another way (left-aligned by another DBF program).
+  for (const QByteArray& form : NumberKeyForms(number, c.keyWidth())) {
+    const std::string k(form.constData(), std::size_t(form.size()));
     if (c.seek(k, false) && c.getString(kind_.numberField) == k) return goToRecord(c.recno());
   }
   return false;
