@@ -56,6 +56,8 @@ TEST_F(SavedMessageRoundTrip, AMessageSavedWithoutAChangeIsTheRecordItWas) {
       {"a one-line text cut at its width without half a character",
        QStringLiteral("A그룹"), QString(50, QChar(0xAC00))},
       {"no group", QString(), QStringLiteral("한 줄 메시지")},
+      {"a message another program wrote with line feeds only", QStringLiteral("문자"),
+       QStringLiteral("첫 줄\n둘째 줄")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

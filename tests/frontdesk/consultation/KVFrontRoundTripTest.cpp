@@ -103,6 +103,8 @@ TEST_F(KVFrontRoundTripTest, AnEntrySavedWithoutAChangeIsTheEntryItWas) {
                           {"KVFRONT12", std::string(14, ' ')},
                           {"KVFRONT77", std::string(4, ' ')},
                           {"KVFRONT88", ""}})},
+      {"a memo another program wrote with line feeds only",
+       with(fullEntry(), {{"KVFRONT88", cp949::encode(QStringLiteral("첫 줄\n둘째 줄\n")).toStdString()}})},
       {"a mobile number and a Seoul number at their full width",
        with(fullEntry(), {{"KVFRONT05", "0312-5555-6666"}, {"KVFRONT12", "011-12345-6789"}})},
   };
