@@ -137,8 +137,8 @@ void TKVFrontImport::ImportRow(const QString& mode, const QStringList& given, QS
   }
   const quint32 recno = found ? find.recno() : 0;
 
-  const QString telephone = PhoneBoxValue(FormatPhoneNumber(cells[kTelephone]));
-  const QString mobile = PhoneBoxValue(FormatPhoneNumber(cells[kMobile]));
+  const QString telephone = FormatPhoneNumber(cells[kTelephone]);
+  const QString mobile = FormatPhoneNumber(cells[kMobile]);
   const QString info = TrimText(cells[kInfo]);
   const QString title = TrimText(cells[kTitle]);
   consultation::writeRecord(*Table, recno, [&](DataSet& t) {

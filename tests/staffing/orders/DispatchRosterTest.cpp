@@ -359,13 +359,19 @@ TEST_F(RosterWindowTest, MoreThanFortyTicksKeepTheRosterOpen) {
   {
     DataSet r;
     OpenAttendanceTable(env.home.path(), r, false);
+    DataSet members;
+    OpenMemberTable(env.home.path(), members, false);
     for (int i = 0; i < 41; ++i) {
+      const QString number = QStringLiteral("X%1").arg(i, 2, 10, QLatin1Char('0')).rightJustified(10);
       r.cursor().append();
       r.setText("PJG00", ordertest::kDay);
-      r.setText("PJG01", QStringLiteral("X%1").arg(i, 2, 10, QLatin1Char('0')).rightJustified(10));
+      r.setText("PJG01", number);
       r.setText("PJG02", QStringLiteral("추가%1").arg(i));
       r.setText("PJG21", QStringLiteral("출근"));
       r.cursor().unlockRecord();
+      members.cursor().append();
+      members.setText("PJP01", number);
+      members.cursor().unlockRecord();
     }
   }
   TFormPJOrderPart roster;

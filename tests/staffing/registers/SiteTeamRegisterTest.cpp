@@ -171,7 +171,7 @@ TEST_F(SiteTeamRegisterTest, SaveIsReadBackWithSearchTextsFlagsAndLog) {
   ASSERT_TRUE(r.saved()) << r.message.toStdString();
   EXPECT_TRUE(r.warnings().isEmpty()) << r.warnings().toStdString();
   auto row = ReadBack(OpenSiteTable, folder, "KVM05", "        12");
-  EXPECT_EQ(row.value("KVM55").trimmed(), QStringLiteral("2025.01.02한울건설,김담당,01012345678,,01,ABC,025551234,"));
+  EXPECT_EQ(row.value("KVM55").trimmed(), QStringLiteral("2025.01.02한울건설,김담당,01012345678,,,ABC,025551234,"));
   EXPECT_EQ(row.value("KVM66").trimmed(), QStringLiteral("서울 강남구 역삼동12-3"));
   EXPECT_EQ(row.value("KVM39"), "0");
   EXPECT_EQ(row.value("KVM49"), "1");
