@@ -12,6 +12,7 @@
 #include "frontdesk/consultation/KVFrontSet.h"
 #include "frontdesk/settings/KVCallerPortSet.h"
 #include "frontdesk/settings/KVCallerSet.h"
+#include "staffing/labels/KVDM.h"
 #include "staffing/labels/KVDMSet.h"
 #include "tests/StoredRecord.h"
 #include "tests/TestEnvironment.h"
@@ -91,7 +92,11 @@ const SettingsWindow kWindows[] = {
                                                           {w.EditTopMise, "-5"}, {w.EditLeftMise, "7"},
                                                           {w.EditDupe, "2"}};
        for (const auto& [box, value] : numbers) storedrecord::type(box, QString::fromLatin1(value));
-     }},
+     },
+     // Lines and columns per page are figures worked out from the choices, not settings.
+     {"xEditMaxLine", "xEditMaxChar"}},
+    {"D.M label layouts", [](LoopbackTelephones&) { return std::make_unique<TFormKVDM>(); },
+     pressing(&TFormKVDM::BitBtnClose), {"LOG/KVDM.INI"}},
     {"D.M label sender", [](LoopbackTelephones&) { return std::make_unique<TFormKVDMSet>(); },
      pressing(&TFormKVDMSet::BitBtnSave), {"LOG/KVDM.INI"}},
 };
@@ -138,18 +143,19 @@ QString fullValue(const TxEdit& box) {
   return QString(bytes / 2, QChar(0xD55C)) + (bytes % 2 ? QStringLiteral("A") : QString());  // 한
 }
 
-// Types every box, changes every tick, picks the last choice of every list and the
-// last button of every radio group.
+// Picks the last choice of every list, types every box, changes every tick and picks
+// the last button of every radio group.
 void changeEverything(QDialog& d, const QStringList& notKept) {
   const auto kept = [&notKept](const QWidget* w) { return w->isEnabled() && !notKept.contains(w->objectName()); };
+  // Choices first: a choice may bring other boxes forward (the layout a label window shows).
+  for (QComboBox* b : d.findChildren<QComboBox*>())
+    if (kept(b) && b->count() > 0) b->setCurrentIndex(b->count() - 1);
   // Boxes on pages not in front too: the keys go to the box itself. (Bringing a page
   // forward would reorder the window's children, and with them the places compared.)
   for (TxEdit* b : d.findChildren<TxEdit*>())
     if (kept(b) && !b->isReadOnly()) storedrecord::type(b, fullValue(*b));
   for (QCheckBox* b : d.findChildren<QCheckBox*>())
     if (kept(b)) b->click();
-  for (QComboBox* b : d.findChildren<QComboBox*>())
-    if (kept(b) && b->count() > 0) b->setCurrentIndex(b->count() - 1);
   std::vector<QRadioButton*> last;
   for (QRadioButton* b : d.findChildren<QRadioButton*>()) {
     if (!kept(b)) continue;
