@@ -135,13 +135,17 @@ TEST(TaxEditorRoundTrip, ADocumentSavedWithoutAChangeIsTheDocumentItWas) {
   struct Case {
     const char* name;
     bool right;
+    const char* kind;   // KVTAX22: "P" management number, "C" company number
+    const char* label;  // what the party code's label then reads
   };
-  for (const Case& c : {Case{"numbers right-aligned as the program stores them", true},
-                        Case{"numbers left-aligned as another DBF tool stores them", false}}) {
+  for (const Case& c : {Case{"numbers right-aligned as the program stores them", true, "P", "관리번호"},
+                        Case{"numbers left-aligned as another DBF tool stores them", false, "C", "업체번호"}}) {
     SCOPED_TRACE(c.name);
     RoundTrip f;
     for (const Bytes& line : fullLines(c.right)) storedrecord::append(f.lines, line);
-    const std::uint32_t recno = storedrecord::append(f.header, fullHeader(c.right));
+    Bytes header = fullHeader(c.right);
+    header["KVTAX22"] = c.kind;
+    const std::uint32_t recno = storedrecord::append(f.header, header);
     const Bytes before = f.headerAt(recno);
     const std::vector<Bytes> linesBefore = f.linesOf(before.at("KVTAX01"));
     ASSERT_EQ(linesBefore.size(), 2u);
@@ -149,7 +153,7 @@ TEST(TaxEditorRoundTrip, ADocumentSavedWithoutAChangeIsTheDocumentItWas) {
     f.header.cursor().go(recno);
     auto e = f.open(QStringLiteral("수정"));
     EXPECT_EQ(e->xEditKVTax03->Text(), "123");
-    EXPECT_EQ(e->StaticTextKVTax03->text(), QStringLiteral("관리번호"));
+    EXPECT_EQ(e->StaticTextKVTax03->text(), QString::fromUtf8(c.label));
     ASSERT_TRUE(e->SaveClick()) << f.prompts->lastText().toStdString();
 
     const Bytes after = f.headerAt(recno);
