@@ -146,10 +146,7 @@ SaveResult SaveTransaction(DataSet& table, std::uint32_t recno, const ReceiptInp
     }
     // Every value left as it was keeps its bytes; a new record is written whole.
     const auto money = [&c, fresh = recno == 0](const char* field, qint64 value) {
-      if (fresh)
-        c.setNumber(field, double(value));
-      else
-        writeNumberIfChanged(c, field, double(value));
+      writeNumber(c, field, double(value), fresh);
     };
     writeTextIfChanged(table, "KVEC02", in.month);
     writeTextIfChanged(table, "KVEC17", in.item.trimmed());

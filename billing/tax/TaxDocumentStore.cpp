@@ -322,12 +322,7 @@ TaxStoreResult taxdoc::SaveDocument(DataSet& header, DataSet& lines, const TaxDo
       const TaxRowInput& row = *stored[k];
       // A line kept keeps the bytes of every value left as it was; a new one is written whole.
       const bool fresh = k >= existing.size();
-      const auto number = [&lc, fresh](const char* field, qint64 value) {
-        if (fresh)
-          lc.setNumber(field, double(value));
-        else
-          writeNumberIfChanged(lc, field, double(value));
-      };
+      const auto number = [&lc, fresh](const char* field, qint64 value) { writeNumber(lc, field, double(value), fresh); };
       if (k < existing.size()) {
         lc.go(existing[k]);
       } else {
@@ -363,10 +358,7 @@ TaxStoreResult taxdoc::SaveDocument(DataSet& header, DataSet& lines, const TaxDo
     }
     // Every value left as it was keeps its bytes; a new header is written whole.
     const auto money = [&hc, fresh = in.isNew](const char* field, qint64 value) {
-      if (fresh)
-        hc.setNumber(field, double(value));
-      else
-        writeNumberIfChanged(hc, field, double(value));
+      writeNumber(hc, field, double(value), fresh);
     };
     writeTextIfChanged(hc, "KVTAX01", newNumber);
     writeTextIfChanged(hc, "KVTAX02", in.issueDate);

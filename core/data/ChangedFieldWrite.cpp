@@ -50,6 +50,13 @@ void writeNumberIfChanged(xbase::Cursor& c, std::string_view field, double value
   c.setNumber(field, value);
 }
 
+void writeNumber(xbase::Cursor& c, std::string_view field, double value, bool newRecord) {
+  if (newRecord)
+    c.setNumber(field, value);
+  else
+    writeNumberIfChanged(c, field, value);
+}
+
 void writeMemoIfChanged(xbase::Cursor& c, std::string_view field, const std::string& text) {
   if (!c.eof() && c.getMemo(field) == text) return;
   c.setMemo(field, text);

@@ -21,6 +21,9 @@ void writeTextIfChanged(DataSet& table, const char* field, const QString& value)
 void writeTextIfChanged(xbase::Cursor& cursor, std::string_view field, const QString& value);
 // Writes value into field unless the stored number is the same.
 void writeNumberIfChanged(xbase::Cursor& cursor, std::string_view field, double value);
+// The same for a record being changed; a new record (appended blank) gets every number
+// written, 0 included.
+void writeNumber(xbase::Cursor& cursor, std::string_view field, double value, bool newRecord);
 // Writes a memo's text unless the stored memo holds the same bytes (an unchanged memo
 // keeps its block).
 void writeMemoIfChanged(xbase::Cursor& cursor, std::string_view field, const std::string& text);

@@ -7,7 +7,7 @@
 #include "core/lib/Clock.h"
 #include "core/ui/xEdit.h"
 #include "tests/StoredRecord.h"
-#include "tests/billing/TaxFixture.h"
+#include "tests/billing/TaxEditorFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,24 +24,7 @@ namespace {
 // number and the trade name.
 const std::set<std::string> kSetBySave = {"KVTAX65"};
 
-struct RoundTrip : TaxTables {
-  RoundTrip() {
-    appclock::install(std::make_unique<FixedClock>(QDateTime(QDate(2026, 3, 14), QTime(10, 0))));
-    settings[TSGSet::SGS_BUGAOK] = "Y";
-    settings[TSGSet::SGS_BUGAPER] = "10";
-  }
-  ~RoundTrip() { appclock::install(nullptr); }
-
-  std::unique_ptr<TFormKVTaxItem> open(const QString& mode) {
-    auto e = std::make_unique<TFormKVTaxItem>();
-    e->Mode = mode;
-    e->HeaderTable = &header;
-    e->LineTable = &lines;
-    e->Settings = settings;
-    e->show();
-    QCoreApplication::processEvents();
-    return e;
-  }
+struct RoundTrip : EditorFixture {
   // The live lines of a number, in code order.
   std::vector<Bytes> linesOf(const std::string& number) {
     std::vector<Bytes> out;
@@ -56,7 +39,6 @@ struct RoundTrip : TaxTables {
     c.go(recno);
     return storedrecord::read(c);
   }
-  TSGSet settings;
 };
 
 // A document with every header field filled at its full width; `right` chooses how

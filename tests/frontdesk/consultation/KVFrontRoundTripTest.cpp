@@ -27,22 +27,8 @@ const std::set<std::string> kSetBySave = {
     "KVFRONT99",  // "good", the mark of a save in the register
 };
 
-class KVFrontRoundTripTest : public ConsultationTest {
+class KVFrontRoundTripTest : public ConsultationWindowTest {
  public:
-  std::unique_ptr<TFormKVFront> w;
-
-  void TearDown() override {
-    if (w && w->isVisible()) w->close();
-    w.reset();
-    ConsultationTest::TearDown();
-  }
-  TFormKVFront& open() {
-    if (w && w->isVisible()) w->close();
-    w = std::make_unique<TFormKVFront>();
-    w->show();
-    QApplication::processEvents();
-    return *w;
-  }
   Bytes stored(quint32 recno) {
     DataSet t;
     OpenConsultationTable(home.path(), t, false);
