@@ -23,12 +23,7 @@ struct AccountWindow : ETaxRun {
 
   void open() {
     w = std::make_unique<TFormKVTaxBaro>();
-    w->makeService = [](const QString& url) {
-      net::TransferOptions o;
-      o.answerTimeoutMs = 5000;
-      return std::make_unique<SoapETaxService>(
-          url, std::make_shared<BackgroundHttpFormClient>(std::make_shared<CurlHttpFormClient>(o)));
-    };
+    w->makeService = MakeTestService;
     w->pages = std::make_shared<RecordingWebPageOpener>();
     w->ftp.reset();
     w->Settings = settings;
