@@ -125,6 +125,7 @@ TEST_F(KVFrontRoundTripTest, WhatIsTypedIntoEachBoxIsShownWhenTheEntryIsOpenedAg
     const char* name;
     std::vector<Typed> typed;
     std::map<int, QString> stored;  // fields expected as stored (trimmed)
+    bool change = false;             // typed over a stored entry (F3) instead of a new one (F2)
   };
   const Case cases[] = {
       {"every box typed",
@@ -147,11 +148,27 @@ TEST_F(KVFrontRoundTripTest, WhatIsTypedIntoEachBoxIsShownWhenTheEntryIsOpenedAg
       {"telephone, mobile and processing boxes left empty",
        {{1, "20260311"}, {2, "0815"}, {4, QStringLiteral("전화 없는 고객")}, {5, ""}, {7, ""}, {8, ""}, {12, ""}},
        {{5, ""}, {7, ""}, {8, ""}, {12, ""}}},
+      // The processor emptied first: a processor left with an empty processing date
+      // would date the processing today.
+      {"a stored entry changed in every kind of box",
+       {{9, ""},
+        {1, "20260401"}, {2, "1310"}, {4, QStringLiteral("바뀐 고객")}, {5, "0319998888"}, {7, ""}, {8, ""},
+        {12, "01055554444"}, {13, QStringLiteral("바뀐 기타")}},
+       {{1, "2026.04.01"}, {2, "13:10"}, {5, "031 -999-8888"}, {7, ""}, {8, ""}, {9, ""}, {12, "010-5555-4444"},
+        {10, "12345"}},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const quint32 stored = c.change ? store(fullEntry()) : 0;
     TFormKVFront& win = open();
-    win.NewClick();
+    if (c.change) {
+      ASSERT_TRUE(win.goToRecord(stored));
+      win.EditClick();
+      win.Memo88->clear();
+    } else {
+      win.NewClick();
+    }
     for (const Typed& t : c.typed) storedrecord::type(win.xEditKVFront[t.box], t.keys);
     win.Memo88->setFocus();
     storedrecord::typeKeys(win.Memo88, QStringLiteral("상담 내용"));
@@ -166,6 +183,7 @@ TEST_F(KVFrontRoundTripTest, WhatIsTypedIntoEachBoxIsShownWhenTheEntryIsOpenedAg
     ASSERT_EQ(win.mode(), QStringLiteral("자료조회")) << prompts->lastText().toStdString();
     const quint32 recno = win.currentRecno();
     ASSERT_GT(recno, 0u);
+    if (c.change) EXPECT_EQ(recno, stored);
 
     TFormKVFront& again = open();
     ASSERT_TRUE(again.goToRecord(recno));
