@@ -627,6 +627,30 @@ TEST_F(MemberRegisterTest, HistoryIsTheMembersRowsInOrderNumberOrder) {
   EXPECT_TRUE(MemberHistoryRows(h, Stored("99")).empty());
 }
 
+// Rows another DBF program wrote with the member's number left-aligned belong to the
+// member too, in order-number order with the others.
+TEST_F(MemberRegisterTest, HistoryTakesRowsUnderALeftAlignedNumber) {
+  {
+    DataSet history;
+    OpenMemberHistoryTable(folder(), history, false);
+    const std::pair<const char*, const char*> rows[] = {{"260302-10000000", "        12"},
+                                                        {"260301-09000000", "12        "},
+                                                        {"260303-08000000", "12        "},
+                                                        {"260301-08000000", "123       "}};
+    for (const auto& [order, member] : rows) {
+      history.cursor().append();
+      history.setText("PJPS01", QString::fromLatin1(order));
+      history.setText("PJPS02", QString::fromLatin1(member));
+      history.cursor().unlockRecord();
+    }
+  }
+  open();
+  for (const QString number : {QStringLiteral("12"), Stored("12"), QStringLiteral("12        ")})
+    EXPECT_EQ(MemberHistoryRows(reg.history(), number), (std::vector<std::uint32_t>{2, 1, 3})) << number.toStdString();
+  EXPECT_EQ(MemberHistoryRows(reg.history(), QStringLiteral("123")), (std::vector<std::uint32_t>{4}));
+  EXPECT_TRUE(MemberHistoryRows(reg.history(), QStringLiteral("1")).empty());
+}
+
 TEST_F(MemberRegisterTest, CounterFollowsMovesOrdersAndAppendsOfOthers) {
   stafftest::MakeMemberFolder(folder());
   open();
