@@ -189,7 +189,8 @@ QString LookupTeamNumber(const QString& dataFolder, const QString& teamName) {
   for (; !c.eof(); c.next()) {
     const std::string stored = c.getString("PJT02");
     if (stored.compare(0, key.size(), key) != 0) break;
-    if (TrimText(teams.text("PJT02")) == name) return teams.text("PJT01");
+    // The team's number in the one form the program writes numbers.
+    if (TrimText(teams.text("PJT02")) == name) return StoredNumber(teams.text("PJT01"));
   }
   return {};
 }
