@@ -89,6 +89,16 @@ class MemberRegisterTest : public ::testing::Test {
     return e;
   }
   MemberSaveResult add(MemberEntry e) { return reg.save(RegisterMode::Add, e); }
+  // A row written straight into another table of the folder.
+  void addRow(void (*openTable)(const QString&, DataSet&, bool, bool),
+              std::initializer_list<std::pair<const char*, QString>> fields) {
+    DataSet t;
+    openTable(folder(), t, false, false);
+    t.cursor().append();
+    for (const auto& [name, value] : fields) t.setText(name, value);
+    t.cursor().unlockRecord();
+    t.cursor().commit();
+  }
 
   TestEnvironment env;
   MemberRegister reg;
@@ -367,15 +377,6 @@ TEST_F(MemberRegisterTest, ProposalPassesOverANumberStoredAnotherWay) {
 TEST_F(MemberRegisterTest, ProposalPassesOverNumbersThatOrdersOrAttendanceStillName) {
   open();
   for (const char* n : {"1", "2", "3"}) ASSERT_TRUE(add(sample(n)).saved());
-  const auto addRow = [&](void (*openTable)(const QString&, DataSet&, bool, bool),
-                          std::initializer_list<std::pair<const char*, QString>> fields) {
-    DataSet t;
-    openTable(folder(), t, false, false);
-    t.cursor().append();
-    for (const auto& [name, value] : fields) t.setText(name, value);
-    t.cursor().unlockRecord();
-    t.cursor().commit();
-  };
   const struct {
     const char* name;
     std::function<void()> leave;
@@ -412,15 +413,6 @@ TEST_F(MemberRegisterTest, ProposalPassesOverNumbersThatOrdersOrAttendanceStillN
 TEST_F(MemberRegisterTest, ATypedNumberADeletedMembersRowsStillNameIsAskedFirst) {
   open();
   for (const char* n : {"1", "2", "50"}) ASSERT_TRUE(add(sample(n)).saved());
-  const auto addRow = [&](void (*openTable)(const QString&, DataSet&, bool, bool),
-                          std::initializer_list<std::pair<const char*, QString>> fields) {
-    DataSet t;
-    openTable(folder(), t, false, false);
-    t.cursor().append();
-    for (const auto& [name, value] : fields) t.setText(name, value);
-    t.cursor().unlockRecord();
-    t.cursor().commit();
-  };
   addRow(OpenAttendanceTable, {{"PJG00", "2026.03.13"}, {"PJG01", Stored("50")}});
   addRow(OpenAttendanceTable, {{"PJG00", "2026.03.14"}, {"PJG01", QStringLiteral("50        ")}});
   addRow(OpenAttendanceTable, {{"PJG00", "2026.03.14"}, {"PJG01", Stored("5")}});  // another number

@@ -78,18 +78,9 @@ class MemberRoundTripTest : public ::testing::Test {
         {"PJP52", QStringLiteral("청년")},
         {"PJP53", QStringLiteral("목공")},
         {"PJP61", QStringLiteral("제외")},
-        {"KVM39", QStringLiteral("2")},
-        {"KVM49", QStringLiteral("1")},
-        {"KVM55", QStringLiteral("예전검색글")},
-        {"KVM66", QStringLiteral("예전주소검색")},
-        {"KVM80", QStringLiteral("N")},
-        {"KVM81", QStringLiteral("100-100")},
-        {"KVM82", FullWidth(QStringLiteral("예전주소"), 40)},
-        {"KVM83", FullWidth(QStringLiteral("예전상세"), 50)},
-        {"KVM98", QStringLiteral("AB12")},
-        {"KVM99", QStringLiteral("1234")},
     };
     for (const auto& [field, value] : fields) m.setText(field, value);
+    for (const auto& [field, value] : roundtrip::MasterBlock()) m.setText(field, value);
     m.cursor().setNumber("PJP54", 50000);
     m.cursor().unlockRecord();
   }
