@@ -26,8 +26,10 @@ QString StoredNumber(const QString& number, int width) {
 
 QList<QByteArray> NumberKeyForms(const QString& number, int width) {
   QList<QByteArray> forms;
-  const QByteArray t = cp949::encode(number.trimmed());
+  QByteArray t = cp949::encode(number.trimmed());
   if (t.isEmpty()) return forms;
+  // The field holds no more than its width: a longer number is stored cut.
+  t.truncate(cp949::boundaryAtOrBefore(t, width));
   const QByteArray right = t.size() >= width ? t : QByteArray(width - t.size(), ' ') + t;
   const QByteArray left = t.leftJustified(width, ' ');
   forms << right;

@@ -28,9 +28,9 @@ bool SeekKeyBytes(DataSet& ds, const char* tag, const QByteArray& key);
 
 // The number trimmed and right-aligned to width characters (a longer one as it is).
 QString StoredNumber(const QString& number, int width = 10);
-// The keys the number may be stored under in a field of width characters: the
-// right-aligned form first, then the left-aligned one when it differs; none for a
-// blank number.
+// The keys the number may be stored under in a field of width bytes: the right-aligned
+// form first, then the left-aligned one when it differs; none for a blank number. A
+// number longer than the field is cut to it, as the field stores it.
 QList<QByteArray> NumberKeyForms(const QString& number, int width = 10);
 // Sets the order to tag and seeks prefix + each form of the number in turn (no soft
 // seek): true on the first found. prefix holds the key bytes of the tag's fields

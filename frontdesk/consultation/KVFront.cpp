@@ -46,7 +46,6 @@
 namespace {
 
 const QColor kGrey(0xEB, 0xEB, 0xEB);
-const QString kEmptyDate = QString::fromLatin1(kEmptyDateText);
 
 QString memoForBox(const QString& stored) {
   QString t = stored;
@@ -511,7 +510,7 @@ bool TFormKVFront::eventFilter(QObject* watched, QEvent* event) {
         if (watched != xEditKVFront[field]) continue;
         const QString text = xEditKVFront[field]->Text();
         const bool date = field == 1 || field == 7;
-        if (date ? text == kEmptyDate : IsBlank(text)) {
+        if (IsBlank(text)) {  // an empty box; a date box too (it reads empty)
           if (date)
             pickDate(field);
           else if (field == 4) {

@@ -189,7 +189,8 @@ QString LookupTeamNumber(const QString& dataFolder, const QString& teamName) {
   for (; !c.eof(); c.next()) {
     const std::string stored = c.getString("PJT02");
     if (stored.compare(0, key.size(), key) != 0) break;
-    if (TrimText(teams.text("PJT02")) == name) return teams.text("PJT01");
+    // The team's number in the one form the program writes numbers.
+    if (TrimText(teams.text("PJT02")) == name) return StoredNumber(teams.text("PJT01"));
   }
   return {};
 }
@@ -250,7 +251,7 @@ QStringList MemberNumberLeftovers(const QString& folder, const QString& number) 
 
 QString LeftoverNumberQuestion(const QString& number, const QStringList& leftovers) {
   return QStringLiteral("멤버번호 %1은(는) 삭제된 멤버의 자료가 아직 쓰고 있는 번호입니다.\r\r남아 있는 자료: %2\r\r"
-                        "이 번호로 등록하면 새 멤버가 이 자료를 이어받습니다.\r이 번호로 저장하겠습니까 ?")
+                        "이 번호로 등록하면 새 멤버가 이 자료를 이어받습니다.\r\r이 번호로 저장하겠습니까 ?")
       .arg(TrimText(number), leftovers.join(QStringLiteral(", ")));
 }
 

@@ -142,7 +142,12 @@ int MatchingPhoneField(const QString& telephone, const QStringList& fieldTexts) 
 }
 
 QString SiteHistoryFilter(const QString& storedNumber) {
-  return QStringLiteral("PJSS02 == ") + cp949::decode(QByteArray::fromStdString(xbase::literal(RegisterKeyBytes(storedNumber))));
+  // The number right-aligned, or left-aligned as another DBF program may store it.
+  QStringList terms;
+  for (const QByteArray& form : NumberKeyForms(storedNumber))
+    terms << QStringLiteral("PJSS02 == ") +
+                 cp949::decode(QByteArray::fromStdString(xbase::literal(std::string(form.constData(), std::size_t(form.size())))));
+  return terms.isEmpty() ? QStringLiteral(".F.") : terms.join(QStringLiteral(" .OR. "));
 }
 
 QString TeamMembersFilter(const QString& name) {
@@ -249,10 +254,18 @@ std::vector<std::uint32_t> SiteTeamRegister::narrowRows(const QString& numberOrN
   const char* orderField = site ? "PJSS01" : "PJP01";
   xbase::Cursor reader(rows_.sharedTable());
   reader.setOrder(field);
-  const std::string scope = exactKey(key, reader.keyWidth());
-  reader.setScope(scope, scope);
+  // A site's orders under its number right-aligned, and left-aligned as another DBF
+  // program may have stored it; a team's members under its name.
+  std::vector<std::string> scopes;
+  if (site)
+    for (const QByteArray& form : NumberKeyForms(key, reader.keyWidth())) scopes.emplace_back(form.constData(), std::size_t(form.size()));
+  if (scopes.empty()) scopes.push_back(exactKey(key, reader.keyWidth()));
   std::vector<std::pair<std::string, std::uint32_t>> found;
-  for (reader.first(); !reader.eof(); reader.next()) found.emplace_back(reader.getString(orderField), reader.recno());
+  for (const std::string& scope : scopes) {
+    reader.setScope(scope, scope);
+    for (reader.first(); !reader.eof(); reader.next()) found.emplace_back(reader.getString(orderField), reader.recno());
+    reader.clearScope();
+  }
   std::sort(found.begin(), found.end());
   out.reserve(found.size());
   for (const auto& f : found) out.push_back(f.second);

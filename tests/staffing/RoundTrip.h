@@ -13,6 +13,8 @@
 #include <QStringList>
 
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace roundtrip {
 
@@ -62,6 +64,22 @@ inline QString FullWidth(const QString& syllables, int bytes) {
   for (int i = 0; cp949::byteLength(out) + 2 <= bytes; ++i) out += syllables.at(i % syllables.size());
   if (cp949::byteLength(out) < bytes) out += QLatin1Char(' ');
   return out;
+}
+
+// The block every customer master (member, site, team) ends with, each field filled:
+// flags, old search texts (a save makes them again), the address before its form
+// changed, marks.
+inline std::vector<std::pair<const char*, QString>> MasterBlock() {
+  return {{"KVM39", QStringLiteral("2")},
+          {"KVM49", QStringLiteral("1")},
+          {"KVM55", QStringLiteral("예전검색글")},
+          {"KVM66", QStringLiteral("예전주소검색")},
+          {"KVM80", QStringLiteral("N")},
+          {"KVM81", QStringLiteral("100-100")},
+          {"KVM82", FullWidth(QStringLiteral("예전주소"), 40)},
+          {"KVM83", FullWidth(QStringLiteral("예전상세"), 50)},
+          {"KVM98", QStringLiteral("AB12")},
+          {"KVM99", QStringLiteral("1234")}};
 }
 
 }  // namespace roundtrip

@@ -79,6 +79,9 @@ TEST(NumberKeys, OneFormWrittenBothFormsSought) {
   EXPECT_EQ(NumberKeyForms(QStringLiteral(" 77 ")), (QList<QByteArray>{"        77", "77        "}));
   EXPECT_EQ(NumberKeyForms(QStringLiteral("1234567890")), (QList<QByteArray>{"1234567890"}));
   EXPECT_TRUE(NumberKeyForms(QStringLiteral("   ")).isEmpty());
+  EXPECT_EQ(NumberKeyForms(QStringLiteral("12345678901")), (QList<QByteArray>{"1234567890"}));  // cut as stored
+  EXPECT_EQ(NumberKeyForms(QStringLiteral("가나다"), 5), (QList<QByteArray>{" " + cp949::encode(QStringLiteral("가나")),
+                                                                          cp949::encode(QStringLiteral("가나")) + " "}));
 }
 
 TEST(NumberKeys, SeekFindsARecordStoredRightOrLeftAligned) {

@@ -89,6 +89,16 @@ class MemberRegisterTest : public ::testing::Test {
     return e;
   }
   MemberSaveResult add(MemberEntry e) { return reg.save(RegisterMode::Add, e); }
+  // A row written straight into another table of the folder.
+  void addRow(void (*openTable)(const QString&, DataSet&, bool, bool),
+              std::initializer_list<std::pair<const char*, QString>> fields) {
+    DataSet t;
+    openTable(folder(), t, false, false);
+    t.cursor().append();
+    for (const auto& [name, value] : fields) t.setText(name, value);
+    t.cursor().unlockRecord();
+    t.cursor().commit();
+  }
 
   TestEnvironment env;
   MemberRegister reg;
@@ -367,15 +377,6 @@ TEST_F(MemberRegisterTest, ProposalPassesOverANumberStoredAnotherWay) {
 TEST_F(MemberRegisterTest, ProposalPassesOverNumbersThatOrdersOrAttendanceStillName) {
   open();
   for (const char* n : {"1", "2", "3"}) ASSERT_TRUE(add(sample(n)).saved());
-  const auto addRow = [&](void (*openTable)(const QString&, DataSet&, bool, bool),
-                          std::initializer_list<std::pair<const char*, QString>> fields) {
-    DataSet t;
-    openTable(folder(), t, false, false);
-    t.cursor().append();
-    for (const auto& [name, value] : fields) t.setText(name, value);
-    t.cursor().unlockRecord();
-    t.cursor().commit();
-  };
   const struct {
     const char* name;
     std::function<void()> leave;
@@ -412,15 +413,6 @@ TEST_F(MemberRegisterTest, ProposalPassesOverNumbersThatOrdersOrAttendanceStillN
 TEST_F(MemberRegisterTest, ATypedNumberADeletedMembersRowsStillNameIsAskedFirst) {
   open();
   for (const char* n : {"1", "2", "50"}) ASSERT_TRUE(add(sample(n)).saved());
-  const auto addRow = [&](void (*openTable)(const QString&, DataSet&, bool, bool),
-                          std::initializer_list<std::pair<const char*, QString>> fields) {
-    DataSet t;
-    openTable(folder(), t, false, false);
-    t.cursor().append();
-    for (const auto& [name, value] : fields) t.setText(name, value);
-    t.cursor().unlockRecord();
-    t.cursor().commit();
-  };
   addRow(OpenAttendanceTable, {{"PJG00", "2026.03.13"}, {"PJG01", Stored("50")}});
   addRow(OpenAttendanceTable, {{"PJG00", "2026.03.14"}, {"PJG01", QStringLiteral("50        ")}});
   addRow(OpenAttendanceTable, {{"PJG00", "2026.03.14"}, {"PJG01", Stored("5")}});  // another number
@@ -625,6 +617,30 @@ TEST_F(MemberRegisterTest, HistoryIsTheMembersRowsInOrderNumberOrder) {
   EXPECT_EQ(MemberHistoryRows(h, Stored("123")).size(), 1u);
   EXPECT_TRUE(MemberHistoryRows(h, QStringLiteral("  ")).empty());
   EXPECT_TRUE(MemberHistoryRows(h, Stored("99")).empty());
+}
+
+// Rows another DBF program wrote with the member's number left-aligned belong to the
+// member too, in order-number order with the others.
+TEST_F(MemberRegisterTest, HistoryTakesRowsUnderALeftAlignedNumber) {
+  {
+    DataSet history;
+    OpenMemberHistoryTable(folder(), history, false);
+    const std::pair<const char*, const char*> rows[] = {{"260302-10000000", "        12"},
+                                                        {"260301-09000000", "12        "},
+                                                        {"260303-08000000", "12        "},
+                                                        {"260301-08000000", "123       "}};
+    for (const auto& [order, member] : rows) {
+      history.cursor().append();
+      history.setText("PJPS01", QString::fromLatin1(order));
+      history.setText("PJPS02", QString::fromLatin1(member));
+      history.cursor().unlockRecord();
+    }
+  }
+  open();
+  for (const QString number : {QStringLiteral("12"), Stored("12"), QStringLiteral("12        ")})
+    EXPECT_EQ(MemberHistoryRows(reg.history(), number), (std::vector<std::uint32_t>{2, 1, 3})) << number.toStdString();
+  EXPECT_EQ(MemberHistoryRows(reg.history(), QStringLiteral("123")), (std::vector<std::uint32_t>{4}));
+  EXPECT_TRUE(MemberHistoryRows(reg.history(), QStringLiteral("1")).empty());
 }
 
 TEST_F(MemberRegisterTest, CounterFollowsMovesOrdersAndAppendsOfOthers) {

@@ -29,7 +29,8 @@ class MemberRoundTripTest : public ::testing::Test {
     appclock::install(std::make_unique<FixedClock>(QDateTime(QDate(2026, 3, 14), QTime(10, 0))));
     DataSet teams, ages, skills;
     OpenTeamTable(folder(), teams, false);
-    for (const auto& [no, name] : {std::pair{"         1", "강남1팀"}, std::pair{"         2", "서초팀"}}) {
+    // Team 2's number stored left-aligned by another DBF program.
+    for (const auto& [no, name] : {std::pair{"         1", "강남1팀"}, std::pair{"2         ", "서초팀"}}) {
       teams.cursor().append();
       teams.setText("PJT01", QString::fromLatin1(no));
       teams.setText("PJT02", QString::fromUtf8(name));
@@ -77,18 +78,9 @@ class MemberRoundTripTest : public ::testing::Test {
         {"PJP52", QStringLiteral("청년")},
         {"PJP53", QStringLiteral("목공")},
         {"PJP61", QStringLiteral("제외")},
-        {"KVM39", QStringLiteral("2")},
-        {"KVM49", QStringLiteral("1")},
-        {"KVM55", QStringLiteral("예전검색글")},
-        {"KVM66", QStringLiteral("예전주소검색")},
-        {"KVM80", QStringLiteral("N")},
-        {"KVM81", QStringLiteral("100-100")},
-        {"KVM82", FullWidth(QStringLiteral("예전주소"), 40)},
-        {"KVM83", FullWidth(QStringLiteral("예전상세"), 50)},
-        {"KVM98", QStringLiteral("AB12")},
-        {"KVM99", QStringLiteral("1234")},
     };
     for (const auto& [field, value] : fields) m.setText(field, value);
+    for (const auto& [field, value] : roundtrip::MasterBlock()) m.setText(field, value);
     m.cursor().setNumber("PJP54", 50000);
     m.cursor().unlockRecord();
   }
@@ -167,7 +159,7 @@ TEST_F(MemberRoundTripTest, WhatIsPutIntoEachBoxIsShownAfterTheSave) {
   for (const char* empty : {"PJP05", "PJP31", "PJP41"})
     EXPECT_TRUE(stored.at(QString::fromLatin1(empty)).trimmed().isEmpty())
         << empty << " '" << stored.at(QString::fromLatin1(empty)).toStdString() << "': an empty box stores blank";
-  EXPECT_EQ(stored.at("PJP50"), QByteArray("         2"));
+  EXPECT_EQ(stored.at("PJP50"), QByteArray("         2")) << "the team's number written as the program writes numbers";
   w->close();
 }
 

@@ -37,7 +37,7 @@ struct Family {
   roundtrip::Opener open;
   const char* numberField;
   std::function<std::unique_ptr<SiteTeamForm>()> window;
-  // Every field of the stored record but the number.
+  // Every field of the stored record but the number and the master block.
   std::vector<std::pair<const char*, QString>> record;
   // Set by every save from the entry: the telephone and address search texts.
   QStringList setBySave;
@@ -63,17 +63,7 @@ std::vector<Family> Families() {
                   {"PJS11", FullWidth(QStringLiteral("야간작업가능"), 32)},
                   {"PJS21", QStringLiteral("자동이체")},
                   {"PJS41", QStringLiteral("강남")},
-                  {"PJS42", QStringLiteral("B")},
-                  {"KVM39", QStringLiteral("2")},
-                  {"KVM49", QStringLiteral("1")},
-                  {"KVM55", QStringLiteral("예전검색글")},
-                  {"KVM66", QStringLiteral("예전주소검색")},
-                  {"KVM80", QStringLiteral("N")},
-                  {"KVM81", QStringLiteral("100-100")},
-                  {"KVM82", FullWidth(QStringLiteral("예전주소"), 40)},
-                  {"KVM83", FullWidth(QStringLiteral("예전상세"), 50)},
-                  {"KVM98", QStringLiteral("AB12")},
-                  {"KVM99", QStringLiteral("1234")}},
+                  {"PJS42", QStringLiteral("B")}},
                  {"KVM55", "KVM66"},
                  {{"KVM01", QStringLiteral("새현장"), QStringLiteral("새현장")},
                   {"KVM07", QStringLiteral("2026.03.14"), QStringLiteral("2026.03.14")},
@@ -101,17 +91,7 @@ std::vector<Family> Families() {
                   {"PJT31", QStringLiteral("135-081")},
                   {"PJT32", FullWidth(QStringLiteral("서울강남구역삼동"), 40)},
                   {"PJT33", FullWidth(QStringLiteral("테헤란로빌딩층호"), 50)},
-                  {"PJT41", QStringLiteral("강남")},
-                  {"KVM39", QStringLiteral("2")},
-                  {"KVM49", QStringLiteral("1")},
-                  {"KVM55", QStringLiteral("예전검색글")},
-                  {"KVM66", QStringLiteral("예전주소검색")},
-                  {"KVM80", QStringLiteral("N")},
-                  {"KVM81", QStringLiteral("100-100")},
-                  {"KVM82", FullWidth(QStringLiteral("예전주소"), 40)},
-                  {"KVM83", FullWidth(QStringLiteral("예전상세"), 50)},
-                  {"KVM98", QStringLiteral("AB12")},
-                  {"KVM99", QStringLiteral("1234")}},
+                  {"PJT41", QStringLiteral("강남")}},
                  {"KVM55", "KVM66"},
                  {{"PJT02", QStringLiteral("서초팀"), QStringLiteral("서초팀")},
                   {"PJT03", QStringLiteral("2026.03.14"), QStringLiteral("2026.03.14")},
@@ -138,6 +118,16 @@ class SiteTeamRoundTripTest : public ::testing::Test, protected TestEnvironment 
     AddRecord(areas, {{"CODE", QStringLiteral("강남")}});
   }
   void TearDown() override { appclock::install(nullptr); }
+  // The family's record with every field filled, under this number.
+  void store(const Family& f, const QString& number) {
+    DataSet t;
+    f.open(home.path(), t, false, false);
+    t.cursor().append();
+    t.setText(f.numberField, number);
+    for (const auto& [field, value] : f.record) t.setText(field, value);
+    for (const auto& [field, value] : roundtrip::MasterBlock()) t.setText(field, value);
+    t.cursor().unlockRecord();
+  }
   std::unique_ptr<SiteTeamForm> open(const Family& f, const QString& number) {
     auto w = f.window();
     w->setLockTimeout(300);
@@ -152,14 +142,7 @@ TEST_F(SiteTeamRoundTripTest, ASaveWithoutAChangeKeepsEveryByte) {
   for (const Family& f : Families()) {
     for (const QString number : {QStringLiteral("      4401"), QStringLiteral("4402      ")}) {
       SCOPED_TRACE(std::string(f.name) + " '" + number.toStdString() + "'");
-      {
-        DataSet t;
-        f.open(home.path(), t, false, false);
-        t.cursor().append();
-        t.setText(f.numberField, number);
-        for (const auto& [field, value] : f.record) t.setText(field, value);
-        t.cursor().unlockRecord();
-      }
+      store(f, number);
       const roundtrip::Bytes before = roundtrip::StoredRecord(f.open, home.path(), f.numberField, number);
       ASSERT_FALSE(before.empty());
       auto w = open(f, number);
@@ -177,14 +160,7 @@ TEST_F(SiteTeamRoundTripTest, WhatIsPutIntoEachBoxIsShownAfterTheSave) {
   for (const Family& f : Families()) {
     SCOPED_TRACE(f.name);
     const QString number = QStringLiteral("      4401");
-    {
-      DataSet t;
-      f.open(home.path(), t, false, false);
-      t.cursor().append();
-      t.setText(f.numberField, number);
-      for (const auto& [field, value] : f.record) t.setText(field, value);
-      t.cursor().unlockRecord();
-    }
+    store(f, number);
     {
       auto w = open(f, number);
       w->EditClick();
