@@ -1,5 +1,8 @@
 #include "engine/xbase/FlagMap.h"
 
+#include "engine/xbase/Error.h"
+#include "engine/xbase/FileIo.h"
+
 #include <algorithm>
 #include <atomic>
 #include <csetjmp>
@@ -65,11 +68,15 @@ bool copyStrided(const unsigned char* base, std::size_t stride, std::size_t n, u
 long readFirstBytes(int fd, std::uint32_t hdrLen, int recLen, std::uint32_t first, std::uint32_t last,
                     unsigned char* out) {
   if (first == 0 || first > last || recLen <= 0) return 0;
-  const off_t end = ::lseek(fd, 0, SEEK_END);
-  if (end < 0) return -1;
+  std::uint64_t end = 0;
+  try {
+    end = fileio::sizeOf(fd, "테이블 파일");
+  } catch (const Error&) {
+    return -1;  // read as usual, which reports the failure
+  }
   const std::uint64_t from = std::uint64_t(hdrLen) + std::uint64_t(first - 1) * std::uint64_t(recLen);
-  if (from >= std::uint64_t(end)) return 0;
-  const std::uint64_t held = (std::uint64_t(end) - from) / std::uint64_t(recLen);
+  if (from >= end) return 0;
+  const std::uint64_t held = (end - from) / std::uint64_t(recLen);
   const std::uint64_t want = std::min<std::uint64_t>(held, std::uint64_t(last - first) + 1);
   installHandler();
   static const std::uint64_t page = std::uint64_t(sysconf(_SC_PAGESIZE));
