@@ -1,15 +1,16 @@
 #include "staffing/attachments/RecordPicture.h"
 
+#include "core/lib/FileReplace.h"
 #include "core/lib/FolderEntry.h"
 #include "core/lib/Paths.h"
 #include "core/lib/TextHelpers.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
-#include <QSaveFile>
 #include <QSvgRenderer>
 
 #include <emf2svg.h>
@@ -17,13 +18,59 @@
 #include <libwmf/svg.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
 // Larger files are not pictures of a record.
 constexpr qint64 kMaxPictureBytes = 64LL * 1024 * 1024;
-// A metafile is drawn at its own size, within these bounds.
+// A picture is drawn at its own size, within these bounds.
 constexpr int kMaxDrawnSide = 2048;
+// Bounds of time and memory, checked before anything is drawn: a metafile's records,
+// the drawing they make, and the memory a picture reader may take for one picture.
+constexpr int kMaxMetafileRecords = 20000;
+constexpr qsizetype kMaxSvgBytes = 8 * 1024 * 1024;
+constexpr int kReaderAllocationMb = 128;
+
+// Counts a metafile's records by walking their sizes up to the end record; -1 when
+// they do not fit the file (a damaged file), kMaxMetafileRecords + 1 as soon as there
+// are more.
+int emfRecords(const QByteArray& b) {
+  qsizetype at = 0;
+  int count = 0;
+  while (at + 8 <= b.size()) {
+    quint32 type = 0, size = 0;
+    std::memcpy(&type, b.constData() + at, 4);
+    std::memcpy(&size, b.constData() + at + 4, 4);
+    if (size < 8 || size % 4 != 0 || size > quint64(b.size() - at)) return -1;
+    if (++count > kMaxMetafileRecords) return count;
+    at += size;
+    if (type == 14) return count;  // EMR_EOF
+  }
+  return -1;
+}
+
+int wmfRecords(const QByteArray& b) {
+  qsizetype at = b.startsWith(QByteArray::fromHex("D7CDC69A")) ? 22 : 0;
+  if (at + 18 > b.size()) return -1;
+  quint16 headerWords = 0;
+  std::memcpy(&headerWords, b.constData() + at + 2, 2);
+  at += qsizetype(headerWords) * 2;
+  int count = 0;
+  while (at + 6 <= b.size()) {
+    quint32 words = 0;
+    quint16 function = 0;
+    std::memcpy(&words, b.constData() + at, 4);
+    std::memcpy(&function, b.constData() + at + 4, 2);
+    if (words < 3 || quint64(words) * 2 > quint64(b.size() - at)) return -1;
+    if (++count > kMaxMetafileRecords) return count;
+    at += qsizetype(words) * 2;
+    if (function == 0) return count;  // META_EOF
+  }
+  return -1;
+}
+
+bool withinBounds(int records) { return records >= 0 && records <= kMaxMetafileRecords; }
 
 void setError(QString* error, const QString& text) {
   if (error) *error = text;
@@ -84,7 +131,7 @@ QByteArray wmfToSvg(QByteArray bytes) {
 }
 
 QImage drawSvg(const QByteArray& svg) {
-  if (svg.isEmpty()) return {};
+  if (svg.isEmpty() || svg.size() > kMaxSvgBytes) return {};
   QSvgRenderer renderer(svg);
   if (!renderer.isValid()) return {};
   QSize size = renderer.defaultSize();
@@ -155,13 +202,21 @@ QImage ReadPictureFile(const QString& path, QString* error) {
   file.close();
   QImage image;
   const QString kind = PictureKindOf(path);
+  // A picture that would take more than its bounds is refused as a damaged one,
+  // before any of it is drawn.
   if (looksLikeEmf(bytes) || (kind == QLatin1String("emf") && !looksLikeWmf(bytes))) {
-    image = drawSvg(emfToSvg(bytes));
+    if (withinBounds(emfRecords(bytes))) image = drawSvg(emfToSvg(bytes));
   } else if (looksLikeWmf(bytes) || kind == QLatin1String("wmf")) {
-    image = drawSvg(wmfToSvg(bytes));
+    if (withinBounds(wmfRecords(bytes))) image = drawSvg(wmfToSvg(bytes));
   } else {
-    QImageReader reader(path);
+    QBuffer buffer(const_cast<QByteArray*>(&bytes));
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
+    reader.setAllocationLimit(kReaderAllocationMb);
+    const QSize size = reader.size();
+    if (size.width() > kMaxDrawnSide || size.height() > kMaxDrawnSide)
+      reader.setScaledSize(size.scaled(kMaxDrawnSide, kMaxDrawnSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     image = reader.read();
   }
   if (image.isNull()) setError(error, QStringLiteral("사진으로 읽을 수 없는 파일입니다.\n%1").arg(QDir::toNativeSeparators(path)));
@@ -195,19 +250,11 @@ PictureStoreResult StoreRecordPicture(const QString& dataFolder, const QString& 
   const QString copyFailed =
       QStringLiteral("사진을 복사하지 못했습니다. 이전 사진은 그대로 있습니다.\n%1").arg(QDir::toNativeSeparators(target));
   if (QFileInfo(source).canonicalFilePath() != QFileInfo(target).canonicalFilePath()) {
-    QFile in(source);
-    QSaveFile out(target);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) {
-      r.error = copyFailed;
-      return r;
-    }
-    QByteArray chunk;
-    bool written = true;
-    while (written && !(chunk = in.read(1 << 20)).isEmpty()) written = out.write(chunk) == chunk.size();
-    // commit() alone does not notice a buffer that cannot be written out (disk full).
-    if (!written || in.error() != QFileDevice::NoError || !in.atEnd() || !out.flush() || !out.commit()) {
-      out.cancelWriting();
-      r.error = copyFailed;
+    // In place on a file server, where a viewer of the old picture would make a
+    // renamed-over file vanish (core/lib/FileReplace).
+    QString why;
+    if (!filereplace::copy(source, target, &why)) {
+      r.error = copyFailed + QStringLiteral("\n\n") + why;
       return r;
     }
   }
