@@ -66,10 +66,10 @@ constexpr int kMaxSoapDepth = 64;
 constexpr qsizetype kMaxSoapBytes = 512 * 1024;
 constexpr int kMaxSoapElements = 4096;
 
-// The elements and attributes of a document, counted in one pass over its bytes (up to
-// limit + 1): the XML reader compares each attribute of an element with all before it,
-// so thousands of attributes of one element took seconds; they count in the cap.
-int markupItems(const QByteArray& b, int limit) {
+// The attributes of a document, counted in one pass over its bytes (up to limit + 1):
+// the XML reader compares each attribute of an element with all before it, so thousands
+// of attributes of one element took seconds. They count in the cap of elements.
+int attributeCount(const QByteArray& b, int limit) {
   const qsizetype n = b.size();
   const char* d = b.constData();
   int count = 0;
@@ -87,7 +87,6 @@ int markupItems(const QByteArray& b, int limit) {
     if (b.mid(lt, 9) == "<![CDATA[") { i = past(lt + 9, "]]>"); continue; }
     if (next == '?') { i = past(lt + 2, "?>"); continue; }
     if (next == '!' || next == '/') { i = past(lt + 2, ">"); continue; }
-    if (++count > limit) return count;  // a start tag
     qsizetype j = lt + 1;
     while (j < n && !space(d[j]) && d[j] != '>' && d[j] != '/') ++j;
     while (j < n) {
@@ -370,14 +369,15 @@ bool ReadSoapBodyElement(const QByteArray& envelope, SoapNode* element, QString*
     if (error) *error = QStringLiteral("%1 bytes, more than the %2 an envelope may have").arg(envelope.size()).arg(kMaxSoapBytes);
     return false;
   }
-  if (markupItems(envelope, kMaxSoapElements) > kMaxSoapElements) {
+  const int attributes = attributeCount(envelope, kMaxSoapElements);
+  if (attributes > kMaxSoapElements) {
     *element = SoapNode();
     if (error) *error = QStringLiteral("more than %1 elements and attributes").arg(kMaxSoapElements);
     return false;
   }
   QXmlStreamReader r(envelope);
   bool inBody = false;
-  int elements = 0;
+  int elements = attributes;  // elements and attributes share the cap
   while (!r.atEnd()) {
     r.readNext();
     if (!r.isStartElement()) continue;
