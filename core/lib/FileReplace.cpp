@@ -94,7 +94,16 @@ bool lockByte(int fd, xbase::ofd::LockType type, int waitMs) {
   }
 }
 
+// A name longer than a file system takes (255 bytes) is told as such, not as a disk
+// or a right that is missing.
+bool nameTooLong(const QString& path, QString* error) {
+  if (QFile::encodeName(QFileInfo(path).fileName()).size() <= 255) return false;
+  fail(error, path, reasonOf(ENAMETOOLONG), true);
+  return true;
+}
+
 bool writeNew(const QString& path, const QByteArray& bytes, QString* error) {
+  if (nameTooLong(path, error)) return false;
   QSaveFile f(path);
   if (!f.open(QIODevice::WriteOnly)) {
     const int err = errno;
@@ -181,6 +190,7 @@ bool copy(const QString& source, const QString& path, QString* error) {
     return writeInPlace(path, bytes, error);
   }
   // Beside and renamed into place, a piece at a time.
+  if (nameTooLong(path, error)) return false;
   QSaveFile out(path);
   if (!out.open(QIODevice::WriteOnly)) {
     const int err = errno;
