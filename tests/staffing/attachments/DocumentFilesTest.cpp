@@ -579,6 +579,17 @@ TEST_F(Documents, EarlierFoldersAndLinksNeverLeadToOtherFiles) {
   w.reject();
 }
 
+// A copy whose name the document field holds (200 bytes of code page 949) but the file
+// system does not (255 bytes of UTF-8) is refused naming the cause, and nothing is left.
+TEST_F(Documents, ANameLongerThanTheFileSystemTakesIsNamedAsTheCause) {
+  const QString name = QString(80, QChar(0xAC00)) + QStringLiteral(".hwp");  // 244 bytes here, 164 in the field
+  const docs::AttachResult r = attach(source(name, "hwp"), QStringLiteral("제1 작업팀"));
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.error.contains(QStringLiteral("255바이트"))) << r.error.toStdString();
+  EXPECT_FALSE(r.error.contains(QStringLiteral("디스크 공간"))) << r.error.toStdString();
+  EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+}
+
 // ---- two workstations on one data folder ---------------------------------------------
 
 namespace {
