@@ -58,7 +58,8 @@ DataFolderReport CreateDataFolder(const QString& folder) {
   // Tables the program would refuse to open are not made: one line says why, and
   // nothing is left behind.
   if (const QString why = unsharableWhy(folder); !why.isEmpty()) {
-    report.failed << QStringLiteral("%1: %2").arg(folder, why);
+    report.failed << QStringLiteral("%1: 데이터 폴더가 있는 공유 폴더가 %2. 공유 폴더를 이 옵션 없이 다시 연결한 뒤 만드십시오.")
+                         .arg(folder, why);
     return report;
   }
   for (const char* sub : {"LOG", "sys", "Image", "MEMO", "DOCRUN", "TIME"}) {

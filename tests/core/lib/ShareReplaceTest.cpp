@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,10 @@ TEST(ShareReplace, AFileHeldOpenOnEitherWorkstationIsReplacedAndStays) {
   const QString ws1 = QFile::decodeName(pattern), ws2 = b + ws1.mid(a.size());
   struct Cleanup {
     QString folder;
-    ~Cleanup() { QDir(folder).removeRecursively(); }
+    ~Cleanup() {
+      // The client closes its handles a moment after the files: the folder may wait.
+      for (int i = 0; i < 5 && !QDir(folder).removeRecursively(); ++i) QThread::msleep(1000);
+    }
   } cleanup{ws1};
   ASSERT_TRUE(QDir(ws2).exists());
 
