@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QThreadPool>
 
 #include <emf2svg.h>
 #include <libwmf/api.h>
@@ -175,7 +176,7 @@ QImage drawSvg(const QByteArray& svg) {
 // sends the picture back (width, height, its pixels) and ends; a child that is stopped,
 // crashes or sends no picture leaves the picture refused.
 constexpr int kDrawCpuSeconds = 1;
-constexpr int kDrawWaitMs = 10000;  // a child waiting on something (not using time) ends too
+constexpr int kDrawWaitMs = 3000;  // a child waiting on something (not using time) ends too
 constexpr qint64 kDrawMemoryBytes = 200LL * 1024 * 1024;
 
 bool writeAllTo(int fd, const char* data, qint64 size) {
@@ -199,6 +200,10 @@ QImage drawInChildProcess(const QByteArray& bytes, bool emf) {
   int pipeFds[2];
   if (::pipe2(pipeFds, O_CLOEXEC) != 0) return {};
   const qint64 space = addressSpaceNow();
+  // Qt's own pool hands picture work (conversions, smooth scaling) to threads, which a
+  // forked child does not have: the child would wait for them for good. The pool lets
+  // its threads go first, and the child's pool starts threads of its own.
+  QThreadPool::globalInstance()->waitForDone(1000);
   const pid_t child = ::fork();
   if (child < 0) {
     ::close(pipeFds[0]);
@@ -216,7 +221,9 @@ QImage drawInChildProcess(const QByteArray& bytes, bool emf) {
       rlimit memory{rlim_t(space + kDrawMemoryBytes), rlim_t(space + kDrawMemoryBytes)};
       ::setrlimit(RLIMIT_AS, &memory);
     }
-    const QImage image = drawSvg(emf ? emfToSvg(bytes) : wmfToSvg(bytes)).convertToFormat(QImage::Format_ARGB32);
+    // Sent as drawn: a conversion here could wait for the threads of Qt's pool, which a
+    // forked child does not have.
+    const QImage image = drawSvg(emf ? emfToSvg(bytes) : wmfToSvg(bytes));
     qint32 size[2] = {image.width(), image.height()};
     bool ok = writeAllTo(pipeFds[1], reinterpret_cast<const char*>(size), sizeof size);
     for (int y = 0; ok && y < image.height(); ++y)
@@ -267,7 +274,7 @@ QImage drawInChildProcess(const QByteArray& bytes, bool emf) {
   qint32 size[2];
   std::memcpy(size, answer.constData(), 8);
   if (size[0] == 0 || size[1] == 0) return {};
-  QImage image(size[0], size[1], QImage::Format_ARGB32);
+  QImage image(size[0], size[1], QImage::Format_ARGB32_Premultiplied);
   if (image.isNull()) return {};
   for (int y = 0; y < size[1]; ++y)
     std::memcpy(image.scanLine(y), answer.constData() + 8 + qint64(y) * size[0] * 4, size_t(size[0]) * 4);

@@ -129,6 +129,39 @@ inline QByteArray CrossingPolygonsEmf(int polygons, int points) {
   return h + body;
 }
 
+// An enhanced metafile holding one bitmap of side x side pixels (24 bits, a grey ramp),
+// stretched over the page.
+inline QByteArray BitmapEmf(int side) {
+  const int row = (side * 3 + 3) / 4 * 4;
+  QByteArray bits(row * side, '\0');
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side * 3; ++x) bits[y * row + x] = char((x + y) & 0xFF);
+  QByteArray bmi;
+  put32(bmi, 40); put32(bmi, std::uint32_t(side)); put32(bmi, std::uint32_t(side)); put16(bmi, 1); put16(bmi, 24);
+  put32(bmi, 0); put32(bmi, std::uint32_t(bits.size())); put32(bmi, 0); put32(bmi, 0); put32(bmi, 0); put32(bmi, 0);
+  const std::uint32_t fixed = 8 + 16 + 4 * 6 + 4 * 4 + 4 + 4 + 4 + 4;
+  QByteArray body;
+  put32(body, 81); put32(body, fixed + std::uint32_t(bmi.size() + bits.size()));  // EMR_STRETCHDIBITS
+  put32(body, 0); put32(body, 0); put32(body, std::uint32_t(side)); put32(body, std::uint32_t(side));
+  put32(body, 0); put32(body, 0); put32(body, 0); put32(body, 0); put32(body, std::uint32_t(side)); put32(body, std::uint32_t(side));
+  put32(body, fixed); put32(body, std::uint32_t(bmi.size())); put32(body, fixed + std::uint32_t(bmi.size()));
+  put32(body, std::uint32_t(bits.size())); put32(body, 0); put32(body, 0x00CC0020);
+  put32(body, std::uint32_t(side)); put32(body, std::uint32_t(side));
+  body += bmi + bits;
+  put32(body, 14); put32(body, 20); put32(body, 0); put32(body, 16); put32(body, 20);
+  QByteArray h;
+  put32(h, 1); put32(h, 88);
+  put32(h, 0); put32(h, 0); put32(h, std::uint32_t(side)); put32(h, std::uint32_t(side));
+  put32(h, 0); put32(h, 0); put32(h, 26458); put32(h, 26458);
+  put32(h, 0x464D4520);
+  put32(h, 0x10000); put32(h, 88 + std::uint32_t(body.size())); put32(h, 3);
+  put16(h, 1); put16(h, 0);
+  put32(h, 0); put32(h, 0); put32(h, 0);
+  put32(h, 1920); put32(h, 1080);
+  put32(h, 508); put32(h, 285);
+  return h + body;
+}
+
 // A placeable Windows metafile of `rectangles` small rectangles.
 inline QByteArray ManyRectanglesWmf(int rectangles) {
   QByteArray records;

@@ -76,12 +76,18 @@ TEST(RecordPicture, UnreadableFilesGiveNoPicture) {
 // a picture is shown. (Times are measured by hand: pictures up to the size cap are
 // refused or shown within a second.)
 TEST(RecordPicture, PicturesPastTheirBoundsAreRefusedAsDamaged) {
+  // Qt's thread pool holds idle threads, as in a program that has converted and scaled
+  // pictures (a drawing child forked then waited for them for good).
+  QImage wide(2000, 2000, QImage::Format_RGB32);
+  wide.fill(Qt::green);
+  ASSERT_FALSE(wide.convertToFormat(QImage::Format_ARGB32).scaled(900, 900, Qt::KeepAspectRatio, Qt::SmoothTransformation).isNull());
   TempDir dir;
   dir.write("rects-5000.emf", metafiles::ManyRectanglesEmf(5000));
   dir.write("rects-25000.emf", metafiles::ManyRectanglesEmf(25000));
   dir.write("rects-5000.wmf", metafiles::ManyRectanglesWmf(5000));
   dir.write("rects-25000.wmf", metafiles::ManyRectanglesWmf(25000));
   dir.write("crossing.emf", metafiles::CrossingPolygonsEmf(40, 6000));
+  dir.write("bitmap.emf", metafiles::BitmapEmf(300));
   dir.write("one-huge-polygon.emf", metafiles::CrossingPolygonsEmf(1, 300000));
   // A PNG header claiming 30,000 x 30,000 pixels (3.6 GB of picture).
   QImage small(10, 10, QImage::Format_RGB32);
@@ -102,7 +108,7 @@ TEST(RecordPicture, PicturesPastTheirBoundsAreRefusedAsDamaged) {
   } cases[] = {
       {"rects-5000.emf", true},  {"rects-25000.emf", false},      {"rects-5000.wmf", true},
       {"rects-25000.wmf", false}, {"crossing.emf", false},         {"one-huge-polygon.emf", false},
-      {"giant.jpg", false},
+      {"giant.jpg", false},       {"bitmap.emf", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
