@@ -55,6 +55,13 @@ struct MetafileSize {
 // Walks a metafile's records by their sizes up to the end record.
 MetafileSize emfSize(const QByteArray& b) {
   MetafileSize m;
+  // The header's description lies inside the file (the library reads it by these).
+  if (b.size() >= 76) {
+    quint32 chars = 0, offset = 0;
+    std::memcpy(&chars, b.constData() + 64, 4);
+    std::memcpy(&offset, b.constData() + 68, 4);
+    if (chars > 0 && quint64(offset) + quint64(chars) * 2 > quint64(b.size())) return m;
+  }
   qsizetype at = 0;
   while (at + 8 <= b.size()) {
     quint32 type = 0, size = 0;
@@ -81,7 +88,11 @@ MetafileSize wmfSize(const QByteArray& b) {
   qsizetype at = b.startsWith(QByteArray::fromHex("D7CDC69A")) ? 22 : 0;
   if (at + 18 > b.size()) return m;
   quint16 headerWords = 0;
+  quint32 largestRecord = 0;
   std::memcpy(&headerWords, b.constData() + at + 2, 2);
+  std::memcpy(&largestRecord, b.constData() + at + 12, 4);
+  // The library takes memory for the largest record the header claims: it must fit.
+  if (quint64(largestRecord) * 2 > quint64(b.size())) return m;
   at += qsizetype(headerWords) * 2;
   while (at + 6 <= b.size()) {
     quint32 words = 0;

@@ -88,6 +88,8 @@ TEST(RecordPicture, PicturesPastTheirBoundsAreRefusedAsDamaged) {
   dir.write("rects-25000.wmf", metafiles::ManyRectanglesWmf(25000));
   dir.write("crossing.emf", metafiles::CrossingPolygonsEmf(40, 6000));
   dir.write("bitmap.emf", metafiles::BitmapEmf(300));
+  // 102 bytes whose header claims a record of 3 GB (the library took that much memory).
+  dir.write("claims-a-huge-record.wmf", QByteArray::fromHex("d7cdc69a000000000000e803e803a00500000000b152010009000003000000000800210000600000070000000000070000001b040a000a0000000000070000001b04170011000d0007000700000900000000001b040824001800001a00000e00030000000000"));
   dir.write("one-huge-polygon.emf", metafiles::CrossingPolygonsEmf(1, 300000));
   // A PNG header claiming 30,000 x 30,000 pixels (3.6 GB of picture).
   QImage small(10, 10, QImage::Format_RGB32);
@@ -108,7 +110,7 @@ TEST(RecordPicture, PicturesPastTheirBoundsAreRefusedAsDamaged) {
   } cases[] = {
       {"rects-5000.emf", true},  {"rects-25000.emf", false},      {"rects-5000.wmf", true},
       {"rects-25000.wmf", false}, {"crossing.emf", false},         {"one-huge-polygon.emf", false},
-      {"giant.jpg", false},       {"bitmap.emf", true},
+      {"giant.jpg", false},       {"bitmap.emf", true},            {"claims-a-huge-record.wmf", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
