@@ -11,10 +11,6 @@ const std::vector<Waiting>& WaitingChecks() {
       {QStringLiteral("* / * / 빈 칸 *"),
        QStringLiteral("an empty masked box (telephone, mobile, fax, post code) stores its marks, and the consultation "
                       "import writes an empty date or time cell as an empty box's marks")},
-      {QStringLiteral("* / 문자메시지 / * 021234567*"),
-       QStringLiteral("a valid Seoul number written without dashes (021234567) is refused as a recipient")},
-      {QStringLiteral("* / 현금영수증 / 합계가 다른 영수증 거절"),
-       QStringLiteral("a cash receipt whose total is not supply + VAT is saved")},
       {QStringLiteral("* / 현장관리대장 / 자료 수"), QStringLiteral("the site ledger's counter counts deleted sites")},
       {QStringLiteral("* / 오더입력 / 변경 / 시작*"),
        QStringLiteral("opening an order for a change (변경) shows its start and end blank")},
