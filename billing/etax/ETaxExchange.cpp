@@ -203,6 +203,7 @@ ETaxDocResult ETaxExchange::DeleteInvoice(const QString& storedKey) {
   if (!answer.answered()) {
     r.resultText = answer.message;
     r.stop = true;
+    r.maySent = answer.maySent();
     r.message = answer.message;
     return r;
   }
@@ -325,6 +326,8 @@ ETaxRunResult ETaxExchange::RefreshStates(DataSet& header) {
     bool written = false;
     WriteLocked(c, [&] {
       if (c.deleted() || header.trimmed("KVTAX29") != linked) return;
+      // A linkage cancel whose answer never came keeps its marker for the next cancel.
+      if (header.trimmed("KVTAX27").startsWith(QString::fromUtf8(taxdoc::kCancellingMarker))) return;
       if (IsIssuedState(answer.number)) header.setText("KVTAX29", state(taxdoc::kStateIssued));
       header.setText("KVTAX27", StateText(date, answer.number));
       written = true;

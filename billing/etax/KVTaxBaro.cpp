@@ -100,6 +100,11 @@ TaxLinkCancel DeleteInvoice(const QString& dataFolder, const QString& linkKey, c
   TaxLinkCancel answer;
   answer.ok = r.linked;
   answer.resultText = r.resultText;
+  if (r.stop) {
+    answer.unanswered = r.maySent;
+    answer.notSent = !r.maySent;
+    answer.message = r.message;
+  }
   return answer;
 }
 
