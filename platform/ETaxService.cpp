@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -404,7 +406,12 @@ ETaxReply SoapETaxService::ReadAnswer(const QString& operation, const QByteArray
   QString error;
   if (!ReadSoapBodyElement(body, &top, &error)) return noAnswer(unreadable, operation + QStringLiteral(": ") + error);
   if (top.name == QLatin1String("Fault")) {
-    return noAnswer(QStringLiteral("전자세금계산서 서비스가 요청을 처리하지 못했습니다."),
+    // The service's own words reach the user when they are Korean; a technical text
+    // (in English) only the log.
+    const QString fault = top.childText("faultstring").trimmed();
+    const bool korean = std::any_of(fault.begin(), fault.end(), [](QChar ch) { return ch.unicode() >= 0xAC00 && ch.unicode() <= 0xD7A3; });
+    return noAnswer(QStringLiteral("전자세금계산서 서비스가 요청을 처리하지 못했습니다.") +
+                        (korean ? QStringLiteral("\r\r") + fault : QString()),
                     QStringLiteral("SOAP fault: ") + top.childText("faultcode") + " " + top.childText("faultstring"));
   }
   if (top.name != responseName(operation))

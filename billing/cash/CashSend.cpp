@@ -172,6 +172,22 @@ void CashSendRun::busy(std::uint32_t recno) { otherSeen_.emplace(recno, false); 
 
 void CashSendRun::elsewhere(std::uint32_t recno) { otherSeen_[recno] = true; }
 
+void CashSendRun::ownRequest() { otherSeen_.erase(table_.cursor().recno()); }
+
+void CashSendRun::settleBusyNotes() {
+  // Passed over while another workstation held them: settled there by now?
+  for (auto& [recno, settled] : otherSeen_) {
+    if (settled) continue;
+    try {
+      xbase::Cursor& c = table_.cursor();
+      c.go(recno);
+      if (!c.eof() && !c.deleted() && notToSend(table_.text("KVEC10"))) settled = true;
+    } catch (const xbase::Error&) {
+      // counted as being settled there
+    }
+  }
+}
+
 bool CashSendRun::ask(const QString& question) { return Ask && Ask(question); }
 
 void CashSendRun::SendNetworkCancels() {
@@ -221,6 +237,7 @@ void CashSendRun::SendNetworkCancels() {
 }
 
 CashSendRun::NetworkCancel CashSendRun::networkCancel(const QString& stamp, const std::function<void()>& prepare) {
+  ownRequest();
   const QString name = receiptName(table_);
   const QString before = table_.text("KVEC13");
   table_.setText("KVEC13", kNetworkCancelSendingMessage);
@@ -370,11 +387,13 @@ void CashSendRun::SendPendingReceipts() {
       problem(QStringLiteral("레코드 %1").arg(recno), QString::fromUtf8(e.what()));
     }
   }
+  settleBusyNotes();
 }
 
 void CashSendRun::issue() {
   // The mark goes to the disk before the request: a program that ends before the
   // answer leaves the receipt "전송중" with the stamp of its request.
+  ownRequest();
   const QString stamp = StampNow();
   const QString name = receiptName(table_);
   table_.setText("KVEC01", DateOfStamp(stamp));
@@ -409,6 +428,7 @@ void CashSendRun::issue() {
 }
 
 void CashSendRun::cancelPending() {
+  ownRequest();
   const QString name = receiptName(table_);
   CancelSent sent = sendMarkedCancel(table_, client_, kBatchCancelReason);
   if (!sent.markError.isEmpty()) {

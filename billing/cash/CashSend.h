@@ -102,6 +102,10 @@ class CashSendRun {
   std::vector<std::uint32_t> recordsInView();
   void busy(std::uint32_t recno);
   void elsewhere(std::uint32_t recno);
+  // The current record's request is this run's own: not counted as another's.
+  void ownRequest();
+  // At the end: receipts passed over as busy that the other workstation has settled.
+  void settleBusyNotes();
   bool ask(const QString& question);
   // A receipt marked "전송중" that no workstation holds (see above).
   void settleUnknown(std::uint32_t recno, const std::function<void()>& prepare);

@@ -685,7 +685,14 @@ TEST_F(CashTwoProcessTest, TwoSendsOfOneSelectionSendEachReceiptOnce) {
   EXPECT_EQ(ids.size(), count) << ids.join(' ').toStdString();
   EXPECT_EQ(ids.removeDuplicates(), 0);
   int ok = 0;
-  for (const QString& line : out) ok += line.section(' ', 1, 1).toInt();
+  for (const QString& line : out) {
+    ok += line.section(' ', 1, 1).toInt();
+    // Each workstation counts a receipt of its list once: sent by it, settled by the
+    // other, or (at its very end) still being settled there; none twice.
+    const int own = line.section(' ', 1, 1).toInt(), busy = line.section(' ', 5, 5).toInt(),
+              elsewhere = line.section(' ', 7, 7).toInt();
+    EXPECT_LE(own + busy + elsewhere, count) << line.toStdString();
+  }
   EXPECT_EQ(ok, count) << out.join(" | ").toStdString();
   for (std::uint32_t recno = 1; recno <= std::uint32_t(count); ++recno) {
     EXPECT_EQ(field(recno, "KVEC10"), cash::kApproved);
