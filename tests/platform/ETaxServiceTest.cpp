@@ -3,11 +3,13 @@
 
 #include <QTcpServer>
 
+#include "tests/TestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-class ETaxServiceTest : public ::testing::Test {
+class ETaxServiceTest : public ::testing::Test, protected ProgramFolder {  // the failures' log goes there
  protected:
   ETaxFakeServer fake;
   std::unique_ptr<SoapETaxService> service;
