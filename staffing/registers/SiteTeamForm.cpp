@@ -529,7 +529,7 @@ bool SiteTeamForm::eventFilter(QObject* watched, QEvent* e) {
         return true;
       }
       TxEdit* date = edit(QString::fromLatin1(kind_.dateField));
-      if (watched == date && date->Text() == QLatin1String("    .  .  ")) {
+      if (watched == date && IsBlank(date->Text())) {
         QString d = date->Text();
         Question q(*this);
         if (PickDate(d)) date->SetText(d);
@@ -551,7 +551,7 @@ bool SiteTeamForm::eventFilter(QObject* watched, QEvent* e) {
       if (mobileFields().contains(name)) {
         QTimer::singleShot(0, field, [field] { field->setSelection(2, 12); });
       } else if (telephoneFields().contains(name)) {
-        if (!field->Text().startsWith(QLatin1Char(' ')))
+        if (!field->text().startsWith(QLatin1Char(' ')))  // as shown: an area code
           QTimer::singleShot(0, field, [field] { field->setSelection(5, 10); });
       } else if (name == QLatin1String(kind_.line2Field) && field->Text().trimmed().startsWith(QLatin1Char('('))) {
         QTimer::singleShot(0, field, [field] { field->setSelection(0, 1); });
