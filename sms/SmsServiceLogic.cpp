@@ -189,7 +189,7 @@ void SmsServiceLogic::SendFromForm(const SmsFormSnapshot& form) {
       groupRequest_ = &r;
       SendGroup(r);
       groupRequest_ = nullptr;
-      endMark(CountMarked(Recipients, kUnknownMark) > unknownBeforeGroup_);
+      if (!Silent) endMark(CountMarked(Recipients, kUnknownMark) > unknownBeforeGroup_);
     } else {
       sendOneMarked(r, 1);
     }
@@ -233,10 +233,6 @@ QString messageKey(const SmsSendRequest& r) {
 
 bool SmsServiceLogic::takeMark(const QString& key, const QString& what, const QString& outcome, const QString& yes,
                                bool confirmed) {
-  // An automatic send (the absence notice) is a new request each time, with nobody to
-  // ask: it is not marked.
-  mark_.reset();
-  if (Silent) return true;
   mark_ = std::make_unique<requestmark::RequestMarks>(GetDataFolder());
   return mark_->gate(
       key, what, QStringLiteral("전송요청"), outcome, yes,
@@ -250,6 +246,12 @@ void SmsServiceLogic::endMark(bool unanswered) {
 }
 
 void SmsServiceLogic::sendOneMarked(const SmsSendRequest& r, int pane) {
+  // An automatic send (the absence notice) is a new request each time, with nobody to
+  // ask: it is not marked (and leaves the mark of a send under way alone).
+  if (Silent) {
+    SendOne(r, pane);
+    return;
+  }
   if (!takeMark(QStringLiteral("ONE|") + r.recipient + QLatin1Char('|') + messageKey(r),
                 QStringLiteral("문자메시지(받을사람 %1)").arg(r.recipient),
                 QStringLiteral("받을사람에게 전달되었는지"),
@@ -300,6 +302,7 @@ int SmsServiceLogic::groupCount() {
   for (int i = 1; i <= Recipients.Count; ++i)
     if (IsEntrySent(Recipients.entry(i), SkipDuplicates)) key += QLatin1Char('|') + Recipients.entry(i).Phone;
   unknownBeforeGroup_ = CountMarked(Recipients, kUnknownMark);
+  if (Silent) return m;  // automatic: not marked (see sendOneMarked)
   if (!takeMark(key, QStringLiteral("이 단체발송 목록(%1건)").arg(m), QStringLiteral("받을사람들에게 전달되었는지"),
                 QStringLiteral("목록 전체를 다시 보냅니다 (이미 받은 사람은 두 번 받을 수 있습니다)"), unknownAgain)) {
     endMark(false);
