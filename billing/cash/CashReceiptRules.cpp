@@ -1,5 +1,6 @@
 #include "billing/cash/CashReceiptRules.h"
 
+#include "core/data/RequestMark.h"
 #include "core/lib/BusinessNo.h"
 #include "core/lib/Clock.h"
 #include "core/lib/Cp949.h"
@@ -167,7 +168,7 @@ QString Literal(const QString& text) {
   return cp949::decode(QByteArray::fromStdString(lit));
 }
 
-QString StampNow() { return appclock::get().now().toString(QStringLiteral("yyyyMMddHHmmss")); }
+QString StampNow() { return requestmark::StampNow(); }
 
 QString DateOfStamp(const QString& stamp) {
   return stamp.mid(0, 4) + QLatin1Char('.') + stamp.mid(4, 2) + QLatin1Char('.') + stamp.mid(6, 2);

@@ -24,6 +24,16 @@ const QString kLinked = QStringLiteral("연동완료");
 // What a 30-byte KVTAX27 keeps of a text.
 QString Stored27(const QString& text) { return SplitAtWidth(text, 1, 30).head.trimmed(); }
 
+// A service whose address takes no connection (nothing listens on its port).
+std::unique_ptr<SoapETaxService> ServiceAtAClosedPort() {
+  QTcpServer probe;
+  EXPECT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+  const quint16 port = probe.serverPort();
+  probe.close();
+  return std::make_unique<SoapETaxService>(QStringLiteral("http://127.0.0.1:%1/TI.asmx").arg(port),
+                                           std::make_shared<CurlHttpFormClient>());
+}
+
 }  // namespace
 
 TEST(ETaxSend, PendingFilterParenthesisesEveryTerm) {
@@ -230,12 +240,7 @@ TEST(ETaxSend, NothingSentLeavesTheDocumentAsItWas) {
   ETaxRun t;
   const std::uint32_t a = t.document("A-1", kPlanned);
   t.setField(a, "KVTAX27", "이전 결과");
-  QTcpServer probe;
-  ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-  const quint16 port = probe.serverPort();
-  probe.close();
-  t.service = std::make_unique<SoapETaxService>(QStringLiteral("http://127.0.0.1:%1/TI.asmx").arg(port),
-                                                std::make_shared<CurlHttpFormClient>());
+  t.service = ServiceAtAClosedPort();
   const ETaxRunResult r = t.send();
   EXPECT_TRUE(r.stopped);
   EXPECT_EQ(r.done + r.failed, 0);
@@ -271,12 +276,7 @@ TEST(ETaxSend, AStoppedRunNamesTheDocumentsNotSentAndLogsTheTechnicalLine) {
       t.fake.script("RegistTaxInvoice", {ETaxFakeScript::Delay, {}, 500, 0});  // the first goes as usual
       t.fake.script("RegistTaxInvoice", {ETaxFakeScript::DropAfter, {}, 200, 0});
     } else {
-      QTcpServer probe;
-      ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-      const quint16 port = probe.serverPort();
-      probe.close();
-      t.service = std::make_unique<SoapETaxService>(QStringLiteral("http://127.0.0.1:%1/TI.asmx").arg(port),
-                                                    std::make_shared<CurlHttpFormClient>());
+      t.service = ServiceAtAClosedPort();
     }
     const ETaxRunResult r = t.send();
     ASSERT_TRUE(r.stopped);

@@ -662,6 +662,28 @@ class CashTwoProcessTest : public CashFixture {
     return runProbesTogether(first, second, env);
   }
   QString log() const { return env->home.file("ecash.log"); }
+  // A workstation sends the receipts marked "0042" and is killed (kill -9) once its
+  // request is with the library (whose answer is far off): one request logged.
+  void sendAndKillDuringTheRequest() {
+    QProcessEnvironment probeEnv = QProcessEnvironment::systemEnvironment();
+    probeEnv.insert("QUORVELA_ECASH", "loopback");
+    probeEnv.insert("QUORVELA_ECASH_LOG", log());
+    probeEnv.insert("QUORVELA_ECASH_DELAY_MS", "20000");  // the answer is far off
+    QProcess probe;
+    probe.setProcessEnvironment(probeEnv);
+    probe.start(QV_CASH_PROBE, {"send", data, "0042", "1"});
+    ASSERT_TRUE(probe.waitForStarted(10000));
+    ASSERT_TRUE(probe.waitForReadyRead(20000));
+    ASSERT_EQ(probe.readLine().trimmed(), "ready");
+    probe.write("\n");
+    probe.waitForBytesWritten(5000);
+    QElapsedTimer waited;
+    waited.start();
+    while (logged("CaUserRequest").isEmpty() && waited.elapsed() < 20000) QThread::msleep(20);
+    ASSERT_EQ(logged("CaUserRequest").size(), 1);
+    probe.kill();
+    ASSERT_TRUE(probe.waitForFinished(10000));
+  }
   QStringList logged(const QString& call) const {
     QFile f(log());
     f.open(QIODevice::ReadOnly);
@@ -715,26 +737,8 @@ TEST_F(CashTwoProcessTest, TwoCancelsOfOneReceiptSendOneRequest) {
 // as being sent before the request went, so no later send requests it blindly again.
 TEST_F(CashTwoProcessTest, AReceiptWhoseRequestWasUnderWayWhenItsProgramWasKilledIsNeverSentBlindly) {
   const std::uint32_t recno = add({.identity = QStringLiteral("010-5555-0006"), .mark = QStringLiteral("0042")});
-  QProcessEnvironment probeEnv = QProcessEnvironment::systemEnvironment();
-  probeEnv.insert("QUORVELA_ECASH", "loopback");
-  probeEnv.insert("QUORVELA_ECASH_LOG", log());
-  probeEnv.insert("QUORVELA_ECASH_DELAY_MS", "20000");  // the answer is far off
-  QProcess probe;
-  probe.setProcessEnvironment(probeEnv);
-  probe.start(QV_CASH_PROBE, {"send", data, "0042", "1"});
-  ASSERT_TRUE(probe.waitForStarted(10000));
-  ASSERT_TRUE(probe.waitForReadyRead(20000));
-  ASSERT_EQ(probe.readLine().trimmed(), "ready");
-  probe.write("\n");
-  probe.waitForBytesWritten(5000);
-  // Killed once its request is with the library.
-  QElapsedTimer waited;
-  waited.start();
-  while (logged("CaUserRequest").isEmpty() && waited.elapsed() < 20000) QThread::msleep(20);
-  ASSERT_EQ(logged("CaUserRequest").size(), 1);
+  ASSERT_NO_FATAL_FAILURE(sendAndKillDuringTheRequest());
   const QString stamp = arg(logged("CaUserRequest")[0], "stamp");
-  probe.kill();
-  ASSERT_TRUE(probe.waitForFinished(10000));
 
   table.cursor().refresh();
   EXPECT_EQ(field(recno, "KVEC10"), cash::kSending);
@@ -789,25 +793,8 @@ TEST_F(CashTwoProcessTest, AReceiptWhoseRequestWasUnderWayWhenItsProgramWasKille
 TEST_F(CashTwoProcessTest, ACancelWhoseProgramWasKilledIsNotSentAgainWithoutAQuestion) {
   const std::uint32_t recno = add({.state = cash::kCancelPending, .approvalNo = QStringLiteral("248139653"),
                                    .issueDate = QStringLiteral("2024.05.01"), .mark = QStringLiteral("0042")});
-  QProcessEnvironment probeEnv = QProcessEnvironment::systemEnvironment();
-  probeEnv.insert("QUORVELA_ECASH", "loopback");
-  probeEnv.insert("QUORVELA_ECASH_LOG", log());
-  probeEnv.insert("QUORVELA_ECASH_DELAY_MS", "20000");  // the answer is far off
-  QProcess probe;
-  probe.setProcessEnvironment(probeEnv);
-  probe.start(QV_CASH_PROBE, {"send", data, "0042", "1"});
-  ASSERT_TRUE(probe.waitForStarted(10000));
-  ASSERT_TRUE(probe.waitForReadyRead(20000));
-  ASSERT_EQ(probe.readLine().trimmed(), "ready");
-  probe.write("\n");
-  probe.waitForBytesWritten(5000);
-  QElapsedTimer waited;
-  waited.start();
-  while (logged("CaUserRequest").isEmpty() && waited.elapsed() < 20000) QThread::msleep(20);
-  ASSERT_EQ(logged("CaUserRequest").size(), 1);
+  ASSERT_NO_FATAL_FAILURE(sendAndKillDuringTheRequest());
   EXPECT_EQ(arg(logged("CaUserRequest")[0], "no"), "248139653");
-  probe.kill();
-  ASSERT_TRUE(probe.waitForFinished(10000));
 
   table.cursor().refresh();
   EXPECT_EQ(field(recno, "KVEC10"), cash::kCancelPending);
