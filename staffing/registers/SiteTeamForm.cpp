@@ -239,14 +239,18 @@ void SiteTeamForm::dropCallUnlessOn(std::uint32_t recno) {
 void SiteTeamForm::showPicture(const QString& path) {
   pictureNote_.clear();
   ImagePicture->clear();
-  if (path.isEmpty()) return;
-  const QImage image = ReadPictureFile(path, &pictureNote_);
-  if (image.isNull()) {
-    ImagePicture->setText(pictureNote_);
-    return;
-  }
-  ImagePicture->setPixmap(QPixmap::fromImage(image.scaled(ImagePicture->size(), Qt::IgnoreAspectRatio,
-                                                          Qt::SmoothTransformation)));
+  // A picture that takes longer than a moment shows when it is drawn.
+  pictureDrawer_.show(path, [this, path](const QImage& image, const QString& error) {
+    pictureNote_ = error;
+    ImagePicture->clear();
+    if (path.isEmpty()) return;
+    if (image.isNull()) {
+      ImagePicture->setText(pictureNote_);
+      return;
+    }
+    ImagePicture->setPixmap(QPixmap::fromImage(image.scaled(ImagePicture->size(), Qt::IgnoreAspectRatio,
+                                                            Qt::SmoothTransformation)));
+  });
 }
 
 QString SiteTeamForm::pictureNote() const { return pictureNote_; }
