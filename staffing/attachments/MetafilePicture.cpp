@@ -189,6 +189,19 @@ QImage drawSvg(const QByteArray& svg) {
 constexpr int kDrawCpuSeconds = 1;
 constexpr int kDrawWaitMs = 3000;  // a child waiting on something (not using time) ends too
 constexpr qint64 kDrawMemoryBytes = 200LL * 1024 * 1024;
+// AddressSanitizer's allocator reserves address space by the gigabyte, so under it the
+// child is held by its time alone (the records were bounded before it started).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLimitAddressSpace = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kLimitAddressSpace = false;
+#else
+constexpr bool kLimitAddressSpace = true;
+#endif
+#else
+constexpr bool kLimitAddressSpace = true;
+#endif
 
 bool writeAllTo(int fd, const char* data, qint64 size) {
   while (size > 0) {
@@ -228,7 +241,7 @@ QImage drawInChildProcess(const QByteArray& bytes, bool emf) {
     if (quiet >= 0) ::dup2(quiet, STDERR_FILENO);
     rlimit cpu{rlim_t(kDrawCpuSeconds), rlim_t(kDrawCpuSeconds + 1)};
     ::setrlimit(RLIMIT_CPU, &cpu);
-    if (space > 0) {
+    if (kLimitAddressSpace && space > 0) {
       rlimit memory{rlim_t(space + kDrawMemoryBytes), rlim_t(space + kDrawMemoryBytes)};
       ::setrlimit(RLIMIT_AS, &memory);
     }

@@ -19,7 +19,6 @@ TEST(OfficeWeek, MondayToFriday) {
   week::CheckTheWeekSoFar(office);
   week::Friday(office);
   week::CheckTheWeekSoFar(office);
-  office.checks.reportWaiting();
 }
 
 // The second workstation of Wednesday, started by the week as a process of its own.
