@@ -186,22 +186,24 @@ QImage drawSvg(const QByteArray& svg) {
 // crossing edges take seconds to fill), and the library trusts the file. The child
 // sends the picture back (width, height, its pixels) and ends; a child that is stopped,
 // crashes or sends no picture leaves the picture refused.
-constexpr int kDrawCpuSeconds = 1;
-constexpr int kDrawWaitMs = 3000;  // a child waiting on something (not using time) ends too
-constexpr qint64 kDrawMemoryBytes = 200LL * 1024 * 1024;
-// AddressSanitizer's allocator reserves address space by the gigabyte, so under it the
-// child is held by its time alone (the records were bounded before it started).
+// AddressSanitizer makes the drawing several times slower and reserves address space
+// by the gigabyte, so under it the child gets more time and no address-space bound
+// (the records were bounded before it started).
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kLimitAddressSpace = false;
+constexpr bool kUnderSanitizer = true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr bool kLimitAddressSpace = false;
+constexpr bool kUnderSanitizer = true;
 #else
-constexpr bool kLimitAddressSpace = true;
+constexpr bool kUnderSanitizer = false;
 #endif
 #else
-constexpr bool kLimitAddressSpace = true;
+constexpr bool kUnderSanitizer = false;
 #endif
+constexpr int kDrawCpuSeconds = kUnderSanitizer ? 8 : 1;
+constexpr int kDrawWaitMs = kUnderSanitizer ? 20000 : 3000;  // a child waiting on something (not using time) ends too
+constexpr qint64 kDrawMemoryBytes = 200LL * 1024 * 1024;
+constexpr bool kLimitAddressSpace = !kUnderSanitizer;
 
 bool writeAllTo(int fd, const char* data, qint64 size) {
   while (size > 0) {
