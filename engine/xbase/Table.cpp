@@ -581,7 +581,14 @@ void TableImpl::openIndex() {
     const bool known = index->state().tableStamp == fileStamp();
     // Another program's change that left the stamp as it was shows here when it gave
     // the first or last key of a tag to another record, or took it away.
-    const bool edges = edgesAgree();
+    bool edges = true;
+    try {
+      edges = edgesAgree();
+    } catch (const Error& e) {
+      if (e.kind() != Error::Kind::Corrupt) throw;
+      // A page a writer is changing (looked at again below), or damage, which the
+      // walks find and have mended (or report, to a reader that may not write).
+    }
     if (index->readGeneration() != g && attempt < 1000) continue;
     if (!agree || !edges || (!known && writable)) {
       // Changed by another DBF program (or made for another table). It is built anew
@@ -599,7 +606,7 @@ void TableImpl::openIndex() {
           if (now != index->generation()) index->loadHeader();
           refreshCount();
           if (!checksAgree()) repairLocked(kDisagrees, true);
-          else if (!edgesAgree()) repairLocked(kChangedElsewhere, true);
+          else if (!edgesAgreeOrDamaged()) repairLocked(kChangedElsewhere, true);
           else if (index->state().tableStamp != fileStamp()) reconcileStamp();
         }
       } catch (const Error& e) {

@@ -187,6 +187,8 @@ class TableImpl {
   bool indexAgreesWithTable();
   // The first and last entry of every tag still match their records (a few reads).
   bool edgesAgree();
+  // The same, true when a page is damaged (the walks find and mend that).
+  bool edgesAgreeOrDamaged();
   // The index's checks of record 1 and of its last record hold for this table.
   bool checksAgree();
   // Appends: a pending append whose record lock is free was abandoned; its record,

@@ -96,6 +96,15 @@ bool TableImpl::edgesAgree() {
   return true;
 }
 
+bool TableImpl::edgesAgreeOrDamaged() {
+  try {
+    return edgesAgree();
+  } catch (const Error& e) {
+    if (e.kind() != Error::Kind::Corrupt) throw;
+    return true;
+  }
+}
+
 void TableImpl::reconcileStamp() {
   const bool known = index->state().tableStamp != 0;  // 0: an index made before stamps
   bool agrees = false;
@@ -108,6 +117,9 @@ void TableImpl::reconcileStamp() {
     repairLocked(known ? kChangedElsewhere : nullptr, true);
     return;
   }
+  // Damage among records the index has yet to take is refused before the index is
+  // written.
+  if (index->indexedCount() < count) requireSoundFlags(index->indexedCount() + 1, count);
   // The same entries: the index stays, with the table's stamp as it is now. What
   // changed is not in the journal: readers that watch for changes read again.
   ++restamps;
