@@ -384,6 +384,7 @@ void TableImpl::writeAppended(std::uint32_t n, const unsigned char* rec) {
   countBytes(n, count);
   // The record before the count: a reader never counts a record not yet there.
   writeTable({{b.data(), b.size(), off_t(hdrLen) + off_t(n - 1) * recLen}, {count, sizeof count, 1}});
+  std::memcpy(headerSeen + 1, count, sizeof count);
   tableWritten = true;
   if (n > fileRecords) fileRecords = n;
 }
@@ -402,6 +403,7 @@ void TableImpl::writeCount(std::uint32_t n) {
   unsigned char b[7];
   countBytes(n, b);
   writeTable({{b, sizeof b, 1}});
+  std::memcpy(headerSeen + 1, b, sizeof b);
   tableWritten = true;
 }
 
@@ -1036,7 +1038,7 @@ std::uint64_t TableImpl::indexIdentity() const {
   return identity(index->fd()) ^ (index->buildNumber() * 0xC2B2AE3D27D4EB4FULL);
 }
 
-std::uint64_t TableImpl::fileStamp() {
+std::uint64_t TableImpl::fileStamp(bool headerAsWritten) {
   std::uint64_t size = 0;
   timespec changed {};
   timespec statusChanged {};  // the inode's change time: no program can set it back
@@ -1054,10 +1056,12 @@ std::uint64_t TableImpl::fileStamp() {
   }
   // The header's version, date of last update and record count: other DBF programs
   // write them when they change the table, whatever they do with the file's time.
-  unsigned char head[8] = {};
-  (void)preadSome(fd, head, sizeof head, 0);
+  if (!headerAsWritten || !headerKnown) {
+    std::memset(headerSeen, 0, sizeof headerSeen);
+    headerKnown = preadSome(fd, headerSeen, sizeof headerSeen, 0) == sizeof headerSeen;
+  }
   std::uint64_t header = 0;
-  for (unsigned char b : head) header = (header << 8) | b;
+  for (unsigned char b : headerSeen) header = (header << 8) | b;
   std::uint64_t h = 0xCBF29CE484222325ULL;
   auto mix = [&](std::uint64_t v) {
     h ^= v;
@@ -1098,7 +1102,10 @@ void TableImpl::writeTable(std::initializer_list<Stretch> stretches, off_t trunc
 }
 
 void TableImpl::endIndexWrite(std::uint32_t indexedCount) {
-  if (tableWritten) index->noteTableStamp(stampOwnWrite());
+  if (tableWritten) {
+    tableWritten = false;
+    index->noteTableStamp(fileStamp(true));
+  }
   index->endWrite(indexedCount);
 }
 

@@ -133,7 +133,11 @@ class TableImpl {
   void noteRebuilt(const char* why);
   // The table file's size and time of change, folded into one (never 0): one fstat
   // (on a network file system asked of the server, fileio::currentAttributes).
-  std::uint64_t fileStamp();
+  // headerAsWritten: right after a write of ours, the header's bytes as we last read
+  // and wrote them, rather than read again (a read less per write on a file server).
+  std::uint64_t fileStamp(bool headerAsWritten = false);
+  unsigned char headerSeen[8] = {};  // the header's first bytes as last read or written
+  bool headerKnown = false;
   // A descriptor of the table file for reading and locking (the table's, a cursor's),
   // read-only where it may not be written when `orReadOnly`; -1 with errno when it
   // cannot be opened.
