@@ -1054,14 +1054,19 @@ std::uint64_t TableImpl::fileStamp(bool headerAsWritten) {
     changed = st.st_mtim;
     statusChanged = st.st_ctim;
   }
-  // The header's version, date of last update and record count: other DBF programs
-  // write them when they change the table, whatever they do with the file's time.
-  if (!headerAsWritten || !headerKnown) {
-    std::memset(headerSeen, 0, sizeof headerSeen);
-    headerKnown = preadSome(fd, headerSeen, sizeof headerSeen, 0) == sizeof headerSeen;
-  }
+  // On a file server, where no time of change escapes a program that sets the time
+  // back: the header's version, date of last update and record count, which other DBF
+  // programs write when they change the table. (On a local disk the inode's change
+  // time already moves with every write: the header would add a read per write and
+  // nothing else.)
   std::uint64_t header = 0;
-  for (unsigned char b : headerSeen) header = (header << 8) | b;
+  if (onNetwork) {
+    if (!headerAsWritten || !headerKnown) {
+      std::memset(headerSeen, 0, sizeof headerSeen);
+      headerKnown = preadSome(fd, headerSeen, sizeof headerSeen, 0) == sizeof headerSeen;
+    }
+    for (unsigned char b : headerSeen) header = (header << 8) | b;
+  }
   std::uint64_t h = 0xCBF29CE484222325ULL;
   auto mix = [&](std::uint64_t v) {
     h ^= v;
