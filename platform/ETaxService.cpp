@@ -1,6 +1,8 @@
 #include "platform/ETaxService.h"
 
 #include <QXmlStreamReader>
+
+#include <cstring>
 #include <QXmlStreamWriter>
 
 namespace {
@@ -63,6 +65,47 @@ constexpr int kMaxSoapDepth = 64;
 // kilobytes; a larger document is refused before it costs time or memory.
 constexpr qsizetype kMaxSoapBytes = 512 * 1024;
 constexpr int kMaxSoapElements = 4096;
+
+// The attributes of a document, counted in one pass over its bytes (up to limit + 1):
+// the XML reader compares each attribute of an element with all before it, so thousands
+// of attributes of one element took seconds. They count in the cap of elements.
+int attributeCount(const QByteArray& b, int limit) {
+  const qsizetype n = b.size();
+  const char* d = b.constData();
+  int count = 0;
+  auto past = [&](qsizetype from, const char* end) {
+    const qsizetype at = b.indexOf(end, from);
+    return at < 0 ? n : at + qsizetype(std::strlen(end));
+  };
+  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  qsizetype i = 0;
+  while (i < n) {
+    const qsizetype lt = b.indexOf('<', i);
+    if (lt < 0 || lt + 1 >= n) break;
+    const char next = d[lt + 1];
+    if (b.mid(lt, 4) == "<!--") { i = past(lt + 4, "-->"); continue; }
+    if (b.mid(lt, 9) == "<![CDATA[") { i = past(lt + 9, "]]>"); continue; }
+    if (next == '?') { i = past(lt + 2, "?>"); continue; }
+    if (next == '!' || next == '/') { i = past(lt + 2, ">"); continue; }
+    qsizetype j = lt + 1;
+    while (j < n && !space(d[j]) && d[j] != '>' && d[j] != '/') ++j;
+    while (j < n) {
+      while (j < n && space(d[j])) ++j;
+      if (j >= n) break;
+      if (d[j] == '>') { ++j; break; }
+      if (d[j] == '/') { ++j; continue; }
+      if (++count > limit) return count;  // an attribute: its name, "=", its quoted value
+      while (j < n && d[j] != '=' && d[j] != '>' && !space(d[j])) ++j;
+      while (j < n && (space(d[j]) || d[j] == '=')) ++j;
+      if (j < n && (d[j] == '"' || d[j] == '\'')) {
+        const qsizetype close = b.indexOf(d[j], j + 1);
+        j = close < 0 ? n : close + 1;
+      }
+    }
+    i = j;
+  }
+  return count;
+}
 
 // Reads the element the reader stands on (its start) to its end; depth counts the
 // elements above it, elements those read so far. A document nested too deeply or
@@ -326,9 +369,15 @@ bool ReadSoapBodyElement(const QByteArray& envelope, SoapNode* element, QString*
     if (error) *error = QStringLiteral("%1 bytes, more than the %2 an envelope may have").arg(envelope.size()).arg(kMaxSoapBytes);
     return false;
   }
+  const int attributes = attributeCount(envelope, kMaxSoapElements);
+  if (attributes > kMaxSoapElements) {
+    *element = SoapNode();
+    if (error) *error = QStringLiteral("more than %1 elements and attributes").arg(kMaxSoapElements);
+    return false;
+  }
   QXmlStreamReader r(envelope);
   bool inBody = false;
-  int elements = 0;
+  int elements = attributes;  // elements and attributes share the cap
   while (!r.atEnd()) {
     r.readNext();
     if (!r.isStartElement()) continue;

@@ -76,7 +76,7 @@ struct ETaxInvoice {
 
 // The first element inside the SOAP body of an envelope (false when there is none or
 // the XML cannot be read, or nests elements more than 64 levels deep, or the envelope
-// is larger than any the service sends: 512 KB, 4,096 elements). Names are local names
+// is larger than any the service sends: 512 KB, 4,096 elements and attributes together). Names are local names
 // (namespaces dropped).
 bool ReadSoapBodyElement(const QByteArray& envelope, SoapNode* element, QString* error = nullptr);
 // An envelope whose body holds the element (its children written as they are).

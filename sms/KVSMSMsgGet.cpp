@@ -62,7 +62,9 @@ void TFormKVSMSMsgGet::FormShow() {
     try {
       Table->cursor().go(RecNo);
       xEditGroup->SetText(Table->trimmed("SMSGRP"));
-      MemoMessage->setPlainText(savedmessages::Memo(*Table).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+      loadedMemo_ = savedmessages::Memo(*Table);
+      MemoMessage->setPlainText(QString(loadedMemo_).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+      loadedBox_ = MemoMessage->toPlainText();
     } catch (const std::exception& e) {
       MessageOk(QString::fromUtf8(e.what()));
     }
@@ -77,7 +79,9 @@ void TFormKVSMSMsgGet::FormShow() {
 void TFormKVSMSMsgGet::BitBtnOkClick() {
   if (!Table || !Table->isOpen()) return;
   const QString group = xEditGroup->Text();
-  const QString memo = SmsMemoText(MemoMessage->toPlainText());
+  const QString box = MemoMessage->toPlainText();
+  const QString memo = Mode == QLatin1String("REP") && !loadedBox_.isNull() && box == loadedBox_ ? loadedMemo_
+                                                                                                  : SmsMemoText(box);
   if (const QString refusal = savedmessages::CheckMessage(group, memo); !refusal.isEmpty()) {
     MessageOk(refusal);
     return;

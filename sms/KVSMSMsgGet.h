@@ -37,4 +37,8 @@ class TFormKVSMSMsgGet : public QDialog {
  private:
   void FormShow();
   bool shown_ = false;
+  // "REP": the message as stored and as its box showed it; a message left as it was is
+  // saved as stored (its line ends and all).
+  QString loadedMemo_;
+  QString loadedBox_;
 };

@@ -1,12 +1,12 @@
 #include "sms/KeptMessage.h"
 
 #include "core/lib/Cp949.h"
+#include "core/lib/FileReplace.h"
 #include "core/lib/IniFile.h"
 #include "core/lib/MemoText.h"
 #include "core/lib/Settings.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 QString iniPath() { return settings::programLogFile(QStringLiteral("KVSMSMSG.INI")); }
@@ -30,10 +30,9 @@ bool StoreKeptMessage(const KeptMessage& kept) {
       ini, {IniEntry::text("SMS", "UserSave", kept.save ? "Y" : "N"), IniEntry::text("SMS", "UserDown", kept.close ? "Y" : "N"),
             IniEntry::text("SMS", "SENDMESS", kept.memo), IniEntry::text("SMS", "SENDHEAD", kept.title)});
   if (kept.save) {
-    QSaveFile f(textPath());
     QByteArray bytes;
     for (const QString& line : MemoLines(kept.memo)) bytes += cp949::encode(line) + "\r\n";
-    ok = f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit() && ok;
+    ok = filereplace::write(textPath(), bytes) && ok;  // in place on a file server
   }
   return ok;
 }

@@ -1,5 +1,6 @@
 #include "sms/SavedMessages.h"
 
+#include "core/data/ChangedFieldWrite.h"
 #include "core/data/LockedWrite.h"
 #include "core/data/TableOpeners.h"
 #include "core/lib/Cp949.h"
@@ -11,10 +12,11 @@ namespace savedmessages {
 
 namespace {
 
+// A value left as it was keeps the bytes it was stored with.
 void setFields(DataSet& table, const QString& group, const QString& oneLine, const QString& memo) {
-  table.setText("SMSGRP", group);
-  table.setText("SMSMSG", oneLine);
-  table.setText("SMSMEM", memo);
+  writeTextIfChanged(table, "SMSGRP", group);
+  writeTextIfChanged(table, "SMSMSG", oneLine);
+  writeMemoIfChanged(table.cursor(), "SMSMEM", cp949::encode(memo).toStdString());
 }
 
 void goToLiving(xbase::Cursor& c, std::uint32_t recno) {

@@ -19,6 +19,8 @@ qv_add_fuzz(FuzzSoapAnswer SOURCES ${F}/platform/fuzz/FuzzSoapAnswer.cpp LIBS qv
 # Workbooks: .xlsx (a whole archive, or a sheet part inside a sound one) and .xls.
 qv_add_fuzz(FuzzXlsx SOURCES ${F}/core/print/fuzz/FuzzXlsx.cpp LIBS qv_coreprint)
 qv_add_fuzz(FuzzXls SOURCES ${F}/core/print/fuzz/FuzzXls.cpp LIBS qv_coreprint)
+# Windows metafiles as record pictures: the bound check and the drawing.
+qv_add_fuzz(FuzzMetafile SOURCES ${F}/staffing/attachments/fuzz/FuzzMetafile.cpp LIBS qv_staffing)
 # Print forms and the templates filled from them.
 qv_add_fuzz(FuzzPrintForm SOURCES ${F}/core/print/fuzz/FuzzPrintForm.cpp LIBS qv_coreprint)
 # Settings files.

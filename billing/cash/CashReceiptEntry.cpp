@@ -1,6 +1,7 @@
 #include "billing/cash/CashReceiptEntry.h"
 
 #include "billing/cash/CashReceiptRules.h"
+#include "core/data/ChangedFieldWrite.h"
 #include "core/data/DataSet.h"
 #include "core/data/LockedWrite.h"
 #include "core/data/NumberLock.h"
@@ -143,18 +144,22 @@ SaveResult SaveTransaction(DataSet& table, std::uint32_t recno, const ReceiptInp
       result.message = m;
       return result;
     }
-    table.setText("KVEC02", in.month);
-    table.setText("KVEC17", in.item.trimmed());
-    table.setText("KVEC15", in.name.trimmed());
-    table.setText("KVEC14", in.customerNo);
-    table.setText("KVEC18", in.receiptNo.trimmed());
-    table.setText("KVEC16", in.companyNumber ? QStringLiteral("C") : QStringLiteral("P"));
+    // Every value left as it was keeps its bytes; a new record is written whole.
+    const auto money = [&c, fresh = recno == 0](const char* field, qint64 value) {
+      writeNumber(c, field, double(value), fresh);
+    };
+    writeTextIfChanged(table, "KVEC02", in.month);
+    writeTextIfChanged(table, "KVEC17", in.item.trimmed());
+    writeTextIfChanged(table, "KVEC15", in.name.trimmed());
+    writeTextIfChanged(table, "KVEC14", in.customerNo);
+    writeTextIfChanged(table, "KVEC18", in.receiptNo.trimmed());
+    writeTextIfChanged(table, "KVEC16", in.companyNumber ? QStringLiteral("C") : QStringLiteral("P"));
     if (!fixed) {
-      table.setText("KVEC04", in.identity.trimmed());
-      table.setText("KVEC03", in.kind.trimmed());
-      c.setNumber("KVEC06", double(amount(in.supply)));
-      c.setNumber("KVEC07", double(amount(in.vat)));
-      c.setNumber("KVEC09", double(amount(in.total)));
+      writeTextIfChanged(table, "KVEC04", in.identity.trimmed());
+      writeTextIfChanged(table, "KVEC03", in.kind.trimmed());
+      money("KVEC06", amount(in.supply));
+      money("KVEC07", amount(in.vat));
+      money("KVEC09", amount(in.total));
     } else {
       // The amounts stay as approved; a total of 0 stored for them (before totals were
       // checked) is put right.
@@ -162,8 +167,9 @@ SaveResult SaveTransaction(DataSet& table, std::uint32_t recno, const ReceiptInp
       if (!TotalProblem(supply, vat, qint64(std::llround(c.getNumber("KVEC09")))).isEmpty())
         c.setNumber("KVEC09", double(supply + vat));
     }
-    table.setText("KVEC65", SearchKeyOf(table.trimmed("KVEC18"), table.trimmed("KVEC04"), table.trimmed("KVEC05"),
-                                        table.trimmed("KVEC15")));
+    writeTextIfChanged(table, "KVEC65",
+                       SearchKeyOf(table.trimmed("KVEC18"), table.trimmed("KVEC04"), table.trimmed("KVEC05"),
+                                   table.trimmed("KVEC15")));
     c.post();
     c.commit();
     result.recno = c.recno();

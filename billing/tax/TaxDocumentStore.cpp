@@ -2,6 +2,7 @@
 
 #include "billing/tax/TaxRowMath.h"
 #include "billing/tax/TaxTables.h"
+#include "core/data/ChangedFieldWrite.h"
 #include "core/data/NumberLock.h"
 #include "core/lib/Cp949.h"
 #include "core/lib/DateHelpers.h"
@@ -32,13 +33,6 @@ std::string bytesOf(const QString& text) {
 QString textOf(const xbase::Cursor& c, const char* field) {
   const std::string b = c.getString(field);
   return cp949::decode(QByteArray(b.data(), qsizetype(b.size())));
-}
-
-void putText(xbase::Cursor& c, const char* field, const QString& value) {
-  const int index = c.table().fieldIndex(field);
-  QByteArray bytes = cp949::encode(value);
-  if (index >= 0) bytes.truncate(cp949::boundaryAtOrBefore(bytes, c.table().fields()[std::size_t(index)].width));
-  c.setString(field, std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 
 TaxStoreResult invalid(const QString& message, const QString& field, int row = 0) {
@@ -326,23 +320,26 @@ TaxStoreResult taxdoc::SaveDocument(DataSet& header, DataSet& lines, const TaxDo
     // Lines: rows with an item as codes 1..n, reusing the records found.
     for (std::size_t k = 0; k < stored.size(); ++k) {
       const TaxRowInput& row = *stored[k];
+      // A line kept keeps the bytes of every value left as it was; a new one is written whole.
+      const bool fresh = k >= existing.size();
+      const auto number = [&lc, fresh](const char* field, qint64 value) { writeNumber(lc, field, double(value), fresh); };
       if (k < existing.size()) {
         lc.go(existing[k]);
       } else {
         lc.append();
         appendedLines.insert(lc.recno());
       }
-      putText(lc, "KVTAXB01", newNumber);
-      putText(lc, "KVTAXB02", QString(taxdoc::LineCode(int(k) + 1)));
-      putText(lc, "KVTAXB03", IsBlank(row.date) ? in.issueDate : row.date);
-      putText(lc, "KVTAXB04", row.name);
-      putText(lc, "KVTAXB05", row.spec);
-      lc.setNumber("KVTAXB06", double(row.unitPrice));
-      lc.setNumber("KVTAXB07", double(row.quantity));
-      lc.setNumber("KVTAXB08", double(row.amount));
-      putText(lc, "KVTAXB09", row.includesVat ? QStringLiteral("Y") : QStringLiteral("N"));
-      lc.setNumber("KVTAXB10", double(row.vat));
-      putText(lc, "KVTAXB11", row.unit);
+      writeTextIfChanged(lc, "KVTAXB01", newNumber);
+      writeTextIfChanged(lc, "KVTAXB02", QString(taxdoc::LineCode(int(k) + 1)));
+      writeTextIfChanged(lc, "KVTAXB03", IsBlank(row.date) ? in.issueDate : row.date);
+      writeTextIfChanged(lc, "KVTAXB04", row.name);
+      writeTextIfChanged(lc, "KVTAXB05", row.spec);
+      number("KVTAXB06", row.unitPrice);
+      number("KVTAXB07", row.quantity);
+      number("KVTAXB08", row.amount);
+      writeTextIfChanged(lc, "KVTAXB09", row.includesVat ? QStringLiteral("Y") : QStringLiteral("N"));
+      number("KVTAXB10", row.vat);
+      writeTextIfChanged(lc, "KVTAXB11", row.unit);
       lc.post();
       appendedLines.erase(lc.recno());
     }
@@ -359,33 +356,37 @@ TaxStoreResult taxdoc::SaveDocument(DataSet& header, DataSet& lines, const TaxDo
     } else {
       hc.go(in.recno);
     }
-    putText(hc, "KVTAX01", newNumber);
-    putText(hc, "KVTAX02", in.issueDate);
-    putText(hc, "KVTAX03", taxdoc::PartyCodeKey(in.partyCode));
-    putText(hc, "KVTAX04", in.businessNo);
-    putText(hc, "KVTAX34", in.subWorkplace);
-    putText(hc, "KVTAX05", in.tradeName);
-    putText(hc, "KVTAX06", in.representative);
-    putText(hc, "KVTAX07", in.address1);
-    putText(hc, "KVTAX08", in.address2);
-    putText(hc, "KVTAX09", in.businessType);
-    putText(hc, "KVTAX10", in.businessItem);
-    putText(hc, "KVTAX19", in.remark1);
-    putText(hc, "KVTAX20", in.remark2);
-    putText(hc, "KVTAX21", in.issueKind);
-    putText(hc, "KVTAX23", in.payKind);
-    putText(hc, "KVTAX29", in.issueState);
-    putText(hc, "KVTAX22", in.managementNumber ? QStringLiteral("P") : QStringLiteral("C"));
-    putText(hc, "KVTAX24", in.contact);
-    putText(hc, "KVTAX25", in.mobile);
-    putText(hc, "KVTAX26", in.email);
-    hc.setNumber("KVTAX13", double(totals.supply));
-    hc.setNumber("KVTAX14", double(totals.vat));
-    hc.setNumber("KVTAX15", double(totals.total));
-    hc.setNumber("KVTAX16", double(in.previousUnpaid));
-    hc.setNumber("KVTAX17", double(in.received));
-    hc.setNumber("KVTAX18", double(in.balance));
-    putText(hc, "KVTAX65", taxdoc::SearchKey(newNumber, in.businessNo, in.tradeName));
+    // Every value left as it was keeps its bytes; a new header is written whole.
+    const auto money = [&hc, fresh = in.isNew](const char* field, qint64 value) {
+      writeNumber(hc, field, double(value), fresh);
+    };
+    writeTextIfChanged(hc, "KVTAX01", newNumber);
+    writeTextIfChanged(hc, "KVTAX02", in.issueDate);
+    writeTextIfChanged(hc, "KVTAX03", taxdoc::PartyCodeKey(in.partyCode));
+    writeTextIfChanged(hc, "KVTAX04", in.businessNo);
+    writeTextIfChanged(hc, "KVTAX34", in.subWorkplace);
+    writeTextIfChanged(hc, "KVTAX05", in.tradeName);
+    writeTextIfChanged(hc, "KVTAX06", in.representative);
+    writeTextIfChanged(hc, "KVTAX07", in.address1);
+    writeTextIfChanged(hc, "KVTAX08", in.address2);
+    writeTextIfChanged(hc, "KVTAX09", in.businessType);
+    writeTextIfChanged(hc, "KVTAX10", in.businessItem);
+    writeTextIfChanged(hc, "KVTAX19", in.remark1);
+    writeTextIfChanged(hc, "KVTAX20", in.remark2);
+    writeTextIfChanged(hc, "KVTAX21", in.issueKind);
+    writeTextIfChanged(hc, "KVTAX23", in.payKind);
+    writeTextIfChanged(hc, "KVTAX29", in.issueState);
+    writeTextIfChanged(hc, "KVTAX22", in.managementNumber ? QStringLiteral("P") : QStringLiteral("C"));
+    writeTextIfChanged(hc, "KVTAX24", in.contact);
+    writeTextIfChanged(hc, "KVTAX25", in.mobile);
+    writeTextIfChanged(hc, "KVTAX26", in.email);
+    money("KVTAX13", totals.supply);
+    money("KVTAX14", totals.vat);
+    money("KVTAX15", totals.total);
+    money("KVTAX16", in.previousUnpaid);
+    money("KVTAX17", in.received);
+    money("KVTAX18", in.balance);
+    writeTextIfChanged(hc, "KVTAX65", taxdoc::SearchKey(newNumber, in.businessNo, in.tradeName));
     hc.post();
     appendedHeader = 0;
     hc.commit();

@@ -18,3 +18,27 @@ bool SeekKeyBytes(DataSet& ds, const char* tag, const QByteArray& key) {
   c.setOrder(tag);
   return c.seek(std::string_view(key.constData(), std::size_t(key.size())), false);
 }
+
+QString StoredNumber(const QString& number, int width) {
+  const QString t = number.trimmed();
+  return t.size() >= width ? t : QString(width - t.size(), QLatin1Char(' ')) + t;
+}
+
+QList<QByteArray> NumberKeyForms(const QString& number, int width) {
+  QList<QByteArray> forms;
+  QByteArray t = cp949::encode(number.trimmed());
+  if (t.isEmpty()) return forms;
+  // The field holds no more than its width: a longer number is stored cut.
+  t.truncate(cp949::boundaryAtOrBefore(t, width));
+  const QByteArray right = t.size() >= width ? t : QByteArray(width - t.size(), ' ') + t;
+  const QByteArray left = t.leftJustified(width, ' ');
+  forms << right;
+  if (left != right) forms << left;
+  return forms;
+}
+
+bool SeekNumber(DataSet& ds, const char* tag, const QString& number, const QByteArray& prefix, int width) {
+  for (const QByteArray& form : NumberKeyForms(number, width))
+    if (SeekKeyBytes(ds, tag, prefix + form)) return true;
+  return false;
+}

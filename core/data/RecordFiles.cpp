@@ -1,6 +1,7 @@
 #include "core/data/RecordFiles.h"
 
 #include "core/lib/Cp949.h"
+#include "core/lib/FileReplace.h"
 #include "core/lib/FolderEntry.h"
 #include "core/lib/Paths.h"
 #include "core/lib/Settings.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 namespace {
@@ -72,10 +72,9 @@ bool SaveMemoFile(const QString& text, const QString& path, QString* error) {
                         .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
     return false;
   }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
-      !file.commit()) {
-    setError(error, QStringLiteral("메모 파일을 저장할 수 없습니다.\n%1").arg(QDir::toNativeSeparators(path)));
+  QString why;
+  if (!filereplace::write(path, bytes, &why)) {
+    setError(error, QStringLiteral("메모 파일을 저장할 수 없습니다.\n%1").arg(why));
     return false;
   }
   return true;

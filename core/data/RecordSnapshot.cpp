@@ -32,7 +32,7 @@ bool RecordSnapshot::matches(xbase::Cursor& c) const {
 }
 
 QString changedElsewhereMessage(const QString& what) {
-  return QStringLiteral("%1은(는) 이 창에서 불러온 뒤에 다른 곳에서 변경되었습니다.\r"
+  return QStringLiteral("%1은(는) 이 창에서 불러온 뒤에 다른 곳에서 변경되었습니다.\r\r"
                         "이 창의 내용은 저장하지 않았습니다. 입력한 내용은 화면에 그대로 있습니다.\r\r"
                         "창의 내용을 따로 옮겨 두고, 취소한 뒤 다시 불러와 변경된 내용을 확인하세요.")
       .arg(what);

@@ -1,5 +1,7 @@
 #include "core/lib/DateTimeRule.h"
 
+#include "core/lib/PhoneNumbers.h"
+
 #include <QDate>
 #include <QRegularExpression>
 #include <QTime>
@@ -38,7 +40,12 @@ bool isEmptyMark(const QString& text) {
          marks == QLatin1String("..:") || marks == QLatin1String("..::");
 }
 
-QString displayed(const QString& text) { return isEmptyMark(text) ? QString() : text; }
+QString displayed(const QString& text) {
+  // An empty telephone box's marks ("    -", "01 -") show blank as well; a text without
+  // a "-" ("01" of a line position) is not such a mark.
+  if (isEmptyMark(text) || (text.contains(QLatin1Char('-')) && IsEmptyPhoneMark(text))) return QString();
+  return text;
+}
 
 bool isDate(const QString& text) {
   static const QRegularExpression pattern(QStringLiteral("^(\\d{4})\\.(\\d{2})\\.(\\d{2})$"));

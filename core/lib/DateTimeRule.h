@@ -25,7 +25,8 @@ bool isBlankBox(const QString& text);
 // blanks between them (".  .", ":"). Tables store empty dates and times so.
 bool isEmptyMark(const QString& text);
 // A stored date or time as windows, lists, prints and exports show it: an empty one
-// (isEmptyMark) blank, whether stored blank or as its marks; any other text as it is.
+// (isEmptyMark) blank, whether stored blank or as its marks, and so the marks of an
+// empty telephone box ("    -", "01 -", PhoneNumbers.h); any other text as it is.
 QString displayed(const QString& text);
 // Whether the text (blanks around it ignored) is a real date / time / date and time.
 bool isDate(const QString& text);

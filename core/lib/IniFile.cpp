@@ -1,12 +1,12 @@
 #include "core/lib/IniFile.h"
 
 #include "core/lib/Cp949.h"
+#include "core/lib/FileReplace.h"
 #include "core/lib/IniIndex.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <atomic>
 #include <cstring>
@@ -26,10 +26,10 @@ std::atomic<long long> g_fileParses{0};
 
 std::vector<QByteArray> readLines(const QString& path) {
   std::vector<QByteArray> lines;
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return lines;
+  std::optional<QByteArray> read = filereplace::readWhole(path);
+  if (!read) return lines;
   ++g_fileReads;
-  QByteArray all = f.readAll();
+  QByteArray all = std::move(*read);
   if (all.startsWith("\xEF\xBB\xBF")) all.remove(0, 3);  // a UTF-8 mark left by an editor
   qsizetype start = 0;
   while (start < all.size()) {
@@ -102,20 +102,14 @@ bool writeLines(const QString& path, const std::vector<QByteArray>& lines) {
   } forgetAfter{path};
   QFileInfo info(path);
   if (!QDir().mkpath(info.absolutePath())) return false;
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) return false;
   QByteArray out;
   for (const QByteArray& l : lines) {
     out += l;
     out += "\r\n";
   }
-  // QSaveFile::commit() does not notice when its buffer cannot be written out (disk
-  // full, file-size limit) and would replace the file with an empty one: flush first.
-  if (f.write(out) != out.size() || !f.flush()) {
-    f.cancelWriting();
-    return false;
-  }
-  return f.commit();
+  // In place on a file server, where a holder of the file would make a renamed-over
+  // file vanish (core/lib/FileReplace).
+  return filereplace::write(path, out);
 }
 
 // Parsed settings files, kept while the file on disk stays as it was: same device,
@@ -186,10 +180,9 @@ void forget(const QString& path) {
 
 // The file's bytes; nullopt when it cannot be read.
 std::optional<QByteArray> readBytes(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-  ++g_fileReads;
-  return f.readAll();
+  std::optional<QByteArray> bytes = filereplace::readWhole(path);
+  if (bytes) ++g_fileReads;
+  return bytes;
 }
 
 // True when the index was parsed from these bytes (it keeps them without a UTF-8 mark).

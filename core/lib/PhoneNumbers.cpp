@@ -51,3 +51,14 @@ void SplitMobileNumber(const QString& text, QString& rest, QString& number) {
   rest = TrimText(r.mid(firstDigit));
   number = num;
 }
+
+bool IsEmptyPhoneMark(const QString& text) {
+  QString rest = text;
+  rest.remove(QLatin1Char(' '));
+  if (rest.startsWith(QLatin1String("01"))) rest.remove(0, 2);
+  for (const QChar c : rest)
+    if (c != QLatin1Char('-')) return false;
+  return true;
+}
+
+QString PhoneBoxValue(const QString& text) { return IsEmptyPhoneMark(text) ? QString() : text; }

@@ -21,3 +21,12 @@ QString FormatPhoneNumber(const QString& text);
 // characters. rest is the text with every occurrence of the number removed, from its
 // first digit on, trimmed. No prefix: rest is the text and number is empty.
 void SplitMobileNumber(const QString& text, QString& rest, QString& number);
+
+// True when a telephone box's text holds no number: blank, or only what an empty box
+// leaves and what a new record puts in before anything is typed: blanks and the
+// mask's "-" ("    -", "  -   -"), with at most the mobile prefix "01" before them
+// ("01 -", "01"). Earlier saves stored such marks; they count as no number.
+bool IsEmptyPhoneMark(const QString& text);
+// The text a telephone box stores and a list shows: empty for IsEmptyPhoneMark, else
+// the text as it is.
+QString PhoneBoxValue(const QString& text);

@@ -611,7 +611,8 @@ bool holdsEncryptedPackage(const QString& path) {
 Result readXls(const QString& path, const ReadLimits& limits) {
   // The library trusts the file's structure: a damaged one is refused before it is
   // handed over, and so is one whose sheet declares more cells than a read may hold.
-  switch (xls::checkStructure(path, kMaxRangeCells)) {
+  xls::SharedTexts shared;
+  switch (xls::checkStructure(path, kMaxRangeCells, &shared)) {
     case xls::Structure::Sound: break;
     case xls::Structure::Encrypted:
       return failed(Failure::Encrypted, QStringLiteral("암호로 보호된 엑셀 파일이라서 열 수 없습니다.\r엑셀에서 암호를 해제하여 저장한 후 다시 불러오십시오.\r\r") +
@@ -624,6 +625,10 @@ Result readXls(const QString& path, const ReadLimits& limits) {
   TextBudget budget;
   CellCollector cells(limits, budget);
   bool tooMany = false;
+  // A text the library reads shorter than the file holds it stops the import, naming
+  // its cell: nothing is cut without a word.
+  QString cutCell;
+  qint64 cutHas = 0, cutRead = 0;
   const xls::ChildRead read = xls::readFirstSheetInChild(path, kMaxRangeCells, [&](xls::RawValue&& v) {
     QString text;
     switch (v.type) {
@@ -631,8 +636,23 @@ Result readXls(const QString& path, const ReadLimits& limits) {
       case xls::RawValue::Double: text = numberText(v.number); break;
       case xls::RawValue::Text: text = QString::fromUtf8(v.text); break;
     }
+    const auto declared = shared.lengths.constFind((quint32(v.row) << 16) | quint32(v.column));
+    if (v.type == xls::RawValue::Text && declared != shared.lengths.constEnd() && quint32(text.size()) != *declared) {
+      cutCell = cellName(v.row, v.column);
+      cutHas = *declared;
+      cutRead = text.size();
+      return false;
+    }
     return !(tooMany = !cells.add(v.row, v.column, std::move(text)));
   });
+  if (!cutCell.isEmpty())
+    return failed(Failure::NotWorkbook,
+                  QStringLiteral("엑셀 파일의 %1 셀을 끝까지 읽지 못하여 불러오지 않았습니다.\r"
+                                 "(이 셀의 글자 %2자 중 %3자만 읽혔습니다. 셀의 글을 나누거나 .xlsx로 저장한 후 다시 불러오십시오.)\r\r%4")
+                      .arg(cutCell)
+                      .arg(cutHas)
+                      .arg(cutRead)
+                      .arg(QFileInfo(path).fileName()));
   if (tooMany) return failed(Failure::TooLarge, tooManyCellsMessage(path));
   switch (read.status) {
     case xls::ChildRead::Sound: break;

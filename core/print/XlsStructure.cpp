@@ -213,11 +213,97 @@ bool stringFits(const unsigned char* data, std::uint16_t length, int at, int len
   return end + chars * ((flags & 0x01) ? 2 : 1) <= length;
 }
 
+// Reads the shared strings' declared lengths (in UTF-16 units) from the SST record and
+// the CONTINUE records after it: a string's characters may run on into the next
+// record, which then begins with a flags byte of its own. Nothing when the table
+// cannot be followed (its strings are then not compared).
+class SharedStringWalk {
+ public:
+  void addSegment(const unsigned char* p, qsizetype n) { segments_.push_back({p, n}); }
+  std::vector<std::uint32_t> lengths() {
+    std::vector<std::uint32_t> out;
+    if (segments_.empty() || segments_[0].size < 8) return out;
+    pos_ = 8;
+    const std::uint32_t unique = u32(segments_[0].data + 4);
+    for (std::uint32_t i = 0; i < unique; ++i) {
+      std::uint32_t chars = 0;
+      unsigned char flags = 0;
+      std::uint32_t runs = 0, ext = 0;
+      if (!u16at(&chars) || !byte(&flags)) return {};
+      if ((flags & 0x08) && !u16at(&runs)) return {};
+      if ((flags & 0x04) && !u32at(&ext)) return {};
+      std::uint32_t left = chars;
+      bool wide = flags & 0x01;
+      while (left > 0) {
+        qsizetype avail = segments_[seg_].size - pos_;
+        if (avail <= 0) {
+          if (!nextSegment() || !byte(&flags)) return {};  // characters run on: a flags byte first
+          wide = flags & 0x01;
+          continue;
+        }
+        const std::uint32_t take = std::uint32_t(std::min<qsizetype>(left, avail / (wide ? 2 : 1)));
+        if (take == 0) return {};
+        pos_ += qsizetype(take) * (wide ? 2 : 1);
+        left -= take;
+      }
+      if (!skip(qint64(runs) * 4 + ext)) return {};
+      out.push_back(chars);
+    }
+    return out;
+  }
+
+ private:
+  struct Segment {
+    const unsigned char* data;
+    qsizetype size;
+  };
+  bool nextSegment() {
+    if (seg_ + 1 >= segments_.size()) return false;
+    ++seg_;
+    pos_ = 0;
+    return true;
+  }
+  bool byte(unsigned char* b) {
+    while (pos_ >= segments_[seg_].size)
+      if (!nextSegment()) return false;
+    *b = segments_[seg_].data[pos_++];
+    return true;
+  }
+  bool u16at(std::uint32_t* v) {
+    unsigned char a = 0, b = 0;
+    if (!byte(&a) || !byte(&b)) return false;
+    *v = std::uint32_t(a | (b << 8));
+    return true;
+  }
+  bool u32at(std::uint32_t* v) {
+    std::uint32_t lo = 0, hi = 0;
+    if (!u16at(&lo) || !u16at(&hi)) return false;
+    *v = lo | (hi << 16);
+    return true;
+  }
+  bool skip(qint64 n) {
+    while (n > 0) {
+      const qsizetype avail = segments_[seg_].size - pos_;
+      if (avail <= 0) {
+        if (!nextSegment()) return false;
+        continue;
+      }
+      const qsizetype step = qsizetype(std::min<qint64>(n, avail));
+      pos_ += step;
+      n -= step;
+    }
+    return true;
+  }
+  std::vector<Segment> segments_;
+  std::size_t seg_ = 0;
+  qsizetype pos_ = 0;
+};
+
 // The workbook stream: records of a type and a length that lie inside it, beginning
 // with a BOF; sheet positions inside the stream; declared sheet sizes within maxCells;
 // the strings of the records the library reads as it opens the file (number formats,
 // fonts, sheet names, text cells) inside their records.
-Structure checkRecords(const QByteArray& stream, qint64 maxCells) {
+Structure checkRecords(const QByteArray& stream, qint64 maxCells, SharedTexts* texts) {
   const auto* p = reinterpret_cast<const unsigned char*>(stream.constData());
   const qsizetype size = stream.size();
   if (size < 4) return Structure::Damaged;
@@ -227,12 +313,33 @@ Structure checkRecords(const QByteArray& stream, qint64 maxCells) {
   // versions keep theirs otherwise and are not looked into.
   const std::uint16_t version = bof == 0x0809 && size >= 6 ? u16(p + 4) : 0;
   const bool biff8 = version == 0x0600, biff5 = version == 0x0500;
+  // The shared strings and the text cells of the first sheet that refer to them.
+  SharedStringWalk shared;
+  bool inShared = false;
+  qint64 firstSheet = -1;
+  bool inFirstSheet = false;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> labels;  // cell key, string index
   qsizetype at = 0;
   while (at + 4 <= size) {
     const std::uint16_t type = u16(p + at);
     const std::uint16_t length = u16(p + at + 2);
     if (length > kMaxRecordLength || at + 4 + length > size) return Structure::Damaged;
     const unsigned char* data = p + at + 4;
+    if (biff8 && texts) {
+      if (type == 0x00FC) {
+        inShared = true;
+        shared.addSegment(data, length);
+      } else if (type == 0x003C && inShared) {
+        shared.addSegment(data, length);
+      } else {
+        inShared = false;
+      }
+      if (type == 0x0085 && firstSheet < 0 && length >= 4) firstSheet = u32(data);
+      if (at == firstSheet) inFirstSheet = true;
+      if (inFirstSheet && type == 0x000A) inFirstSheet = false;  // EOF of the sheet
+      if (inFirstSheet && type == 0x00FD && length >= 10)      // LABELSST
+        labels.push_back({(std::uint32_t(u16(data)) << 16) | u16(data + 2), u32(data + 6)});
+    }
     if (biff8 || biff5) {
       bool fits = true;
       switch (type) {
@@ -277,12 +384,17 @@ Structure checkRecords(const QByteArray& stream, qint64 maxCells) {
   // Zero bytes may pad the stream to its sector; anything else is a record cut short.
   for (; at < size; ++at)
     if (p[at] != 0) return Structure::Damaged;
+  if (texts) {
+    const std::vector<std::uint32_t> lengths = shared.lengths();
+    for (const auto& [cell, index] : labels)
+      if (index < lengths.size()) texts->lengths.insert(cell, lengths[index]);
+  }
   return Structure::Sound;
 }
 
 }  // namespace
 
-Structure checkStructure(const QByteArray& file, qint64 maxCells) {
+Structure checkStructure(const QByteArray& file, qint64 maxCells, SharedTexts* texts) {
   CompoundFile cf(file);
   if (!cf.read()) return Structure::Damaged;
   const DirEntry* workbook = nullptr;
@@ -297,14 +409,14 @@ Structure checkStructure(const QByteArray& file, qint64 maxCells) {
   if (!workbook) return encryptedPackage ? Structure::Encrypted : Structure::Damaged;
   QByteArray stream;
   if (!cf.streamBytes(*workbook, &stream)) return Structure::Damaged;
-  return checkRecords(stream, maxCells);
+  return checkRecords(stream, maxCells, texts);
 }
 
-Structure checkStructure(const QString& path, qint64 maxCells) {
+Structure checkStructure(const QString& path, qint64 maxCells, SharedTexts* texts) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return Structure::Damaged;
   if (f.size() > kMaxFileSize) return Structure::TooLarge;
-  return checkStructure(f.readAll(), maxCells);
+  return checkStructure(f.readAll(), maxCells, texts);
 }
 
 }  // namespace xls

@@ -9,6 +9,7 @@
 //   switch (xls::checkStructure(path, maxCells)) { case xls::Structure::Sound: ... }
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 namespace xls {
@@ -23,7 +24,14 @@ enum class Structure {
 // The file's bytes; files larger than this are not read (TooLarge).
 constexpr qint64 kMaxFileSize = 256LL * 1024 * 1024;
 
-Structure checkStructure(const QString& path, qint64 maxCells);
-Structure checkStructure(const QByteArray& file, qint64 maxCells);
+// The text cells of the first sheet that take their text from the workbook's shared
+// strings (BIFF8), with the length each text has in the file (UTF-16 units), so that a
+// text the library reads short is told: key (row << 16) | column.
+struct SharedTexts {
+  QHash<quint32, quint32> lengths;
+};
+
+Structure checkStructure(const QString& path, qint64 maxCells, SharedTexts* texts = nullptr);
+Structure checkStructure(const QByteArray& file, qint64 maxCells, SharedTexts* texts = nullptr);
 
 }  // namespace xls

@@ -87,7 +87,12 @@ TxEdit::TxEdit(QWidget* parent) : QLineEdit(parent) {
 QString TxEdit::Text() const {
   if (!preedit_.isEmpty()) const_cast<TxEdit*>(this)->commitComposition();
   const QString shown = QLineEdit::text();
-  if (mode_ == Mode::Format) return mask_.textOf(shown);
+  if (mode_ == Mode::Format) {
+    // A box with nothing filled in reads empty, as a plain box does: a save stores
+    // blank, never the format's literals.
+    if (mask_.stripFormat(shown).trimmed().isEmpty()) return QString();
+    return mask_.textOf(shown);
+  }
   return shown;
 }
 

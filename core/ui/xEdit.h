@@ -33,8 +33,9 @@ class TxEdit : public QLineEdit {
   explicit TxEdit(QWidget* parent = nullptr);
 
   // The value. Format mode: the shown text with every empty position as a space
-  // (an empty date field reads "    .  .  "). Grouping and plain modes: the shown text
-  // (a grouped number keeps its left fill: " 56,789").
+  // ("2024.05.  " for a date box with its day missing), and empty when no position is
+  // filled in (an empty date box reads "", not "    .  .  "). Grouping and plain modes:
+  // the shown text (a grouped number keeps its left fill: " 56,789").
   QString Text() const;
   // Format mode: the value fitted into the format ("2024.1.5" shows "2024.1 .5 ").
   // Grouping mode: the value's digits regrouped (every digit kept). Plain: as given.

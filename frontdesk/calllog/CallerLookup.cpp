@@ -1,6 +1,7 @@
 #include "frontdesk/calllog/CallerLookup.h"
 
 #include "core/data/DataSet.h"
+#include "core/data/FieldKey.h"
 #include "core/lib/Cp949.h"
 #include "engine/xbase/Cursor.h"
 #include "engine/xbase/Expression.h"
@@ -156,7 +157,8 @@ void CallerLookup::LookupCaller(const QString& number, const QString&, TCallerDa
     if (!query(d, textsOf(kind), t, s)) continue;
     const CallerKind& k = kKinds[kind];
     caller.Mode = QString::fromLatin1(k.mode);
-    caller.CustomerNo = d.text(k.number);
+    // The number in the one form the program writes, however the record stores it.
+    caller.CustomerNo = StoredNumber(d.text(k.number));
     caller.CustomerName = d.trimmed(k.name);
     caller.Address1 = d.text(k.address1);
     caller.Address2 = d.text(k.address2);
@@ -173,16 +175,11 @@ bool CallerLookup::CustomerExists(const QString& customerNo, const QString& mode
   xbase::Cursor c(shared);
   c.setOrder(std::string(tag));
   // Only the whole stored number counts: a shorter key would find any number it
-  // begins with. Numbers are stored right-aligned; a number given trimmed (as the
-  // log grid shows it) is tried right-aligned, then left-aligned.
-  const std::string given = bytes(customerNo);
-  const std::string trimmedNo = bytes(customerNo.trimmed());
-  const std::size_t width = static_cast<std::size_t>(c.keyWidth());
-  auto exact = [&](std::string key) {
-    if (key.size() > width) return false;
-    key.append(width - key.size(), ' ');
-    return c.seek(key, false);
-  };
-  if (given.size() >= width) return exact(given);
-  return exact(std::string(width - trimmedNo.size(), ' ') + trimmedNo) || exact(trimmedNo);
+  // begins with. The number is found stored right- or left-aligned.
+  const int width = c.keyWidth();
+  for (const QByteArray& form : NumberKeyForms(customerNo, width)) {
+    if (form.size() > width) continue;
+    if (c.seek(std::string_view(form.constData(), std::size_t(form.size())), false)) return true;
+  }
+  return false;
 }

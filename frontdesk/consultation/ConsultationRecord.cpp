@@ -1,9 +1,11 @@
 #include "frontdesk/consultation/ConsultationRecord.h"
 
+#include "core/data/ChangedFieldWrite.h"
 #include "core/data/LockedWrite.h"
 #include "core/data/SearchText.h"
 #include "core/lib/Cp949.h"
 #include "core/lib/DateTimeRule.h"
+#include "core/lib/PhoneNumbers.h"
 #include "engine/xbase/Cursor.h"
 #include "engine/xbase/Error.h"
 
@@ -98,12 +100,17 @@ quint32 writeRecord(DataSet& table, quint32 recno, const std::function<void(Data
 quint32 save(DataSet& table, quint32 recno, const Entry& entry, const RecordSnapshot& loaded) {
   const QString bad = unencodableMessage(entry);
   if (!bad.isEmpty()) throw xbase::Error(xbase::Error::Kind::General, bad.toStdString());
-  return writeRecord(table, recno, [&entry](DataSet& t) {
-    for (int n = 1; n <= 16; ++n) t.setText(fieldKey(n).constData(), entry.fields[std::size_t(n)]);
-    t.setText("KVFRONT77", entry.finished ? QStringLiteral("완료") : QString());
+  // A telephone box with nothing typed stores blank, not its marks.
+  Entry stored = entry;
+  for (int n : {5, 12}) stored.fields[std::size_t(n)] = PhoneBoxValue(entry.fields[std::size_t(n)]);
+  return writeRecord(table, recno, [&stored](DataSet& t) {
+    // A box left as it was keeps the bytes it was stored with.
+    for (int n = 1; n <= 16; ++n) writeTextIfChanged(t, fieldKey(n).constData(), stored.fields[std::size_t(n)]);
+    writeTextIfChanged(t, "KVFRONT77", stored.finished ? QStringLiteral("완료") : QString());
     t.setText("KVFRONT99", QStringLiteral("good"));
-    t.setText("KVFRONT65", ConsultationSearchText(entry.fields[4], entry.fields[6], entry.fields[5], entry.fields[12]));
-    t.cursor().setMemo("KVFRONT88", cp949::encode(entry.memo).toStdString());
+    writeTextIfChanged(t, "KVFRONT65",
+                       ConsultationSearchText(stored.fields[4], stored.fields[6], stored.fields[5], stored.fields[12]));
+    writeMemoIfChanged(t.cursor(), "KVFRONT88", cp949::encode(stored.memo).toStdString());
   }, loaded);
 }
 

@@ -46,7 +46,6 @@
 namespace {
 
 const QColor kGrey(0xEB, 0xEB, 0xEB);
-const QString kEmptyDate = QString::fromLatin1(kEmptyDateText);
 
 QString memoForBox(const QString& stored) {
   QString t = stored;
@@ -262,7 +261,9 @@ void TFormKVFront::showRecord() {
       c.go(recno);
       have = !c.eof();
       if (have) {
-        for (int n : {1, 2, 5, 7, 8, 10, 12}) xEditKVFront[n]->SetText(front_.text(consultation::fieldKey(n).constData()));
+        for (int n : {1, 2, 7, 8, 10}) xEditKVFront[n]->SetText(front_.text(consultation::fieldKey(n).constData()));
+        // Marks an empty telephone box stored in earlier saves show as the empty box.
+        for (int n : {5, 12}) xEditKVFront[n]->SetText(PhoneBoxValue(front_.text(consultation::fieldKey(n).constData())));
         for (int n : {3, 4, 6, 9, 11, 13, 14, 15, 16})
           xEditKVFront[n]->SetText(front_.trimmed(consultation::fieldKey(n).constData()));
         Memo88->setPlainText(memoForBox(cp949::decode(QByteArray::fromStdString(c.getMemo("KVFRONT88")))));
@@ -509,7 +510,7 @@ bool TFormKVFront::eventFilter(QObject* watched, QEvent* event) {
         if (watched != xEditKVFront[field]) continue;
         const QString text = xEditKVFront[field]->Text();
         const bool date = field == 1 || field == 7;
-        if (date ? text == kEmptyDate : IsBlank(text)) {
+        if (IsBlank(text)) {  // an empty box; a date box too (it reads empty)
           if (date)
             pickDate(field);
           else if (field == 4) {

@@ -192,6 +192,8 @@ class TFormKVFront : public QWidget {
   ConsultationListModel* model_ = nullptr;
   quint32 editRecno_ = 0;  // the entry being changed (0 for a new one)
   RecordSnapshot loaded_;  // that entry as this window loaded it
+  QString loadedMemo_;     // its memo as stored, and as its box showed it: a memo left
+  QString loadedMemoBox_;  // as it was is saved as stored (line ends and all)
   int commandDepth_ = 0;
   bool frozen_ = false;
   bool shown_ = false;

@@ -4,6 +4,7 @@
 #include "frontdesk/consultation/KVFront.h"
 
 #include "core/lib/Clock.h"
+#include "core/lib/Cp949.h"
 #include "core/lib/DateHelpers.h"
 #include "core/lib/Prompter.h"
 #include "core/lib/TextHelpers.h"
@@ -93,6 +94,14 @@ void TFormKVFront::EditClick() {
     return;
   }
   showRecord();
+  loadedMemoBox_ = Memo88->toPlainText();
+  try {
+    front_.cursor().go(recno);
+    loadedMemo_ = cp949::decode(QByteArray::fromStdString(front_.cursor().getMemo("KVFRONT88")));
+  } catch (const std::exception& e) {
+    tellError(e);
+    return;
+  }
   enterEditMode(kChange);
   editRecno_ = recno;
 }
@@ -102,7 +111,8 @@ void TFormKVFront::SaveClick() {
   consultation::Entry entry;
   for (int n = 1; n <= 16; ++n) entry.fields[std::size_t(n)] = xEditKVFront[n]->Text();
   entry.finished = CheckBox_KVFront77->isChecked();
-  entry.memo = memoForTable(Memo88->toPlainText());
+  const QString memoBox = Memo88->toPlainText();
+  entry.memo = mode() == kChange && memoBox == loadedMemoBox_ ? loadedMemo_ : memoForTable(memoBox);
   if (const QString bad = consultation::checkDateBoxes(entry); !bad.isEmpty()) {
     MessageOk(bad);  // nothing written; the window keeps its mode and text
     return;

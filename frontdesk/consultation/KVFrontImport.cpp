@@ -45,11 +45,9 @@ bool readableDate(const QString& text) {
 
 // A date or time cell that holds only what an empty masked box leaves (exports of
 // older versions wrote the stored "    .  .  " trimmed, as ".  ."), or nothing (exports
-// show an empty date or time blank), is the empty box again, as the window stores it:
-// an export read back gives the records it came from.
-QString emptyBoxAgain(const QString& text, const QString& emptyBox) {
-  return datetime::isBlankBox(text) ? emptyBox : text;
-}
+// show an empty date or time blank), is an empty box: stored blank, as the window
+// stores one.
+QString emptyBoxBlank(const QString& text) { return datetime::isBlankBox(text) ? QString() : text; }
 
 [[noreturn]] void stop(const QString& text) { throw xbase::Error(xbase::Error::Kind::General, text.toStdString()); }
 
@@ -105,18 +103,19 @@ void TKVFrontImport::ImportRow(const QString& mode, const QStringList& given, QS
     result = QStringLiteral("E");
     return;
   }
-  cells[kTime] = emptyBoxAgain(cells[kTime], QStringLiteral("  :  "));
-  cells[kDoneTime] = emptyBoxAgain(cells[kDoneTime], QStringLiteral("  :  "));
+  cells[kTime] = emptyBoxBlank(cells[kTime]);
+  cells[kDoneTime] = emptyBoxBlank(cells[kDoneTime]);
 
   // The values as they will be written, checked before anything is.
-  const QString emptyDate = QString::fromLatin1(kEmptyDateText);
-  // A consultation has its date: an empty date cell (with a time) is refused below.
+  // A consultation has its date: an empty date cell (with a time) is refused; the marks
+  // of an empty date box (a record stored without its date, exported) come back blank.
   const QString dateCell = NormalizeDateText(TrimText(cells[kDate]));
-  const QString date = dateCell.isEmpty() ? dateCell : emptyBoxAgain(dateCell, emptyDate);
-  if (date != emptyDate && !readableDate(date))
+  const bool dateMarks = !dateCell.isEmpty() && datetime::isBlankBox(dateCell);
+  const QString date = dateMarks ? QString() : dateCell;
+  if (!dateMarks && !readableDate(date))
     stop(cellName(kDate) + QStringLiteral("의 날짜를 읽을 수 없습니다: ") + cells[kDate]);
-  QString doneDate = emptyBoxAgain(TrimText(cells[kDoneDate]), emptyDate);
-  if (!IsBlank(doneDate) && doneDate != emptyDate) {
+  QString doneDate = emptyBoxBlank(TrimText(cells[kDoneDate]));
+  if (!IsBlank(doneDate)) {
     doneDate = NormalizeDateText(doneDate);
     if (!readableDate(doneDate))
       stop(cellName(kDoneDate) + QStringLiteral("의 날짜를 읽을 수 없습니다: ") + cells[kDoneDate]);

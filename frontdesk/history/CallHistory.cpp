@@ -1,5 +1,6 @@
 #include "frontdesk/history/CallHistory.h"
 
+#include "core/data/FieldKey.h"
 #include "core/data/LockedWrite.h"
 #include "core/data/TableOpeners.h"
 #include "core/lib/TextHelpers.h"
@@ -129,4 +130,4 @@ CallRecheckResult RecheckCallRecord(DataSet& table, quint32 recno, const LookupC
   return r;
 }
 
-QString StoredCustomerNumber(const QString& number) { return PadLeft(TrimText(number), 10); }
+QString StoredCustomerNumber(const QString& number) { return StoredNumber(TrimText(number)); }

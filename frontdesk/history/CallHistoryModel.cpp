@@ -1,5 +1,6 @@
 #include "frontdesk/history/CallHistoryModel.h"
 
+#include "core/data/FieldKey.h"
 #include "core/lib/Cp949.h"
 #include "core/lib/DateTimeRule.h"
 #include "core/lib/TextHelpers.h"
@@ -140,19 +141,28 @@ void CallHistoryModel::loadCustomer(const QString& customerNumber, const QString
   lastError_.clear();
   const QString number = StoredCustomerNumber(customerNumber);
   const QString kind = TrimText(mode);
-  if (!TrimText(number).isEmpty()) {
-    const QByteArray key = cp949::encode(number);
-    const std::string_view bound(key.constData(), static_cast<std::size_t>(key.size()));
+  // Calls linked under the number stored right- or left-aligned (another DBF tool's
+  // form), each form's calls in date order.
+  const QList<QByteArray> forms = NumberKeyForms(number);
+  if (!forms.isEmpty()) {
     for (CallLogKind log : {CallLogKind::Older, CallLogKind::Current}) {
       DataSet* t = table(log);
       if (!t) continue;
       try {
         xbase::Cursor& c = t->cursor();
         c.setOrder("CIDSERI");  // CIDSERI+CIDDATE+CIDTIME: the customer's calls in date order
-        c.setScope(bound, bound);
-        for (c.first(); !c.eof(); c.next())
-          if (t->trimmed("CIDMODE") == kind) rows_.push_back({log, c.recno()});
-        c.clearScope();
+        std::vector<std::pair<QString, CallRef>> found;  // date and time, call
+        for (const QByteArray& key : forms) {
+          const std::string_view bound(key.constData(), static_cast<std::size_t>(key.size()));
+          c.setScope(bound, bound);
+          for (c.first(); !c.eof(); c.next())
+            if (t->trimmed("CIDMODE") == kind)
+              found.push_back({t->text("CIDDATE") + t->text("CIDTIME"), CallRef{log, c.recno()}});
+          c.clearScope();
+        }
+        // One list in date and time order, as a single form gives it.
+        std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& f : found) rows_.push_back(f.second);
       } catch (const xbase::Error& e) {
         lastError_ = QString::fromUtf8(e.what());
         try {

@@ -1,5 +1,6 @@
 #include "frontdesk/popups/CallerPicture.h"
 
+#include "core/lib/FileReplace.h"
 #include "core/lib/FolderEntry.h"
 #include "core/lib/IniFile.h"
 #include "core/lib/Paths.h"
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSaveFile>
 
 namespace {
 
@@ -95,12 +95,11 @@ bool SaveCallerPicture(const QImage& image, const QString& path, QString* error)
   if (image.isNull()) return fail(QStringLiteral("저장할 그림이 없습니다."));
   if (!paths::ensureFolder(QFileInfo(path).absolutePath()))
     return fail(QStringLiteral("그림 폴더를 만들 수 없습니다: ") + QFileInfo(path).absolutePath());
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return fail(QStringLiteral("그림 파일을 쓸 수 없습니다: ") + file.errorString());
-  if (!image.save(&file, "PNG")) {
-    file.cancelWriting();
-    return fail(QStringLiteral("그림을 저장하지 못했습니다."));
-  }
-  if (!file.commit()) return fail(QStringLiteral("그림 파일을 쓸 수 없습니다: ") + file.errorString());
+  QByteArray png;
+  QBuffer buffer(&png);
+  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return fail(QStringLiteral("그림을 저장하지 못했습니다."));
+  // In place on a file server: the desktop's picture program may still hold the file.
+  QString why;
+  if (!filereplace::write(path, png, &why)) return fail(why);
   return true;
 }

@@ -40,6 +40,6 @@ CallerPictureLoad LoadCallerPicture(const QString& path);
 // A file of the earlier system (an OLE compound document).
 bool IsOlePictureFile(const QString& path);
 
-// Writes the image as PNG through a temporary file renamed over path (the folder
-// created when missing); a failed write leaves path as it was. False with *error.
+// Writes the image as PNG in place of path (core/lib/FileReplace; the folder created
+// when missing); a failed write leaves path as it was. False with *error.
 bool SaveCallerPicture(const QImage& image, const QString& path, QString* error);

@@ -3,15 +3,16 @@
 #include "core/data/LockedWrite.h"
 #include "core/data/TableOpeners.h"
 #include "core/lib/Cp949.h"
+#include "core/lib/FileReplace.h"
 #include "core/lib/FolderEntry.h"
 #include "core/lib/IniFile.h"
 #include "core/lib/Paths.h"
 #include "core/lib/TextHelpers.h"
+#include "staffing/attachments/DocumentBounds.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -94,20 +95,12 @@ bool copyWhole(const QString& from, const QString& to, QString* error) {
     *error = QStringLiteral("첨부할 파일을 읽을 수 없습니다.\n%1").arg(QDir::toNativeSeparators(from));
     return false;
   }
-  QSaveFile out(to);
-  if (!out.open(QIODevice::WriteOnly)) {
-    *error = QStringLiteral("문서 폴더에 파일을 만들 수 없습니다.\n%1").arg(QDir::toNativeSeparators(to));
-    return false;
-  }
-  QByteArray chunk;
-  while (!(chunk = in.read(1 << 20)).isEmpty()) {
-    if (out.write(chunk) != chunk.size()) break;
-  }
-  // commit() alone does not notice a buffer that cannot be written out (disk full).
-  if (in.error() != QFileDevice::NoError || !in.atEnd() || !out.flush() || !out.commit()) {
-    out.cancelWriting();
-    *error = QStringLiteral("문서파일을 복사하지 못했습니다. 디스크 공간과 권한을 확인하십시오.\n%1")
-                 .arg(QDir::toNativeSeparators(to));
+  in.close();
+  // A file already there is written in place on a file server, where a viewer of the
+  // document would make a renamed-over file vanish (core/lib/FileReplace).
+  QString why;
+  if (!filereplace::copy(from, to, &why)) {
+    *error = QStringLiteral("문서파일을 복사하지 못했습니다.\n%1").arg(why);
     return false;
   }
   return true;
@@ -181,21 +174,32 @@ QStringList EarlierDocumentFolders(const QString& dataFolder) {
   if (!own.isEmpty()) addFolders(folders, {own});
   addFolders(folders, splitFolders(readKey(workstationIni(), kEarlier)));
   const QString current = DocumentFolder(dataFolder);
+  // Only a folder that may hold documents: the settings file is shared and any program
+  // may write it.
   folders.erase(std::remove_if(folders.begin(), folders.end(),
-                               [&](const QString& f) { return SameFolder(FolderOfDocumentPath(dataFolder, f), current); }),
+                               [&](const QString& f) {
+                                 const QString folder = FolderOfDocumentPath(dataFolder, f);
+                                 return SameFolder(folder, current) || !DocumentFolderRefusal(dataFolder, folder).isEmpty();
+                               }),
                 folders.end());
   return folders;
 }
 
-QString FindDocument(const QString& dataFolder, const QString& folder, const QString& fileName) {
-  const QString here = DocumentPath(folder, fileName);
-  if (here.isEmpty() || QFileInfo(here).isFile()) return here;
+QString FindDocument(const QString& dataFolder, const QString& folder, const QString& fileName, QString* error) {
+  const QString here = DocumentPath(folder, fileName, error);
+  if (here.isEmpty()) return here;
+  const QString refused = DocumentFileRefusal(dataFolder, here);
+  if (!refused.isEmpty()) {
+    if (error) *error = refused;
+    return {};
+  }
+  if (QFileInfo(here).isFile()) return here;
   QStringList others;
   for (const QString& earlier : EarlierDocumentFolders(dataFolder)) others << FolderOfDocumentPath(dataFolder, earlier);
   others << paths::resolvePath(dataFolder, "DOCRUN");
   for (const QString& other : others) {
     const QString there = DocumentPath(other, fileName);
-    if (QFileInfo(there).isFile()) return there;
+    if (QFileInfo(there).isFile() && DocumentFileRefusal(dataFolder, there).isEmpty()) return there;
   }
   return here;
 }
@@ -203,13 +207,20 @@ QString FindDocument(const QString& dataFolder, const QString& folder, const QSt
 QStringList AttachedDocumentsIn(const QString& dataFolder, const QString& folder) {
   QStringList names;
   forEachDocumentName(dataFolder, [&](const QString&, const QString& name) {
-    if (!names.contains(name) && QFileInfo(DocumentPath(folder, name)).isFile()) names << name;
+    if (names.contains(name)) return;
+    const QString path = DocumentPath(folder, name);
+    if (QFileInfo(path).isFile() && DocumentFileRefusal(dataFolder, path).isEmpty()) names << name;
   });
   return names;
 }
 
-DocumentMove MoveDocuments(const QStringList& names, const QString& from, const QString& to) {
+DocumentMove MoveDocuments(const QString& dataFolder, const QStringList& names, const QString& from, const QString& to) {
   DocumentMove r;
+  const QString folderRefused = DocumentFolderRefusal(dataFolder, to);
+  if (!folderRefused.isEmpty()) {
+    for (const QString& n : names) r.notMoved << n + QStringLiteral(": ") + folderRefused;
+    return r;
+  }
   if (!QDir().mkpath(to)) {
     for (const QString& n : names) r.notMoved << n + QStringLiteral(": 새 문서 폴더를 만들 수 없습니다.");
     return r;
@@ -217,7 +228,9 @@ DocumentMove MoveDocuments(const QStringList& names, const QString& from, const 
   for (const QString& name : names) {
     QString refused;
     const QString source = DocumentPath(from, name, &refused), target = DocumentPath(to, name);
-    if (source.isEmpty()) {
+    if (!source.isEmpty()) refused = DocumentFileRefusal(dataFolder, source);
+    if (refused.isEmpty()) refused = DocumentFileRefusal(dataFolder, target);
+    if (source.isEmpty() || !refused.isEmpty()) {
       r.notMoved << name + QStringLiteral(": ") + refused;
       continue;
     }
@@ -400,6 +413,11 @@ AttachResult AttachDocument(const QString& chosenPath, const QString& folder, co
     r.error = QStringLiteral("파일 이름이 너무 깁니다 (%1바이트까지). 이름을 줄인 뒤 다시 첨부하십시오.\n%2")
                   .arg(kFileNameBytes)
                   .arg(name);
+    return r;
+  }
+  if (const QString refusedTarget = DocumentFileRefusal(GetDataFolder(), DocumentPath(folder, name));
+      !refusedTarget.isEmpty()) {
+    r.error = refusedTarget;
     return r;
   }
   if (!isTheCopy) {

@@ -68,11 +68,15 @@ QStringList EarlierDocumentFolders(const QString& dataFolder);
 
 // The file of a document: in the document folder, else in an earlier document folder,
 // else in <data>\DOCRUN (where a workstation without a folder setting puts them); the
-// path in the document folder when it is in none of them; empty for a name that would
-// lead out of its folder (core/lib/FolderEntry).
-QString FindDocument(const QString& dataFolder, const QString& folder, const QString& fileName);
+// path in the document folder when it is in none of them; empty, with the reason in
+// *error, for a name that would lead out of its folder (core/lib/FolderEntry) or a file
+// that may not be a document (DocumentBounds.h). Earlier folders that may not hold
+// documents are not searched.
+QString FindDocument(const QString& dataFolder, const QString& folder, const QString& fileName,
+                     QString* error = nullptr);
 
-// The documents the records refer to (file names, each once) that lie in folder.
+// The documents the records refer to (file names, each once) that lie in folder and
+// may be documents (DocumentBounds.h).
 QStringList AttachedDocumentsIn(const QString& dataFolder, const QString& folder);
 
 struct DocumentMove {
@@ -82,8 +86,10 @@ struct DocumentMove {
 // Moves the documents from one folder to another (created when missing). A document
 // is copied whole before the original goes; one whose name is already taken in the
 // new folder, or that cannot be copied or removed, stays where it is, and so does
-// nothing a name that would lead out of its folder points at.
-DocumentMove MoveDocuments(const QStringList& names, const QString& from, const QString& to);
+// whatever a name that would lead out of its folder points at and any file that may
+// not be a document (DocumentBounds.h); nothing moves into a folder that may not hold
+// documents.
+DocumentMove MoveDocuments(const QString& dataFolder, const QStringList& names, const QString& from, const QString& to);
 
 // Stores a new document folder for every workstation of the data folder, all or
 // nothing: PATH, and EARLIER with the folder left (earlier) put first, so that a
@@ -126,8 +132,10 @@ struct AttachResult {
 // the chosen file's name up to its first "." is proposed (cut to 20 bytes).
 // Refused with a message: a chosen file that is missing (or a link to nothing), a
 // folder, a name code page 949 cannot store or longer than the field, a document
-// folder that cannot be made, a name no file of the folder may have, a copy that fails
-// (nothing half-written is left).
+// folder that cannot be made, a name no file of the folder may have, a name of a file
+// the program uses in the data folder of GetDataFolder() (DocumentBounds.h), a copy that
+// fails (nothing half-written is left; a file already there is replaced in place on a
+// file server, core/lib/FileReplace).
 AttachResult AttachDocument(const QString& chosenPath, const QString& folder, const QString& ownerName,
                             const QString& ownerKey, const QString& currentFileName,
                             const QString& currentDescription, const QStringList& namesInUse);

@@ -238,13 +238,13 @@ void TFormKVDoc::ShowRow(int row) {
   const QString name = TrimText(xEditFile[row - 1]->Text());
   if (name.isEmpty()) return;
   QString refused;
-  if (docs::DocumentPath(docFolder_, name, &refused).isEmpty()) {
+  const QString path = docs::FindDocument(dataFolder_, docFolder_, name, &refused);
+  if (path.isEmpty()) {
     setRowColour(row, true);
     SpeedButtonShow[row - 1]->setEnabled(false);
     MessageOk(refused);
     return;
   }
-  const QString path = docs::FindDocument(dataFolder_, docFolder_, name);
   if (!QFileInfo(path).isFile()) {
     setRowColour(row, true);
     SpeedButtonShow[row - 1]->setEnabled(false);

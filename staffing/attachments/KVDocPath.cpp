@@ -8,6 +8,7 @@
 #include "core/ui/WindowSettings.h"
 #include "core/ui/xEdit.h"
 #include "engine/xbase/Error.h"
+#include "staffing/attachments/DocumentBounds.h"
 #include "staffing/attachments/DocumentFiles.h"
 
 #include <QDir>
@@ -88,6 +89,10 @@ bool TFormKVDocPath::Confirm() {
   const QString data = GetDataFolder();
   const QString oldFolder = docs::DocumentFolder(data);
   const QString newFolder = docs::FolderOfDocumentPath(data, value);
+  if (const QString refused = docs::DocumentFolderRefusal(data, newFolder); !refused.isEmpty()) {
+    MessageOk(refused);
+    return false;
+  }
   if (!docs::SameFolder(oldFolder, newFolder)) {
     // A folder of this computer's temporary files is neither shared nor kept.
     const QString temp = QDir::cleanPath(QDir::tempPath());
@@ -124,7 +129,7 @@ bool TFormKVDocPath::Confirm() {
     return false;
   }
   if (move) {
-    const docs::DocumentMove moved = docs::MoveDocuments(attached, oldFolder, newFolder);
+    const docs::DocumentMove moved = docs::MoveDocuments(data, attached, oldFolder, newFolder);
     QString text = QStringLiteral("문서 %1개를 새 폴더로 옮겼습니다.\n%2")
                        .arg(moved.moved.size())
                        .arg(QDir::toNativeSeparators(newFolder));

@@ -1,29 +1,27 @@
 #include "staffing/attachments/RecordPicture.h"
 
+#include "staffing/attachments/MetafilePicture.h"
+
+#include "core/lib/FileReplace.h"
 #include "core/lib/FolderEntry.h"
 #include "core/lib/Paths.h"
 #include "core/lib/TextHelpers.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QPainter>
-#include <QSaveFile>
-#include <QSvgRenderer>
 
-#include <emf2svg.h>
-#include <libwmf/api.h>
-#include <libwmf/svg.h>
 
-#include <cstdlib>
 
 namespace {
 
 // Larger files are not pictures of a record.
 constexpr qint64 kMaxPictureBytes = 64LL * 1024 * 1024;
-// A metafile is drawn at its own size, within these bounds.
+// A picture is drawn at its own size, within these bounds.
 constexpr int kMaxDrawnSide = 2048;
+constexpr int kReaderAllocationMb = 128;  // MB a picture reader may take for one picture
 
 void setError(QString* error, const QString& text) {
   if (error) *error = text;
@@ -31,81 +29,6 @@ void setError(QString* error, const QString& text) {
 
 QString unreadable(const QString& path) {
   return QStringLiteral("사진 파일을 읽을 수 없습니다.\n%1").arg(QDir::toNativeSeparators(path));
-}
-
-QByteArray emfToSvg(QByteArray bytes) {
-  generatorOptions options{};
-  options.nameSpace = const_cast<char*>("");
-  options.verbose = false;
-  options.emfplus = true;
-  options.svgDelimiter = true;
-  char* out = nullptr;
-  size_t length = 0;
-  const int ok = emf2svg(bytes.data(), std::size_t(bytes.size()), &out, &length, &options);
-  QByteArray svg;
-  if (ok == 1 && out) svg = QByteArray(out, qsizetype(length));
-  std::free(out);
-  return svg;
-}
-
-QByteArray wmfToSvg(QByteArray bytes) {
-  wmfAPI* api = nullptr;
-  wmfAPI_Options options{};
-  options.function = wmf_svg_function;
-  const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
-  if (wmf_api_create(&api, flags, &options) != wmf_E_None) {
-    if (api) wmf_api_destroy(api);
-    return {};
-  }
-  QByteArray svg;
-  wmf_svg_t* device = WMF_SVG_GetData(api);
-  if (wmf_mem_open(api, reinterpret_cast<unsigned char*>(bytes.data()), long(bytes.size())) == wmf_E_None) {
-    wmfD_Rect box;
-    unsigned int width = 0, height = 0;
-    if (wmf_scan(api, 0, &box) == wmf_E_None && wmf_display_size(api, &width, &height, 72, 72) == wmf_E_None &&
-        width > 0 && height > 0) {
-      device->out = wmf_stream_create(api, nullptr);
-      device->Description = const_cast<char*>("");
-      device->bbox = box;
-      device->width = width;
-      device->height = height;
-      const bool played = device->out && wmf_play(api, 0, &box) == wmf_E_None;
-      char* memory = nullptr;
-      unsigned long length = 0;
-      if (device->out) wmf_stream_destroy(api, device->out, &memory, &length);
-      device->out = nullptr;
-      // The memory belongs to the library and goes with wmf_api_destroy().
-      if (played && memory) svg = QByteArray(memory, qsizetype(length));
-    }
-    wmf_mem_close(api);
-  }
-  wmf_api_destroy(api);
-  return svg;
-}
-
-QImage drawSvg(const QByteArray& svg) {
-  if (svg.isEmpty()) return {};
-  QSvgRenderer renderer(svg);
-  if (!renderer.isValid()) return {};
-  QSize size = renderer.defaultSize();
-  if (size.isEmpty()) size = QSize(260, 260);
-  size = size.boundedTo(QSize(kMaxDrawnSide, kMaxDrawnSide)).expandedTo(QSize(1, 1));
-  QImage image(size, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  renderer.render(&painter);
-  painter.end();
-  return image;
-}
-
-bool looksLikeEmf(const QByteArray& b) {
-  return b.size() >= 44 && b.at(0) == 1 && b.at(1) == 0 && b.at(2) == 0 && b.at(3) == 0 && b.mid(40, 4) == " EMF";
-}
-
-bool looksLikeWmf(const QByteArray& b) {
-  if (b.size() < 18) return false;
-  if (b.startsWith(QByteArray::fromHex("D7CDC69A"))) return true;  // placeable header
-  return (b.at(0) == 1 || b.at(0) == 2) && b.at(1) == 0 && b.at(2) == 9 && b.at(3) == 0;
 }
 
 }  // namespace
@@ -155,13 +78,21 @@ QImage ReadPictureFile(const QString& path, QString* error) {
   file.close();
   QImage image;
   const QString kind = PictureKindOf(path);
-  if (looksLikeEmf(bytes) || (kind == QLatin1String("emf") && !looksLikeWmf(bytes))) {
-    image = drawSvg(emfToSvg(bytes));
-  } else if (looksLikeWmf(bytes) || kind == QLatin1String("wmf")) {
-    image = drawSvg(wmfToSvg(bytes));
+  // A picture that would take more than its bounds is refused as a damaged one,
+  // before any of it is drawn.
+  if (metafile::looksLikeEmf(bytes) || (kind == QLatin1String("emf") && !metafile::looksLikeWmf(bytes))) {
+    image = metafile::draw(bytes, metafile::Kind::Emf);
+  } else if (metafile::looksLikeWmf(bytes) || kind == QLatin1String("wmf")) {
+    image = metafile::draw(bytes, metafile::Kind::Wmf);
   } else {
-    QImageReader reader(path);
+    QBuffer buffer(const_cast<QByteArray*>(&bytes));
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
+    reader.setAllocationLimit(kReaderAllocationMb);
+    const QSize size = reader.size();
+    if (size.width() > kMaxDrawnSide || size.height() > kMaxDrawnSide)
+      reader.setScaledSize(size.scaled(kMaxDrawnSide, kMaxDrawnSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     image = reader.read();
   }
   if (image.isNull()) setError(error, QStringLiteral("사진으로 읽을 수 없는 파일입니다.\n%1").arg(QDir::toNativeSeparators(path)));
@@ -195,19 +126,11 @@ PictureStoreResult StoreRecordPicture(const QString& dataFolder, const QString& 
   const QString copyFailed =
       QStringLiteral("사진을 복사하지 못했습니다. 이전 사진은 그대로 있습니다.\n%1").arg(QDir::toNativeSeparators(target));
   if (QFileInfo(source).canonicalFilePath() != QFileInfo(target).canonicalFilePath()) {
-    QFile in(source);
-    QSaveFile out(target);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) {
-      r.error = copyFailed;
-      return r;
-    }
-    QByteArray chunk;
-    bool written = true;
-    while (written && !(chunk = in.read(1 << 20)).isEmpty()) written = out.write(chunk) == chunk.size();
-    // commit() alone does not notice a buffer that cannot be written out (disk full).
-    if (!written || in.error() != QFileDevice::NoError || !in.atEnd() || !out.flush() || !out.commit()) {
-      out.cancelWriting();
-      r.error = copyFailed;
+    // In place on a file server, where a viewer of the old picture would make a
+    // renamed-over file vanish (core/lib/FileReplace).
+    QString why;
+    if (!filereplace::copy(source, target, &why)) {
+      r.error = copyFailed + QStringLiteral("\n\n") + why;
       return r;
     }
   }

@@ -6,11 +6,18 @@
 // Reading: jpg, jpeg, bmp and ico (and any other picture Qt reads, told by the
 // file's contents) through Qt's image readers; the Windows metafiles .emf and .wmf,
 // which Qt cannot read, are turned into SVG (libemf2svg, libwmf) and drawn with Qt
-// SVG.
+// SVG in a child process held to a second of processor time and 200 MB.
+//
+// Every picture is bounded before it is drawn: a metafile's records (20,000), the bytes
+// of its drawing commands (1 MB) and of its bitmaps (16 MB); a raster picture's memory
+// (128 MB, drawn at most 2048 pixels a side). A picture past a bound is refused as one
+// that cannot be read ("사진으로 읽을 수 없는 파일입니다."). Windows draw pictures
+// through PictureDrawer (off their own thread, once per file version).
 //
 // Storing a new picture: the file's kind is the text after its last "."; only the
-// six kinds are taken, and only a picture that can be read. The copy is written
-// under a temporary name and put in place whole; the record's other pictures are
+// six kinds are taken, and only a picture that can be read. The copy is put in place
+// whole (core/lib/FileReplace: in place on a file server, where a viewer of the old
+// picture would make a renamed-over file vanish); the record's other pictures are
 // removed only after that, so a copy that fails leaves the old picture as it was.
 
 #include <QImage>

@@ -259,7 +259,6 @@ void TFormPjSiteRep::FormShow() {
     Selection.SelectionCode = NewSelectionCode(sites_, kMark);
     sites_.cursor().setOrder(siteledger::SortOrderFor(sites_, ReadStringSetting(kKey, QStringLiteral("SORT"), QStringLiteral("1"))));
     sites_.cursor().last();
-    RecordTotalText = QStringLiteral(" / ") + QString::number(sites_.table().recordCount());
   } catch (const std::exception& ex) {
     tell(ex);
   }
@@ -348,6 +347,10 @@ void TFormPjSiteRep::syncTable() {
 }
 
 void TFormPjSiteRep::ShowRecordCount() {
+  // The count of sites: the rows listed without a filter (deleted sites are never
+  // listed), so that a delete here or a re-read after one elsewhere counts.
+  if (sites_.isOpen() && sites_.cursor().filter().empty())
+    RecordTotalText = QStringLiteral(" / ") + QString::number(model_->rowCount());
   const int row = currentRow();
   StaticTextRec->setText(siteledger::CounterText(row < 0 ? 0 : row + 1, Selection, RecordTotalText));
 }

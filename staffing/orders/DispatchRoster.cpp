@@ -16,7 +16,8 @@ const QString kPresent = QStringLiteral("출근");
 
 bool RosterRowBusy(const RosterRow& row) { return row.status == kReceived || row.status == kInProgress; }
 
-std::vector<RosterRow> ListRoster(DataSet& roster, const QString& day, const RosterFilter& filter, int limit) {
+std::vector<RosterRow> ListRoster(DataSet& roster, const QString& day, const RosterFilter& filter, int limit,
+                                  DataSet* members) {
   std::vector<RosterRow> rows;
   xbase::Cursor& c = roster.cursor();
   c.clearFilter();
@@ -35,6 +36,7 @@ std::vector<RosterRow> ListRoster(DataSet& roster, const QString& day, const Ros
     if (filter.age != kRosterAll && r.ageClass != filter.age) continue;
     r.recno = c.recno();
     r.memberNo = roster.text("PJG01");
+    if (members && !SeekNumber(*members, "PJP01", r.memberNo)) continue;
     r.name = roster.text("PJG02");
     r.skillClass = roster.trimmed("PJG04");
     r.orderNo = roster.text("PJG07");

@@ -49,9 +49,11 @@ struct RosterFilter {
 };
 
 // The rows of the day in roster (an open PJG.DBF) that are 출근 and pass the filter,
-// sorted, at most limit. Moves roster's cursor; throws xbase::Error.
+// sorted, at most limit. With members (an open PJP.DBF), a row whose member number
+// names no member (a member deleted after clocking in) is left out. Moves the
+// cursors; throws xbase::Error.
 std::vector<RosterRow> ListRoster(DataSet& roster, const QString& day, const RosterFilter& filter,
-                                  int limit = 1000);
+                                  int limit = 1000, DataSet* members = nullptr);
 
 // The ticked free rows, in order, as picked members. More than TPartArray's 40 is
 // refused: false, nothing picked, and the message for the user in *message.

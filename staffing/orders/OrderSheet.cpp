@@ -4,6 +4,7 @@
 #include "core/data/StaffingOpeners.h"
 #include "core/lib/Cp949.h"
 #include "core/lib/DateHelpers.h"
+#include "core/lib/PhoneNumbers.h"
 #include "core/lib/TextHelpers.h"
 
 namespace {
@@ -102,8 +103,8 @@ void ApplySite(OrderInput& order, const OrderSite& site) {
   order.D12 = site.name;
   order.D13 = site.area.trimmed();
   order.D14 = site.contact;
-  order.D15 = site.phone;
-  order.D16 = site.mobile;
+  order.D15 = PhoneBoxValue(site.phone);
+  order.D16 = PhoneBoxValue(site.mobile);
   order.D18 = site.grade;
 }
 
@@ -111,8 +112,9 @@ bool FindOrderSite(const QString& folder, const QString& siteNo, OrderSite& site
   if (siteNo.trimmed().isEmpty()) return false;
   DataSet sites;
   OpenSiteTable(folder, sites, false, false);
-  if (!SeekKeyBytes(sites, "KVM05", FieldKeyBytes(sites, "KVM05", PadLeft(siteNo.trimmed(), 10)))) return false;
-  site.number = sites.text("KVM05");
+  if (!SeekNumber(sites, "KVM05", siteNo)) return false;
+  // The order stores the number in the one form the tables use.
+  site.number = StoredNumber(sites.text("KVM05"));
   site.name = sites.trimmed("KVM01");
   site.area = sites.trimmed("PJS41");
   site.contact = sites.trimmed("PJS01");

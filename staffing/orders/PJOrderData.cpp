@@ -1,5 +1,7 @@
 #include "staffing/orders/PJOrderData.h"
 
+#include "core/data/FieldKey.h"
+
 #include "core/data/StaffingOpeners.h"
 #include "core/lib/Clock.h"
 #include "core/lib/Prompter.h"
@@ -247,6 +249,7 @@ TFormPJOrderData::TFormPJOrderData(QWidget* parent) : QWidget(parent, Qt::Window
     connect(box, &TxEdit::exited, this, [this, box] { checkHeaderBox(box, true); });
   for (TxEdit* box : {xEditD03, xEditD06, xEditD08})
     connect(box, &TxEdit::exited, this, [this, box] { checkHeaderBox(box, false); });
+  connect(xEditD11, &TxEdit::exited, this, [this] { LookUpTypedSite(); });
   for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
 }
 
@@ -316,6 +319,8 @@ void TFormPJOrderData::FormShow() {
       return;
     }
     setWindowTitle(QStringLiteral(" 오더관리 > 오더변경"));
+    loadedSite_ = order_.D11;
+    appliedSite_ = StoredNumber(order_.D11);
   } else {
     setWindowTitle(QStringLiteral(" 오더관리 > 오더입력"));
     StartNewOrder(order_, ages_, skills_, now());
@@ -328,7 +333,10 @@ void TFormPJOrderData::FormShow() {
     if (!SiteNo.trimmed().isEmpty()) {
       try {
         OrderSite site;
-        if (FindOrderSite(folder_, SiteNo, site)) ApplySite(order_, site);
+        if (FindOrderSite(folder_, SiteNo, site)) {
+          ApplySite(order_, site);
+          appliedSite_ = site.number;
+        }
       } catch (const xbase::Error& e) {
         problems << QString::fromUtf8(e.what());
       }
@@ -336,14 +344,12 @@ void TFormPJOrderData::FormShow() {
   }
   loaded_ = true;
   OrderNo = order_.orderNo;
-  ShowBoxes();
-  ShowLines();
-  // The loaded status's radio is checked, which runs its rule once.
-  const StatusChoice choice = ChooseOrderStatus(order_, order_.orderStatus.trimmed(), now());
+  // The loaded status's radio is checked without running its rule: opening shows the
+  // order as stored; a radio's rule runs only on the user's own click.
+  order_.checkedStatus = order_.orderStatus.trimmed();
   ShowBoxes();
   ShowRadios();
   ShowLines();
-  if (!choice.message.isEmpty()) problems.prepend(choice.message);
   LabelMsg1->setText(problems.join(QLatin1Char(' ')));
   BitBtnExit->setFocus();
   xReadPosition(this, kPositionKey, 210, 160);
@@ -476,7 +482,7 @@ void TFormPJOrderData::SearchSite() {
   if (execDialog(dialog) != QDialog::Accepted || dialog.PickedSiteName.trimmed().isEmpty()) return;
   ReadBoxes();
   OrderSite site;
-  site.number = dialog.PickedSiteNo;
+  site.number = StoredNumber(dialog.PickedSiteNo);
   site.name = dialog.PickedSiteName;
   site.area = dialog.PickedArea;
   site.contact = dialog.PickedContact;
@@ -484,7 +490,79 @@ void TFormPJOrderData::SearchSite() {
   site.mobile = dialog.PickedMobile;
   site.grade = dialog.PickedGrade;
   ApplySite(order_, site);
+  appliedSite_ = site.number;
   ShowBoxes();
+}
+
+namespace {
+
+QString noSiteText(const QString& typed) {
+  return QStringLiteral("현장번호 %1에 해당하는 현장이 없습니다.").arg(typed);
+}
+
+}  // namespace
+
+int TFormPJOrderData::findTypedSite(const QString& typed, OrderSite* site) {
+  if (!loadedSite_.trimmed().isEmpty() && typed == loadedSite_.trimmed()) return 1;
+  try {
+    if (FindOrderSite(folder_, typed, *site)) return 0;
+  } catch (const xbase::Error& e) {
+    LabelMsg1->setText(QString::fromUtf8(e.what()));
+    MessageOk(QString::fromUtf8(e.what()));
+    return -1;
+  }
+  return 2;
+}
+
+void TFormPJOrderData::LookUpTypedSite() {
+  if (!loaded_) return;
+  const QString typed = xEditD11->Text().trimmed();
+  if (typed.isEmpty() || StoredNumber(typed) == appliedSite_) return;
+  OrderSite site;
+  switch (findTypedSite(typed, &site)) {
+    case 0:
+      ReadBoxes();
+      ApplySite(order_, site);
+      appliedSite_ = site.number;
+      ShowBoxes();
+      LabelMsg1->clear();
+      break;
+    case 2:
+      LabelMsg1->setText(noSiteText(typed) + QStringLiteral(" 현장검색[F5]으로 현장을 고르거나 번호를 고쳐 주십시오."));
+      break;
+    default:
+      break;
+  }
+}
+
+bool TFormPJOrderData::settleSite() {
+  const QString typed = order_.D11.trimmed();
+  if (typed.isEmpty()) return true;
+  if (!loadedSite_.trimmed().isEmpty() && typed == loadedSite_.trimmed()) {
+    order_.D11 = loadedSite_;  // the order's own number, as it is stored
+    return true;
+  }
+  if (StoredNumber(typed) == appliedSite_) {
+    order_.D11 = appliedSite_;
+    return true;
+  }
+  OrderSite site;
+  switch (findTypedSite(typed, &site)) {
+    case 0:
+      ApplySite(order_, site);
+      appliedSite_ = site.number;
+      ShowBoxes();
+      return true;
+    case 2: {
+      const QString text = noSiteText(typed) + QStringLiteral(" 오더를 저장하지 않았습니다.");
+      LabelMsg1->setText(text);
+      MessageOk(text + QStringLiteral("\r\r현장검색[F5]으로 현장을 고르거나 있는 현장번호를 입력한 후 다시 저장하십시오."));
+      xEditD11->setFocus();
+      return false;
+    }
+    default:
+      return false;
+  }
 }
 
 void TFormPJOrderData::PickMembers() {
@@ -529,6 +607,7 @@ bool TFormPJOrderData::SaveOrderData() {
     return false;
   }
   ReadBoxes();
+  if (!settleSite()) return false;
   const bool adding = EntryMode != QLatin1String("REP");
   try {
     while (adding && !order_.numberClaimed && OrderNumberTaken(dayOrders_, order_.orderNo)) {

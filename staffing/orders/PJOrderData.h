@@ -79,6 +79,10 @@ class TFormPJOrderData : public QWidget {
   void EditLineTime(int row, int column);             // double click on columns 9, 10
   void ToggleLineBox(int row, int column, bool checked);  // columns 6 to 8
   void PickDateFor(TxEdit* box);                      // the calendar for a date box
+  // The site number typed into xEditD11, looked up when the box is left as the site
+  // search would pick it: the site's boxes filled in, or the message that no site has
+  // that number.
+  void LookUpTypedSite();
   // The header boxes read into order() (done before every rule and the save).
   void ReadBoxes();
 
@@ -116,6 +120,13 @@ class TFormPJOrderData : public QWidget {
   bool handleKey(QKeyEvent* e);
   int execDialog(QDialog& dialog);
   void checkHeaderBox(TxEdit* box, bool date);
+  // At the save: the number in xEditD11 names a site (its boxes filled in when they
+  // are not yet that site's) or is the number the loaded order had; false with the
+  // user told when it names none.
+  bool settleSite();
+  // 0: the number names a site (into *site), 1: it is the loaded order's own,
+  // 2: no site has it; -1: the sites could not be read (told).
+  int findTypedSite(const QString& typed, OrderSite* site);
 
   OrderInput order_;
   std::vector<TAreaTable> areas_;
@@ -124,6 +135,8 @@ class TFormPJOrderData : public QWidget {
   DataSet orders_, dayOrders_;
   OrderLinesModel* linesModel_ = nullptr;
   QString folder_;
+  QString loadedSite_;   // a change: the site number as the order stores it
+  QString appliedSite_;  // the site whose boxes are shown (search, lookup, opening)
   bool shown_ = false;
   bool loaded_ = false;
   bool closed_ = false;

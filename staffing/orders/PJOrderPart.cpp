@@ -378,9 +378,10 @@ void TFormPJOrderPart::ListMembers() {
   QString error;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   try {
-    DataSet roster;
+    DataSet roster, members;
     OpenAttendanceTable(GetDataFolder(), roster, false);
-    rows = ListRoster(roster, BusinessDay, filter);
+    OpenMemberTable(GetDataFolder(), members, false);
+    rows = ListRoster(roster, BusinessDay, filter, 1000, &members);
   } catch (const xbase::Error& e) {
     error = QString::fromUtf8(e.what());
   }

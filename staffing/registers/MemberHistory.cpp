@@ -1,5 +1,6 @@
 #include "staffing/registers/MemberHistory.h"
 
+#include "core/data/FieldKey.h"
 #include "core/lib/Cp949.h"
 #include "staffing/registers/CascadeDelete.h"
 
@@ -9,20 +10,23 @@
 
 std::vector<std::uint32_t> MemberHistoryRows(DataSet& history, const QString& memberNumber) {
   std::vector<std::uint32_t> rows;
-  const QString number = CascadeNumberKey(memberNumber);
-  if (number.isEmpty()) return rows;
-  const QByteArray key = cp949::encode(number);
-  const std::string k(key.constData(), std::size_t(key.size()));
+  if (CascadeNumberKey(memberNumber).isEmpty()) return rows;
 
   history.table();  // throws when the DataSet is closed
   xbase::Cursor c(history.sharedTable());
   c.setOrder("PJPS02");
-  c.setScope(k, k);
   std::vector<std::pair<std::string, std::uint32_t>> found;
-  for (c.first(); !c.eof(); c.next()) {
-    // The scope compares the key's prefix: the whole field must still be the number.
-    if (c.getString("PJPS02") != k) continue;
-    found.emplace_back(c.getString("PJPS01"), c.recno());
+  // The rows under the number right-aligned, and left-aligned as another DBF program
+  // may have stored it.
+  for (const QByteArray& key : NumberKeyForms(memberNumber)) {
+    const std::string k(key.constData(), std::size_t(key.size()));
+    c.setScope(k, k);
+    for (c.first(); !c.eof(); c.next()) {
+      // The scope compares the key's prefix: the whole field must still be the number.
+      if (c.getString("PJPS02") != k) continue;
+      found.emplace_back(c.getString("PJPS01"), c.recno());
+    }
+    c.clearScope();
   }
   std::sort(found.begin(), found.end());
   rows.reserve(found.size());

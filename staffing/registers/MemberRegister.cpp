@@ -1,6 +1,8 @@
 #include "staffing/registers/MemberRegister.h"
 
+
 #include "core/data/EventLog.h"
+#include "core/data/FieldKey.h"
 #include "core/data/LockedWrite.h"
 #include "core/data/NumberLock.h"
 #include "core/data/RecordFiles.h"
@@ -11,6 +13,7 @@
 #include "core/lib/Cp949.h"
 #include "core/lib/FolderEntry.h"
 #include "core/lib/NumberText.h"
+#include "core/lib/PhoneNumbers.h"
 #include "core/lib/Prompter.h"
 #include "core/lib/TextHelpers.h"
 #include "engine/xbase/Expression.h"
@@ -118,8 +121,9 @@ MemberEntry ReadMemberEntry(DataSet& m) {
   e.title = m.trimmed("PJP04");
   e.resident = m.text("PJP19");
   e.expiry = m.text("PJP41");
-  e.mobile = m.text("PJP05");
-  e.telephone = m.text("PJP27");
+  // Marks an empty box stored in earlier saves show as the empty box.
+  e.mobile = PhoneBoxValue(m.text("PJP05"));
+  e.telephone = PhoneBoxValue(m.text("PJP27"));
   e.postCode = m.text("PJP31");
   e.line1 = m.trimmed("PJP32");
   e.line2 = m.trimmed("PJP33");
@@ -185,7 +189,8 @@ QString LookupTeamNumber(const QString& dataFolder, const QString& teamName) {
   for (; !c.eof(); c.next()) {
     const std::string stored = c.getString("PJT02");
     if (stored.compare(0, key.size(), key) != 0) break;
-    if (TrimText(teams.text("PJT02")) == name) return teams.text("PJT01");
+    // The team's number in the one form the program writes numbers.
+    if (TrimText(teams.text("PJT02")) == name) return StoredNumber(teams.text("PJT01"));
   }
   return {};
 }
@@ -194,6 +199,60 @@ QString MemberOrderName(int order) {
   static const char* const names[] = {"멤버번호", "멤버성명", "멤버호칭", "등록일자", "소속번호", "소속팀명"};
   if (order < 1 || order > 6) return {};
   return QString::fromUtf8(names[order - 1]);
+}
+
+QStringList MemberNumberLeftovers(const QString& folder, const QString& number) {
+  QStringList out;
+  const QList<QByteArray> forms = NumberKeyForms(number);
+  if (forms.isEmpty()) return out;
+  auto count = [&](const QString& what, auto&& open, auto&& countIn) {
+    DataSet t;
+    try {
+      open(t);
+    } catch (const xbase::Error& e) {
+      if (e.kind() == xbase::Error::Kind::NotFound) return;  // no table: nothing named
+      throw;
+    }
+    const long n = countIn(t);
+    if (n > 0) out << QStringLiteral("%1 %2건").arg(what).arg(n);
+  };
+  count(QStringLiteral("출근부"), [&](DataSet& t) { OpenAttendanceTable(folder, t, false); }, [&](DataSet& t) {
+    std::unordered_set<std::string> keys;
+    for (const QByteArray& f : forms) keys.emplace(f.constData(), std::size_t(f.size()));
+    xbase::Cursor& c = t.cursor();
+    c.setOrder(0);
+    const xbase::Field member = c.field("PJG01");
+    long n = 0;
+    for (c.first(); !c.eof(); c.next()) n += long(keys.count(std::string(c.view(member))));
+    return n;
+  });
+  // Rows of a tag whose key begins with the number, in both forms.
+  auto byTag = [&](const char* tag, const char* modeField, const char* mode) {
+    return [=, &forms](DataSet& t) {
+      xbase::Cursor& c = t.cursor();
+      c.setOrder(tag);
+      long n = 0;
+      for (const QByteArray& f : forms) {
+        const std::string key(f.constData(), std::size_t(f.size()));
+        for (bool on = c.seek(key, false); on && !c.eof(); c.next()) {
+          if (c.getString(tag).compare(0, key.size(), key) != 0) break;
+          if (!modeField || t.trimmed(modeField) == QLatin1String(mode)) ++n;
+        }
+      }
+      return n;
+    };
+  };
+  count(QStringLiteral("오더 멤버내역"), [&](DataSet& t) { OpenOrderLineTable(folder, t, false); },
+        byTag("PJH21", nullptr, nullptr));
+  count(QStringLiteral("수신내역"), [&](DataSet& t) { OpenCallLogTable(folder, t, false); },
+        byTag("CIDSERI", "CIDMODE", "P"));
+  return out;
+}
+
+QString LeftoverNumberQuestion(const QString& number, const QStringList& leftovers) {
+  return QStringLiteral("멤버번호 %1은(는) 삭제된 멤버의 자료가 아직 쓰고 있는 번호입니다.\r\r남아 있는 자료: %2\r\r"
+                        "이 번호로 등록하면 새 멤버가 이 자료를 이어받습니다.\r\r이 번호로 저장하겠습니까 ?")
+      .arg(TrimText(number), leftovers.join(QStringLiteral(", ")));
 }
 
 QString DuplicateNumberQuestion() {
@@ -308,8 +367,11 @@ MemberShown MemberRegister::current() {
 bool MemberRegister::isTaken(const QString& number) {
   xbase::Cursor c(members_.sharedTable());
   c.setOrder("PJP01");
-  // A whole 10-character key: found only for exactly that number; never a deleted record.
-  return c.seek(RegisterKeyBytes(number), false);
+  // Whole 10-character keys, right- or left-aligned: found only for exactly that
+  // number; never a deleted record.
+  for (const QByteArray& form : NumberKeyForms(number, c.keyWidth()))
+    if (c.seek(std::string_view(form.constData(), std::size_t(form.size())), false)) return true;
+  return false;
 }
 
 MemberNumberProposal MemberRegister::proposeNumber() {
@@ -338,14 +400,16 @@ void MemberRegister::writeFields(const MemberEntry& e, const QString& teamNumber
   const QString storedLine1 = members_.text("PJP32");
   const QString storedLine2 = members_.text("PJP33");
 
+  // A telephone box with nothing typed stores blank, not its marks.
+  const QString mobile = PhoneBoxValue(e.mobile), telephone = PhoneBoxValue(e.telephone);
   members_.setText("PJP02", e.regDate);
   members_.setText("PJP03", e.name);
   members_.setText("PJP04", e.title);
-  members_.setText("PJP05", e.mobile);
+  members_.setText("PJP05", mobile);
   members_.setText("PJP11", e.remarks);
   members_.setText("PJP18", e.email);
   members_.setText("PJP19", e.resident);
-  members_.setText("PJP27", e.telephone);
+  members_.setText("PJP27", telephone);
   members_.setText("PJP41", e.expiry);
   members_.setText("PJP50", teamNumber);
   members_.setText("PJP51", e.team);
@@ -355,7 +419,7 @@ void MemberRegister::writeFields(const MemberEntry& e, const QString& teamNumber
   members_.setText("PJP61", e.excluded ? QStringLiteral("제외") : QString());
   members_.setText("KVM39", e.dm ? QStringLiteral("2") : QStringLiteral("0"));
   members_.setText("KVM49", e.sms ? QStringLiteral("1") : QStringLiteral("0"));
-  members_.setText("KVM55", MemberSearchText(e.regDate, e.name, e.title, e.remarks, e.mobile, e.telephone));
+  members_.setText("KVM55", MemberSearchText(e.regDate, e.name, e.title, e.remarks, mobile, telephone));
   members_.setText("KVM66", AddressSearchText(e.line1, e.line2));
 
   // The address form: KVM81 to KVM83 keep the address as it was before its form
@@ -413,6 +477,22 @@ MemberSaveResult MemberRegister::save(RegisterMode mode, MemberEntry& entry, std
   if (lockTimeoutMs_ > 0) c.setLockTimeout(lockTimeoutMs_);
   QString number;
   if (mode == RegisterMode::Add) {
+    // A number rows of a deleted member still name (typed by hand: the proposal skips
+    // such numbers) is taken only when the user says so. No lock is held meanwhile.
+    try {
+      const QString typed = MemberNumberKey(entry.number);
+      if (!isTaken(typed)) {
+        const QStringList leftovers = MemberNumberLeftovers(folder_, typed);
+        if (!leftovers.isEmpty() && !MessageYesNo(LeftoverNumberQuestion(typed, leftovers))) {
+          r.outcome = MemberSaveResult::Outcome::Declined;
+          r.message.clear();
+          return r;
+        }
+      }
+    } catch (const std::exception& e) {
+      r.message = RegisterErrorText(e);
+      return r;
+    }
     for (;;) {
       number = MemberNumberKey(entry.number);
       AppendOutcome outcome;
@@ -503,14 +583,10 @@ bool MemberRegister::goToNumber(const QString& number) {
   bool found = false;
   if (!key.isEmpty()) {
     c.setOrder("PJP01");
-    found = c.seek(RegisterKeyBytes(key), false);
-    if (!found) {
-      // Another DBF program stores a number as typed, left-aligned: the whole stored
-      // text, so that no longer number beginning with it is taken.
-      const std::string left = RegisterKeyBytes(key.trimmed());
-      const std::size_t width = static_cast<std::size_t>(c.keyWidth());
-      if (!left.empty() && left.size() < width) found = c.seek(left + std::string(width - left.size(), ' '), false);
-    }
+    // The whole stored text, right-aligned or as another DBF program stores a number
+    // typed there (left-aligned), so that no longer number beginning with it is taken.
+    for (const QByteArray& form : NumberKeyForms(key, c.keyWidth()))
+      if (!found) found = c.seek(std::string_view(form.constData(), std::size_t(form.size())), false);
     if (!found) {
       if (recno != 0) c.go(recno);
       else c.last();

@@ -276,15 +276,21 @@ void TFormPJPart::showOrder() {
 }
 
 void TFormPJPart::showPhoto(const QString& path) {
-  QImage image;
-  if (!path.isEmpty()) image = ReadPictureFile(path);
-  if (image.isNull()) {
+  // A picture that takes longer than a moment shows when it is drawn; meanwhile the
+  // previous member's picture is not left standing.
+  photoDrawer_.show(path, [this](const QImage& image, const QString&) {
+    if (image.isNull()) {
+      ImagePhoto->clear();
+      ImagePhoto->hide();
+      return;
+    }
+    ImagePhoto->setPixmap(QPixmap::fromImage(image));
+    ImagePhoto->show();
+  });
+  if (photoDrawer_.busy()) {
     ImagePhoto->clear();
     ImagePhoto->hide();
-    return;
   }
-  ImagePhoto->setPixmap(QPixmap::fromImage(image));
-  ImagePhoto->show();
 }
 
 void TFormPJPart::ShowClassCode(QComboBox* box, TxEdit* code) {

@@ -23,6 +23,7 @@
 // program's dialogs), so that tests can stand in for them.
 
 #include "core/ui/RecordNavigator.h"
+#include "staffing/attachments/PictureDrawer.h"
 #include "staffing/registers/MemberRegister.h"
 
 #include <QString>
@@ -215,6 +216,7 @@ class TFormPJPart : public QWidget {
   QString editNumber_;
   RecordSnapshot editLoaded_;  // the edited member as it was shown
   QString pendingPhoto_;
+  PictureDrawer photoDrawer_;  // the member's picture, drawn off the window's thread
   DataSetGridModel* historyModel_ = nullptr;
   quint32 formColour_ = 0xEBEBEB;
   bool opened_ = false;

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -56,6 +57,8 @@ void TFormPJPart::ClearForNew() {
   ShowClassCode(ComboBoxPJP53, xEditTuk);
   pendingPhoto_.clear();
   showPhoto({});
+  // A new member has no documents yet: nothing carried over from the member shown.
+  SpeedButtonDoc->setText(QStringLiteral("문서파일"));
 }
 
 void TFormPJPart::NewRecord() {

@@ -262,7 +262,7 @@ bool TFormPJPart::eventFilter(QObject* watched, QEvent* e) {
     // Where the caret goes when a box is entered (after the box's own handling).
     if (watched == xEditPJP05)
       QTimer::singleShot(0, this, [this] { xEditPJP05->setSelection(2, 12); });
-    else if (watched == xEditPJP27 && !xEditPJP27->Text().startsWith(QLatin1Char(' ')))
+    else if (watched == xEditPJP27 && !xEditPJP27->text().startsWith(QLatin1Char(' ')))  // as shown: an area code
       QTimer::singleShot(0, this, [this] { xEditPJP27->setSelection(5, 10); });
     else if (watched == xEditPJP33 && xEditPJP33->Text().trimmed().startsWith(QLatin1Char('(')))
       QTimer::singleShot(0, this, [this] { xEditPJP33->setSelection(0, 1); });

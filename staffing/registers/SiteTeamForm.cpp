@@ -239,14 +239,18 @@ void SiteTeamForm::dropCallUnlessOn(std::uint32_t recno) {
 void SiteTeamForm::showPicture(const QString& path) {
   pictureNote_.clear();
   ImagePicture->clear();
-  if (path.isEmpty()) return;
-  const QImage image = ReadPictureFile(path, &pictureNote_);
-  if (image.isNull()) {
-    ImagePicture->setText(pictureNote_);
-    return;
-  }
-  ImagePicture->setPixmap(QPixmap::fromImage(image.scaled(ImagePicture->size(), Qt::IgnoreAspectRatio,
-                                                          Qt::SmoothTransformation)));
+  // A picture that takes longer than a moment shows when it is drawn.
+  pictureDrawer_.show(path, [this, path](const QImage& image, const QString& error) {
+    pictureNote_ = error;
+    ImagePicture->clear();
+    if (path.isEmpty()) return;
+    if (image.isNull()) {
+      ImagePicture->setText(pictureNote_);
+      return;
+    }
+    ImagePicture->setPixmap(QPixmap::fromImage(image.scaled(ImagePicture->size(), Qt::IgnoreAspectRatio,
+                                                            Qt::SmoothTransformation)));
+  });
 }
 
 QString SiteTeamForm::pictureNote() const { return pictureNote_; }
@@ -529,7 +533,7 @@ bool SiteTeamForm::eventFilter(QObject* watched, QEvent* e) {
         return true;
       }
       TxEdit* date = edit(QString::fromLatin1(kind_.dateField));
-      if (watched == date && date->Text() == QLatin1String("    .  .  ")) {
+      if (watched == date && IsBlank(date->Text())) {
         QString d = date->Text();
         Question q(*this);
         if (PickDate(d)) date->SetText(d);
@@ -551,7 +555,7 @@ bool SiteTeamForm::eventFilter(QObject* watched, QEvent* e) {
       if (mobileFields().contains(name)) {
         QTimer::singleShot(0, field, [field] { field->setSelection(2, 12); });
       } else if (telephoneFields().contains(name)) {
-        if (!field->Text().startsWith(QLatin1Char(' ')))
+        if (!field->text().startsWith(QLatin1Char(' ')))  // as shown: an area code
           QTimer::singleShot(0, field, [field] { field->setSelection(5, 10); });
       } else if (name == QLatin1String(kind_.line2Field) && field->Text().trimmed().startsWith(QLatin1Char('('))) {
         QTimer::singleShot(0, field, [field] { field->setSelection(0, 1); });

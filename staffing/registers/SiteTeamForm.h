@@ -25,6 +25,7 @@
 
 #include "core/ui/GridLayout.h"
 #include "core/ui/RecordNavigator.h"
+#include "staffing/attachments/PictureDrawer.h"
 #include "staffing/registers/SiteTeamRegister.h"
 
 #include <QMap>
@@ -226,6 +227,7 @@ class SiteTeamForm : public QWidget {
   DataSetGridModel* model_ = nullptr;
   QString highlighted_;
   QString pictureNote_;
+  PictureDrawer pictureDrawer_;  // the record's picture, drawn off the window's thread
   bool opened_ = false;
   bool displaying_ = false;
   int questions_ = 0;

@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -45,6 +46,7 @@ void SiteTeamForm::NewClick() {
   ComboArea->setEditText(QString());
   MemoInline->clear();
   showPicture(QString());
+  SpeedButtonDOC->setText(QStringLiteral("문서파일"));  // a new record has no documents yet
   assignNewNumber();
   const bool site = kind_.letter == QLatin1Char('S');
   TxEdit* number = edit(QString::fromLatin1(kind_.numberField));

@@ -1,8 +1,10 @@
 #include "staffing/registers/SiteTeamRegister.h"
 
+
 #include "core/lib/DateTimeRule.h"
 
 #include "core/data/EventLog.h"
+#include "core/data/FieldKey.h"
 #include "core/data/LockedWrite.h"
 #include "core/data/NumberLock.h"
 #include "core/data/OrderedRecords.h"
@@ -13,6 +15,7 @@
 #include "core/lib/Cp949.h"
 #include "core/lib/FolderEntry.h"
 #include "core/lib/NumberText.h"
+#include "core/lib/PhoneNumbers.h"
 #include "core/lib/Paths.h"
 #include "core/lib/Prompter.h"
 #include "core/lib/TextHelpers.h"
@@ -139,7 +142,12 @@ int MatchingPhoneField(const QString& telephone, const QStringList& fieldTexts) 
 }
 
 QString SiteHistoryFilter(const QString& storedNumber) {
-  return QStringLiteral("PJSS02 == ") + cp949::decode(QByteArray::fromStdString(xbase::literal(RegisterKeyBytes(storedNumber))));
+  // The number right-aligned, or left-aligned as another DBF program may store it.
+  QStringList terms;
+  for (const QByteArray& form : NumberKeyForms(storedNumber))
+    terms << QStringLiteral("PJSS02 == ") +
+                 cp949::decode(QByteArray::fromStdString(xbase::literal(std::string(form.constData(), std::size_t(form.size())))));
+  return terms.isEmpty() ? QStringLiteral(".F.") : terms.join(QStringLiteral(" .OR. "));
 }
 
 QString TeamMembersFilter(const QString& name) {
@@ -224,6 +232,8 @@ RegisterEntry SiteTeamRegister::readEntry() {
     const QByteArray name = f.toLatin1();
     e.set(f, kind_.trimmedFields.contains(f) ? table_.trimmed(name.constData()) : table_.text(name.constData()));
   }
+  // Marks an empty telephone box stored in earlier saves show as the empty box.
+  for (const QString& f : kind_.phoneFields) e.set(f, PhoneBoxValue(e.get(f)));
   e.dm = table_.trimmed("KVM39") != QLatin1String("0");
   e.sms = table_.trimmed("KVM49") != QLatin1String("0");
   e.roadName = table_.trimmed("KVM80") == QLatin1String("Y");
@@ -244,10 +254,18 @@ std::vector<std::uint32_t> SiteTeamRegister::narrowRows(const QString& numberOrN
   const char* orderField = site ? "PJSS01" : "PJP01";
   xbase::Cursor reader(rows_.sharedTable());
   reader.setOrder(field);
-  const std::string scope = exactKey(key, reader.keyWidth());
-  reader.setScope(scope, scope);
+  // A site's orders under its number right-aligned, and left-aligned as another DBF
+  // program may have stored it; a team's members under its name.
+  std::vector<std::string> scopes;
+  if (site)
+    for (const QByteArray& form : NumberKeyForms(key, reader.keyWidth())) scopes.emplace_back(form.constData(), std::size_t(form.size()));
+  if (scopes.empty()) scopes.push_back(exactKey(key, reader.keyWidth()));
   std::vector<std::pair<std::string, std::uint32_t>> found;
-  for (reader.first(); !reader.eof(); reader.next()) found.emplace_back(reader.getString(orderField), reader.recno());
+  for (const std::string& scope : scopes) {
+    reader.setScope(scope, scope);
+    for (reader.first(); !reader.eof(); reader.next()) found.emplace_back(reader.getString(orderField), reader.recno());
+    reader.clearScope();
+  }
   std::sort(found.begin(), found.end());
   out.reserve(found.size());
   for (const auto& f : found) out.push_back(f.second);
@@ -306,8 +324,12 @@ RegisterShown SiteTeamRegister::current() {
 bool SiteTeamRegister::numberTaken(const QString& key) {
   xbase::Cursor c(table_.sharedTable());
   c.setOrder(kind_.numberField);
-  const std::string k = exactKey(key, c.keyWidth());
-  return c.seek(k, false) && c.getString(kind_.numberField) == k;
+  // Taken in either form: right-aligned or left-aligned by another DBF program.
+  for (const QByteArray& form : NumberKeyForms(key, c.keyWidth())) {
+    const std::string k(form.constData(), std::size_t(form.size()));
+    if (c.seek(k, false) && c.getString(kind_.numberField) == k) return true;
+  }
+  return false;
 }
 
 RegisterNumberProposal SiteTeamRegister::proposeUnlocked() {
@@ -343,6 +365,8 @@ void SiteTeamRegister::writeFields(RegisterEntry& entry, bool adding) {
   const QString prevLine1 = table_.text(kind_.line1Field);
   const QString prevLine2 = table_.text(kind_.line2Field);
 
+  // A telephone box with nothing typed stores blank, not its marks.
+  for (const QString& f : kind_.phoneFields) entry.set(f, PhoneBoxValue(entry.get(f)));
   for (const QString& f : kind_.writtenFields) table_.setText(f.toLatin1().constData(), entry.get(f));
   table_.setText("KVM39", entry.dm ? QStringLiteral("2") : QStringLiteral("0"));
   table_.setText("KVM49", entry.sms ? QStringLiteral("1") : QStringLiteral("0"));
@@ -542,12 +566,9 @@ bool SiteTeamRegister::goToNumber(const QString& number) {
   if (!table_.isOpen() || IsBlank(number)) return false;
   xbase::Cursor c(table_.sharedTable());
   c.setOrder(kind_.numberField);
-  const int width = c.keyWidth();
-  QStringList forms;
-  if (cp949::byteLength(number.trimmed()) <= kRegisterNumberWidth) forms << PadLeft(number.trimmed(), kRegisterNumberWidth);
-  forms << number;  // a number stored another way (left-aligned by an older program)
-  for (const QString& form : forms) {
-    const std::string k = exactKey(form, width);
+  // Right-aligned, or stored another way (left-aligned by another DBF program).
+  for (const QByteArray& form : NumberKeyForms(number, c.keyWidth())) {
+    const std::string k(form.constData(), std::size_t(form.size()));
     if (c.seek(k, false) && c.getString(kind_.numberField) == k) return goToRecord(c.recno());
   }
   return false;

@@ -99,8 +99,8 @@ QString CheckRegisterNumber(const QString& typed, const QString& title);
 // telephone's digits; -1 when the telephone has no digits or nothing matches.
 int MatchingPhoneField(const QString& telephone, const QStringList& fieldTexts);
 
-// The filter texts of the grid below the record: the site's history rows
-// (PJSS02 == number) and the team's members (PJP51 == name). User text enters only
+// The filter texts of the grid below the record: the site's history rows (PJSS02 ==
+// the number right- or left-aligned) and the team's members (PJP51 == name). User text enters only
 // through xbase::literal; the whole field is compared.
 QString SiteHistoryFilter(const QString& storedNumber);
 QString TeamMembersFilter(const QString& name);

@@ -13,6 +13,15 @@ namespace etaxtest {
 
 inline constexpr char kCorp[] = "1234567890";
 
+// The window's service maker for tests: the SOAP client over a background HTTP client,
+// answers awaited up to 5 s.
+inline std::unique_ptr<ETaxService> MakeTestService(const QString& url) {
+  net::TransferOptions o;
+  o.answerTimeoutMs = 5000;
+  return std::make_unique<SoapETaxService>(
+      url, std::make_shared<BackgroundHttpFormClient>(std::make_shared<CurlHttpFormClient>(o)));
+}
+
 struct ETaxRun : taxtest::TaxTables {
   ETaxFakeServer fake;
   std::unique_ptr<SoapETaxService> service;

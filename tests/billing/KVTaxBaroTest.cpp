@@ -32,12 +32,7 @@ struct Window : ETaxRun {
                                   IniEntry::text("ETAX", "NO", "123-45-67890"), IniEntry::text("ETAX", "ID", "office"),
                                   IniEntry::text("ETAX", "PW", "pw1234")}));
     w = std::make_unique<TFormKVTaxBaro>();
-    w->makeService = [](const QString& url) {
-      net::TransferOptions o;
-      o.answerTimeoutMs = 5000;
-      return std::make_unique<SoapETaxService>(
-          url, std::make_shared<BackgroundHttpFormClient>(std::make_shared<CurlHttpFormClient>(o)));
-    };
+    w->makeService = MakeTestService;
     w->pages = browser;
     w->ftp.reset();
     w->Settings = settings;

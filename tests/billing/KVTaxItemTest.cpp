@@ -5,7 +5,7 @@
 #include "core/lib/Clock.h"
 #include "core/lib/NumberText.h"
 #include "core/ui/xEdit.h"
-#include "tests/billing/TaxFixture.h"
+#include "tests/billing/TaxEditorFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,36 +18,6 @@
 using namespace taxtest;
 
 namespace {
-
-struct EditorFixture : TaxTables {
-  EditorFixture() {
-    appclock::install(std::make_unique<FixedClock>(QDateTime(QDate(2026, 3, 14), QTime(10, 0))));
-    settings[TSGSet::SGS_BUGAOK] = "Y";
-    settings[TSGSet::SGS_BUGAPER] = "10";
-  }
-  ~EditorFixture() { appclock::install(nullptr); }
-
-  std::unique_ptr<TFormKVTaxItem> open(const QString& mode) {
-    auto e = std::make_unique<TFormKVTaxItem>();
-    e->Mode = mode;
-    e->HeaderTable = &header;
-    e->LineTable = &lines;
-    e->Settings = settings;
-    e->show();
-    QCoreApplication::processEvents();
-    return e;
-  }
-  static void typeRow(TFormKVTaxItem& e, int row, const QString& name, const QString& price, const QString& qty,
-                      bool ticked = false) {
-    TFormKVTaxItem::Row& r = e.Rows[std::size_t(row - 1)];
-    r.name->SetText(name);
-    r.price->SetText(price);
-    r.qty->SetText(qty);
-    r.inc->setChecked(ticked);
-    e.LineAmount(row);
-  }
-  TSGSet settings;
-};
 
 qint64 value(TxEdit* box) { return StrToInt64Lenient(box->Text()); }
 

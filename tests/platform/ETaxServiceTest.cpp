@@ -350,6 +350,46 @@ TEST(SoapBodyReader, EnvelopesLargerThanTheServiceSendsAreRefused) {
   }
 }
 
+// Attributes of one element count with the elements: 48,000 of them (under the byte
+// limit) once took seconds, the reader comparing each with all before it. Markup
+// characters inside quoted values, comments and character data are no attributes.
+TEST(SoapBodyReader, AttributesCountWithTheElements) {
+  auto withAttributes = [](int count, const QByteArray& value = "v") {
+    QByteArray attrs;
+    for (int i = 0; i < count; ++i) attrs += " a" + QByteArray::number(i) + "=\"" + value + "\"";
+    return "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
+           "<GetBalanceCostAmountResponse" + attrs + "><GetBalanceCostAmountResult>5</GetBalanceCostAmountResult>"
+           "</GetBalanceCostAmountResponse></soap:Body></soap:Envelope>";
+  };
+  const QByteArray markupInside =
+      "<soap:Envelope xmlns:soap='http://schemas.xmlsoap.org/soap/envelope/'><soap:Body><!-- <x a='1' b='2'> -->"
+      "<GetBalanceCostAmountResponse><![CDATA[<y c=\"3\">]]><GetBalanceCostAmountResult>5</GetBalanceCostAmountResult>"
+      "</GetBalanceCostAmountResponse></soap:Body></soap:Envelope>";
+  struct Case {
+    const char* what;
+    QByteArray envelope;
+    bool readable;
+  };
+  const Case cases[] = {
+      {"45,000 attributes", withAttributes(45000), false},
+      {"4,100 attributes", withAttributes(4100), false},
+      {"4,000 attributes", withAttributes(4000), true},
+      {"4,000 attributes whose values hold markup", withAttributes(4000, "x>y='z' b=c"), true},
+      {"markup in a comment and character data", markupInside, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_LT(c.envelope.size(), 512 * 1024);
+    SoapNode top;
+    QString error;
+    EXPECT_EQ(ReadSoapBodyElement(c.envelope, &top, &error), c.readable) << error.toStdString();
+    if (c.readable)
+      EXPECT_EQ(top.childText("GetBalanceCostAmountResult"), QStringLiteral("5"));
+    else
+      EXPECT_TRUE(error.contains(QLatin1String("attributes"))) << error.toStdString();
+  }
+}
+
 TEST_F(ETaxServiceTest, AnAnswerOfAQuarterMillionElementsIsNoAnswer) {
   ETaxFakeScript raw;
   raw.kind = ETaxFakeScript::Raw;

@@ -258,3 +258,43 @@ TEST_F(DataFolderTool, DemoSitesAndTeamsCarryPicturesMemosAndHistory) {
     EXPECT_FALSE(history.cursor().eof()) << sites.trimmed("KVM05").toStdString();
   }
 }
+
+// On a share (WS1, set by the office-share tool) the tool makes every table where the
+// program can share them, and where the mount gives sharing up (CIFS_OPTS=nobrl) it
+// says so in one line naming the option and leaves nothing behind: no table the
+// program would refuse, no table without its index.
+//   office-share run -- build/bin/test_tools --gtest_filter='DataFolderToolOnAShare.*'
+TEST(DataFolderToolOnAShare, MakesTablesOnlyWhereTheProgramCanShareThem) {
+  const QString ws1 = qEnvironmentVariable("WS1");
+  if (ws1.isEmpty()) GTEST_SKIP() << "no share mounted here: WS1 names a mount of a share (the office-share tool sets it)";
+  QByteArray pattern = QFile::encodeName(ws1 + QStringLiteral("/qv-datafolder-XXXXXX"));
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const QString folder = QFile::decodeName(pattern) + QStringLiteral("/DATA");
+  struct Cleanup {
+    QString folder;
+    ~Cleanup() { QDir(folder).removeRecursively(); }
+  } cleanup{QFile::decodeName(pattern)};
+  QString options;
+  QFile mounts(QStringLiteral("/proc/mounts"));
+  ASSERT_TRUE(mounts.open(QIODevice::ReadOnly));
+  const QString point = QFileInfo(ws1).canonicalFilePath();
+  for (const QByteArray& line : mounts.readAll().split('\n')) {
+    const QList<QByteArray> f = line.split(' ');
+    if (f.size() >= 4 && QFile::decodeName(f[1]) == point) options = QString::fromLatin1(f[3]);
+  }
+  ASSERT_FALSE(options.isEmpty()) << "WS1 is not a mount point";
+  const bool unsharable = options.split(',').contains(QStringLiteral("nobrl"));
+  std::printf("share mount (%s)\n", options.toLatin1().constData());
+
+  const ToolRun run = runTool({folder});
+  const QStringList tables = QDir(folder).entryList({"*.DBF", "*.dbf"}, QDir::Files);
+  if (unsharable) {
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("nobrl"))) << run.err.toStdString();
+    EXPECT_EQ(run.err.count(QStringLiteral("failed")), 1) << run.err.toStdString();
+    EXPECT_TRUE(tables.isEmpty()) << tables.join(' ').toStdString();
+  } else {
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_FALSE(tables.isEmpty());
+  }
+}

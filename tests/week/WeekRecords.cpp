@@ -56,7 +56,7 @@ QString digits(const QString& s) { return Digits(s); }
 // The name of a masked box's field in a check; a box left empty is "빈 칸 <name>": its
 // check is that the empty box stored blank, not its mask's marks.
 QString box(const QString& name, const QString& typed) {
-  return Digits(typed).isEmpty() ? QStringLiteral("빈 칸 ") + name : name;
+  return Digits(PhoneBoxValue(typed)).isEmpty() ? QStringLiteral("빈 칸 ") + name : name;
 }
 
 void CheckCalls(WeekOffice& o) {
@@ -171,10 +171,12 @@ void CheckConsultations(WeekOffice& o) {
     o.checks.equal(kFront, QStringLiteral("고객정보 ") + at, r.trimmed("KVFRONT04"), t.info.trimmed());
     // As the boxes showed them when the entry was saved (an empty telephone box
     // stores blank, not its mask's marks).
-    o.checks.equal(kFront, box(QStringLiteral("전화번호 "), digits(t.telephone)) + at,
-                   digits(t.telephone).isEmpty() ? r.trimmed("KVFRONT05") : digits(r["KVFRONT05"]), digits(t.telephone));
-    o.checks.equal(kFront, box(QStringLiteral("휴대폰 "), digits(t.mobile)) + at,
-                   digits(t.mobile).isEmpty() ? r.trimmed("KVFRONT12") : digits(r["KVFRONT12"]), digits(t.mobile));
+    // A mobile box left at its "01" holds no number either.
+    const QString telephone = digits(PhoneBoxValue(t.telephone)), mobile = digits(PhoneBoxValue(t.mobile));
+    o.checks.equal(kFront, box(QStringLiteral("전화번호 "), telephone) + at,
+                   telephone.isEmpty() ? r.trimmed("KVFRONT05") : digits(r["KVFRONT05"]), telephone);
+    o.checks.equal(kFront, box(QStringLiteral("휴대폰 "), mobile) + at,
+                   mobile.isEmpty() ? r.trimmed("KVFRONT12") : digits(r["KVFRONT12"]), mobile);
     o.checks.equal(kFront, QStringLiteral("상담제목 ") + at, r.trimmed("KVFRONT06"), t.title);
     QString memo = r["KVFRONT88"];
     memo.replace(QLatin1String("\r\n"), QLatin1String("\n"));

@@ -67,4 +67,54 @@ TEST_F(FieldKey, JoinedKeysSeekOnATagOfSeveralFields) {
   EXPECT_FALSE(SeekKeyBytes(table, "NAMECODE", name + FieldKeyBytes(table, "CODE", QStringLiteral("C3"))));
 }
 
+// Management numbers: written right-aligned, found stored either way.
+TEST(NumberKeys, OneFormWrittenBothFormsSought) {
+  EXPECT_EQ(StoredNumber(QStringLiteral("5")), QStringLiteral("         5"));
+  EXPECT_EQ(StoredNumber(QStringLiteral("777777    ")), QStringLiteral("    777777"));
+  EXPECT_EQ(StoredNumber(QStringLiteral("    777777")), QStringLiteral("    777777"));
+  EXPECT_EQ(StoredNumber(QStringLiteral("1234567890")), QStringLiteral("1234567890"));
+  EXPECT_EQ(StoredNumber(QStringLiteral("12"), 4), QStringLiteral("  12"));
+  EXPECT_EQ(StoredNumber(QString()), QStringLiteral("          "));
+
+  EXPECT_EQ(NumberKeyForms(QStringLiteral(" 77 ")), (QList<QByteArray>{"        77", "77        "}));
+  EXPECT_EQ(NumberKeyForms(QStringLiteral("1234567890")), (QList<QByteArray>{"1234567890"}));
+  EXPECT_TRUE(NumberKeyForms(QStringLiteral("   ")).isEmpty());
+  EXPECT_EQ(NumberKeyForms(QStringLiteral("12345678901")), (QList<QByteArray>{"1234567890"}));  // cut as stored
+  EXPECT_EQ(NumberKeyForms(QStringLiteral("가나다"), 5), (QList<QByteArray>{" " + cp949::encode(QStringLiteral("가나")),
+                                                                          cp949::encode(QStringLiteral("가나")) + " "}));
+}
+
+TEST(NumberKeys, SeekFindsARecordStoredRightOrLeftAligned) {
+  TempDir dir;
+  auto t = xbase::Table::create(dir.file("N.DBF").toStdString(),
+                                {{"DAY", FieldType::Character, 2, 0}, {"NO", FieldType::Character, 10, 0}});
+  t->buildTags({{"NO", "NO", false}, {"DAYNO", "DAY+NO", false}});
+  DataSet table;
+  table.attach(dir.path(), QStringLiteral("N.DBF"), t);
+  for (const auto& [day, no] : {std::pair{"01", "        12"}, {"01", "777777    "}, {"02", "       123"}}) {
+    table.cursor().append();
+    table.setText("DAY", QString::fromLatin1(day));
+    table.setText("NO", QString::fromLatin1(no));
+    table.cursor().unlockRecord();
+  }
+  const struct {
+    const char* typed;
+    const char* found;  // the stored text, or nullptr
+  } cases[] = {
+      {"12", "        12"},     {"        12", "        12"}, {"12        ", "        12"},
+      {"777777", "777777    "}, {"    777777", "777777    "}, {"1", nullptr},
+      {"1234", nullptr},        {"", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const bool found = SeekNumber(table, "NO", QString::fromLatin1(c.typed));
+    EXPECT_EQ(found, c.found != nullptr);
+    if (found) EXPECT_EQ(table.text("NO"), QString::fromLatin1(c.found));
+  }
+  // With the tag's fields before the number.
+  EXPECT_TRUE(SeekNumber(table, "DAYNO", QStringLiteral("777777"), QByteArray("01")));
+  EXPECT_FALSE(SeekNumber(table, "DAYNO", QStringLiteral("777777"), QByteArray("02")));
+  EXPECT_TRUE(SeekNumber(table, "DAYNO", QStringLiteral("123"), QByteArray("02")));
+}
+
 }  // namespace

@@ -64,8 +64,9 @@ TEST(DateTimeRule, TheMessageNamesTheBoxAndItsText) {
 
 }  // namespace
 
-// An empty date or time shows blank whether stored blank or as the marks of its box;
-// real dates and times, and texts that only look a little like marks, show as they are.
+// An empty date, time or telephone shows blank whether stored blank or as the marks of
+// its box; real dates, times and numbers, and texts that only look a little like
+// marks, show as they are.
 TEST(DateTimeRule, EmptyDatesAndTimesShowBlank) {
   const struct {
     const char* stored;
@@ -75,7 +76,13 @@ TEST(DateTimeRule, EmptyDatesAndTimesShowBlank) {
       {".  .", ""},             {". .", ""},             {":", ""},               {"", ""},
       {"          ", "          "},                      {"2026.03.05", "2026.03.05"},
       {"09:30", "09:30"},       {"2026.03.05 09:30", "2026.03.05 09:30"},        {".", "."},
-      {"...", "..."},           {"-", "-"},              {"  -  ", "  -  "},      {"a.b", "a.b"},
+      {"...", "..."},           {"a.b", "a.b"},
+      // The marks an empty telephone box left (a list shows them trimmed: "-").
+      {"-", ""},                {"  -  ", ""},           {"    -", ""},           {"  -   -", ""},
+      {"01 -", ""},             {"01 -    -", ""},
+      // Not such marks: a number, a line position "01" without a dash, other texts.
+      {"010-1234-5678", "010-1234-5678"},                {"02  -555-0147", "02  -555-0147"},
+      {"01", "01"},             {"-1", "-1"},            {"0-", "0-"},            {"A-", "A-"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);

@@ -55,4 +55,38 @@ TEST(PhoneNumbers, SplitMobileNumber) {
   }
 }
 
+// A telephone box with nothing typed (its mask's marks, or the mobile prefix a new
+// record starts with) stores blank; anything with a number stores as it is.
+TEST(PhoneNumbers, EmptyBoxMarksStoreBlank) {
+  struct Case {
+    const char* text;
+    bool empty;
+  };
+  const Case cases[] = {
+      {"", true},
+      {"          ", true},
+      {"    -         ", true},  // "####-#########" left empty
+      {"   -         ", true},   // "###-#########"
+      {"   -          ", true},  // "###-##########"
+      {"  -   -", true},
+      {"01 -         ", true},   // the mobile box of a new record, nothing typed
+      {"01 -", true},
+      {"01", true},
+      {"010-1234-5678", false},
+      {"02  -555-0147", false},
+      {"031 -123-4567", false},
+      {"01 -2", false},
+      {"0 -", false},
+      {"1", false},
+      {"010", false},
+      {"없음", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const QString text = u(c.text);
+    EXPECT_EQ(IsEmptyPhoneMark(text), c.empty);
+    EXPECT_EQ(PhoneBoxValue(text), c.empty ? QString() : text);
+  }
+}
+
 }  // namespace

@@ -363,3 +363,45 @@ TEST(WorkbookHostile, AFileTheXlsLibraryFaultsOnIsDamageAndStaysOutside) {
 }
 
 }  // namespace
+
+// Long texts of a legacy .xls, as python3-xlwt writes them (a shared string running on
+// through continuation records): read whole, or the import stops and names the cell
+// whose text would be cut; never a text cut in silence, nor the texts after it shifted.
+TEST(WorkbookHostile, ALongXlsTextIsReadWholeOrItsCellNamed) {
+  if (system("/usr/bin/python3 -c 'import xlwt' 2>/dev/null") != 0) GTEST_SKIP() << "python3-xlwt is not installed";
+  TempDir dir;
+  const struct {
+    int characters;
+  } cases[] = {{100}, {8000}, {9000}, {32767}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.characters);
+    const QString file = dir.file(QStringLiteral("long%1.xls").arg(c.characters));
+    const QString script = QStringLiteral(
+                               "import sys, xlwt\n"
+                               "wb = xlwt.Workbook(encoding='utf-8')\n"
+                               "ws = wb.add_sheet('S')\n"
+                               "ws.write(0, 0, '이름')\n"
+                               "ws.write(0, 1, '메모')\n"
+                               "ws.write(1, 0, '홍길동')\n"
+                               "ws.write(1, 1, '가' * %1)\n"
+                               "ws.write(2, 0, '끝')\n"
+                               "wb.save(sys.argv[1])\n")
+                               .arg(c.characters);
+    const QByteArray command = "/usr/bin/python3 -c \"$0\" \"$1\"";
+    ASSERT_EQ(system(("sh -c '" + command + "' " + QByteArray("'") + script.toUtf8().replace("'", "'\\''") + "' '" +
+                      QFile::encodeName(file) + "'")
+                         .constData()),
+              0);
+    const workbook::Result r = workbook::readActiveSheet(file);
+    if (r.ok()) {
+      EXPECT_EQ(r.sheet.cell(1, 1), QString(c.characters, QChar(0xAC00)));
+      EXPECT_EQ(r.sheet.cell(2, 0), QStringLiteral("끝"));
+    } else {
+      EXPECT_EQ(r.failure, workbook::Failure::NotWorkbook);
+      EXPECT_TRUE(r.message.contains(QStringLiteral("B2 셀을 끝까지 읽지 못하여"))) << r.message.toStdString();
+      EXPECT_TRUE(r.message.contains(QStringLiteral("%1자 중").arg(c.characters))) << r.message.toStdString();
+    }
+    // Short texts are always read.
+    if (c.characters <= 8000) EXPECT_TRUE(r.ok()) << r.message.toStdString();
+  }
+}

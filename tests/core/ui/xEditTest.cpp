@@ -113,8 +113,8 @@ TEST(TxEdit, TypingTable) {
       {"9999.99.99", "2024.01.05", "{END}{BS}{BS}7", "2024.01.7 ", 9},
       {"9999.99.99", "2024.01.05", "{C-A}19991231", "1999.12.31", 10},
       {"9999.99.99", "2024.01.05", "{HOME}{RIGHT}{RIGHT}{RIGHT}{RIGHT}{DEL}", "2024. 1.05", 5},
-      {"9999.99.99", "2024.01.05", "{C-A}{BS}", "    .  .  ", 0},
-      {"9999.99.99", "2024.01.05", "{HOME}{S-LEFT}{END}{S-HOME}{DEL}", "    .  .  ", 0},
+      {"9999.99.99", "2024.01.05", "{C-A}{BS}", "", 0},  // emptied: reads empty
+      {"9999.99.99", "2024.01.05", "{HOME}{S-LEFT}{END}{S-HOME}{DEL}", "", 0},
       {"9999.99", "", "202403", "2024.03", 7},
       // times and numbers
       {"99:99", "", "9:30", "9 :30", 5},
@@ -155,14 +155,16 @@ TEST(TxEdit, TypingTable) {
 TEST(TxEdit, TextReadsAndWrites) {
   Form f;
   f.a->SetTextFormat(q("9999.99.99"));
-  EXPECT_EQ(f.a->Text(), q("    .  .  "));
-  EXPECT_EQ(f.a->GetTextLen(), 10);
+  EXPECT_EQ(f.a->Text(), q(""));  // nothing filled in: empty, as a plain box
+  EXPECT_EQ(f.a->text(), q("    .  .  "));
+  EXPECT_EQ(f.a->GetTextLen(), 0);
   f.a->SetText(q("2024.1.5"));
   EXPECT_EQ(f.a->Text(), q("2024.1 .5 "));
   f.a->setText(q("20240105"));  // the base name routes through the format too
   EXPECT_EQ(f.a->text(), q("2024.01.05"));
   f.a->Clear();
-  EXPECT_EQ(f.a->Text(), q("    .  .  "));
+  EXPECT_EQ(f.a->Text(), q(""));
+  EXPECT_EQ(f.a->text(), q("    .  .  "));
   EXPECT_EQ(f.a->maxLength(), 10);
 
   f.b->SetTextFormat(q("999,999,999"));
@@ -176,6 +178,43 @@ TEST(TxEdit, TextReadsAndWrites) {
   f.c->SetText(q("0930"));
   f.c->SetTextFormat(q("99:99"));
   EXPECT_EQ(f.c->Text(), q("09:30"));
+}
+
+// A format box with no position filled in reads empty, whatever it was given (blank,
+// its own marks, a stored mark of an earlier save); one position filled reads the
+// whole format as before.
+TEST(TxEdit, AnEmptyFormatBoxReadsEmpty) {
+  Form f;
+  const struct {
+    const char* format;
+    const char* value;
+    const char* text;
+  } cases[] = {
+      {"9999.99.99", "", ""},
+      {"9999.99.99", "    .  .  ", ""},
+      {"9999.99.99", ".  .", ""},
+      {"9999.99.99", "2024.  .  ", "2024.  .  "},
+      {"99:99", "  :  ", ""},
+      {"99:99", "9", "9 :  "},
+      {"###-#########", "", ""},
+      {"###-#########", "   -", ""},
+      {"###-#########", "01", "01 -         "},
+      {"####-#########", "    -", ""},
+      {"####-#########", "02  -555-0147", "02  -555-0147 "},
+      {"###-###", "   -   ", ""},
+      {"999-99-99999", "   -  -     ", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.format) + " / " + c.value);
+    f.a->SetTextFormat(QString());
+    f.a->SetTextFormat(q(c.format));
+    f.a->SetText(q(c.value));
+    EXPECT_EQ(f.a->Text(), q(c.text));
+    // What it reads, written back, shows the same box.
+    const QString shown = f.a->text();
+    f.a->SetText(f.a->Text());
+    EXPECT_EQ(f.a->text(), shown);
+  }
 }
 
 TEST(TxEdit, PlainFieldCountsBytesAndCase) {

@@ -104,9 +104,9 @@ TEST_F(CallerLookupTest, FindsSitesThenTeamsThenMembers) {
 }
 
 // Another DBF program (python3-dbf) gives member 13 the number 777777 while the main
-// bar holds the tables. The next call from that member's mobile finds 777777, and the
-// caller button's check of the number finds that member (not the old number, not a
-// neighbour).
+// bar holds the tables. The next call from that member's mobile finds 777777 (handed
+// on right-aligned, as the program writes numbers), and the caller button's check of
+// the number finds that member in any form (not the old number, not a neighbour).
 TEST_F(CallerLookupTest, AMemberRenumberedByAnotherDbfProgramIsFoundByPhoneAndNumber) {
   if (QProcess::execute(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import dbf")}) != 0)
     GTEST_SKIP() << "python3-dbf is not installed";
@@ -121,9 +121,12 @@ TEST_F(CallerLookupTest, AMemberRenumberedByAnotherDbfProgramIsFoundByPhoneAndNu
   ASSERT_TRUE(py.waitForFinished(60000));
   ASSERT_EQ(py.exitCode(), 0) << py.readAll().toStdString();
   // Stored left-aligned: python3-dbf stores text as given, without leading blanks.
-  runCases(lookup, {{"01077778888", true, true, "P", "777777    ", "이영희"}});
+  // The caller's number is handed on in the one form the program writes (the calls
+  // linked to the member carry it so, and the member's history finds them).
+  runCases(lookup, {{"01077778888", true, true, "P", "    777777", "이영희"}});
   EXPECT_TRUE(lookup.CustomerExists(QStringLiteral("777777"), QStringLiteral("P")));
   EXPECT_TRUE(lookup.CustomerExists(QStringLiteral("777777    "), QStringLiteral("P")));
+  EXPECT_TRUE(lookup.CustomerExists(QStringLiteral("    777777"), QStringLiteral("P")));
   EXPECT_FALSE(lookup.CustomerExists(QStringLiteral("13"), QStringLiteral("P")));
   EXPECT_TRUE(lookup.CustomerExists(QStringLiteral("123"), QStringLiteral("P")));
 }

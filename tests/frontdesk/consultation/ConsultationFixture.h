@@ -1,9 +1,11 @@
 #pragma once
 // A program folder that is also the data folder, with an empty KVFRONT.DBF made from
 // the catalogue, a fixed clock (2026.03.05 10:20:30, a Thursday) and a scripted
-// prompter. For the tests of the consultation register, its dialogs and prints.
+// prompter; with the register window for the tests that open it. For the tests of the
+// consultation register, its dialogs and prints.
 
 #include "core/data/DataSet.h"
+#include "frontdesk/consultation/KVFront.h"
 #include "core/data/SearchText.h"
 #include "core/data/TableCatalog.h"
 #include "core/data/TableOpeners.h"
@@ -15,6 +17,7 @@
 #include "engine/xbase/Table.h"
 #include "tests/TempDir.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -147,4 +150,23 @@ class ConsultationTest : public ::testing::Test {
   // A line of <program>\LOG\<file> (CP949, CRLF), given as UTF-8.
   void writeIni(const QString& file, const QString& text) { home.write("LOG/" + file, cp949::encode(text)); }
   QString readIni(const QString& file) { return cp949::decode(home.read("LOG/" + file)); }
+};
+
+// The register window on the fixture's folder, shown by open() (again: a new window in
+// place of the old one, which goes without closing), closed and freed when the test ends.
+class ConsultationWindowTest : public ConsultationTest {
+ public:
+  std::unique_ptr<TFormKVFront> w;
+
+  void TearDown() override {
+    if (w && w->isVisible()) w->close();
+    w.reset();
+    ConsultationTest::TearDown();
+  }
+  TFormKVFront& open() {
+    w = std::make_unique<TFormKVFront>();
+    w->show();
+    QApplication::processEvents();
+    return *w;
+  }
 };

@@ -294,17 +294,17 @@ TEST_F(ExportImportTest, ALockStopsTheImportTellingHowManyWentAndKeepsTheView) {
 }  // namespace
 
 TEST_F(ExportImportTest, EntriesWithoutAProcessingDateComeBackAsTheyWereAndTheRowsAfterThemToo) {
-  // Saved by the register without a processing date or time: the boxes' empty masks.
+  // Saved by the register without a processing date or time: empty boxes store blank.
   Consult blank = entry("2024.03.07", "11:00", QStringLiteral("사원"), QStringLiteral("처리 전"));
-  blank.fields[7] = QString::fromLatin1(kEmptyDateText);
-  blank.fields[8] = QStringLiteral("  :  ");
+  blank.fields[7] = QString();
+  blank.fields[8] = QString();
   Consult after = entry("2024.03.08", "12:00", QStringLiteral("팀장"), QStringLiteral("그 다음"));
   after.fields[7] = QStringLiteral("2024.03.09");
   after.fields[8] = QStringLiteral("13:30");
   add({blank, after});
   // An empty date or time is exported blank and read back as the register stores an
-  // empty box: entries stored blank there come back with the box's marks, as shown the
-  // same (the register's own entries come back exactly, below).
+  // empty box, blank: entries stored with an earlier save's marks come back blank, shown
+  // the same (the register's own entries come back exactly, below).
   auto all = [this](bool asShown = true) {
     DataSet t;
     OpenConsultationTable(home.path(), t, false);

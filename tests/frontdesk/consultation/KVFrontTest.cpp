@@ -23,21 +23,8 @@
 
 namespace {
 
-class KVFrontTest : public ConsultationTest {
+class KVFrontTest : public ConsultationWindowTest {
  public:
-  std::unique_ptr<TFormKVFront> w;
-
-  void TearDown() override {
-    if (w && w->isVisible()) w->close();
-    w.reset();
-    ConsultationTest::TearDown();
-  }
-  TFormKVFront& open() {
-    w = std::make_unique<TFormKVFront>();
-    w->show();
-    QApplication::processEvents();
-    return *w;
-  }
   QString box(int n) const { return w->xEditKVFront[n]->Text(); }
   QString shownInfo() const { return TrimText(box(4)); }
   void setBox(int n, const QString& text) { w->xEditKVFront[n]->SetText(text); }

@@ -72,6 +72,27 @@ TEST_F(CustomerHistoryTest, MemberTwelveIsNotMemberOneTwentyThreeNorSiteTwelve) 
   EXPECT_EQ(model.rowCount(), 0);
 }
 
+// Calls linked while the member's number was stored left-aligned by another DBF
+// program carry that form; the member's history lists them with the others, in date
+// and time order, whichever form the number is asked in.
+TEST_F(CustomerHistoryTest, CallsLinkedUnderALeftAlignedNumberAreListed) {
+  AppendCalls(older, {{"2025.11.01", "09:10", "010-1200-0001", "12        ", "P", "김십이"}});
+  AppendCalls(current, {{"2026.03.01", "07:00", "010-1200-0001", "12        ", "P", "김십이"}});
+  CallHistoryModel model(CallHistoryModel::Layout::Customer);
+  model.setTables(&older, &current);
+  for (const QString number : {QString("12"), QString("        12"), QString("12        ")}) {
+    SCOPED_TRACE(number.toStdString());
+    model.loadCustomer(number, "P");
+    ASSERT_EQ(model.rowCount(), 5);
+    QStringList when;
+    for (int row = 0; row < model.rowCount(); ++row) when << model.cell(row, 1);
+    EXPECT_EQ(when, (QStringList{"2025.11.01 09:00", "2025.11.01 09:10", "2025.11.02 10:00", "2026.03.01 07:00",
+                                 "2026.03.01 08:00"}));
+  }
+  model.loadCustomer("123", "P");
+  EXPECT_EQ(model.rowCount(), 2) << "member 123 is not member 12";
+}
+
 TEST_F(CustomerHistoryTest, HistoryWindowListsAndExports) {
   TFormKVTel w;
   w.HistoryCustomerNumber = "        12";

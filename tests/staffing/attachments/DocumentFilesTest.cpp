@@ -1,3 +1,4 @@
+#include "staffing/attachments/DocumentBounds.h"
 #include "staffing/attachments/DocumentFiles.h"
 #include "staffing/attachments/KVDoc.h"
 #include "staffing/attachments/KVDocPath.h"
@@ -231,7 +232,7 @@ TEST_F(Documents, AFolderChangeMovesNothingOutsideTheDocumentFolder) {
   EXPECT_FALSE(QFileInfo::exists(data.file("DOCRUN/P7_계약서.hwp")));
 
   // Asked to move it all the same, the name is refused and named.
-  const docs::DocumentMove m = docs::MoveDocuments({QStringLiteral("../PJPART.DBF")}, folder, newFolder);
+  const docs::DocumentMove m = docs::MoveDocuments(data.path(), {QStringLiteral("../PJPART.DBF")}, folder, newFolder);
   EXPECT_TRUE(m.moved.isEmpty());
   ASSERT_EQ(m.notMoved.size(), 1);
   EXPECT_TRUE(m.notMoved[0].contains(QStringLiteral("\"../PJPART.DBF\""))) << m.notMoved[0].toStdString();
@@ -444,6 +445,149 @@ TEST_F(Documents, FindDocumentLooksInEveryFolderTheDocumentsMayBeIn) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(docs::FindDocument(data.path(), mine.path(), QString::fromLatin1(c.name)), c.expected) << c.name;
+}
+
+// The data folder itself as the document folder (PATH=.), with rows naming the
+// program's own files as another DBF program could write them: the list, 보기 and the
+// folder change with 예 leave every table, index, memo, settings file and folder of the
+// program where it is and move the one real document.
+TEST_F(Documents, TheDataFolderAsDocumentFolderLendsNoneOfTheProgramsFiles) {
+  const QStringList own = {"PJP.DBF", "PJP.NSX", "PJP.DBT", "pjp.nsx.new", "KVUSER.INI", "Pjs.Cdx"};
+  for (const QString& name : own) data.write(name, "program's " + name.toUtf8());
+  data.write("LOG/KVDOC.INI", "[KVDOC]\r\nPATH=.\r\n");
+  data.write("MEMO/PJP-0001.TXT", "memo");
+  data.write("홍길동_계약서.hwp", "hwp");
+  ASSERT_EQ(docs::DocumentFolder(data.path()), QDir::cleanPath(data.path()));
+  QStringList rows = own;
+  rows << "MEMO" << "LOG" << QStringLiteral("홍길동_계약서.hwp");
+  ASSERT_EQ(rows.size(), docs::kSlotCount);
+  storeRow(rows);
+
+  EXPECT_EQ(docs::AttachedDocumentsIn(data.path(), data.path()), QStringList{QStringLiteral("홍길동_계약서.hwp")});
+  for (const QString& name : own + QStringList{"MEMO", "LOG"}) {
+    QString error;
+    EXPECT_TRUE(docs::FindDocument(data.path(), data.path(), name, &error).isEmpty()) << name.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("프로그램이 쓰는"))) << name.toStdString() << ": " << error.toStdString();
+  }
+
+  // 보기 on the table's row opens nothing and says why.
+  TFormKVDoc w;
+  w.SetOwnerKey(kOwner);
+  w.SetOwnerName(QStringLiteral("홍길동"));
+  w.show();
+  EXPECT_FALSE(w.SpeedButtonShow[0]->isEnabled());
+  w.ShowRow(1);
+  EXPECT_TRUE(opened.isEmpty());
+  EXPECT_TRUE(prompts->lastText().contains(QStringLiteral("프로그램이 쓰는 파일"))) << prompts->lastText().toStdString();
+  EXPECT_TRUE(w.SpeedButtonShow[8]->isEnabled());  // the real document
+  w.reject();
+
+  TempDir shared;
+  const QString newFolder = shared.file(QStringLiteral("문서"));
+  TFormKVDocPath change;
+  change.show();
+  change.xEditPathName->SetText(newFolder);
+  prompts->asked.clear();
+  prompts->yesNoAnswers = {true, true};  // the temporary folder, 예 to the move
+  ASSERT_TRUE(change.Confirm());
+  EXPECT_TRUE(prompts->texts("yesno").last().contains(QStringLiteral("이미 첨부된 문서 1개"))) << prompts->texts("yesno").last().toStdString();
+  EXPECT_TRUE(prompts->texts("ok").last().startsWith(QStringLiteral("문서 1개를 새 폴더로 옮겼습니다."))) << prompts->texts("ok").last().toStdString();
+  for (const QString& name : own) {
+    EXPECT_EQ(data.read(name), "program's " + name.toUtf8()) << name.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QDir(newFolder).filePath(name))) << name.toStdString();
+  }
+  EXPECT_EQ(data.read("MEMO/PJP-0001.TXT"), "memo");
+  EXPECT_TRUE(QFileInfo::exists(QDir(newFolder).filePath(QStringLiteral("홍길동_계약서.hwp"))));
+
+  // Asked to move them all the same, each stays and is named.
+  const docs::DocumentMove m = docs::MoveDocuments(data.path(), own, data.path(), newFolder);
+  EXPECT_TRUE(m.moved.isEmpty());
+  EXPECT_EQ(m.notMoved.size(), own.size());
+  for (const QString& name : own) EXPECT_EQ(data.read(name), "program's " + name.toUtf8()) << name.toStdString();
+}
+
+// Folders that never hold documents: the program's own folders of the data and program
+// folders, the system's folders, hidden ones; the data folder itself, its DOCRUN and an
+// ordinary shared folder may.
+TEST_F(Documents, OnlyFoldersAnOfficeMayChooseHoldDocuments) {
+  TempDir other;
+  const struct {
+    QString folder;
+    bool refused;
+  } cases[] = {
+      {data.path(), false},
+      {data.file("DOCRUN"), false},
+      {data.file("DOCRUN/2026"), false},
+      {other.file("문서"), false},
+      {data.file("LOG"), true},
+      {data.file("log"), true},
+      {data.file("MEMO"), true},
+      {data.file("Image"), true},
+      {data.file("TIME/old"), true},
+      {QStringLiteral("/etc"), true},
+      {QStringLiteral("/etc/ssl"), true},
+      {QStringLiteral("/"), true},
+      {QStringLiteral("/usr/share/doc"), true},
+      {QStringLiteral("/proc/self"), true},
+      {other.file(".ssh"), true},
+  };
+  QDir().mkpath(data.file("LOG"));
+  for (const auto& c : cases)
+    EXPECT_EQ(!docs::DocumentFolderRefusal(data.path(), c.folder).isEmpty(), c.refused) << c.folder.toStdString();
+
+  // The folder change refuses such a folder before anything is stored or moved.
+  const QString before = docs::StoredDocumentPath(data.path());
+  TFormKVDocPath w;
+  w.show();
+  w.xEditPathName->SetText(data.file("LOG"));
+  EXPECT_FALSE(w.Confirm());
+  EXPECT_TRUE(prompts->lastText().contains(QStringLiteral("프로그램이 쓰는 폴더"))) << prompts->lastText().toStdString();
+  EXPECT_EQ(docs::StoredDocumentPath(data.path()), before);
+  w.reject();
+}
+
+// The shared settings file names the earlier folders, and any program may write it: an
+// earlier folder the office could not have chosen is never searched, and a link in a
+// document folder that leads elsewhere is no document.
+TEST_F(Documents, EarlierFoldersAndLinksNeverLeadToOtherFiles) {
+  TempDir earlier;
+  earlier.write("kept.hwp", "k");
+  data.write("LOG/KVDOC.INI", "[KVDOC]\r\nPATH=_\r\nEARLIER=/etc|" + QFile::encodeName(earlier.path()) + "|/proc/self\r\n");
+  EXPECT_EQ(docs::EarlierDocumentFolders(data.path()), QStringList{earlier.path()});
+  EXPECT_EQ(docs::FindDocument(data.path(), folder, QStringLiteral("kept.hwp")), earlier.file("kept.hwp"));
+  EXPECT_EQ(docs::FindDocument(data.path(), folder, QStringLiteral("passwd")), QDir(folder).filePath("passwd"));
+
+  QDir().mkpath(folder);
+  ASSERT_TRUE(QFile::link(QStringLiteral("/etc/passwd"), QDir(folder).filePath("link.txt")));
+  QString error;
+  EXPECT_TRUE(docs::FindDocument(data.path(), folder, QStringLiteral("link.txt"), &error).isEmpty());
+  EXPECT_FALSE(error.isEmpty());
+
+  storeRow({QStringLiteral("passwd"), QStringLiteral("link.txt"), QStringLiteral("kept.hwp")});
+  TFormKVDoc w;
+  w.SetOwnerKey(kOwner);
+  w.SetOwnerName(QStringLiteral("제1 작업팀"));
+  w.show();
+  EXPECT_FALSE(w.SpeedButtonShow[0]->isEnabled());
+  EXPECT_FALSE(w.SpeedButtonShow[1]->isEnabled());
+  EXPECT_TRUE(w.SpeedButtonShow[2]->isEnabled());
+  w.ShowRow(1);
+  w.ShowRow(2);
+  w.ShowRow(3);
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_EQ(opened[0].toLocalFile(), earlier.file("kept.hwp"));
+  w.reject();
+}
+
+// A copy whose name the document field holds (200 bytes of code page 949) but the file
+// system does not (255 bytes of UTF-8) is refused naming the cause, and nothing is left.
+TEST_F(Documents, ANameLongerThanTheFileSystemTakesIsNamedAsTheCause) {
+  const QString name = QString(80, QChar(0xAC00)) + QStringLiteral(".hwp");  // 244 bytes here, 164 in the field
+  const docs::AttachResult r = attach(source(name, "hwp"), QStringLiteral("제1 작업팀"));
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.error.contains(QStringLiteral("255바이트"))) << r.error.toStdString();
+  EXPECT_FALSE(r.error.contains(QStringLiteral("디스크 공간"))) << r.error.toStdString();
+  EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
 }
 
 // ---- two workstations on one data folder ---------------------------------------------

@@ -81,4 +81,110 @@ inline QByteArray Wmf(std::uint16_t red = 255, std::uint16_t green = 0, std::uin
   return place + meta + records;
 }
 
+// An enhanced metafile of `rectangles` small rectangles over 1000 x 1000 units.
+inline QByteArray ManyRectanglesEmf(int rectangles) {
+  QByteArray body;
+  for (int i = 0; i < rectangles; ++i) {
+    const std::uint32_t x = std::uint32_t(i * 7 % 1000), y = std::uint32_t(i * 13 % 1000);
+    put32(body, 43); put32(body, 24); put32(body, x); put32(body, y); put32(body, x + 10); put32(body, y + 10);
+  }
+  put32(body, 14); put32(body, 20); put32(body, 0); put32(body, 16); put32(body, 20);
+  QByteArray h;
+  put32(h, 1); put32(h, 88);
+  put32(h, 0); put32(h, 0); put32(h, 999); put32(h, 999);
+  put32(h, 0); put32(h, 0); put32(h, 26458); put32(h, 26458);
+  put32(h, 0x464D4520);
+  put32(h, 0x10000); put32(h, 88 + std::uint32_t(body.size())); put32(h, std::uint32_t(rectangles) + 2);
+  put16(h, 1); put16(h, 0);
+  put32(h, 0); put32(h, 0); put32(h, 0);
+  put32(h, 1920); put32(h, 1080);
+  put32(h, 508); put32(h, 285);
+  return h + body;
+}
+
+// An enhanced metafile of `polygons` polygons of `points` corners each, their edges
+// crossing the whole page: few records and bytes, but seconds to fill.
+inline QByteArray CrossingPolygonsEmf(int polygons, int points) {
+  QByteArray body;
+  for (int r = 0; r < polygons; ++r) {
+    put32(body, 86); put32(body, std::uint32_t(8 + 20 + 4 * points));  // EMR_POLYGON16
+    put32(body, 0); put32(body, 0); put32(body, 1000); put32(body, 1000);
+    put32(body, std::uint32_t(points));
+    for (int i = 0; i < points; ++i) {
+      put16(body, std::uint16_t((i * 7 + r) % 1000));
+      put16(body, std::uint16_t(i % 2 ? 999 : 0));
+    }
+  }
+  put32(body, 14); put32(body, 20); put32(body, 0); put32(body, 16); put32(body, 20);
+  QByteArray h;
+  put32(h, 1); put32(h, 88);
+  put32(h, 0); put32(h, 0); put32(h, 999); put32(h, 999);
+  put32(h, 0); put32(h, 0); put32(h, 26458); put32(h, 26458);
+  put32(h, 0x464D4520);
+  put32(h, 0x10000); put32(h, 88 + std::uint32_t(body.size())); put32(h, std::uint32_t(polygons) + 2);
+  put16(h, 1); put16(h, 0);
+  put32(h, 0); put32(h, 0); put32(h, 0);
+  put32(h, 1920); put32(h, 1080);
+  put32(h, 508); put32(h, 285);
+  return h + body;
+}
+
+// An enhanced metafile holding one bitmap of side x side pixels (24 bits, a grey ramp),
+// stretched over the page.
+inline QByteArray BitmapEmf(int side) {
+  const int row = (side * 3 + 3) / 4 * 4;
+  QByteArray bits(row * side, '\0');
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side * 3; ++x) bits[y * row + x] = char((x + y) & 0xFF);
+  QByteArray bmi;
+  put32(bmi, 40); put32(bmi, std::uint32_t(side)); put32(bmi, std::uint32_t(side)); put16(bmi, 1); put16(bmi, 24);
+  put32(bmi, 0); put32(bmi, std::uint32_t(bits.size())); put32(bmi, 0); put32(bmi, 0); put32(bmi, 0); put32(bmi, 0);
+  const std::uint32_t fixed = 8 + 16 + 4 * 6 + 4 * 4 + 4 + 4 + 4 + 4;
+  QByteArray body;
+  put32(body, 81); put32(body, fixed + std::uint32_t(bmi.size() + bits.size()));  // EMR_STRETCHDIBITS
+  put32(body, 0); put32(body, 0); put32(body, std::uint32_t(side)); put32(body, std::uint32_t(side));
+  put32(body, 0); put32(body, 0); put32(body, 0); put32(body, 0); put32(body, std::uint32_t(side)); put32(body, std::uint32_t(side));
+  put32(body, fixed); put32(body, std::uint32_t(bmi.size())); put32(body, fixed + std::uint32_t(bmi.size()));
+  put32(body, std::uint32_t(bits.size())); put32(body, 0); put32(body, 0x00CC0020);
+  put32(body, std::uint32_t(side)); put32(body, std::uint32_t(side));
+  body += bmi + bits;
+  put32(body, 14); put32(body, 20); put32(body, 0); put32(body, 16); put32(body, 20);
+  QByteArray h;
+  put32(h, 1); put32(h, 88);
+  put32(h, 0); put32(h, 0); put32(h, std::uint32_t(side)); put32(h, std::uint32_t(side));
+  put32(h, 0); put32(h, 0); put32(h, 26458); put32(h, 26458);
+  put32(h, 0x464D4520);
+  put32(h, 0x10000); put32(h, 88 + std::uint32_t(body.size())); put32(h, 3);
+  put16(h, 1); put16(h, 0);
+  put32(h, 0); put32(h, 0); put32(h, 0);
+  put32(h, 1920); put32(h, 1080);
+  put32(h, 508); put32(h, 285);
+  return h + body;
+}
+
+// A placeable Windows metafile of `rectangles` small rectangles.
+inline QByteArray ManyRectanglesWmf(int rectangles) {
+  QByteArray records;
+  for (int i = 0; i < rectangles; ++i) {
+    const std::uint16_t x = std::uint16_t(i * 7 % 1000), y = std::uint16_t(i * 13 % 1000);
+    put32(records, 7); put16(records, 0x041B);
+    put16(records, y + 10); put16(records, x + 10); put16(records, y); put16(records, x);
+  }
+  put32(records, 3); put16(records, 0);
+  QByteArray meta;
+  put16(meta, 1); put16(meta, 9); put16(meta, 0x0300);
+  put32(meta, 9 + std::uint32_t(records.size()) / 2);
+  put16(meta, 0); put32(meta, 7); put16(meta, 0);
+  QByteArray place;
+  put32(place, 0x9AC6CDD7);
+  put16(place, 0);
+  put16(place, 0); put16(place, 0); put16(place, 1000); put16(place, 1000);
+  put16(place, 1440);
+  put32(place, 0);
+  std::uint16_t sum = 0;
+  for (int i = 0; i < 20; i += 2) sum ^= std::uint16_t(std::uint8_t(place[i]) | (std::uint8_t(place[i + 1]) << 8));
+  put16(place, sum);
+  return place + meta + records;
+}
+
 }  // namespace metafiles

@@ -9,12 +9,23 @@
 #include "tests/TempDir.h"
 #include "tests/staffing/attachments/MetafileSamples.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <gtest/gtest.h>
 
 namespace {
+
+// The check sum of a PNG chunk (its type and data).
+quint32 pngCrc(const QByteArray& bytes) {
+  quint32 c = 0xFFFFFFFFu;
+  for (const char ch : bytes) {
+    c ^= quint8(ch);
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+  }
+  return c ^ 0xFFFFFFFFu;
+}
 
 QColor centre(const QImage& image) { return image.pixelColor(image.width() / 2, image.height() / 2); }
 
@@ -55,6 +66,58 @@ TEST(RecordPicture, UnreadableFilesGiveNoPicture) {
     QString error;
     EXPECT_TRUE(ReadPictureFile(dir.file(name), &error).isNull());
     EXPECT_FALSE(error.isEmpty());
+  }
+}
+
+// Pictures that would take more time or memory than a register may spend on them are
+// refused with the damaged-picture message, whatever they claim: too many records, too
+// many bytes of drawing, a drawing that costs more than its bound to fill, a raster
+// picture that claims more pixels than the reader may allocate. Just under the bounds,
+// a picture is shown. (Times are measured by hand: pictures up to the size cap are
+// refused or shown within a second.)
+TEST(RecordPicture, PicturesPastTheirBoundsAreRefusedAsDamaged) {
+  // Qt's thread pool holds idle threads, as in a program that has converted and scaled
+  // pictures (a drawing child forked then waited for them for good).
+  QImage wide(2000, 2000, QImage::Format_RGB32);
+  wide.fill(Qt::green);
+  ASSERT_FALSE(wide.convertToFormat(QImage::Format_ARGB32).scaled(900, 900, Qt::KeepAspectRatio, Qt::SmoothTransformation).isNull());
+  TempDir dir;
+  dir.write("rects-5000.emf", metafiles::ManyRectanglesEmf(5000));
+  dir.write("rects-25000.emf", metafiles::ManyRectanglesEmf(25000));
+  dir.write("rects-5000.wmf", metafiles::ManyRectanglesWmf(5000));
+  dir.write("rects-25000.wmf", metafiles::ManyRectanglesWmf(25000));
+  dir.write("crossing.emf", metafiles::CrossingPolygonsEmf(40, 6000));
+  dir.write("bitmap.emf", metafiles::BitmapEmf(300));
+  // 102 bytes whose header claims a record of 3 GB (the library took that much memory).
+  dir.write("claims-a-huge-record.wmf", QByteArray::fromHex("d7cdc69a000000000000e803e803a00500000000b152010009000003000000000800210000600000070000000000070000001b040a000a0000000000070000001b04170011000d0007000700000900000000001b040824001800001a00000e00030000000000"));
+  dir.write("one-huge-polygon.emf", metafiles::CrossingPolygonsEmf(1, 300000));
+  // A PNG header claiming 30,000 x 30,000 pixels (3.6 GB of picture).
+  QImage small(10, 10, QImage::Format_RGB32);
+  small.fill(Qt::blue);
+  QByteArray png;
+  {
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    small.save(&buffer, "PNG");
+  }
+  png.replace(16, 8, QByteArray::fromHex("0000753000007530"));
+  const quint32 crc = pngCrc(png.mid(12, 17));  // "IHDR" and its 13 bytes
+  for (int i = 0; i < 4; ++i) png[29 + i] = char(crc >> (24 - 8 * i));
+  dir.write("giant.jpg", png);
+  const struct {
+    const char* name;
+    bool shown;
+  } cases[] = {
+      {"rects-5000.emf", true},  {"rects-25000.emf", false},      {"rects-5000.wmf", true},
+      {"rects-25000.wmf", false}, {"crossing.emf", false},         {"one-huge-polygon.emf", false},
+      {"giant.jpg", false},       {"bitmap.emf", true},            {"claims-a-huge-record.wmf", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QString error;
+    const QImage image = ReadPictureFile(dir.file(c.name), &error);
+    EXPECT_EQ(!image.isNull(), c.shown) << error.toStdString();
+    if (!c.shown) EXPECT_TRUE(error.startsWith(QStringLiteral("사진으로 읽을 수 없는 파일입니다."))) << error.toStdString();
   }
 }
 

@@ -2,6 +2,8 @@
 // and the window's commands over a small data folder.
 
 #include "staffing/ledger/PjSiteRep.h"
+
+#include "core/data/FieldKey.h"
 #include "staffing/ledger/PjSiteScope.h"
 #include "staffing/ledger/SiteLedger.h"
 #include "staffing/ledger/SiteNumberChange.h"
@@ -132,6 +134,29 @@ TEST_F(SiteLedgerTest, MarkedViewTakesTheMarksAndTellsWhenNoneIsLeft) {
   LedgerSelection none;
   sites.cursor().setFilter(cp949::encode(QStringLiteral("KVM01 = \"대구\"")).toStdString());
   EXPECT_EQ(siteledger::OpenMarkedView(sites, none, saved), siteledger::View::Empty);
+}
+
+// The counter's total is the sites the ledger lists: sites deleted before it opened
+// (the delete flag set, the records still in the file) and a site deleted from it are
+// not counted.
+TEST_F(SiteLedgerTest, TheCounterCountsOnlyListedSites) {
+  for (const char* n : {"1", "4"}) {
+    ASSERT_TRUE(SeekNumber(sites, "KVM05", QString::fromLatin1(n)));
+    sites.cursor().lockRecord();
+    sites.cursor().remove();
+  }
+  sites.close();
+  TFormPjSiteRep w;
+  w.show();
+  ASSERT_EQ(w.model()->rowCount(), 4);
+  EXPECT_EQ(w.StaticTextRec->text(), "4 / 4");
+  w.GoToRow(1);
+  EXPECT_EQ(w.StaticTextRec->text(), "2 / 4");
+  env.prompts->yesNoAnswers = {true};
+  QTest::keyClick(w.DBGrid1, Qt::Key_D, Qt::ControlModifier);
+  ASSERT_EQ(w.model()->rowCount(), 3);
+  EXPECT_EQ(w.StaticTextRec->text().section(QLatin1Char('/'), 1).trimmed(), "3");
+  w.close();
 }
 
 TEST_F(SiteLedgerTest, StoredSortOrderOutsideTheTableTakesOrderOne) {

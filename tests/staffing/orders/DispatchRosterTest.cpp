@@ -1,6 +1,7 @@
 // The dispatch roster: which clocked-in members it lists for a day, in what order,
 // the buttons that narrow the list, and what it hands to order entry.
 
+#include "core/data/FieldKey.h"
 #include "core/data/StaffingOpeners.h"
 #include "core/lib/Clock.h"
 #include "core/lib/Cp949.h"
@@ -65,6 +66,15 @@ void AddRoster(const QString& folder) {
     roster.cursor().setNumber("PJG22", 12500);
     roster.cursor().unlockRecord();
   }
+  // Each row's member is in the member register.
+  DataSet members;
+  OpenMemberTable(folder, members, false);
+  for (const Member& m : kRoster) {
+    members.cursor().append();
+    members.setText("PJP01", QString::fromUtf8(m.no).rightJustified(10));
+    members.setText("PJP03", QString::fromUtf8(m.name));
+    members.cursor().unlockRecord();
+  }
 }
 
 QStringList Names(const std::vector<RosterRow>& rows) {
@@ -116,6 +126,28 @@ TEST_F(DispatchRosterTest, ListingByFilterAndOrder) {
   EXPECT_TRUE(RosterRowBusy(rows[1]));   // 나 진행
   EXPECT_FALSE(RosterRowBusy(rows[2]));  // 사 교체
   EXPECT_EQ(rows[4].advance, " 12,500");
+}
+
+// A member deleted after clocking in is not offered: its attendance row stays in the
+// table (the register keeps it) but names no member; a member whose number another
+// DBF program stored left-aligned is offered.
+TEST_F(DispatchRosterTest, ADeletedMembersRowIsNotOffered) {
+  DataSet roster, members;
+  OpenAttendanceTable(env.home.path(), roster, false);
+  OpenMemberTable(env.home.path(), members, false);
+  EXPECT_EQ(Names(ListRoster(roster, ordertest::kDay, RosterFilter{}, 1000, &members)),
+            (QStringList{"마", "나", "사", "다", "가"}));
+  ASSERT_TRUE(SeekNumber(members, "PJP01", QStringLiteral("M07")));
+  members.cursor().lockRecord();
+  members.cursor().remove();
+  ASSERT_TRUE(SeekNumber(members, "PJP01", QStringLiteral("M01")));
+  members.cursor().lockRecord();
+  members.setText("PJP01", QStringLiteral("M01       "));
+  members.cursor().unlockRecord();
+  EXPECT_EQ(Names(ListRoster(roster, ordertest::kDay, RosterFilter{}, 1000, &members)),
+            (QStringList{"마", "나", "다", "가"}));
+  // Without the member table every clocked-in row is listed, as before.
+  EXPECT_EQ(ListRoster(roster, ordertest::kDay, RosterFilter{}).size(), 5u);
 }
 
 TEST_F(DispatchRosterTest, PickingHandsOverTickedFreeMembersUpTo40) {
@@ -327,13 +359,19 @@ TEST_F(RosterWindowTest, MoreThanFortyTicksKeepTheRosterOpen) {
   {
     DataSet r;
     OpenAttendanceTable(env.home.path(), r, false);
+    DataSet members;
+    OpenMemberTable(env.home.path(), members, false);
     for (int i = 0; i < 41; ++i) {
+      const QString number = QStringLiteral("X%1").arg(i, 2, 10, QLatin1Char('0')).rightJustified(10);
       r.cursor().append();
       r.setText("PJG00", ordertest::kDay);
-      r.setText("PJG01", QStringLiteral("X%1").arg(i, 2, 10, QLatin1Char('0')).rightJustified(10));
+      r.setText("PJG01", number);
       r.setText("PJG02", QStringLiteral("추가%1").arg(i));
       r.setText("PJG21", QStringLiteral("출근"));
       r.cursor().unlockRecord();
+      members.cursor().append();
+      members.setText("PJP01", number);
+      members.cursor().unlockRecord();
     }
   }
   TFormPJOrderPart roster;

@@ -3,6 +3,7 @@
 // order that cannot be found, the hooks on closing, the site search, the date-time
 // dialog and the grid's workbook.
 
+#include "core/data/FieldKey.h"
 #include "core/data/NumberLock.h"
 #include "core/data/StaffingOpeners.h"
 #include "core/lib/Clock.h"
@@ -396,3 +397,185 @@ TEST_F(OrderEntryWindowTest, KeysAndABadHeaderDate) {
 }
 
 }  // namespace
+
+namespace {
+
+// The header's start and end and each line's start and end as the tables hold them.
+QStringList StoredTimes(const QString& folder, const QString& orderNo) {
+  QStringList out;
+  DataSet orders;
+  OpenOrderTable(folder, orders, false);
+  orders.cursor().setOrder("PJD01");
+  if (!orders.cursor().seek(cp949::encode(orderNo).toStdString(), false)) return out;
+  for (const char* f : {"PJD04", "PJD05", "PJD06", "PJD07", "PJD08"}) out << orders.text(f);
+  DataSet lines;
+  OpenOrderLineTable(folder, lines, false);
+  for (lines.cursor().first(); !lines.cursor().eof(); lines.cursor().next())
+    if (lines.text("PJH01") == orderNo)
+      for (const char* f : {"PJH21", "PJH05", "PJH06", "PJH07", "PJH08"}) out << lines.text(f);
+  return out;
+}
+
+}  // namespace
+
+// Opening an order for a change shows it as stored, whatever its status: the loaded
+// status's radio is checked without its rule, so nothing is emptied or filled in, and a
+// save with nothing changed writes back the start and end it had.
+TEST_F(OrderEntryWindowTest, ChangeShowsTheStoredStartAndEndAndKeepsThem) {
+  const QString statuses[] = {QStringLiteral("접수"), QStringLiteral("진행"), QStringLiteral("완료"),
+                              QStringLiteral("취소")};
+  for (int s = 0; s < 4; ++s) {
+    SCOPED_TRACE(statuses[s].toStdString());
+    DataSet orders, dayOrders;
+    OpenOrderTable(env.home.path(), orders, true);
+    OpenDayOrderTable(env.home.path(), dayOrders, false);
+    OrderInput o = ordertest::SampleOrder(NewOrderNumber(dayOrders));
+    o.checkedStatus = statuses[s];
+    o.D06 = QStringLiteral("07:00");
+    o.D08 = QStringLiteral("17:00");
+    o.lines[1].start = QStringLiteral("2026.03.14 09:00");  // a line with a start of its own
+    ASSERT_TRUE(SaveOrder(env.home.path(), o, orders, dayOrders).ok());
+    orders.close();
+    dayOrders.close();
+    const QStringList before = StoredTimes(env.home.path(), o.orderNo);
+    ASSERT_EQ(before.size(), 15);
+    ASSERT_EQ(before[0].trimmed(), statuses[s]);
+
+    auto w = open("REP", o.orderNo);
+    EXPECT_TRUE(w->AdvOfficeRadioButton[std::size_t(s)]->isChecked());
+    EXPECT_EQ(w->xEditD05->Text(), "2026.03.14");
+    EXPECT_EQ(w->xEditD06->Text(), "07:00");
+    EXPECT_EQ(w->xEditD07->Text(), "2026.03.14");
+    EXPECT_EQ(w->xEditD08->Text(), "17:00");
+    EXPECT_EQ(w->order().lines[0].start, "2026.03.14 08:00");
+    EXPECT_EQ(w->order().lines[0].end, "2026.03.14 17:00");
+    EXPECT_TRUE(w->LabelMsg1->text().isEmpty()) << w->LabelMsg1->text().toStdString();
+    ASSERT_TRUE(w->SaveOrderData()) << env.prompts->lastText().toStdString();
+    EXPECT_EQ(StoredTimes(env.home.path(), o.orderNo), before);
+  }
+}
+
+// The rule of 접수 still runs on the user's own click: the start and end are emptied.
+TEST_F(OrderEntryWindowTest, ClickingReceivedEmptiesTheStartAndEnd) {
+  DataSet orders, dayOrders;
+  OpenOrderTable(env.home.path(), orders, true);
+  OpenDayOrderTable(env.home.path(), dayOrders, false);
+  OrderInput o = ordertest::SampleOrder(NewOrderNumber(dayOrders));
+  o.checkedStatus = QStringLiteral("접수");
+  ASSERT_TRUE(SaveOrder(env.home.path(), o, orders, dayOrders).ok());
+  auto w = open("REP", o.orderNo);
+  EXPECT_EQ(w->xEditD06->Text(), "08:00");
+  w->AdvOfficeRadioButton[0]->click();
+  EXPECT_EQ(w->xEditD05->Text(), "");
+  EXPECT_EQ(w->xEditD06->Text(), "");
+  EXPECT_EQ(w->order().lines[0].start, "");
+}
+
+namespace {
+
+// The site fields of an order as its tables store them: PJD11, PJD12, PJDS11, PJSS02
+// and PJH11 of its first line.
+QStringList StoredSiteOfTheOrder(const QString& folder, const QString& orderNo) {
+  auto find = [&](DataSet& t, const char* numberField, const char* field) {
+    for (t.cursor().first(); !t.cursor().eof(); t.cursor().next())
+      if (t.text(numberField) == orderNo) return t.text(field);
+    return QStringLiteral("(none)");
+  };
+  DataSet orders, dayOrders, history, lines;
+  OpenOrderTable(folder, orders, false);
+  OpenDayOrderTable(folder, dayOrders, false);
+  OpenSiteHistoryTable(folder, history, false);
+  OpenOrderLineTable(folder, lines, false);
+  return {find(orders, "PJD01", "PJD11"), find(orders, "PJD01", "PJD12").trimmed(), find(dayOrders, "PJDS01", "PJDS11"),
+          find(history, "PJSS01", "PJSS02"), find(lines, "PJH01", "PJH11")};
+}
+
+}  // namespace
+
+// A site number typed by hand goes through the same lookup as the site search: the
+// site's boxes are filled in when the box is left (or at the save, when it was not
+// left), and the number is stored as the site table stores numbers, right-aligned in
+// ten, in every table that names it; a site stored left-aligned by another DBF program
+// is found too.
+TEST_F(OrderEntryWindowTest, ATypedSiteNumberIsLookedUpLikeAPickedOne) {
+  {
+    DataSet sites;
+    OpenSiteTable(env.home.path(), sites, false);
+    ASSERT_TRUE(SeekNumber(sites, "KVM05", QStringLiteral("3")));
+    sites.cursor().lockRecord();
+    sites.setText("KVM05", QStringLiteral("3         "));
+    sites.cursor().unlockRecord();
+  }
+  const struct {
+    const char* typed;
+    bool leaveTheBox;
+    const char* name;
+    const char* stored;
+  } cases[] = {
+      {"2", true, "한울종합건설", "         2"},
+      {"2         ", true, "한울종합건설", "         2"},
+      {"2", false, "한울종합건설", "         2"},
+      {"3", true, "삼우물류센터", "         3"},
+  };
+  int member = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + (c.leaveTheBox ? " (Tab)" : " (F12 in the box)"));
+    auto w = open("ADD");
+    QApplication::setActiveWindow(w.get());
+    tick = {member++};
+    w->PickMembers();
+    w->xEditD11->setFocus();
+    w->xEditD11->SetText(QString::fromUtf8(c.typed));
+    if (c.leaveTheBox) {
+      QTest::keyClick(w->xEditD11, Qt::Key_Tab);
+      EXPECT_EQ(w->xEditD12->Text(), QString::fromUtf8(c.name));
+      EXPECT_EQ(w->xEditD11->Text(), QString::fromUtf8(c.stored));
+      EXPECT_FALSE(w->xEditD13->Text().isEmpty()) << "the site's area";
+    }
+    ASSERT_TRUE(w->SaveOrderData()) << env.prompts->lastText().toStdString();
+    const QStringList stored = StoredSiteOfTheOrder(env.home.path(), w->OrderNo);
+    const QString number = QString::fromUtf8(c.stored);
+    EXPECT_EQ(stored, (QStringList{number, QString::fromUtf8(c.name), number, number, number}));
+  }
+}
+
+// A number that names no site is told when the box is left and refused at the save,
+// naming it, with nothing written; the number a changed order already had is kept as
+// it is stored even when no site has it any longer.
+TEST_F(OrderEntryWindowTest, ASiteNumberNamingNoSiteIsRefused) {
+  auto w = open("ADD");
+  QApplication::setActiveWindow(w.get());
+  w->xEditD11->setFocus();
+  w->xEditD11->SetText(QStringLiteral("99"));
+  QTest::keyClick(w->xEditD11, Qt::Key_Tab);
+  EXPECT_TRUE(w->LabelMsg1->text().contains(QStringLiteral("현장번호 99"))) << w->LabelMsg1->text().toStdString();
+  EXPECT_TRUE(w->xEditD12->Text().isEmpty());
+  EXPECT_FALSE(w->SaveOrderData());
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_TRUE(env.prompts->lastText().contains(QStringLiteral("현장번호 99에 해당하는 현장이 없습니다")))
+      << env.prompts->lastText().toStdString();
+  EXPECT_EQ(w->xEditD11->Text(), "99") << "the typed number stays to be mended";
+  EXPECT_EQ(Count(env.home.path(), OpenOrderTable), 0);
+  // Mended through the search: saved.
+  w->xEditD12->SetText(QStringLiteral("한울"));
+  w->SearchSite();
+  ASSERT_TRUE(w->SaveOrderData()) << env.prompts->lastText().toStdString();
+  EXPECT_EQ(StoredSiteOfTheOrder(env.home.path(), w->OrderNo).value(0), "         2");
+
+  DataSet orders, dayOrders;
+  OpenOrderTable(env.home.path(), orders, true);
+  OpenDayOrderTable(env.home.path(), dayOrders, false);
+  OrderInput o = ordertest::SampleOrder(NewOrderNumber(dayOrders));
+  o.D11 = QStringLiteral("S01       ");  // no site has it; stored left-aligned
+  ASSERT_TRUE(SaveOrder(env.home.path(), o, orders, dayOrders).ok());
+  auto change = open("REP", o.orderNo);
+  QApplication::setActiveWindow(change.get());
+  change->xEditD11->setFocus();
+  QTest::keyClick(change->xEditD11, Qt::Key_Tab);
+  EXPECT_TRUE(change->LabelMsg1->text().isEmpty()) << change->LabelMsg1->text().toStdString();
+  ASSERT_TRUE(change->SaveOrderData()) << env.prompts->lastText().toStdString();
+  orders.cursor().setOrder("PJD01");
+  ASSERT_TRUE(orders.cursor().seek(cp949::encode(o.orderNo).toStdString(), false));
+  EXPECT_EQ(orders.text("PJD11"), "S01       ");
+  EXPECT_EQ(orders.trimmed("PJD12"), QStringLiteral("한빛건설 현장"));
+}

@@ -89,6 +89,16 @@ class MemberRegisterTest : public ::testing::Test {
     return e;
   }
   MemberSaveResult add(MemberEntry e) { return reg.save(RegisterMode::Add, e); }
+  // A row written straight into another table of the folder.
+  void addRow(void (*openTable)(const QString&, DataSet&, bool, bool),
+              std::initializer_list<std::pair<const char*, QString>> fields) {
+    DataSet t;
+    openTable(folder(), t, false, false);
+    t.cursor().append();
+    for (const auto& [name, value] : fields) t.setText(name, value);
+    t.cursor().unlockRecord();
+    t.cursor().commit();
+  }
 
   TestEnvironment env;
   MemberRegister reg;
@@ -367,15 +377,6 @@ TEST_F(MemberRegisterTest, ProposalPassesOverANumberStoredAnotherWay) {
 TEST_F(MemberRegisterTest, ProposalPassesOverNumbersThatOrdersOrAttendanceStillName) {
   open();
   for (const char* n : {"1", "2", "3"}) ASSERT_TRUE(add(sample(n)).saved());
-  const auto addRow = [&](void (*openTable)(const QString&, DataSet&, bool, bool),
-                          std::initializer_list<std::pair<const char*, QString>> fields) {
-    DataSet t;
-    openTable(folder(), t, false, false);
-    t.cursor().append();
-    for (const auto& [name, value] : fields) t.setText(name, value);
-    t.cursor().unlockRecord();
-    t.cursor().commit();
-  };
   const struct {
     const char* name;
     std::function<void()> leave;
@@ -403,6 +404,53 @@ TEST_F(MemberRegisterTest, ProposalPassesOverNumbersThatOrdersOrAttendanceStillN
   const MemberSaveResult r = reg.save(RegisterMode::Add, e);
   ASSERT_TRUE(r.saved());
   EXPECT_EQ(r.number, Stored("6"));
+}
+
+// A number typed by hand that rows of a deleted member still name (attendance, order
+// lines, calls linked to a member; in either alignment) is taken only after a question
+// that says what the number carries: No writes nothing and keeps the entry, Yes saves.
+// A number that names nothing is saved without a question.
+TEST_F(MemberRegisterTest, ATypedNumberADeletedMembersRowsStillNameIsAskedFirst) {
+  open();
+  for (const char* n : {"1", "2", "50"}) ASSERT_TRUE(add(sample(n)).saved());
+  addRow(OpenAttendanceTable, {{"PJG00", "2026.03.13"}, {"PJG01", Stored("50")}});
+  addRow(OpenAttendanceTable, {{"PJG00", "2026.03.14"}, {"PJG01", QStringLiteral("50        ")}});
+  addRow(OpenAttendanceTable, {{"PJG00", "2026.03.14"}, {"PJG01", Stored("5")}});  // another number
+  addRow(OpenOrderLineTable, {{"PJH01", "260314-100000000"}, {"PJH21", Stored("50")}});
+  addRow(OpenCallLogTable, {{"CIDSERI", Stored("50")}, {"CIDMODE", "P"}, {"CIDDATE", "2026.03.14"}});
+  addRow(OpenCallLogTable, {{"CIDSERI", Stored("50")}, {"CIDMODE", "S"}});  // site 50's call
+  ASSERT_TRUE(reg.goToNumber(QStringLiteral("50")));
+  CascadeOptions options;
+  options.dataFolder = folder();
+  ASSERT_TRUE(DeleteMemberRecord(reg.members(), options));
+
+  const QStringList carried = {QStringLiteral("출근부 2건"), QStringLiteral("오더 멤버내역 1건"),
+                               QStringLiteral("수신내역 1건")};
+  EXPECT_EQ(MemberNumberLeftovers(folder(), QStringLiteral("50")), carried);
+  EXPECT_EQ(MemberNumberLeftovers(folder(), QStringLiteral("50        ")), carried);
+  EXPECT_EQ(MemberNumberLeftovers(folder(), QStringLiteral("51")), QStringList());
+  const QString question = LeftoverNumberQuestion(Stored("50"), carried);
+  EXPECT_TRUE(question.contains(QStringLiteral("멤버번호 50은(는) 삭제된 멤버의 자료")));
+  EXPECT_TRUE(question.contains(QStringLiteral("출근부 2건, 오더 멤버내역 1건, 수신내역 1건")));
+
+  const std::uint32_t before = physicalCount();
+  env.prompts->yesNoAnswers = {false};
+  MemberEntry e = sample("50");
+  MemberSaveResult r = reg.save(RegisterMode::Add, e);
+  EXPECT_EQ(r.outcome, MemberSaveResult::Outcome::Declined);
+  EXPECT_EQ(e.number, QStringLiteral("50")) << "the entry keeps what was typed";
+  EXPECT_EQ(physicalCount(), before);
+  ASSERT_EQ(env.prompts->texts("yesno").size(), 1);
+  EXPECT_EQ(env.prompts->texts("yesno")[0], question);
+
+  env.prompts->yesNoAnswers = {true};
+  r = reg.save(RegisterMode::Add, e);
+  ASSERT_TRUE(r.saved()) << r.message.toStdString();
+  EXPECT_EQ(r.number, Stored("50"));
+  EXPECT_EQ(env.prompts->texts("yesno").size(), 2);
+
+  ASSERT_TRUE(add(sample("60")).saved());
+  EXPECT_EQ(env.prompts->texts("yesno").size(), 2) << "a number naming nothing is not asked about";
 }
 
 TEST_F(MemberRegisterTest, EditOfAMemberDeletedByAnotherProcessIsNotWritten) {
@@ -569,6 +617,30 @@ TEST_F(MemberRegisterTest, HistoryIsTheMembersRowsInOrderNumberOrder) {
   EXPECT_EQ(MemberHistoryRows(h, Stored("123")).size(), 1u);
   EXPECT_TRUE(MemberHistoryRows(h, QStringLiteral("  ")).empty());
   EXPECT_TRUE(MemberHistoryRows(h, Stored("99")).empty());
+}
+
+// Rows another DBF program wrote with the member's number left-aligned belong to the
+// member too, in order-number order with the others.
+TEST_F(MemberRegisterTest, HistoryTakesRowsUnderALeftAlignedNumber) {
+  {
+    DataSet history;
+    OpenMemberHistoryTable(folder(), history, false);
+    const std::pair<const char*, const char*> rows[] = {{"260302-10000000", "        12"},
+                                                        {"260301-09000000", "12        "},
+                                                        {"260303-08000000", "12        "},
+                                                        {"260301-08000000", "123       "}};
+    for (const auto& [order, member] : rows) {
+      history.cursor().append();
+      history.setText("PJPS01", QString::fromLatin1(order));
+      history.setText("PJPS02", QString::fromLatin1(member));
+      history.cursor().unlockRecord();
+    }
+  }
+  open();
+  for (const QString number : {QStringLiteral("12"), Stored("12"), QStringLiteral("12        ")})
+    EXPECT_EQ(MemberHistoryRows(reg.history(), number), (std::vector<std::uint32_t>{2, 1, 3})) << number.toStdString();
+  EXPECT_EQ(MemberHistoryRows(reg.history(), QStringLiteral("123")), (std::vector<std::uint32_t>{4}));
+  EXPECT_TRUE(MemberHistoryRows(reg.history(), QStringLiteral("1")).empty());
 }
 
 TEST_F(MemberRegisterTest, CounterFollowsMovesOrdersAndAppendsOfOthers) {

@@ -7,6 +7,7 @@
 #include "staffing/registers/PJPart.h"
 
 #include "core/data/StaffingOpeners.h"
+#include "core/data/TableOpeners.h"
 #include "core/lib/Cp949.h"
 #include "core/ui/DataSetGridModel.h"
 #include "core/ui/WindowSettings.h"
@@ -147,6 +148,24 @@ TEST_F(PJPartTest, NewMemberThroughTheKeys) {
   EXPECT_EQ(m.text("PJP50"), Stored("2"));
   EXPECT_EQ(w->Memo1->toPlainText(), QStringLiteral("첫 출근"));
   EXPECT_TRUE(QFileInfo::exists(folder() + "/MEMO/PJP-88.TXT"));
+}
+
+// A new member starts without documents: the documents button of the member shown
+// before ("문서있음") is not carried over; the site register alike.
+TEST_F(PJPartTest, ANewMemberDoesNotCarryTheDocumentsMark) {
+  {
+    DataSet docs;
+    OpenDocumentTable(folder(), docs, false);
+    docs.cursor().append();
+    docs.setText("KVDOC01", QStringLiteral("P") + Stored("1234567890"));
+    docs.cursor().unlockRecord();
+  }
+  auto w = open();
+  ASSERT_EQ(w->xEditPJP01->Text(), QStringLiteral("1234567890"));
+  EXPECT_EQ(w->SpeedButtonDoc->text(), QStringLiteral("문서있음"));
+  w->NewRecord();
+  EXPECT_EQ(w->GroupBoxMode->title(), QStringLiteral("입력"));
+  EXPECT_EQ(w->SpeedButtonDoc->text(), QStringLiteral("문서파일"));
 }
 
 TEST_F(PJPartTest, EditSavesAndCancelAsksFirst) {

@@ -7,6 +7,7 @@
 #include "core/lib/Clock.h"
 #include "core/lib/Paths.h"
 #include "core/lib/PhoneNumbers.h"
+#include "core/ui/KVCalendar.h"
 #include "core/ui/DataSetGridModel.h"
 #include "core/ui/xEdit.h"
 #include "tests/staffing/attachments/MetafileSamples.h"
@@ -22,6 +23,7 @@
 #include <QTableView>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -106,6 +108,35 @@ TEST_F(SiteTeamFormTest, ShowRecordHighlightsTheFirstMatchingPhoneAsATable) {
     EXPECT_TRUE(w.OpenedByJump);
   }
   w.hide();
+}
+
+// Enter in an empty date box opens the calendar (and its day is taken); in a box with a
+// date it moves on. An empty date box reads empty, not its marks.
+TEST_F(SiteTeamFormTest, EnterInAnEmptyDateBoxOpensTheCalendar) {
+  TFormPJSite w;
+  w.show();
+  QApplication::setActiveWindow(&w);
+  w.NewClick();
+  TxEdit* date = w.edit("KVM07");
+  for (const bool empty : {true, false}) {
+    SCOPED_TRACE(empty ? "empty" : "with a date");
+    date->SetText(empty ? QString() : QStringLiteral("2025.05.01"));
+    int calendars = 0;
+    QTimer::singleShot(0, [&] {
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* c = qobject_cast<TFormKVCalendar*>(top); c && c->isVisible()) {
+          ++calendars;
+          c->accept();
+        }
+    });
+    date->setFocus();
+    QTest::keyClick(date, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calendars, empty ? 1 : 0);
+    EXPECT_EQ(date->Text(), empty ? QStringLiteral("2025.05.06") : QStringLiteral("2025.05.01"));
+  }
+  prompts->yesNoAnswers = {true};
+  w.CancelClick();
 }
 
 TEST_F(SiteTeamFormTest, NewRecordWithPhonePutsTheNumberInItsField) {

@@ -171,7 +171,7 @@ TEST_F(SiteTeamRegisterTest, SaveIsReadBackWithSearchTextsFlagsAndLog) {
   ASSERT_TRUE(r.saved()) << r.message.toStdString();
   EXPECT_TRUE(r.warnings().isEmpty()) << r.warnings().toStdString();
   auto row = ReadBack(OpenSiteTable, folder, "KVM05", "        12");
-  EXPECT_EQ(row.value("KVM55").trimmed(), QStringLiteral("2025.01.02한울건설,김담당,01012345678,,01,ABC,025551234,"));
+  EXPECT_EQ(row.value("KVM55").trimmed(), QStringLiteral("2025.01.02한울건설,김담당,01012345678,,,ABC,025551234,"));
   EXPECT_EQ(row.value("KVM66").trimmed(), QStringLiteral("서울 강남구 역삼동12-3"));
   EXPECT_EQ(row.value("KVM39"), "0");
   EXPECT_EQ(row.value("KVM49"), "1");
@@ -399,13 +399,25 @@ TEST_F(SiteTeamRegisterTest, HistoryRowsOfOneSiteInOrderNumberOrder) {
   EXPECT_EQ(reg.rows().cursor().recno(), 1u);  // the last row
   EXPECT_EQ(reg.narrowRows(Stored("\"1\" .OR. .T.")), (std::vector<std::uint32_t>{4}));
   EXPECT_TRUE(reg.narrowRows(Stored("99")).empty());
-  EXPECT_EQ(SiteHistoryFilter(Stored("12")), "PJSS02 == \"        12\"");
-  EXPECT_EQ(SiteHistoryFilter("a\"b"), "PJSS02 == \"a\"\"b\"");
+  EXPECT_EQ(SiteHistoryFilter(Stored("12")), "PJSS02 == \"        12\" .OR. PJSS02 == \"12        \"");
+  EXPECT_EQ(SiteHistoryFilter("a\"b"), "PJSS02 == \"       a\"\"b\" .OR. PJSS02 == \"a\"\"b       \"");
+  EXPECT_EQ(SiteHistoryFilter("1234567890"), "PJSS02 == \"1234567890\"");
   // The filter the grid's table carries gives the same rows.
   reg.narrowRows(Stored("12"));
   int n = 0;
   for (reg.rows().cursor().first(); !reg.rows().cursor().eof(); reg.rows().cursor().next()) ++n;
   EXPECT_EQ(n, 2);
+  // An order another DBF program wrote with the site's number left-aligned is the
+  // site's too, in order-number order.
+  {
+    DataSet h;
+    OpenSiteHistoryTable(folder, h, false);
+    AddRecord(h, {{"PJSS01", "250101-120000000"}, {"PJSS02", "12        "}});
+  }
+  EXPECT_EQ(reg.narrowRows(Stored("12")), (std::vector<std::uint32_t>{2, 5, 1}));
+  n = 0;
+  for (reg.rows().cursor().first(); !reg.rows().cursor().eof(); reg.rows().cursor().next()) ++n;
+  EXPECT_EQ(n, 3);
 }
 
 TEST_F(SiteTeamRegisterTest, TeamMembersByTheWholeName) {
