@@ -12,6 +12,8 @@
 //              members and packs; the cursor changes MOBILE and posts
 //   same-time  python3-dbf renumbers five members in the middle and puts the file's
 //              time back; a holder refreshes, a fresh opener seeks the new numbers
+//   same-time-last  the same for the name of member 999, the last key of the name
+//              order (neither the first nor the last record)
 //   copy       the folder copied with new times, then opened
 // Written against the engine's public API only, so that it builds against earlier
 // versions of the engine too.
@@ -159,6 +161,16 @@ int main(int argc, char** argv) {
                     ? "same"
                     : "changed",
                 refreshSaw ? "yes" : "no", found, oldFound, walked, rows, lastWarning(fresh).c_str());
+  }
+  {  // same-time, a tag's last key: member 999 holds the last name ("name999")
+    make(path, rows);
+    python("setmany " + other + " PJP02 keep-time 999 zname");
+    auto fresh = Table::open(path, OpenMode::Shared);
+    Cursor c(fresh);
+    c.setOrder("PJP02");
+    const bool found = c.seek("zname", false);
+    std::printf("same-time-last: fresh opener finds member 999 by its new name: %s; warning: %s\n",
+                found ? "yes" : "no", lastWarning(fresh).c_str());
   }
   {  // copy
     make(path, rows);
