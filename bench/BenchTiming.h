@@ -8,9 +8,10 @@
 // written, one line each, to the file named by QV_BENCH_MISSES, which `./dev bench`
 // prints at its end.
 //
-// An aim is met with room to spare: a figure within kAimMargin (5 %) of its aim counts
-// as a miss, since the machine's own spread from run to run is of that size and a
-// figure that close would meet its aim on one run and miss it on the next.
+// An aim is met with room to spare: a figure within kAimMargin (10 %) of its aim counts
+// as a miss. A quiet machine's spread from run to run is about 5 %, and a busy one's
+// more: a figure closer than that would meet its aim on one run and miss it on the
+// next.
 
 #if __has_include(<QString>)  // the engine's benchmarks are built without Qt
 #include "core/lib/Cp949.h"
@@ -31,7 +32,7 @@
 namespace bench {
 
 // The share of an aim that a figure must stay clear of (see above).
-inline constexpr double kAimMargin = 0.05;
+inline constexpr double kAimMargin = 0.10;
 
 // Whether value meets an aim of "under aim" with the margin.
 inline bool meets(double value, double aim) { return value < aim * (1 - kAimMargin); }
@@ -140,10 +141,10 @@ inline bool statedRatio(const std::string& figure, double value, const std::stri
   std::printf("  %-52s %10s %s | %s %s %s | ratio %s (aim < %s)%s\n", figure.c_str(), detail::number(value).c_str(),
               unit, baselineName.c_str(), detail::number(baseline).c_str(), unit,
               measured ? detail::number(r).c_str() : "-", detail::aim(aim).c_str(),
-              met ? "" : !measured ? "  ** baseline measured nothing" : r < aim ? "  ** within 5 % of its aim" : "  ** misses its aim");
+              met ? "" : !measured ? "  ** baseline measured nothing" : r < aim ? "  ** within 10 % of its aim" : "  ** misses its aim");
   if (!met)
     detail::noteMiss(figure + ": " + (measured ? "ratio " + detail::number(r) : std::string("no baseline")) +
-                     " to " + baselineName + " (aim < " + detail::aim(aim) + (measured && r < aim ? ", within 5 % of it" : "") +
+                     " to " + baselineName + " (aim < " + detail::aim(aim) + (measured && r < aim ? ", within 10 % of it" : "") +
                      ")");
   std::fflush(stdout);
   return met;
@@ -176,10 +177,10 @@ inline bool limit(const std::string& figure, double value, const std::string& ba
   const bool met = meets(value, aim);
   std::printf("  %-52s %10s %s | %s %s %s | aim < %s %s%s\n", figure.c_str(), detail::number(value).c_str(), unit,
               baselineName.c_str(), detail::number(baseline).c_str(), unit, detail::number(aim).c_str(), unit,
-              met ? "" : value < aim ? "  ** within 5 % of its aim" : "  ** misses its aim");
+              met ? "" : value < aim ? "  ** within 10 % of its aim" : "  ** misses its aim");
   if (!met)
     detail::noteMiss(figure + ": " + detail::number(value) + " " + unit + " (aim < " + detail::number(aim) + " " +
-                     unit + (value < aim ? ", within 5 % of it" : "") + ")");
+                     unit + (value < aim ? ", within 10 % of it" : "") + ")");
   std::fflush(stdout);
   return met;
 }

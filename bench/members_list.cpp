@@ -7,7 +7,8 @@
 //   - an address search found nowhere in a ZIPCODE.DBF of 1,000,000 rows (aim: under
 //     three scans of that table);
 //   - the member register's move to the next member with its history and counter,
-//     over a history of 1,000,000 rows (members_register.cpp).
+//     over a history of 1,000,000 rows, and a member saved until the register shows
+//     it again (members_register.cpp).
 //
 // The case timed is the one a user waits for: the first listing, window, search in a
 // process that has done nothing else (the tables opened, untimed, as the register has

@@ -6,7 +6,9 @@
 // in PJPS01 order and walked, as a filtered view shows it. Both are timed in a process
 // of their own (bench/FreshProcess.h) after the register was shown (its showing, the
 // first in that process, is printed): the moves are what the user does there all day,
-// so the figures are the median and the worst of 200 moves.
+// so the figures are the median and the worst of 200 moves. Then, in the same
+// process, a member changed and saved until the register shows it again, beside the
+// same change through the engine alone.
 
 #include "bench/BenchTiming.h"
 #include "bench/FreshProcess.h"
@@ -21,6 +23,7 @@
 #include "engine/xbase/Cursor.h"
 #include "engine/xbase/Expression.h"
 #include "engine/xbase/Table.h"
+#include "core/ui/xEdit.h"
 #include "staffing/registers/PJPart.h"
 
 #include <QCoreApplication>
@@ -132,8 +135,39 @@ int RunRegisterRound(const QString& folder, int members, bool small) {
   std::sort(filtered.begin(), filtered.end());
   std::fprintf(stderr, "move to the next member: %.1f history rows each over %d moves (at \"%s\"); the filter: %.1f rows each\n",
                double(shownRows) / moves, moves, qPrintable(counter), double(filteredRows) / reference);
+
+  // A member changed and saved, until the register shows it again (its fields, its
+  // history and its counter, as stored): 비고 typed, 저장. Beside it, in turns, the
+  // same change made through the engine alone, committed as the register commits.
+  DataSet plain;
+  OpenMemberTable(folder, plain, true);
+  const int saves = small ? 21 : 41;
+  int typed = 0;
+  bool notShown = false;
+  const auto [save, change] = bench::medianPairMs(
+      saves,
+      [&] {
+        window.EditRecord();
+        const QString remark = QStringLiteral("비고 %1").arg(++typed);
+        window.xEditPJP11->SetText(remark);
+        if (!window.SaveRecord() || window.xEditPJP11->Text().trimmed() != remark ||
+            window.shown().entry.remarks.trimmed() != remark)
+          notShown = true;
+      },
+      [&] {
+        xbase::Cursor& c = plain.cursor();
+        c.go(window.shown().recno);
+        c.lockRecord();
+        c.setString("PJP11", bench::cp(QStringLiteral("비고 %1").arg(typed)));
+        c.commit();
+        c.unlockRecord();
+      });
+  if (notShown) {
+    std::fprintf(stderr, "bench_members: a saved member was not shown again as typed\n");
+    return 1;
+  }
   window.hide();
-  bench::roundDone({ours[ours.size() / 2], ours.back(), filtered[filtered.size() / 2], shown});
+  bench::roundDone({ours[ours.size() / 2], ours.back(), filtered[filtered.size() / 2], shown, save, change});
   return 0;
 }
 
@@ -147,4 +181,13 @@ void ReportRegisterRound(const std::vector<double>& round) {
   // The worst move may meet a page of the history read from the disk or a pause of
   // the machine: it still stays well under one filter pass.
   bench::ratio("move to the next member, worst", ourWorst, "history by the filter", filterMedian, 0.5);
+  // The office's slowest step: from a save to the record shown again. The save
+  // checks the number and the record as loaded, commits (a sync of the table), writes
+  // the change-log line and the memo file, and the register reads the member, its
+  // history and its counter again; beside it, the change through the engine alone,
+  // committed the same way. The aim is what a user takes for at once: a tenth of a
+  // second.
+  const double save = round.at(4), change = round.at(5);
+  bench::limit("member saved and shown again in the register, median", save, "the change through the engine", change,
+               100, "ms");
 }

@@ -3,6 +3,7 @@
 
 #include "bench/BenchTiming.h"
 #include "engine/xbase/Cursor.h"
+#include "engine/xbase/IoCounters.h"
 #include "engine/xbase/Table.h"
 
 #include <algorithm>
@@ -389,8 +390,22 @@ int main(int argc, char** argv) {
     };
     appendRound();  // warm: the tags' pages are cached as in any later round
     const WriteCounts before = writeCounts();
+    const IoCounts engineBefore = ioCounts();
     appendRound();
     SameWrites same(dir, writeCounts() - before, each);
+    // The bytes an append wrote, as the engine's file layer counted them, against the
+    // least it can write: the record, the table's record count (4 bytes) and the leaf
+    // page its key goes into in each of the three tags.
+    {
+      const IoCounts d = ioCounts() - engineBefore;
+      const double written = double(d.tableBytesWritten + d.indexBytesWritten + d.memoBytesWritten) / each;
+      const double least = double(t->recordLength()) + 4 + 3.0 * 4096;
+      std::printf("  (of which the table %.0f bytes in %.1f writes, the index %.0f bytes in %.1f writes)\n",
+                  double(d.tableBytesWritten) / each, double(d.tableWrites) / each,
+                  double(d.indexBytesWritten) / each, double(d.indexWrites) / each);
+      bench::ratio(std::string("bytes written per append, ") + (full ? "full" : "normal") + " commit, 3 tags", written,
+                   "record, count, a leaf per tag", least, 1.25, "B");
+    }
     bench::Turns turns = bench::medianTurns(rounds, appendRound, [&] { same.run(each, full); });
     if (!same.counted()) turns.baselineMs = 0;  // /proc/self/io said nothing: no baseline
     std::printf("  (each append wrote %s)\n", same.describe().c_str());

@@ -5,7 +5,10 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -87,7 +90,31 @@ bool asciiSameButCase(Line a, Line b) {
 // The hash of a name by its folded text, seeded per process (a file cannot be written
 // so that its names all share one hash). Folded ASCII is hashed as its bytes, so that
 // the names of a file, mostly ASCII, are hashed without a copy of their text.
-size_t asciiHash(QByteArrayView lowered) { return qHash(lowered, QHashSeed::globalSeed()); }
+// Eight bytes at a time, each step mixing the seed's word in again, so that no pair
+// of names collides but by the seed's chance; a section of millions of keys hashes in
+// one quick pass.
+size_t asciiHash(QByteArrayView lowered) {
+  static const std::uint64_t seed = std::uint64_t(QHashSeed::globalSeed()) * 0x9E3779B97F4A7C15ULL ^ 0xD6E8FEB86659FD93ULL;
+  const char* p = lowered.data();
+  qsizetype n = lowered.size();
+  std::uint64_t h = seed ^ (std::uint64_t(n) * 0xFF51AFD7ED558CCDULL);
+  auto mix = [&](std::uint64_t w) {
+    h ^= w + seed;
+    h *= 0xC4CEB9FE1A85EC53ULL;
+    h ^= h >> 29;
+  };
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    mix(w);
+  }
+  std::uint64_t tail = 0;
+  std::memcpy(&tail, p, size_t(n));
+  mix(tail);
+  h ^= h >> 32;
+  h *= 0xFF51AFD7ED558CCDULL;
+  return size_t(h ^ (h >> 33));
+}
 size_t nameHash(const QString& folded) {
   for (QChar c : folded)
     if (c.unicode() >= 0x80) return qHash(folded, QHashSeed::globalSeed());
@@ -104,6 +131,27 @@ size_t nameHash(Line name, QByteArray& scratch) {
     scratch[i] = char(lowerAscii(c));
   }
   return asciiHash(scratch);
+}
+
+// Sorts the references by hash, those of one hash kept in the order of their lines (a
+// stable sort): a byte of the hash at a time from the lowest, the counts of every
+// byte taken in one pass, a byte that all share skipped. Linear in the keys: a
+// section of millions of keys sorts in a few passes over them.
+template <class Ref>
+void sortByHash(std::vector<Ref>& refs) {
+  constexpr int kBytes = int(sizeof(size_t));
+  std::vector<std::array<std::uint32_t, 256>> counts(kBytes, std::array<std::uint32_t, 256>{});
+  for (const Ref& r : refs)
+    for (int b = 0; b < kBytes; ++b) ++counts[size_t(b)][(r.hash >> (8 * b)) & 0xFF];
+  std::vector<Ref> spare(refs.size());
+  for (int b = 0; b < kBytes; ++b) {
+    std::array<std::uint32_t, 256>& at = counts[size_t(b)];
+    if (std::find(at.begin(), at.end(), std::uint32_t(refs.size())) != at.end()) continue;  // one byte for all
+    std::uint32_t sum = 0;
+    for (std::uint32_t& a : at) sum += std::exchange(a, sum);
+    for (const Ref& r : refs) spare[at[(r.hash >> (8 * b)) & 0xFF]++] = r;
+    refs.swap(spare);
+  }
 }
 
 }  // namespace
@@ -147,7 +195,7 @@ const std::vector<IniIndex::KeyRef>& IniIndex::keyIndex(int header) const {
     const Line l = lineAt(bytes_, at, &next);
     if (const auto name = keyName(l)) index->push_back({nameHash(*name, scratch), at});
   }
-  std::stable_sort(index->begin(), index->end(), [](const KeyRef& a, const KeyRef& b) { return a.hash < b.hash; });
+  sortByHash(*index);
   // Of the lines whose names are the same but for case only the first can ever be
   // found: the others are dropped. Each name of a run of one hash is compared once with
   // the run's first (without a copy when both are ASCII) and, when it differs, by its

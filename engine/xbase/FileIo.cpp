@@ -18,7 +18,19 @@
 namespace xbase {
 
 namespace {
-std::atomic<std::uint64_t> reads[3], syncs[3];
+std::atomic<std::uint64_t> reads[3], syncs[3], writes[3], written[3];
+// What each kind of file is called in messages, by FileKind.
+const char* const kSubjects[] = {"테이블 파일", "인덱스 파일", "메모 파일"};
+
+// A write of `bytes` to the kind of file a message calls `subject`.
+void countWrite(const char* subject, std::uint64_t bytes) {
+  for (int k = 0; k < 3; ++k)
+    if (subject == kSubjects[k] || std::strcmp(subject, kSubjects[k]) == 0) {
+      writes[k].fetch_add(1, std::memory_order_relaxed);
+      written[k].fetch_add(bytes, std::memory_order_relaxed);
+      return;
+    }
+}
 }  // namespace
 
 IoCounts ioCounts() {
@@ -29,6 +41,12 @@ IoCounts ioCounts() {
   c.tableSyncs = syncs[0].load(std::memory_order_relaxed);
   c.indexSyncs = syncs[1].load(std::memory_order_relaxed);
   c.memoSyncs = syncs[2].load(std::memory_order_relaxed);
+  c.tableWrites = writes[0].load(std::memory_order_relaxed);
+  c.indexWrites = writes[1].load(std::memory_order_relaxed);
+  c.memoWrites = writes[2].load(std::memory_order_relaxed);
+  c.tableBytesWritten = written[0].load(std::memory_order_relaxed);
+  c.indexBytesWritten = written[1].load(std::memory_order_relaxed);
+  c.memoBytesWritten = written[2].load(std::memory_order_relaxed);
   return c;
 }
 
@@ -56,8 +74,7 @@ void syncData(int fd, FileKind kind) {
   syncs[int(kind)].fetch_add(1, std::memory_order_relaxed);
   while (fdatasync(fd) != 0) {
     if (errno == EINTR) continue;
-    static const char* const subjects[] = {"테이블 파일", "인덱스 파일", "메모 파일"};
-    throw Error(Error::Kind::Io, std::string(subjects[int(kind)]) + "을 디스크에 기록하지 못했습니다: " + reason(errno) + ".");
+    throw Error(Error::Kind::Io, std::string(kSubjects[int(kind)]) + "을 디스크에 기록하지 못했습니다: " + reason(errno) + ".");
   }
 }
 
@@ -65,6 +82,7 @@ void writeAll(int fd, const void* data, std::size_t size, off_t at, const char* 
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
     ssize_t n = pwrite(fd, p, size, at);
+    countWrite(subject, n > 0 ? std::uint64_t(n) : 0);
     if (n < 0) {
       if (errno == EINTR) continue;
       throw Error(Error::Kind::Io, std::string(subject) + "에 쓸 수 없습니다: " + std::strerror(errno));
@@ -79,6 +97,7 @@ void writeAllv(int fd, const iovec* parts, int count, off_t at, const char* subj
   for (int i = 0; i < count; ++i) total += parts[i].iov_len;
   if (count <= IOV_MAX) {  // the usual case: all of it at once
     const ssize_t done = pwritev(fd, parts, count, at);
+    countWrite(subject, done > 0 ? std::uint64_t(done) : 0);
     if (done >= 0 && std::size_t(done) == total) return;
   }
   // Written in part (or not at all): on from what the file holds now. The bytes
@@ -88,6 +107,7 @@ void writeAllv(int fd, const iovec* parts, int count, off_t at, const char* subj
   while (first < left.size()) {
     const int n = int(std::min<std::size_t>(left.size() - first, IOV_MAX));
     ssize_t done = pwritev(fd, left.data() + first, n, at);
+    countWrite(subject, done > 0 ? std::uint64_t(done) : 0);
     if (done < 0) {
       if (errno == EINTR) continue;
       throw Error(Error::Kind::Io, std::string(subject) + "에 쓸 수 없습니다: " + std::strerror(errno));
@@ -137,6 +157,7 @@ void WriteThrough::write(const void* data, std::size_t size, off_t at) {
     ssize_t n;
     do n = ::pwrite(fd_, data, size, at);
     while (n < 0 && errno == EINTR);
+    if (n >= 0) countWrite(subject_, std::uint64_t(n));
     if (n < 0 && errno == EINVAL) {  // direct writes must be aligned here: written as usual
       ::close(fd_);
       fd_ = -1;

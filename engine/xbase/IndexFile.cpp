@@ -18,19 +18,24 @@ namespace xbase {
 
 namespace {
 constexpr char kSignature[8] = {'Q', 'V', 'N', 'S', 'X', 0x1A, 0, 0};
-constexpr std::uint32_t kVersion = 2;
-constexpr std::size_t kPendingAt = 3904;  // count, then up to kMaxPending record numbers
+// Version 3: what a write changes (the generation, counts, checks, the table's
+// stamp, the journal's place and the pending appends) lies together in the first
+// bytes of the header, so that a write of the header is one short write; the tag
+// directory, which changes only when a tree grows a level, follows.
+constexpr std::uint32_t kVersion = 3;
 constexpr std::size_t kFlagsAt = 52;
 constexpr std::size_t kTableStampAt = 56;  // State::tableStamp (8)
-constexpr std::size_t kBuildAt = 4056;     // the build's own number (8)
+constexpr std::size_t kJournalAt = 64;     // start (8), from (8), count (4)
+constexpr std::size_t kPendingAt = 84;     // count, then up to kMaxPending record numbers
+constexpr std::size_t kDirStart = 212;
+constexpr std::size_t kDirEntry = 240;
+constexpr std::size_t kBuildAt = 4056;  // the build's own number (8)
+static_assert(kPendingAt + 4 + 4 * IndexFile::kMaxPending <= kDirStart);
+static_assert(kDirStart + IndexFile::kMaxTags * kDirEntry <= kBuildAt);
 constexpr std::uint32_t kUnsynced = 1;
-constexpr std::size_t kJournalAt = 4032;  // start (8), from (8), count (4)
 constexpr std::size_t kJournalEntry = 12;  // generation (8), record number (4)
 constexpr std::size_t kJournalHead = 16;   // of page 1
 constexpr unsigned char kJournalPage = 3;
-constexpr std::uint32_t kJournalPageNo = 1;
-constexpr std::size_t kDirStart = 64;
-constexpr std::size_t kDirEntry = 240;
 // Tag pages: type, 0, count (2), next leaf (4), previous leaf (4), tag (4), the
 // generation the page was written at (8), a checksum of the page (8); entries follow.
 constexpr std::size_t kNodeHead = 32;
@@ -244,7 +249,10 @@ void IndexFile::loadHeader() {
   journalKept_ = false;
   lastNo_ = 0;
   std::vector<unsigned char> p(kPage);
+  headerKnown_ = false;
   if (!preadAll(fd_, p.data(), kPage, 0)) throw corrupt();
+  headerImage_ = p;
+  headerKnown_ = true;
   if (std::memcmp(p.data(), kSignature, 8) != 0) throw corrupt();
   gen_ = get64(&p[16]);
   indexed_ = get32(&p[24]);
@@ -386,11 +394,9 @@ void IndexFile::putPage(std::uint32_t no) {
   if (std::find(dirty_.begin(), dirty_.end(), no) == dirty_.end()) dirty_.push_back(no);
 }
 
-void IndexFile::writeDirtyPages(bool withJournal) {
-  // In the order of the file, pages that follow one another in one write each (the
-  // journal page and the first pages of the tags often do).
+void IndexFile::writeDirtyPages() {
+  // In the order of the file, pages that follow one another in one write each.
   std::vector<std::uint32_t>& nos = dirty_;
-  if (withJournal) nos.push_back(kJournalPageNo);
   std::sort(nos.begin(), nos.end());
   constexpr std::size_t kRun = 64;
   iovec parts[kRun];
@@ -398,8 +404,8 @@ void IndexFile::writeDirtyPages(bool withJournal) {
     std::size_t n = 0;
     for (; i + n < nos.size() && n < kRun && nos[i + n] == nos[i] + n; ++n) {
       const std::uint32_t no = nos[i + n];
-      unsigned char* p = no == kJournalPageNo ? journalPage_.data() : cache_[no].bytes.data();
-      if (no != kJournalPageNo) sealPage(p, gen_);
+      unsigned char* p = cache_[no].bytes.data();
+      sealPage(p, gen_);
       parts[n].iov_base = p;
       parts[n].iov_len = kPage;
     }
@@ -560,33 +566,80 @@ void IndexFile::beginWrite(bool durable) {
   dirty_.clear();
   writeFrom_ = gen_;
   gen_ |= 1;
-  unsigned char b[8];
-  put64(b, gen_);
-  pwriteAll(fd_, b, 8, 16);
+  oddWritten_ = false;  // written before the first page (markWriting)
   writing_ = true;
   journalPending_.clear();
   if (durable && !unsynced_) {
     // Before the first page changes that will not be synced: a crash from now on
     // leaves a mark that says so.
     unsynced_ = true;
+    markWriting();
     unsigned char f[4];
     put32(f, kUnsynced);
-    pwriteAll(fd_, f, 4, kFlagsAt);
+    writeHeaderBytes(f, 4, kFlagsAt);
     sync();
   }
+}
+
+void IndexFile::markWriting() {
+  if (oddWritten_) return;
+  unsigned char b[8];
+  put64(b, gen_ | 1);
+  writeHeaderBytes(b, 8, 16);
+  oddWritten_ = true;
+}
+
+void IndexFile::writeHeaderBytes(const unsigned char* data, std::size_t size, std::size_t at) {
+  try {
+    pwriteAll(fd_, data, size, off_t(at));
+  } catch (...) {
+    headerKnown_ = false;  // some of it may have reached the file
+    throw;
+  }
+  if (headerKnown_) std::memcpy(headerImage_.data() + at, data, size);
 }
 
 void IndexFile::retire() {
   unsigned char b[8];
   put64(b, kRetired);
-  pwriteAll(fd_, b, 8, 16);
+  writeHeaderBytes(b, 8, 16);
 }
 
 void IndexFile::writeHeader() {
   headerBytes_.resize(kPage);
   encodeHeader(headerBytes_.data(), gen_, indexed_, pageCount_, layoutHash_, tags_, state_,
                unsynced_ ? kUnsynced : 0, JournalState{journalStart_, journalFrom_, journalCount_}, dirSum_, build_);
-  pwriteAll(fd_, headerBytes_.data(), kPage, 0);
+  if (!headerKnown_ || headerImage_.size() != kPage) {
+    writeHeaderBytes(headerBytes_.data(), kPage, 0);
+    headerImage_ = headerBytes_;
+    headerKnown_ = true;
+    return;
+  }
+  // The stretches that changed, joined across gaps of unchanged bytes shorter than
+  // a write costs (the pending list and the journal's count, at the end of the page,
+  // go in one), compared word by word.
+  constexpr std::size_t kGap = 256;
+  std::vector<std::pair<std::size_t, std::size_t>> parts;  // [from, to)
+  const unsigned char* now = headerBytes_.data();
+  const unsigned char* was = headerImage_.data();
+  for (std::size_t block = 0; block < kPage; block += 64) {
+    if (std::memcmp(now + block, was + block, 64) == 0) continue;
+    for (std::size_t w = block; w < block + 64; w += 8) {
+      if (std::memcmp(now + w, was + w, 8) == 0) continue;
+      std::size_t from = w, to = w + 8;
+      while (now[from] == was[from]) ++from;
+      while (now[to - 1] == was[to - 1]) --to;
+      if (!parts.empty() && from - parts.back().second <= kGap) parts.back().second = to;
+      else parts.push_back({from, to});
+    }
+  }
+  // The stretch that holds the generation last: a reader that sees the new
+  // generation sees everything else this write changed.
+  constexpr std::size_t kGenerationAt = 16;
+  std::stable_partition(parts.begin(), parts.end(), [&](const std::pair<std::size_t, std::size_t>& r) {
+    return !(r.first <= kGenerationAt && kGenerationAt < r.second);
+  });
+  for (const auto& [from, to] : parts) writeHeaderBytes(now + from, to - from, from);
 }
 
 void IndexFile::journal(std::uint32_t recno) {
@@ -602,6 +655,7 @@ bool IndexFile::fillJournal(std::uint64_t gen) {
     if (journalKept_) journalKeptAt_ = gen;  // this write leaves the page as it is
     return false;
   }
+  journalWhole_ = false;
   if (!journalKept_) {
     journalPage_.assign(kPage, 0);
     if (!preadAll(fd_, journalPage_.data(), kPage, off_t(kPage)) || journalPage_[0] != kJournalPage) {
@@ -609,9 +663,12 @@ bool IndexFile::fillJournal(std::uint64_t gen) {
       std::fill(journalPage_.begin(), journalPage_.end(), 0);
       journalPage_[0] = kJournalPage;
       journalFrom_ = std::max(journalFrom_, gen);
+      journalWhole_ = true;
     }
     journalKept_ = true;
   }
+  journalFirst_ = journalCount_;
+  journalNew_ = std::uint32_t(journalPending_.size());
   for (std::uint32_t r : journalPending_) {
     unsigned char* e = &journalPage_[kJournalHead + (journalCount_ % kJournalSize) * kJournalEntry];
     // The entry given up: changes up to its generation may be missing from now on.
@@ -625,12 +682,35 @@ bool IndexFile::fillJournal(std::uint64_t gen) {
   return true;
 }
 
+void IndexFile::writeJournalEntries() {
+  const std::size_t first = journalFirst_ % kJournalSize;
+  if (journalWhole_ || journalNew_ >= kJournalSize) {
+    pwriteAll(fd_, journalPage_.data(), kPage, off_t(kPage));
+    return;
+  }
+  // The new entries, in one stretch or, where they wrap round to the first slot, two.
+  const std::size_t upToEnd = std::min<std::size_t>(journalNew_, kJournalSize - first);
+  const std::size_t at = kJournalHead + first * kJournalEntry;
+  pwriteAll(fd_, &journalPage_[at], upToEnd * kJournalEntry, off_t(kPage + at));
+  if (journalNew_ > upToEnd)
+    pwriteAll(fd_, &journalPage_[kJournalHead], (journalNew_ - upToEnd) * kJournalEntry, off_t(kPage + kJournalHead));
+}
+
 void IndexFile::endWrite(std::uint32_t indexedCount) {
   const bool journalled = fillJournal((gen_ | 1) + 1);
-  writeDirtyPages(journalled);  // stamped with the odd generation of this write, before the header
-  indexed_ = indexedCount;
-  gen_ = (gen_ | 1) + 1;
-  writeHeader();
+  try {
+    // Pages and journal entries change what readers walk: the odd generation first.
+    if (!dirty_.empty() || journalled) markWriting();
+    writeDirtyPages();  // stamped with the odd generation of this write, before the header
+    if (journalled) writeJournalEntries();
+    indexed_ = indexedCount;
+    gen_ = (gen_ | 1) + 1;
+    writeHeader();
+  } catch (...) {
+    // The journal page kept in memory may hold entries the file lacks: read it again.
+    journalKept_ = false;
+    throw;
+  }
   writing_ = false;
 }
 

@@ -42,6 +42,14 @@
 // marked) with the generation of each change, so that a reader can learn what
 // changed since a generation it knows without reading the table.
 //
+// What a write puts on the disk: the tag pages it changed, whole; of the journal page
+// only its new entries; of the header only the bytes that changed (the header as the
+// file holds it is kept in memory; what writes change lies together at its start,
+// the tag directory after it), the piece holding the generation last. The odd
+// generation goes first only when pages or journal entries follow: a write of the
+// header alone (an append's count and pending list) needs no mark, since the
+// generation moves with its last piece.
+//
 // Syncing: index pages are never synced one change at a time. A writer under full
 // commit first marks the header "unsynced" and syncs that mark; the pages are synced
 // and the mark taken away when its table closes (see TableImpl). A mark found with
@@ -225,9 +233,15 @@ class IndexFile {
   void keepDirect(std::uint32_t no, unsigned char* bytes);
   unsigned char* writablePage(std::uint32_t no);  // cached copy to change, then putPage
   void putPage(std::uint32_t no);  // changed: written at endWrite
-  // The changed pages (and the journal page) in the order of the file, pages that
-  // follow one another in one write.
-  void writeDirtyPages(bool withJournal);
+  // The changed pages in the order of the file, pages that follow one another in one
+  // write.
+  void writeDirtyPages();
+  // The journal entries made by this write (the whole page when it was made anew).
+  void writeJournalEntries();
+  // The odd generation of the write under way, once, before its first page.
+  void markWriting();
+  // Bytes of the header page written at `at`, kept in headerImage_.
+  void writeHeaderBytes(const unsigned char* data, std::size_t size, std::size_t at);
   std::uint32_t newPage(int tag, unsigned char type);
   int leafCapacity(int tag) const;
   int innerCapacity(int tag) const;
@@ -257,6 +271,9 @@ class IndexFile {
   std::vector<TagInfo> tags_;
   std::uint32_t dirSum_ = 0;                // the directory's checksum (names, expressions, widths)
   std::vector<unsigned char> headerBytes_;  // the header page being written
+  std::vector<unsigned char> headerImage_;  // the header page as the file holds it...
+  bool headerKnown_ = false;                // ... when known (a failed write: not)
+  bool oddWritten_ = false;                 // the write under way has marked the file
   State state_;
   std::unordered_map<std::uint32_t, Page> cache_;
   std::vector<unsigned char*> direct_;  // the bytes of each cached page, by page number
@@ -271,6 +288,8 @@ class IndexFile {
   std::vector<unsigned char> journalPage_;  // the journal page...
   std::uint64_t journalKeptAt_ = 0;         // ... as of this generation
   bool journalKept_ = false;                // ... read whole from the file since then
+  bool journalWhole_ = false;               // made anew by the write under way
+  std::uint32_t journalFirst_ = 0, journalNew_ = 0;  // the entries it made: first count, how many
   std::vector<std::uint32_t> dirty_;  // pages changed by the write under way
 };
 

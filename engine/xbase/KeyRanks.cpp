@@ -1,5 +1,6 @@
 #include "engine/xbase/KeyRanks.h"
 
+#include "engine/xbase/FlagMap.h"
 #include "engine/xbase/TableImpl.h"
 
 #include <algorithm>
@@ -49,6 +50,16 @@ std::shared_ptr<KeyRanks> KeyRanks::forTable(const TableImpl& t) {
 
 void KeyRanks::readFlagsOf(TableImpl& t, std::uint32_t first, std::uint32_t last) {
   if (first > last) return;
+  if (!t.onNetwork) {
+    // The flags alone, through a mapping of the file (see FlagMap.h).
+    const long held = flagmap::readFirstBytes(t.fd, t.hdrLen, t.recLen, first, last, &dead_[first]);
+    if (held >= 0) {
+      const std::uint32_t upTo = first + std::uint32_t(held);
+      for (std::uint32_t r = first; r < upTo; ++r) dead_[r] = dead_[r] == '*';
+      for (std::uint32_t r = upTo; r <= last; ++r) dead_[r] = 1;  // not in the file (yet): not shown
+      return;
+    }
+  }
   const std::uint32_t chunk = std::max<std::uint32_t>(1, std::uint32_t(kFlagRead / std::size_t(t.recLen)));
   const std::unique_ptr<unsigned char[]> buf(
       new unsigned char[std::size_t(std::min(chunk, last - first + 1)) * std::size_t(t.recLen)]);

@@ -295,6 +295,27 @@ TEST(IniFile, CaseSpellingsOfOneKeyReadAsTheFirst) {
   EXPECT_EQ(ini.keys("SET"), (QStringList{QString::fromLatin1(name), "Last"}));
 }
 
+// A section of many keys of every length (the index hashes names eight bytes at a
+// time), each written twice, the later copy in another case and with another value:
+// every name reads as its first line, and a name not there reads as the default.
+TEST(IniFile, EveryKeyOfALargeSectionReadsAsItsFirstLine) {
+  TempDir t;
+  QByteArray text = "[SET]\r\n";
+  constexpr int kKeys = 30000;
+  auto name = [](int i) {
+    QByteArray n = "k" + QByteArray::number(i);
+    return n + QByteArray(i % 19, char('a' + i % 26));  // 2 to 24 letters and more
+  };
+  for (int i = 0; i < kKeys; ++i) text += name(i) + "=" + QByteArray::number(i) + "\r\n";
+  for (int i = 0; i < kKeys; i += 3) text += name(i).toUpper() + "=later" + QByteArray::number(i) + "\r\n";
+  t.write("L.INI", text);
+  IniFile ini(t.file("L.INI"));
+  for (int i = 0; i < kKeys; i += 7)
+    ASSERT_EQ(ini.readInt("SET", QString::fromLatin1(name(i)).toUpper(), -1), i) << name(i).constData();
+  EXPECT_EQ(ini.readInt("SET", "k" + QString::number(kKeys), -1), -1);
+  EXPECT_EQ(ini.keys("SET").size(), kKeys);
+}
+
 // The rules read the same from a file parsed once as from lines: first section and
 // key of a name, names without case (also Korean), blank and comment lines, keys
 // spelt twice, a section repeated later, lines without '=', a UTF-8 mark, LF only.

@@ -260,7 +260,7 @@ TEST(Index, MissingForeignAndMismatchedIndexesAreNotTrusted) {
       {"truncated header", [&] { test::writeFile(nsx, test::readFile(nsx).substr(0, 100)); }},
       {"damaged directory", [&] {
          std::string b = test::readFile(nsx);
-         b[64 + 30] ^= 0x55;  // a byte of the first tag's expression
+         b[212 + 30] ^= 0x55;  // a byte of the first tag's expression (the directory starts at 212)
          test::writeFile(nsx, b);
        }},
       {"an older format of ours", [&] {
