@@ -75,16 +75,28 @@ TEST(Reliability, OpeningWhileAnotherProcessAppendsNeverOpensReadOnly) {
     ASSERT_EQ(pipe(ready), 0);
     pid_t pid = fork();
     if (pid == 0) {
-      auto t = Table::open(path, OpenMode::Shared);
-      t->setCommitLevel(level);
-      Cursor c(t);
-      for (int i = 0;; ++i) {
-        c.append();
-        c.setString("CODE", "a" + std::to_string(i));
-        c.unlockRecord();
-        if (i == 5) (void)!write(ready[1], "x", 1);
+      try {
+        auto t = Table::open(path, OpenMode::Shared);
+        t->setCommitLevel(level);
+        Cursor c(t);
+        for (int i = 0;; ++i) {
+          c.append();
+          c.setString("CODE", "a" + std::to_string(i));
+          c.unlockRecord();
+          if (i == 5) (void)!write(ready[1], "x", 1);
+        }
+      } catch (...) {
       }
+      _exit(1);  // never back into the test runner
     }
+    // The appender goes however this test ends (a failed assertion or a throw too).
+    struct StopAppender {
+      pid_t pid;
+      ~StopAppender() {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+      }
+    } stopAppender{pid};
     char x;
     ASSERT_EQ(read(ready[0], &x, 1), 1);
     int readOnly = 0;
@@ -98,8 +110,6 @@ TEST(Reliability, OpeningWhileAnotherProcessAppendsNeverOpensReadOnly) {
       }
     }
     const std::uint32_t after = Table::open(path, OpenMode::Shared)->recordCount();
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
     close(ready[0]);
     close(ready[1]);
     EXPECT_EQ(readOnly, 0) << reason;
