@@ -63,6 +63,12 @@ class CursorImpl {
   std::uint32_t recno = 0;
   bool atBof = false, atEof = true, isFound = false;
   std::vector<unsigned char> rec;   // the record buffer (changes are made here)
+  // The record as the cursor read it, before its pending changes: a post writes only
+  // over these very bytes (see post).
+  std::vector<unsigned char> readRec;
+  // TableImpl::placesMark() when the current record was read: another value means
+  // that records may have moved since, and the record is found again by key.
+  std::uint64_t readMark = 0;
   const unsigned char* cur = nullptr;  // the current record: rec, or a record read ahead
   unsigned fetches = 0;
   bool raFresh = false;
@@ -177,6 +183,7 @@ class CursorImpl {
   // knownEntry: the record's entry in the current tag when the caller has it.
   void setAt(std::uint32_t r, const unsigned char* p, const unsigned char* knownEntry = nullptr) {
     recno = r;
+    readMark = t.placesMark();
     if (inReadAhead(p)) {
       cur = p;
     } else {
@@ -565,10 +572,89 @@ class CursorImpl {
     ofd::lock(fd, kRecordLockBase + recno, 1, ofd::LockType::Write, timeout);
     locks.insert(recno);
     if (!dirty && memos.empty()) {
-      t.readRecord(recno, rec.data());  // the latest contents
+      materialize();
+      std::vector<unsigned char> now(rec.size());
+      t.readRecord(recno, now.data());
+      // Another record in its place, after another program moved the records: the
+      // record is found again by key and that one locked (or the lock let go and the
+      // record reported gone).
+      if (now != rec && recordsMoved()) {
+        const std::uint32_t was = recno;
+        const std::optional<std::uint32_t> found = findAgain(rec);
+        if (!found) {
+          locks.erase(was);
+          ofd::unlock(fd, kRecordLockBase + was, 1);
+          throw gone(was);
+        }
+        if (*found != was) moveLock(was, *found, timeout);
+        recno = *found;
+        t.readRecord(recno, now.data());
+      }
+      rec = now;  // the latest contents
       cur = rec.data();
+      readMark = t.placesMark();
       if (order > 0) t.makeEntry(tag(), rec.data(), recno, entry.data());
     }
+  }
+  // Whether the records may have moved since the current one was read: another
+  // program's change is looked for (one file system call) and the places compared.
+  bool recordsMoved() {
+    if (t.index && t.writable) (void)t.changedElsewhere(fd, timeout);
+    return t.placesMark() != readMark;
+  }
+  // The record whose bytes were `was`, found again by its key in the current tag (the
+  // first in record order): the one among that key's records that still holds those
+  // very bytes (the current number when it does), else the current number when its
+  // record still has the key (changed in place: a post then finds the conflict);
+  // nothing when it is gone.
+  std::optional<std::uint32_t> findAgain(const std::vector<unsigned char>& was) {
+    if (!t.index || t.keys.empty()) return recno;  // nothing to look by: the number stands
+    const int k = order > 0 ? tag() : 0;
+    const int w = int(t.keys[std::size_t(k)]->width());
+    std::vector<unsigned char> key(std::size_t(w) + 4), other(std::size_t(w) + 4), stored(rec.size());
+    t.makeEntry(k, was.data(), 0, key.data());
+    const std::uint32_t here = recno;
+    return withIndex([&]() -> std::optional<std::uint32_t> {
+      IndexFile& ix = *t.index;
+      std::optional<std::uint32_t> exact, sameKeyHere;
+      for (IndexFile::Pos p = ix.lowerBound(k, key.data(), std::size_t(w)); p.valid(); p = ix.next(k, p)) {
+        const unsigned char* e = ix.entry(k, p);
+        if (std::memcmp(e, key.data(), std::size_t(w)) != 0) break;
+        const std::uint32_t r = entryRecno(e, w);
+        if (r == 0 || r > t.count) continue;
+        t.readRecord(r, stored.data());
+        if (stored == was) {
+          exact = r;
+          if (r == here) break;
+          continue;
+        }
+        t.makeEntry(k, stored.data(), 0, other.data());
+        if (r == here && std::memcmp(other.data(), key.data(), std::size_t(w)) == 0) sameKeyHere = r;
+      }
+      if (exact && !(sameKeyHere && *exact != here)) return exact;
+      return sameKeyHere;
+    });
+  }
+  // This cursor's lock of record `from` becomes one of record `to`.
+  void moveLock(std::uint32_t from, std::uint32_t to, int waitMs) {
+    if (!locks.count(to)) {
+      ofd::lock(fd, kRecordLockBase + to, 1, ofd::LockType::Write, waitMs);
+      locks.insert(to);
+    }
+    locks.erase(from);
+    ofd::unlock(fd, kRecordLockBase + from, 1);
+    if (appendLocks.erase(from)) appendLocks.insert(to);
+  }
+  std::string tableName() const { return fileio::baseName(t.path); }
+  Error conflict(std::uint32_t r) const {
+    return Error(Error::Kind::Conflict, tableName() + " 테이블의 레코드 " + std::to_string(r) +
+                                            "은(는) 이 자료를 읽은 뒤에 다른 곳에서 변경되었습니다. "
+                                            "변경 내용을 저장하지 않았습니다. 자료를 다시 불러와 확인하십시오.");
+  }
+  Error gone(std::uint32_t r) const {
+    return Error(Error::Kind::Conflict, tableName() + " 테이블의 레코드 " + std::to_string(r) +
+                                            "에 있던 자료를 다른 프로그램이 옮긴 뒤 바꾸었거나 지워서 찾을 수 없습니다. "
+                                            "변경 내용을 저장하지 않았습니다. 자료를 다시 불러와 확인하십시오.");
   }
   bool tryLockRecord() {
     requireRecord();
@@ -635,9 +721,30 @@ class CursorImpl {
     if (!dirty && memos.empty()) return;
     requireRecord();
     t.requireWritable();
+    if (!postDeadline) postDeadline = Clock::now() + std::chrono::milliseconds(timeout);
+    // Records moved by another program: the record is found again by key and the post
+    // tried there (a few times at most: each try follows another move).
+    for (int attempt = 0; !postOnce(thenUnlock, attempt < 3); ++attempt) {
+      const std::uint32_t was = recno;
+      const std::optional<std::uint32_t> found = findAgain(readRec);
+      if (!found) throw gone(was);
+      if (*found != was && locks.count(was)) moveLock(was, *found, msLeft(*postDeadline));
+      if (*found != was && appended.erase(was)) {
+        appended.insert(*found);
+        t.dropAppend(was);
+        t.holdAppend(*found);
+      }
+      recno = *found;
+      readMark = t.placesMark();
+      if (order > 0) t.makeEntry(tag(), readRec.data(), recno, entry.data());
+    }
+  }
+
+  // One try of post(): false when the record as stored is not what the cursor read
+  // and records may have moved since it was read (mayMove), nothing written.
+  bool postOnce(bool thenUnlock, bool mayMove) {
     const std::uint32_t r = recno;
     const bool own = locks.count(r) > 0;
-    if (!postDeadline) postDeadline = Clock::now() + std::chrono::milliseconds(timeout);
     if (!own) ofd::lock(fd, kRecordLockBase + r, 1, ofd::LockType::Write, msLeft(*postDeadline));
     struct Release {
       int fd; std::uint32_t r; bool own;
@@ -648,10 +755,21 @@ class CursorImpl {
     {
       FileLockGuard lock(fd, msLeft(*postDeadline));
       t.syncIndexLocked(false);
-      // A record this cursor appended and has held since is still the blank it wrote.
+      // A record this cursor appended and has held since is still the blank it wrote
+      // (unless records moved meanwhile: then it is read as any other).
       std::vector<unsigned char> old(std::size_t(t.recLen), ' ');
       const bool fresh = own && appended.count(r);
-      if (!fresh) t.readRecord(r, old.data());
+      const bool moved = t.placesMark() != readMark;
+      if (!fresh || moved) {
+        t.readRecord(r, old.data());
+        // Written only over the bytes this cursor read: anything else there (another
+        // program's or workstation's change, another record moved into its place) is
+        // refused before anything is written.
+        if (old != readRec) {
+          if (mayMove && moved) return false;
+          throw conflict(r);
+        }
+      }
       for (auto& [fi, text] : memos) {
         if (!t.memoProblem.empty()) throw Error(Error::Kind::General, t.memoProblem);
         std::uint32_t block = t.memo.write(text);
@@ -710,7 +828,9 @@ class CursorImpl {
     dirty = false;
     memos.clear();
     postDeadline.reset();
+    readMark = t.placesMark();
     if (order > 0) t.makeEntry(tag(), rec.data(), r, entry.data());
+    return true;
   }
 
   void append() {
@@ -779,6 +899,7 @@ class CursorImpl {
     requireRecord();
     t.requireWritable();
     materialize();
+    if (!dirty && memos.empty()) readRec = rec;  // what the changes are made to
   }
 };
 
@@ -866,8 +987,20 @@ void Cursor::refresh() {
   c.t.refreshCount();
   if (c.t.index) c.t.syncIndex(c.fd, c.timeout);
   if (!c.atEof && !c.dirty && c.memos.empty()) {
+    std::vector<unsigned char> now(c.rec.size(), ' ');
+    if (c.recno <= c.t.count) c.t.readRecord(c.recno, now.data());
+    // Another record in its place (or none), after another program moved the records:
+    // the record is found again by key, or the cursor goes to the end (it is gone).
+    if ((c.recno > c.t.count || now != c.rec) && c.recordsMoved()) {
+      const std::optional<std::uint32_t> found = c.findAgain(c.rec);
+      if (!found || *found > c.t.count) return c.setEof();
+      c.recno = *found;
+      c.t.readRecord(c.recno, now.data());
+    }
     if (c.recno <= c.t.count) {
-      c.t.readRecord(c.recno, c.rec.data());
+      c.rec = now;
+      c.cur = c.rec.data();
+      c.readMark = c.t.placesMark();
       if (c.order > 0) c.t.makeEntry(c.tag(), c.rec.data(), c.recno, c.entry.data());
     }
   }
@@ -1048,6 +1181,7 @@ void Cursor::cancel() {
   c.postDeadline.reset();
   c.materialize();
   if (!c.atEof) c.t.readRecord(c.recno, c.rec.data());
+  c.readMark = c.t.placesMark();
 }
 void Cursor::append() { impl_->append(); }
 void Cursor::post() { impl_->post(); }

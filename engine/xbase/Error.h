@@ -8,7 +8,9 @@ namespace xbase {
 
 class Error : public std::runtime_error {
  public:
-  enum class Kind { General, NotFound, Locked, Corrupt, Exclusive, Io, Syntax };
+  // Conflict: a change refused because the record as stored is no longer what the
+  // cursor read (changed elsewhere meanwhile, or moved or removed by another program).
+  enum class Kind { General, NotFound, Locked, Corrupt, Exclusive, Io, Syntax, Conflict };
   Error(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
   explicit Error(const std::string& message) : Error(Kind::General, message) {}
   Kind kind() const { return kind_; }

@@ -170,6 +170,9 @@ class IndexFile {
   void addPending(std::uint32_t recno);     // nothing when the list is full
   bool removePending(std::uint32_t recno);  // false when it was not listed
   void journal(std::uint32_t recno);        // a change of this record (kept at endWrite)
+  // Changes up to this write may be missing from the journal (another program's, say):
+  // readers that knew an earlier generation read everything again.
+  void forgetJournal() { journalFrom_ = (gen_ | 1) + 1; }
   // Syncs the pages, then takes the "unsynced" mark away and syncs the header.
   void markSynced();
   void sync();

@@ -384,6 +384,7 @@ void TableImpl::writeAppended(std::uint32_t n, const unsigned char* rec) {
   countBytes(n, count);
   // The record before the count: a reader never counts a record not yet there.
   writeTable({{b.data(), b.size(), off_t(hdrLen) + off_t(n - 1) * recLen}, {count, sizeof count, 1}});
+  std::memcpy(headerSeen + 1, count, sizeof count);
   tableWritten = true;
   if (n > fileRecords) fileRecords = n;
 }
@@ -402,6 +403,7 @@ void TableImpl::writeCount(std::uint32_t n) {
   unsigned char b[7];
   countBytes(n, b);
   writeTable({{b, sizeof b, 1}});
+  std::memcpy(headerSeen + 1, b, sizeof b);
   tableWritten = true;
 }
 
@@ -579,8 +581,18 @@ void TableImpl::openIndex() {
     // last write of ours (checked again under the file lock: a writer of ours may be
     // between its record and its index).
     const bool known = index->state().tableStamp == fileStamp();
+    // Another program's change that left the stamp as it was shows here when it gave
+    // the first or last key of a tag to another record, or took it away.
+    bool edges = true;
+    try {
+      edges = edgesAgree();
+    } catch (const Error& e) {
+      if (e.kind() != Error::Kind::Corrupt) throw;
+      // A page a writer is changing (looked at again below), or damage, which the
+      // walks find and have mended (or report, to a reader that may not write).
+    }
     if (index->readGeneration() != g && attempt < 1000) continue;
-    if (!agree || (!known && writable)) {
+    if (!agree || !edges || (!known && writable)) {
       // Changed by another DBF program (or made for another table). It is built anew
       // beside the old file, so that workstations that hold the table open go on
       // meanwhile and move to the new file at their next look.
@@ -596,8 +608,8 @@ void TableImpl::openIndex() {
           if (now != index->generation()) index->loadHeader();
           refreshCount();
           if (!checksAgree()) repairLocked(kDisagrees, true);
-          else if (index->state().tableStamp != fileStamp())
-            repairLocked(index->state().tableStamp == 0 ? nullptr : kChangedElsewhere, true);  // 0: made before stamps
+          else if (!edgesAgreeOrDamaged()) repairLocked(kChangedElsewhere, true);
+          else if (index->state().tableStamp != fileStamp()) reconcileStamp();
         }
       } catch (const Error& e) {
         if (e.kind() == Error::Kind::Locked) return distrust(kDisagrees);  // writers at work all along
@@ -745,8 +757,9 @@ void TableImpl::bringIndexUpToDate(bool countNeeded) {
     countGeneration = g;
   }
   if (!sameTable) {
-    repairLocked(index->state().tableStamp == 0 ? nullptr : kChangedElsewhere, true);  // 0: made before stamps
-    return;
+    const std::uint64_t rebuilt = repairs;
+    reconcileStamp();
+    if (repairs != rebuilt) return;  // built anew: every record is in it
   }
   if (index->indexedCount() > count) {  // the table lost records behind the index's back
     repairLocked("이 테이블에 없는 레코드까지 담고 있어");
@@ -1017,6 +1030,7 @@ void TableImpl::adoptIndexFile() {
   index = std::move(idx);
   indexFile = indexIdentity();
   countGeneration = ~0ULL;
+  ++adoptions;
   ++localGen;  // walks and read-ahead of the old file are not carried over
 }
 
@@ -1024,18 +1038,34 @@ std::uint64_t TableImpl::indexIdentity() const {
   return identity(index->fd()) ^ (index->buildNumber() * 0xC2B2AE3D27D4EB4FULL);
 }
 
-std::uint64_t TableImpl::fileStamp() {
+std::uint64_t TableImpl::fileStamp(bool headerAsWritten) {
   std::uint64_t size = 0;
   timespec changed {};
+  timespec statusChanged {};  // the inode's change time: no program can set it back
   if (onNetwork) {
     // Asked of the server: the client would answer with what it kept, or with the
-    // time it noted at a write of ours rather than the server's.
+    // time it noted at a write of ours rather than the server's. (A Samba server
+    // gives the time of change for the inode's too: it adds nothing there.)
     if (!fileio::currentAttributes(fd, size, changed)) return 1;
   } else {
     struct stat st {};
     if (fstat(fd, &st) != 0) return 1;
     size = std::uint64_t(st.st_size);
     changed = st.st_mtim;
+    statusChanged = st.st_ctim;
+  }
+  // On a file server, where no time of change escapes a program that sets the time
+  // back: the header's version, date of last update and record count, which other DBF
+  // programs write when they change the table. (On a local disk the inode's change
+  // time already moves with every write: the header would add a read per write and
+  // nothing else.)
+  std::uint64_t header = 0;
+  if (onNetwork) {
+    if (!headerAsWritten || !headerKnown) {
+      std::memset(headerSeen, 0, sizeof headerSeen);
+      headerKnown = preadSome(fd, headerSeen, sizeof headerSeen, 0) == sizeof headerSeen;
+    }
+    for (unsigned char b : headerSeen) header = (header << 8) | b;
   }
   std::uint64_t h = 0xCBF29CE484222325ULL;
   auto mix = [&](std::uint64_t v) {
@@ -1046,6 +1076,9 @@ std::uint64_t TableImpl::fileStamp() {
   mix(size);
   mix(std::uint64_t(changed.tv_sec));
   mix(std::uint64_t(changed.tv_nsec));
+  mix(std::uint64_t(statusChanged.tv_sec));
+  mix(std::uint64_t(statusChanged.tv_nsec));
+  mix(header);
   return h | 1;  // never 0, the stamp of an index that knows none
 }
 
@@ -1074,20 +1107,23 @@ void TableImpl::writeTable(std::initializer_list<Stretch> stretches, off_t trunc
 }
 
 void TableImpl::endIndexWrite(std::uint32_t indexedCount) {
-  if (tableWritten) index->noteTableStamp(stampOwnWrite());
+  if (tableWritten) {
+    tableWritten = false;
+    index->noteTableStamp(fileStamp(true));
+  }
   index->endWrite(indexedCount);
 }
 
 bool TableImpl::mendAfterOutsideChange(int lockFd, int timeoutMs) {
   if (!index || !writable) return false;
-  const std::uint64_t before = repairs;
+  const std::uint64_t before = repairs + restamps;
   try {
     FileLockGuard lock(lockFd, timeoutMs);
     syncIndexLocked();  // compares the stamps again, now that no writer of ours is at work
   } catch (const Error& e) {
     if (e.kind() != Error::Kind::Locked) throw;  // writers at work all along: checked next time
   }
-  return repairs != before;
+  return repairs + restamps != before;
 }
 
 bool TableImpl::changedElsewhere(int lockFd, int timeoutMs) {

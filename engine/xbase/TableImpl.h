@@ -133,7 +133,11 @@ class TableImpl {
   void noteRebuilt(const char* why);
   // The table file's size and time of change, folded into one (never 0): one fstat
   // (on a network file system asked of the server, fileio::currentAttributes).
-  std::uint64_t fileStamp();
+  // headerAsWritten: right after a write of ours, the header's bytes as we last read
+  // and wrote them, rather than read again (a read less per write on a file server).
+  std::uint64_t fileStamp(bool headerAsWritten = false);
+  unsigned char headerSeen[8] = {};  // the header's first bytes as last read or written
+  bool headerKnown = false;
   // A descriptor of the table file for reading and locking (the table's, a cursor's),
   // read-only where it may not be written when `orReadOnly`; -1 with errno when it
   // cannot be opened.
@@ -167,6 +171,28 @@ class TableImpl {
   // seenAt: the index is built anew when it still is at seenAt. True: walk again.
   bool mendStaleIndex(int lockFd, int timeoutMs, std::uint64_t seenAt);
   std::uint64_t repairs = 0;  // indexes built anew by repairLocked
+  // Another program's change found, with the index still as the table says (it was
+  // checked entry by entry and given the table's new stamp; see reconcileStamp).
+  std::uint64_t restamps = 0;
+  // Records may have changed places since a cursor read one (an index built anew here
+  // or by another process, another program's change found): cursors then find their
+  // record again by key before they trust its number (see Cursor.cpp). Cheap.
+  std::uint64_t placesMark() const {
+    return (repairs + restamps + adoptions) * 0x9E3779B97F4A7C15ULL ^ indexFile ^
+           (index ? index->buildNumber() * 0xC2B2AE3D27D4EB4FULL : 0);
+  }
+  std::uint64_t adoptions = 0;  // index files of other processes moved to (adoptIndexFile)
+  // The table's stamp is not the one in the index (file lock held, index header
+  // current): the index is checked against every record; when it agrees (a copied
+  // data folder, a change that left every key in place) it takes the new stamp
+  // without a word, else it is built anew beside the old one (listed in warnings()).
+  void reconcileStamp();
+  // Every tag's entries are exactly the entries of the records it covers.
+  bool indexAgreesWithTable();
+  // The first and last entry of every tag still match their records (a few reads).
+  bool edgesAgree();
+  // The same, true when a page is damaged (the walks find and mend that).
+  bool edgesAgreeOrDamaged();
   // The index's checks of record 1 and of its last record hold for this table.
   bool checksAgree();
   // Appends: a pending append whose record lock is free was abandoned; its record,

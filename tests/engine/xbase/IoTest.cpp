@@ -50,13 +50,14 @@ TEST(Io, SeekReadsTheCountAndGenerationOnceEachLevelOnceThenTheRecord) {
   Cursor c(t);
   c.setOrder(1);
 
-  // Cold: the generation, one page per level (three), the record. The count read at
-  // opening holds while the generation stays.
+  // Cold: the generation, one page per level below the root (the opening read the
+  // root, looking at the first and last keys), the record. The count read at opening
+  // holds while the generation stays.
   IoCounts before = ioCounts();
   ASSERT_TRUE(c.seek(key(500)));
   IoCounts d = ioCounts() - before;
   EXPECT_EQ(d.tableReads, 1u);  // the record
-  EXPECT_EQ(d.indexReads, 4u);  // generation, root, inner, leaf
+  EXPECT_EQ(d.indexReads, 3u);  // generation, inner, leaf
   EXPECT_EQ(c.getString("KEY").substr(0, 7), key(500));
 
   // Warm: the pages are kept; the generation is read once, then the record.
@@ -69,7 +70,7 @@ TEST(Io, SeekReadsTheCountAndGenerationOnceEachLevelOnceThenTheRecord) {
   // Elsewhere in the tree: the root is kept; the leaf (and its inner page when it
   // is another one) is read.
   before = ioCounts();
-  ASSERT_TRUE(c.seek(key(3)));
+  ASSERT_TRUE(c.seek(key(250)));  // not on the first leaf, which the opening read
   d = ioCounts() - before;
   EXPECT_EQ(d.tableReads, 1u);
   EXPECT_GE(d.indexReads, 2u);

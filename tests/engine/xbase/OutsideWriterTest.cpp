@@ -11,13 +11,12 @@
 namespace xbase {
 namespace {
 
+using test::code;
+using test::pythonDbfReady;
 using test::TempFolder;
+using test::unfound;
 
 const std::string kScript = std::string(QV_SOURCE_DIR) + "/tests/engine/xbase/interop.py";
-
-bool pythonDbfReady() {
-  return access("/usr/bin/python3", X_OK) == 0 && system("/usr/bin/python3 -c 'import dbf' >/dev/null 2>&1") == 0;
-}
 
 // Runs interop.py with these arguments (python3-dbf as the other program).
 void runPython(const std::string& args) {
@@ -36,12 +35,6 @@ void setWithPython(const std::string& table, std::uint32_t recno, const std::str
   runPython("set " + table + " " + std::to_string(recno) + " " + field + " " + value + (keepTime ? " keep-time" : ""));
 }
 
-std::string code(int i) {
-  char b[16];
-  std::snprintf(b, sizeof b, "k%05d", i);
-  return b;
-}
-
 // CODE C8, NAME C10, tag CODE; records k00001..k<rows>.
 void makeTable(const std::string& path, int rows) {
   auto t = Table::create(path, {{"CODE", FieldType::Character, 8, 0}, {"NAME", FieldType::Character, 10, 0}});
@@ -54,23 +47,6 @@ void makeTable(const std::string& path, int rows) {
     c.post();
   }
   c.unlockRecord();
-}
-
-// Which records cannot be found by their current key, and whether a walk in key
-// order meets every record once (empty when all is well).
-std::string unfound(const std::shared_ptr<Table>& t) {
-  std::string missing;
-  Cursor byNumber(t), byKey(t);
-  byKey.setOrder("CODE");
-  std::uint32_t n = 0;
-  for (byNumber.first(); !byNumber.eof(); byNumber.next(), ++n) {
-    const std::string key = byNumber.getString("CODE");
-    if (!byKey.seek(key) || byKey.recno() != byNumber.recno()) missing += key + " ";
-  }
-  std::uint32_t walked = 0;
-  for (byKey.first(); !byKey.eof(); byKey.next()) ++walked;
-  if (walked != n) missing += "(walk " + std::to_string(walked) + " of " + std::to_string(n) + ")";
-  return missing;
 }
 
 // A second workstation: a child process that holds the table open (having read

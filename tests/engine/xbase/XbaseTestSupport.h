@@ -47,6 +47,35 @@ inline int runInterop(const std::string& args, std::string& said) {
   return pclose(p);
 }
 
+// python3-dbf, the other DBF program of the tests, can be run.
+inline bool pythonDbfReady() {
+  return access("/usr/bin/python3", X_OK) == 0 && system("/usr/bin/python3 -c 'import dbf' >/dev/null 2>&1") == 0;
+}
+
+// The key k00001, k00002, ... of the tests' CODE fields.
+inline std::string code(int i) {
+  char b[16];
+  std::snprintf(b, sizeof b, "k%05d", i);
+  return b;
+}
+
+// Which records cannot be found by their current CODE in tag CODE, and whether a walk
+// in key order meets every record once (empty when all is well).
+inline std::string unfound(const std::shared_ptr<Table>& t) {
+  std::string missing;
+  Cursor byNumber(t), byKey(t);
+  byKey.setOrder("CODE");
+  std::uint32_t n = 0;
+  for (byNumber.first(); !byNumber.eof(); byNumber.next(), ++n) {
+    const std::string key = byNumber.getString("CODE");
+    if (!byKey.seek(key) || byKey.recno() != byNumber.recno()) missing += key + " ";
+  }
+  std::uint32_t walked = 0;
+  for (byKey.first(); !byKey.eof(); byKey.next()) ++walked;
+  if (walked != n) missing += "(walk " + std::to_string(walked) + " of " + std::to_string(n) + ")";
+  return missing;
+}
+
 struct TempFolder {
   std::string path;
   TempFolder() {

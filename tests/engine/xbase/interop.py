@@ -16,6 +16,12 @@
   interop.py delete TABLE RECNO    mark record RECNO deleted with python3-dbf
   interop.py append TABLE FIELD VALUE
                                    append a record with FIELD set to VALUE
+  interop.py pack TABLE FIRST COUNT
+                                   delete COUNT records from record FIRST on and pack
+                                   the table with python3-dbf
+  interop.py setmany TABLE FIELD TIME RECNO VALUE [RECNO VALUE...]
+                                   set FIELD of several records; TIME keep-time puts
+                                   the file's time of change back (anything else: not)
 
 Exit 77 when a library is missing, 1 on a mismatch.
 """
@@ -104,6 +110,29 @@ def set_field(path, recno, field, value, keep=""):
     return 0
 
 
+def set_many(path, field, keep, *pairs):
+    import os
+    before = os.stat(path)
+    t = dbf.Table(path, codepage="cp949")
+    t.open(mode=dbf.READ_WRITE)
+    for recno, value in zip(pairs[0::2], pairs[1::2]):
+        dbf.write(t[int(recno) - 1], **{field.lower(): value})
+    t.close()
+    if keep == "keep-time":
+        os.utime(path, ns=(before.st_atime_ns, before.st_mtime_ns))
+    return 0
+
+
+def pack(path, first, count):
+    t = dbf.Table(path, codepage="cp949")
+    t.open(mode=dbf.READ_WRITE)
+    for i in range(int(first) - 1, int(first) - 1 + int(count)):
+        dbf.delete(t[i])
+    t.pack()
+    t.close()
+    return 0
+
+
 def delete(path, recno):
     t = dbf.Table(path, codepage="cp949")
     t.open(mode=dbf.READ_WRITE)
@@ -129,6 +158,10 @@ if __name__ == "__main__":
         sys.exit(delete(*sys.argv[2:4]))
     if sys.argv[1] == "append":
         sys.exit(append(*sys.argv[2:5]))
+    if sys.argv[1] == "pack":
+        sys.exit(pack(*sys.argv[2:5]))
+    if sys.argv[1] == "setmany":
+        sys.exit(set_many(*sys.argv[2:]))
     if sys.argv[1] == "set":
         sys.exit(set_field(*sys.argv[2:7]))
     sys.exit(write(sys.argv[2]))
