@@ -1,5 +1,13 @@
 #include "platform/ETaxService.h"
 
+#include "core/lib/Clock.h"
+#include "core/lib/Cp949.h"
+#include "core/lib/Paths.h"
+
+#include <QFile>
+
+#include <algorithm>
+
 #include <QXmlStreamReader>
 
 #include <cstring>
@@ -235,11 +243,24 @@ ETaxInvoice InvoiceFromNode(const SoapNode& n) {
 
 // --- the operations ---------------------------------------------------------------
 
+QString ETaxLogPath() { return paths::resolvePath(paths::programFolder(), QStringLiteral("LOG\\KVETAX.LOG"), true); }
+
 ETaxReply ETaxService::call(const QString& operation, std::vector<SoapNode> args, ResultKind kind) {
   SoapNode op(operation);
   op.children.emplace_back(QStringLiteral("CERTKEY"), QString::fromLatin1(kETaxCertKey));
   for (SoapNode& a : args) op.children.push_back(std::move(a));
-  return invoke(op, kind);
+  ETaxReply r = invoke(op, kind);
+  if (r.answered() || r.failure == ETaxFailure::Unavailable || r.detail.isEmpty()) return r;
+  // The technical line goes to the log; the user is told in Korean (message).
+  QFile log(ETaxLogPath());
+  if (log.open(QIODevice::Append)) {
+    const QString line = appclock::get().now().toString(QStringLiteral("yyyy.MM.dd HH:mm:ss")) + QLatin1Char(' ') +
+                         operation + QStringLiteral(": ") + QString(r.detail).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')) +
+                         QStringLiteral("\r\n");
+    if (log.write(cp949::encode(line)) > 0 && log.flush())
+      r.message += QStringLiteral("\r\r자세한 내용은 LOG\\KVETAX.LOG에 기록했습니다.");
+  }
+  return r;
 }
 
 ETaxReply ETaxService::CheckMgtNumIsExists(const QString& corpNum, const QString& mgtKey) {
@@ -434,8 +455,12 @@ ETaxReply SoapETaxService::ReadAnswer(const QString& operation, const QByteArray
   QString error;
   if (!ReadSoapBodyElement(body, &top, &error)) return noAnswer(unreadable, operation + QStringLiteral(": ") + error);
   if (top.name == QLatin1String("Fault")) {
-    return noAnswer(QStringLiteral("전자세금계산서 서비스가 요청을 처리하지 못했습니다.\r\r") +
-                        top.childText("faultstring").trimmed(),
+    // The service's own words reach the user when they are Korean; a technical text
+    // (in English) only the log.
+    const QString fault = top.childText("faultstring").trimmed();
+    const bool korean = std::any_of(fault.begin(), fault.end(), [](QChar ch) { return ch.unicode() >= 0xAC00 && ch.unicode() <= 0xD7A3; });
+    return noAnswer(QStringLiteral("전자세금계산서 서비스가 요청을 처리하지 못했습니다.") +
+                        (korean ? QStringLiteral("\r\r") + fault : QString()),
                     QStringLiteral("SOAP fault: ") + top.childText("faultcode") + " " + top.childText("faultstring"));
   }
   if (top.name != responseName(operation))
@@ -462,7 +487,7 @@ ETaxReply SoapETaxService::invoke(const SoapNode& operation, ResultKind kind) {
   if (h.outcome == net::Outcome::NotSent) {
     ETaxReply r;
     r.failure = ETaxFailure::NotSent;
-    r.message = QStringLiteral("전자세금계산서 서비스에 연결하지 못했습니다 (전송되지 않음).\r\r") + h.error;
+    r.message = QStringLiteral("전자세금계산서 서비스에 연결하지 못했습니다. 요청이 서비스에 닿지 않았습니다.");
     r.detail = h.error;
     return r;
   }
@@ -475,7 +500,7 @@ ETaxReply SoapETaxService::invoke(const SoapNode& operation, ResultKind kind) {
     return noAnswer(QStringLiteral("전자세금계산서 서비스가 오류로 응답했습니다 (HTTP %1).").arg(h.status),
                     QStringLiteral("HTTP %1").arg(h.status));
   if (h.outcome == net::Outcome::NoAnswer)
-    return noAnswer(QStringLiteral("전자세금계산서 서비스에 보냈으나 응답이 없습니다.\r\r") + h.error, h.error);
+    return noAnswer(QStringLiteral("전자세금계산서 서비스에 요청을 보냈으나 응답이 없습니다."), h.error);
   return ReadAnswer(operation.name, h.body, kind);
 }
 

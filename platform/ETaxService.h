@@ -99,13 +99,17 @@ enum class ETaxFailure {
   NoAnswer,     // the request went out; no usable answer came (it may have been carried out)
 };
 
+// The log of the service's failures, as their technical lines (program folder,
+// LOG\KVETAX.LOG, CP949): the user's boxes say in Korean what happened.
+QString ETaxLogPath();
+
 struct ETaxReply {
   ETaxFailure failure = ETaxFailure::None;
   QString text;        // the result's text (an address, a date, a number as written)
   qint64 number = 0;   // the result as an integer (integer operations)
   SoapNode result;     // the result element (records: GetTaxInvoiceState)
-  QString message;     // Korean, for the user, when there is no answer
-  QString detail;      // what went wrong, for logs
+  QString message;     // Korean, for the user, when there is no answer (no technical text)
+  QString detail;      // what went wrong, for the log (ETaxLogPath)
 
   bool answered() const { return failure == ETaxFailure::None; }
   // The service may have carried the request out although no answer came.

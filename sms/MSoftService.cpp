@@ -215,7 +215,7 @@ void MSoftService::SendOne(const SmsSendRequest& r, int pane) {
     failure = reply.uncertain ? UncertainSendText() : SendFailureText(int(code), reply.text);
     if (!photoFailure.isEmpty()) failure += CR + QString(CR) + photoFailure;
   }
-  reportSend(r, pane, {code > 0, code > 0 ? SmsSentText(r.kind) : failure});
+  reportSend(r, pane, {code > 0, code > 0 ? SmsSentText(r.kind) : failure, {}, code <= 0 && reply.uncertain});
 }
 
 void MSoftService::SendGroup(const SmsSendRequest& r) {

@@ -192,6 +192,7 @@ void MunjaneService::SendOne(const SmsSendRequest& r, int pane) {
   const bool uncertain = reply.uncertain || (!reply.fixed && !a.hasBar);
   SmsSendOutcome outcome;
   outcome.sent = a.code > 0 && !uncertain;
+  outcome.uncertain = uncertain;
   if (uncertain) {
     outcome.text = a.code == -23 ? SendFailureText(a.code, a.detail) + CR + CR + UncertainSendText() : UncertainSendText();
     outcome.leftFailure = UncertainSendText();

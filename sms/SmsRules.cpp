@@ -132,8 +132,8 @@ bool KoreanTelephoneDigits(const QString& d) {
 
 bool IsRecipientNumber(const QString& text) {
   const QString t = text.trimmed();
-  if (t.size() < 10) return false;
-  // Digits, with single "-" between them.
+  if (t.isEmpty()) return false;
+  // Digits, with single "-" between them; their count is the digits' rule.
   for (qsizetype i = 0; i < t.size(); ++i) {
     const QChar c = t[i];
     if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) continue;

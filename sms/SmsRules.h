@@ -62,8 +62,9 @@ QString SenderNumberText(const QString& text);
 
 // A recipient's number as a send takes it (the same rule for a single send and every
 // number of a list): trimmed, digits with "-" between them and nothing else (no
-// blanks, no letters), at least 10 characters, and its digits a Korean telephone
-// number (KoreanTelephoneDigits).
+// blanks, no letters), and its digits a Korean telephone number
+// (KoreanTelephoneDigits): how many digits it needs is the digits' rule alone, with or
+// without dashes ("021234567" as "02-123-4567").
 bool IsRecipientNumber(const QString& text);
 // The digits of a Korean telephone number: a leading 0 and the count of its kind:
 // mobile 010, 011, 016 to 019: 10 or 11 digits; Seoul 02: 9 or 10; personal numbers

@@ -1,7 +1,9 @@
 #include "sms/SmsServiceLogic.h"
 #include "core/lib/Cp949.h"
 
+#include "core/data/RequestMark.h"
 #include "core/lib/Clock.h"
+#include "core/lib/Settings.h"
 #include "core/lib/IniFile.h"
 #include "core/lib/MemoText.h"
 #include "core/lib/Paths.h"
@@ -14,6 +16,10 @@
 namespace {
 const QChar CR(QLatin1Char('\r'));
 }
+
+SmsServiceLogic::SmsServiceLogic(SmsWindowHost& host) : host_(host) {}
+
+SmsServiceLogic::~SmsServiceLogic() = default;
 
 QString SmsSentText(SmsKind kind) { return SmsKindName(kind) + QStringLiteral(" 전송을 완료하였습니다"); }
 
@@ -73,7 +79,7 @@ QString SmsServiceLogic::numberOf(const QString& typed) const {
 bool SmsServiceLogic::takeRecipient(const QString& typed, QString* number) const {
   *number = numberOf(typed);
   // The services that take digits alone take them as typed with blanks too.
-  if (rules_.digitsOnly) return number->size() >= 10 && IsPhoneNumberText(typed, 10, 12) && IsRecipientNumber(*number);
+  if (rules_.digitsOnly) return IsPhoneNumberText(typed, 1, 12) && IsRecipientNumber(*number);
   return IsRecipientNumber(*number);
 }
 
@@ -179,8 +185,14 @@ void SmsServiceLogic::SendFromForm(const SmsFormSnapshot& form) {
       return;
     }
     r.name = NameFromList(form.firstListLine, form.listHasLines, form.to);
-    if (group) SendGroup(r);
-    else SendOne(r, 1);
+    if (group) {
+      groupRequest_ = &r;
+      SendGroup(r);
+      groupRequest_ = nullptr;
+      if (!Silent) endMark(CountMarked(Recipients, kUnknownMark) > unknownBeforeGroup_);
+    } else {
+      sendOneMarked(r, 1);
+    }
   }();
 
   // 11. The right-hand message, whatever became of the left one.
@@ -206,11 +218,54 @@ void SmsServiceLogic::SendFromForm(const SmsFormSnapshot& form) {
     Notify(refusal);
     return;
   }
-  SendOne(right, 2);
+  sendOneMarked(right, 2);
   secondMessageSent(form);
 }
 
+namespace {
+// What identifies a message as a service receives it (the same message to the same
+// number gives the same key).
+QString messageKey(const SmsSendRequest& r) {
+  return QString::number(int(r.kind)) + QLatin1Char('|') + r.sender + QLatin1Char('|') + r.reserveTime +
+         QLatin1Char('|') + r.title + QLatin1Char('|') + r.message + QLatin1Char('|') + r.photo;
+}
+}  // namespace
+
+bool SmsServiceLogic::takeMark(const QString& key, const QString& what, const QString& outcome, const QString& yes,
+                               bool confirmed) {
+  mark_ = std::make_unique<requestmark::RequestMarks>(GetDataFolder());
+  return mark_->gate(
+      key, what, QStringLiteral("전송요청"), outcome, yes,
+      [this](const QString& q) { return host_.askYesNo(q); }, [this](const QString& t) { Notify(t); }, confirmed);
+}
+
+void SmsServiceLogic::endMark(bool unanswered) {
+  if (!mark_) return;
+  unanswered ? mark_->leave() : mark_->settle();
+  mark_.reset();
+}
+
+void SmsServiceLogic::sendOneMarked(const SmsSendRequest& r, int pane) {
+  // An automatic send (the absence notice) is a new request each time, with nobody to
+  // ask: it is not marked (and leaves the mark of a send under way alone).
+  if (Silent) {
+    SendOne(r, pane);
+    return;
+  }
+  if (!takeMark(QStringLiteral("ONE|") + r.recipient + QLatin1Char('|') + messageKey(r),
+                QStringLiteral("문자메시지(받을사람 %1)").arg(r.recipient),
+                QStringLiteral("받을사람에게 전달되었는지"),
+                QStringLiteral("다시 보냅니다 (받을사람이 같은 문자를 두 번 받을 수 있습니다)"))) {
+    endMark(false);
+    return;
+  }
+  reportedUncertain_ = false;
+  SendOne(r, pane);
+  endMark(reportedUncertain_);
+}
+
 void SmsServiceLogic::reportSend(const SmsSendRequest& r, int pane, const SmsSendOutcome& outcome) {
+  reportedUncertain_ = outcome.uncertain;
   if (HasSecondMessage && pane == 1) {
     // The right-hand send reports; a failure of the left one is still told.
     if (!outcome.sent) Notify(outcome.leftFailure.isEmpty() ? outcome.text : outcome.leftFailure);
@@ -224,9 +279,10 @@ void SmsServiceLogic::reportSend(const SmsSendRequest& r, int pane, const SmsSen
 int SmsServiceLogic::groupCount() {
   // Entries of an earlier send that got no answer go again only when the user says so.
   const int unknown = CountMarked(Recipients, kUnknownMark);
-  bool unknownLeft = false;
+  bool unknownLeft = false, unknownAgain = false;
   if (unknown > 0) {
     if (host_.askYesNo(UnknownEntriesQuestion(unknown))) {
+      unknownAgain = true;
       for (int i = 1; i <= Recipients.Count; ++i)
         if (Recipients.entry(i).Mark == kUnknownMark) Recipients.entry(i).Mark = QStringLiteral(" ");
       host_.recipientsChanged();
@@ -235,10 +291,23 @@ int SmsServiceLogic::groupCount() {
     }
   }
   const int m = CountToSend(Recipients, SkipDuplicates);
-  if (m == 0)
+  if (m == 0) {
     Notify(QStringLiteral("단체발송할 전화번호가 없습니다.") + CR + CR +
            QStringLiteral("목록의 번호가 모두 발송대상에서 제외(x)되었거나 중복(*)된 번호입니다.") +
            (unknownLeft ? CR + QStringLiteral("전송여부를 알 수 없는 번호(?)는 보내지 않았습니다.") : QString()));
+    return 0;
+  }
+  // The list as it will go: the numbers in order, with the message.
+  QString key = QStringLiteral("GROUP|") + (groupRequest_ ? messageKey(*groupRequest_) : QString());
+  for (int i = 1; i <= Recipients.Count; ++i)
+    if (IsEntrySent(Recipients.entry(i), SkipDuplicates)) key += QLatin1Char('|') + Recipients.entry(i).Phone;
+  unknownBeforeGroup_ = CountMarked(Recipients, kUnknownMark);
+  if (Silent) return m;  // automatic: not marked (see sendOneMarked)
+  if (!takeMark(key, QStringLiteral("이 단체발송 목록(%1건)").arg(m), QStringLiteral("받을사람들에게 전달되었는지"),
+                QStringLiteral("목록 전체를 다시 보냅니다 (이미 받은 사람은 두 번 받을 수 있습니다)"), unknownAgain)) {
+    endMark(false);
+    return 0;
+  }
   return m;
 }
 

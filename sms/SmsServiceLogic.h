@@ -22,6 +22,10 @@
 #include <QString>
 #include <memory>
 
+namespace requestmark {
+class RequestMarks;
+}
+
 // What a send reads from the window's controls.
 struct SmsFormSnapshot {
   QString memo;                   // MemoMessage (line breaks as CR LF)
@@ -66,9 +70,8 @@ class SmsWindowHost {
 // What sets one service's send apart from another's: texts and limits. The defaults
 // are service 5's.
 struct SmsServiceRules {
-  // Numbers go as their digits alone, a recipient needing 10 to 12 of them, typed
-  // with blanks or "-" between them (the services reached through their own server
-  // objects); otherwise as typed and trimmed. Either way the number is a recipient's
+  // Numbers go as their digits alone, typed with blanks or "-" between them (the
+  // services reached through their own server objects); otherwise as typed and trimmed. Either way the number is a recipient's
   // by IsRecipientNumber.
   bool digitsOnly = false;
   // The least length of the sender (characters as typed, or digits), its digits
@@ -97,6 +100,7 @@ struct SmsSendOutcome {
   bool sent = false;
   QString text;         // the service's text of the outcome
   QString leftFailure;  // told instead of text while the right-hand message follows
+  bool uncertain = false;  // the request went out and no usable answer came
 };
 
 // "SMS 전송을 완료하였습니다" and the same for LMS and MMS.
@@ -125,8 +129,8 @@ Message ExchangeMessage(const SmsSendRequest& r) {
 
 class SmsServiceLogic {
  public:
-  explicit SmsServiceLogic(SmsWindowHost& host) : host_(host) {}
-  virtual ~SmsServiceLogic() = default;
+  explicit SmsServiceLogic(SmsWindowHost& host);
+  virtual ~SmsServiceLogic();
 
   // Fields of a service window (names as the windows use them).
   QString UserID, UserPass;
@@ -187,7 +191,10 @@ class SmsServiceLogic {
   void reportSend(const SmsSendRequest& request, int pane, const SmsSendOutcome& outcome);
   // The messages a group send will send; 0, told, when there are none. Entries marked
   // "?" (an earlier send got no answer for them) are sent only when the user, asked
-  // first, says so; they are then marked " " again.
+  // first, says so; they are then marked " " again. The list of the numbers that will go
+  // is then marked as being sent (requestmark::RequestMarks): while another workstation
+  // sends the same list, or when a send of it got no answer (the program ended) and the
+  // user does not send it again, the count is 0.
   int groupCount();
   // The refusal of a group send whose balance could not be read now.
   void tellGroupBalanceUnread(const QString& readFailure);
@@ -206,5 +213,18 @@ class SmsServiceLogic {
   SmsServiceRules rules_;
 
  private:
+  // A single send, marked before it goes (see groupCount); a send without an answer
+  // leaves its mark, so that the next one of the same message to the same number asks.
+  void sendOneMarked(const SmsSendRequest& request, int pane);
+  // The mark of the request under way: taken (false: nothing may go, the user was told
+  // or said no), then settled, or left when no usable answer came.
+  bool takeMark(const QString& key, const QString& what, const QString& outcome, const QString& yes,
+                bool confirmed = false);
+  void endMark(bool unanswered);
+
   QString sentRight_;  // the right-hand message that went last
+  std::unique_ptr<requestmark::RequestMarks> mark_;
+  bool reportedUncertain_ = false;  // set by reportSend
+  int unknownBeforeGroup_ = 0;      // "?" entries left out when the group mark was taken
+  const SmsSendRequest* groupRequest_ = nullptr;  // the group send under way
 };

@@ -81,7 +81,7 @@ QString CheckReceiptInput(const ReceiptInput& in, bool approvalFixed, QString* f
     if (in.kind.trimmed() != QStringLiteral("개인") && in.kind.trimmed() != QStringLiteral("사업"))
       return fail("KVEC03", QStringLiteral("구분은 \"개인\" 또는 \"사업\"이어야 합니다."));
     if (QString m = CheckAmount(QStringLiteral("공급가액"), in.supply, nullptr); !m.isEmpty()) return fail("KVEC06", m);
-    if (QString m = CheckAmount(QStringLiteral("부가세"), in.vat, nullptr); !m.isEmpty()) return fail("KVEC07", m);
+    if (QString m = CheckAmount(QStringLiteral("부가세"), in.vat, nullptr, kMaxVat); !m.isEmpty()) return fail("KVEC07", m);
     if (QString m = CheckAmount(QStringLiteral("합계금액"), in.total, nullptr); !m.isEmpty()) return fail("KVEC09", m);
     if (QString m = TotalProblem(amount(in.supply), amount(in.vat), amount(in.total)); !m.isEmpty())
       return fail("KVEC09", m);
@@ -164,7 +164,7 @@ SaveResult SaveTransaction(DataSet& table, std::uint32_t recno, const ReceiptInp
       // The amounts stay as approved; a total of 0 stored for them (before totals were
       // checked) is put right.
       const qint64 supply = qint64(std::llround(c.getNumber("KVEC06"))), vat = qint64(std::llround(c.getNumber("KVEC07")));
-      if (!TotalProblem(supply, vat, qint64(std::llround(c.getNumber("KVEC09")))).isEmpty())
+      if (!ZeroTotalProblem(supply, vat, qint64(std::llround(c.getNumber("KVEC09")))).isEmpty())
         c.setNumber("KVEC09", double(supply + vat));
     }
     writeTextIfChanged(table, "KVEC65",

@@ -1,5 +1,6 @@
 #include "billing/cash/CashReceiptRules.h"
 
+#include "core/data/RequestMark.h"
 #include "core/lib/BusinessNo.h"
 #include "core/lib/Clock.h"
 #include "core/lib/Cp949.h"
@@ -10,6 +11,11 @@
 
 namespace cash {
 
+namespace {
+// 1234567 as "1,234,567".
+QString grouped(qint64 v) { return QLocale(QLocale::English).toString(v); }
+}  // namespace
+
 QString stateOf(const QString& stored) { return stored.trimmed(); }
 
 bool cancellable(const QString& state) {
@@ -19,6 +25,15 @@ bool cancellable(const QString& state) {
 
 bool awaitsNetworkCancel(const QString& state, const QString& message) {
   return stateOf(state) == kFailed && message.trimmed() == kAutoCancelled;
+}
+
+bool cancelUnderWay(const QString& state, const QString& message) {
+  return cancellable(state) && message.trimmed() == kCancelSendingMessage;
+}
+
+bool networkCancelUnderWay(const QString& state, const QString& message) {
+  const QString s = stateOf(state);
+  return (s == kFailed || s == kSending) && message.trimmed() == kNetworkCancelSendingMessage;
 }
 
 bool approvalFixed(const QString& state) {
@@ -76,27 +91,38 @@ QString CheckIdentity(const QString& identity) {
   return {};
 }
 
-QString CheckAmount(const QString& caption, const QString& typed, qint64* value) {
+QString CheckAmount(const QString& caption, const QString& typed, qint64* value, qint64 limit) {
   QString t = typed;
   t.remove(QLatin1Char(',')).remove(QLatin1Char(' '));
   if (value) *value = 0;
   if (t.isEmpty()) return {};
   if (t.startsWith(QLatin1Char('-')))
-    return QStringLiteral("%1은(는) 0보다 작을 수 없습니다.").arg(caption);
-  if (!IsAllDigits(t)) return QStringLiteral("%1이(가) 숫자가 아닙니다: %2").arg(caption, typed.trimmed());
+    return QStringLiteral("%1 0보다 작을 수 없습니다.").arg(WithParticle(caption, QStringLiteral("은"), QStringLiteral("는")));
+  if (!IsAllDigits(t))
+    return QStringLiteral("%1 숫자가 아닙니다: %2")
+        .arg(WithParticle(caption, QStringLiteral("이"), QStringLiteral("가")), typed.trimmed());
   // Leading zeros aside, more than nine digits is already too much.
   QString d = t;
   while (d.size() > 1 && d.startsWith(QLatin1Char('0'))) d.remove(0, 1);
-  const qint64 v = d.size() > 9 ? kMaxAmount + 1 : d.toLongLong();
-  if (v > kMaxAmount) return QStringLiteral("%1은(는) 999,999,999원을 넘을 수 없습니다.").arg(caption);
+  const qint64 v = d.size() > 18 ? limit + 1 : d.toLongLong();
+  if (v > limit)
+    return QStringLiteral("%1 %2원을 넘을 수 없습니다.")
+        .arg(WithParticle(caption, QStringLiteral("은"), QStringLiteral("는")), grouped(limit));
   if (value) *value = v;
   return {};
 }
 
-QString TotalProblem(qint64 supply, qint64 vat, qint64 total) {
+QString ZeroTotalProblem(qint64 supply, qint64 vat, qint64 total) {
   if (total != 0 || (supply == 0 && vat == 0)) return {};
   return QStringLiteral("합계금액이 0원입니다. 공급가액과 부가세를 더한 %1원을 합계금액에 입력하세요.")
-      .arg(QLocale(QLocale::English).toString(supply + vat));
+      .arg(grouped(supply + vat));
+}
+
+QString TotalProblem(qint64 supply, qint64 vat, qint64 total) {
+  if (QString zero = ZeroTotalProblem(supply, vat, total); !zero.isEmpty()) return zero;
+  if (total == supply + vat) return {};
+  return QStringLiteral("합계금액 %1원이 공급가액과 부가세를 더한 %2원과 다릅니다. 합계금액에 %2원을 입력하세요.")
+      .arg(grouped(total), grouped(supply + vat));
 }
 
 QString CheckReceiptNumber(const QString& typed) {
@@ -142,7 +168,7 @@ QString Literal(const QString& text) {
   return cp949::decode(QByteArray::fromStdString(lit));
 }
 
-QString StampNow() { return appclock::get().now().toString(QStringLiteral("yyyyMMddHHmmss")); }
+QString StampNow() { return requestmark::StampNow(); }
 
 QString DateOfStamp(const QString& stamp) {
   return stamp.mid(0, 4) + QLatin1Char('.') + stamp.mid(4, 2) + QLatin1Char('.') + stamp.mid(6, 2);

@@ -30,6 +30,13 @@ inline const QString kCancelPending = QStringLiteral("취소예정");
 // without the user (see CashSendRun).
 inline const QString kSending = QStringLiteral("전송중");
 inline const QString kSendingMessage = QStringLiteral("승인요청중");
+// A cancel request is with the library: KVEC13 says so (written and synced before the
+// request goes, KVEC21 the request's date), the state stays; the answer replaces it
+// (a failure puts the earlier KVEC13 and KVEC21 back).
+inline const QString kCancelSendingMessage = QStringLiteral("취소요청중");
+// A network cancel is with the library: KVEC13 says so, the state stays; a failure puts
+// the earlier KVEC13 back.
+inline const QString kNetworkCancelSendingMessage = QStringLiteral("망취소요청중");
 // KVEC13 of a receipt the user let go again after its network cancel failed.
 inline const QString kResentByUser = QStringLiteral("사용자확인후재전송");
 // KVEC13 of a request the library cancelled itself: the next send cancels it on the
@@ -44,6 +51,8 @@ constexpr int kCustomerNumberWidth = 10;
 constexpr int kIdentityWidth = 20;
 // The largest amount the approval library and the entry take (whole won).
 constexpr qint64 kMaxAmount = 999999999;
+// The largest VAT the entry's box takes (its grouping "99,999,999").
+constexpr qint64 kMaxVat = 99999999;
 // The first receipt number of an empty table is the next after this one.
 inline const QString kNumberBase = QStringLiteral("1000-00000");
 
@@ -53,6 +62,10 @@ QString stateOf(const QString& stored);
 bool cancellable(const QString& state);
 // A record waiting for the network cancel of a request the library cancelled itself.
 bool awaitsNetworkCancel(const QString& state, const QString& message);
+// A cancel, or a network cancel, marked as under way (found so while no workstation
+// holds the record: its answer never came).
+bool cancelUnderWay(const QString& state, const QString& message);
+bool networkCancelUnderWay(const QString& state, const QString& message);
 // Approved, cancelled, waiting to be cancelled, or with a request under way (or of
 // unknown outcome): the amounts, kind and identity its approval (and a later cancel)
 // carries stay as they are; the entry shows them read-only and never writes them.
@@ -84,12 +97,15 @@ QString IdentityDigits(const QString& identity);
 // An identity: digits and "-" only, 10 to 19 digits, at most 20 bytes.
 QString CheckIdentity(const QString& identity);
 // An amount box: blank (0) or digits with grouping commas, not negative, at most
-// 999,999,999. value receives the amount.
-QString CheckAmount(const QString& caption, const QString& typed, qint64* value);
-// A total that does not stand for its amounts: 0 while the supply amount and VAT are
-// not (a receipt with it is never stored, printed or sent). The message naming the
-// receipt's numbers; empty when the total stands.
+// limit (the box's own: 999,999,999, the VAT's 99,999,999). value receives the amount.
+QString CheckAmount(const QString& caption, const QString& typed, qint64* value, qint64 limit = kMaxAmount);
+// A total that is not the supply amount plus VAT (a receipt with it is never stored or
+// sent). The message naming the sum; empty when the total stands.
 QString TotalProblem(qint64 supply, qint64 vat, qint64 total);
+// A total of 0 for amounts that are not (a receipt with it is never printed; one with
+// another total that disagrees, stored by an older program or another tool, prints and
+// reports what it stores). The message naming the sum; empty otherwise.
+QString ZeroTotalProblem(qint64 supply, qint64 vat, qint64 total);
 // A receipt number: not blank, at most 10 bytes, every character storable.
 QString CheckReceiptNumber(const QString& typed);
 

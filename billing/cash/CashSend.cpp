@@ -3,6 +3,7 @@
 #include "billing/cash/CashReceiptRules.h"
 #include "core/data/DataSet.h"
 #include "core/data/LockedWrite.h"
+#include "core/data/RequestMark.h"
 #include "core/data/SyncTogether.h"
 #include "core/lib/ProgramEnd.h"
 
@@ -69,12 +70,7 @@ QString postSynced(DataSet& t) {
   return {};
 }
 
-// "YYYY.MM.DD hh:mm:ss" of a stamp "YYYYMMDDhhmmss".
-QString stampText(const QString& stamp) {
-  if (stamp.size() != 14) return stamp;
-  return DateOfStamp(stamp) + QLatin1Char(' ') + stamp.mid(8, 2) + QLatin1Char(':') + stamp.mid(10, 2) +
-         QLatin1Char(':') + stamp.mid(12, 2);
-}
+QString stampText(const QString& stamp) { return requestmark::StampText(stamp); }
 
 // Takes the record's lock without waiting and reads it again under the lock.
 enum class Claim { Taken, Busy, Gone };
@@ -103,29 +99,93 @@ void setCancelResult(DataSet& t, const ApprovalReply& r, const QString& reason) 
   }
 }
 
+// The cancel of the claimed record: marked (KVEC13 "취소요청중", KVEC21 today), posted and
+// synced, then sent; its answer replaces the mark (a failure puts KVEC13 and KVEC21 back)
+// and the record is released.
+struct CancelSent {
+  ApprovalReply reply;
+  QString markError;   // the mark could not be written: nothing was sent
+  QString writeError;  // the answer could not be written
+};
+CancelSent sendMarkedCancel(DataSet& t, CashApprovalClient& client, const QString& reason) {
+  CancelSent out;
+  QString message = t.text("KVEC13"), date = t.text("KVEC21");
+  if (message.trimmed() == kCancelSendingMessage) {  // a mark left before: nothing earlier to put back
+    message.clear();
+    date.clear();
+  }
+  t.setText("KVEC13", kCancelSendingMessage);
+  t.setText("KVEC21", DateOfStamp(StampNow()));
+  if (QString error = postSynced(t); !error.isEmpty()) {
+    out.markError = error;
+    return out;
+  }
+  out.reply = client.SendCancelRequest(t.text("KVEC05"), t.text("KVEC01"), t.text("KVEC04"), t.text("KVEC03"),
+                                       amountOf(t, "KVEC06"), amountOf(t, "KVEC07"), reason);
+  if (!out.reply.ok) {
+    t.setText("KVEC13", message);
+    t.setText("KVEC21", date);
+  }
+  setCancelResult(t, out.reply, reason);
+  out.writeError = writeAndRelease(t);
+  return out;
+}
+
 }  // namespace
 
 QString NotCancellableText() {
   return QStringLiteral("승인완료 또는 취소예정인 자료에 한해서 승인취소가 가능합니다");
 }
 
+QString SendResultLine(const SendCounts& counts) {
+  QString result = QStringLiteral("전송결과: 완료(%1), 실패(%2)").arg(counts.ok).arg(counts.failed);
+  if (counts.networkCancels > 0) result += QStringLiteral(", 망취소(%1)").arg(counts.networkCancels);
+  if (counts.elsewhere > 0) result += QStringLiteral(", 다른 곳에서 처리(%1)").arg(counts.elsewhere);
+  if (counts.busy > 0) result += QStringLiteral(", 다른 곳에서 처리중(%1)").arg(counts.busy);
+  if (counts.unresolved > 0) result += QStringLiteral(", 승인여부 확인필요(%1)").arg(counts.unresolved);
+  return result;
+}
+
 CashSendRun::CashSendRun(DataSet& table, CashApprovalClient& client) : table_(table), client_(client) {}
 
+SendCounts CashSendRun::counts() const {
+  SendCounts c = counts_;
+  for (const auto& [recno, settled] : otherSeen_) settled ? ++c.elsewhere : ++c.busy;
+  return c;
+}
+
 std::vector<std::uint32_t> CashSendRun::recordsInView() {
-  std::vector<std::uint32_t> out;
+  // The list as the send began: both halves walk it, so a receipt settled elsewhere
+  // meanwhile (and gone from the view) is still met and counted.
+  if (listed_) return list_;
   xbase::Cursor& c = table_.cursor();
-  for (c.first(); !c.eof(); c.next()) out.push_back(c.recno());
-  return out;
+  for (c.first(); !c.eof(); c.next()) list_.push_back(c.recno());
+  listed_ = true;
+  return list_;
 }
 
 void CashSendRun::problem(const QString& what, const QString& detail) {
   problems_ << what + QStringLiteral(": ") + detail;
 }
 
-void CashSendRun::busy(std::uint32_t recno) {
-  if (std::find(busySeen_.begin(), busySeen_.end(), recno) != busySeen_.end()) return;
-  busySeen_.push_back(recno);
-  ++counts_.busy;
+void CashSendRun::busy(std::uint32_t recno) { otherSeen_.emplace(recno, false); }
+
+void CashSendRun::elsewhere(std::uint32_t recno) { otherSeen_[recno] = true; }
+
+void CashSendRun::ownRequest() { otherSeen_.erase(table_.cursor().recno()); }
+
+void CashSendRun::settleBusyNotes() {
+  // Passed over while another workstation held them: settled there by now?
+  for (auto& [recno, settled] : otherSeen_) {
+    if (settled) continue;
+    try {
+      xbase::Cursor& c = table_.cursor();
+      c.go(recno);
+      if (!c.eof() && !c.deleted() && notToSend(table_.text("KVEC10"))) settled = true;
+    } catch (const xbase::Error&) {
+      // counted as being settled there
+    }
+  }
 }
 
 bool CashSendRun::ask(const QString& question) { return Ask && Ask(question); }
@@ -150,25 +210,25 @@ void CashSendRun::SendNetworkCancels() {
           settleUnknown(recno, prepare);
           continue;
         }
-        if (!awaitsNetworkCancel(table_.text("KVEC10"), table_.text("KVEC13"))) continue;
+        if (!awaitsNetworkCancel(table_.text("KVEC10"), table_.text("KVEC13")) &&
+            !networkCancelUnderWay(table_.text("KVEC10"), table_.text("KVEC13"))) {
+          if (notToSend(table_.text("KVEC10"))) elsewhere(recno);
+          continue;
+        }
       }
       const Claim claim = claimRecord(table_, recno);
       if (claim == Claim::Busy) busy(recno);
       if (claim != Claim::Taken) continue;
-      if (!awaitsNetworkCancel(table_.text("KVEC10"), table_.text("KVEC13"))) {
+      if (networkCancelUnderWay(table_.text("KVEC10"), table_.text("KVEC13"))) {
+        if (!askAgain(recno, QStringLiteral("망취소요청"), QStringLiteral("망취소되었는지"),
+                      QStringLiteral("망취소를 다시 보낸 후 승인요청합니다")))
+          continue;
+      } else if (!awaitsNetworkCancel(table_.text("KVEC10"), table_.text("KVEC13"))) {
+        if (notToSend(table_.text("KVEC10"))) elsewhere(recno);
         dropAndRelease(table_);
         continue;
       }
-      prepare();
-      const ApprovalReply r = client_.SendNetworkCancel(table_.text("KVEC04"), table_.text("KVEC03"),
-                                                        amountOf(table_, "KVEC06"), amountOf(table_, "KVEC07"),
-                                                        table_.text("KVEC24"));
-      if (!r.ok) {
-        ++counts_.failed;
-        dropAndRelease(table_);
-        continue;
-      }
-      networkCancelled(r);
+      if (networkCancel(table_.text("KVEC24"), prepare) == NetworkCancel::Refused) ++counts_.failed;
     } catch (const xbase::Error& e) {
       dropAndRelease(table_);
       problem(QStringLiteral("레코드 %1").arg(recno), QString::fromUtf8(e.what()));
@@ -176,8 +236,36 @@ void CashSendRun::SendNetworkCancels() {
   }
 }
 
+CashSendRun::NetworkCancel CashSendRun::networkCancel(const QString& stamp, const std::function<void()>& prepare) {
+  ownRequest();
+  const QString name = receiptName(table_);
+  const QString before = table_.text("KVEC13");
+  table_.setText("KVEC13", kNetworkCancelSendingMessage);
+  if (const QString error = postSynced(table_); !error.isEmpty()) {
+    ++counts_.failed;
+    problem(name, QStringLiteral("망취소 표시를 기록하지 못해 보내지 않았습니다 (%1)").arg(error));
+    return NetworkCancel::NotSent;
+  }
+  prepare();
+  const ApprovalReply r = client_.SendNetworkCancel(table_.text("KVEC04"), table_.text("KVEC03"),
+                                                    amountOf(table_, "KVEC06"), amountOf(table_, "KVEC07"), stamp);
+  if (!r.ok) {
+    lastRefusal_ = r.message;
+    // Back to what it awaited: the same cancel goes at the next send.
+    if (before.trimmed() != kNetworkCancelSendingMessage)
+      table_.setText("KVEC13", before);
+    else
+      table_.setText("KVEC13", stateOf(table_.text("KVEC10")) == kSending ? kSendingMessage : kAutoCancelled);
+    if (const QString error = writeAndRelease(table_); !error.isEmpty())
+      problem(name, QStringLiteral("망취소실패를 기록하지 못했습니다 (%1)").arg(error));
+    return NetworkCancel::Refused;
+  }
+  networkCancelled(r);
+  return NetworkCancel::Done;
+}
+
 void CashSendRun::networkCancelled(const ApprovalReply& r) {
-  ++counts_.ok;
+  ++counts_.networkCancels;
   const QString name = receiptName(table_);
   table_.setText("KVEC05", r.approvalNo);
   table_.setText("KVEC10", kFailed);
@@ -186,12 +274,36 @@ void CashSendRun::networkCancelled(const ApprovalReply& r) {
   if (!error.isEmpty()) problem(name, QStringLiteral("망취소는 되었으나 기록하지 못했습니다 (%1)").arg(error));
 }
 
+bool CashSendRun::askAgain(std::uint32_t recno, const QString& request, const QString& outcome,
+                           const QString& yes) {
+  const QString state = stateOf(table_.text("KVEC10"));
+  const QString message = table_.text("KVEC13").trimmed();
+  const QString when = message == kCancelSendingMessage ? table_.text("KVEC21").trimmed()
+                                                        : stampText(table_.text("KVEC24").trimmed());
+  const QString name = receiptName(table_);
+  dropAndRelease(table_);  // no lock while the user is asked
+  if (!ask(requestmark::UnansweredQuestion(name, request, when, outcome, yes))) {
+    ++counts_.unresolved;
+    return false;
+  }
+  const Claim claim = claimRecord(table_, recno);
+  if (claim == Claim::Busy) busy(recno);
+  if (claim != Claim::Taken) return false;
+  if (stateOf(table_.text("KVEC10")) != state || table_.text("KVEC13").trimmed() != message) {
+    elsewhere(recno);  // settled elsewhere meanwhile
+    dropAndRelease(table_);
+    return false;
+  }
+  return true;
+}
+
 void CashSendRun::settleUnknown(std::uint32_t recno, const std::function<void()>& prepare) {
   // Held by a workstation: its request is under way there.
   Claim claim = claimRecord(table_, recno);
   if (claim == Claim::Busy) busy(recno);
   if (claim != Claim::Taken) return;
   if (stateOf(table_.text("KVEC10")) != kSending) {
+    if (notToSend(table_.text("KVEC10"))) elsewhere(recno);
     dropAndRelease(table_);
     return;
   }
@@ -204,29 +316,24 @@ void CashSendRun::settleUnknown(std::uint32_t recno, const std::function<void()>
     if (claim == Claim::Busy) busy(recno);
     if (claim != Claim::Taken) return false;
     if (stateOf(table_.text("KVEC10")) != kSending || table_.text("KVEC24").trimmed() != stamp) {
+      elsewhere(recno);
       dropAndRelease(table_);  // settled elsewhere meanwhile
       return false;
     }
     return true;
   };
-  if (!ask(QStringLiteral("%1은(는) %2에 승인요청을 보낸 뒤 응답을 받기 전에 프로그램이 끝나, 승인되었는지 알 수 없습니다.")
-               .arg(name, stampText(stamp)) +
-           QStringLiteral("\r\r[예]를 누르면 그 요청을 망취소한 후 다시 승인요청합니다 (승인이 두 번 되지 않습니다).\r"
-                          "[아니오]를 누르면 이번에는 보내지 않습니다."))) {
+  if (!ask(requestmark::UnansweredQuestion(name, QStringLiteral("승인요청"), stampText(stamp),
+                                           QStringLiteral("승인되었는지"),
+                                           QStringLiteral("그 요청을 망취소한 후 다시 승인요청합니다 (승인이 두 번 되지 "
+                                                          "않습니다)")))) {
     ++counts_.unresolved;
     return;
   }
   if (!takeAgain()) return;
-  prepare();
-  const ApprovalReply r = client_.SendNetworkCancel(table_.text("KVEC04"), table_.text("KVEC03"),
-                                                    amountOf(table_, "KVEC06"), amountOf(table_, "KVEC07"), stamp);
-  if (r.ok) {
-    networkCancelled(r);
-    return;
-  }
-  dropAndRelease(table_);
+  if (networkCancel(stamp, prepare) != NetworkCancel::Refused) return;
   // The library could not cancel it: only the user can tell that it was not approved.
-  if (!ask(QStringLiteral("%1의 %2 승인요청을 망취소하지 못했습니다: %3").arg(name, stampText(stamp), r.message) +
+  if (!ask(QStringLiteral("%1의 %2 승인요청을 망취소하지 못했습니다: %3")
+               .arg(name, stampText(stamp), lastRefusal_) +
            QStringLiteral("\r\r그 요청이 승인되지 않은 것을 KT에 확인했으면 [예]를 눌러 다시 승인요청하십시오.\r"
                           "확인하지 않았으면 [아니오]를 누르십시오. 이번에는 보내지 않습니다."))) {
     ++counts_.unresolved;
@@ -249,10 +356,20 @@ void CashSendRun::SendPendingReceipts() {
       if (claim != Claim::Taken) continue;
       const QString state = stateOf(table_.text("KVEC10"));
       // A request without a recorded answer is settled by the network-cancel half.
-      if (awaitsNetworkCancel(state, table_.text("KVEC13")) || notToSend(state) || state == kSending) {
+      if (awaitsNetworkCancel(state, table_.text("KVEC13")) ||
+          networkCancelUnderWay(state, table_.text("KVEC13")) || state == kSending) {
         dropAndRelease(table_);
         continue;
       }
+      if (notToSend(state)) {
+        elsewhere(recno);
+        dropAndRelease(table_);
+        continue;
+      }
+      if (cancelUnderWay(state, table_.text("KVEC13")) &&
+          !askAgain(recno, QStringLiteral("취소요청"), QStringLiteral("취소되었는지"),
+                    QStringLiteral("다시 취소요청합니다 (이미 취소되었으면 승인 라이브러리가 거절합니다)")))
+        continue;
       const QString why = state == kCancelPending ? amountProblem(table_) : notSendable(table_);
       if (!why.isEmpty()) {
         ++counts_.failed;
@@ -270,11 +387,13 @@ void CashSendRun::SendPendingReceipts() {
       problem(QStringLiteral("레코드 %1").arg(recno), QString::fromUtf8(e.what()));
     }
   }
+  settleBusyNotes();
 }
 
 void CashSendRun::issue() {
   // The mark goes to the disk before the request: a program that ends before the
   // answer leaves the receipt "전송중" with the stamp of its request.
+  ownRequest();
   const QString stamp = StampNow();
   const QString name = receiptName(table_);
   table_.setText("KVEC01", DateOfStamp(stamp));
@@ -309,33 +428,55 @@ void CashSendRun::issue() {
 }
 
 void CashSendRun::cancelPending() {
-  const ApprovalReply r = client_.SendCancelRequest(table_.text("KVEC05"), table_.text("KVEC01"), table_.text("KVEC04"),
-                                                    table_.text("KVEC03"), amountOf(table_, "KVEC06"),
-                                                    amountOf(table_, "KVEC07"), kBatchCancelReason);
-  r.ok ? ++counts_.ok : ++counts_.failed;
-  setCancelResult(table_, r, kBatchCancelReason);
+  ownRequest();
   const QString name = receiptName(table_);
-  const QString error = writeAndRelease(table_);
-  if (error.isEmpty()) return;
-  if (r.ok)
-    problem(name, QStringLiteral("승인번호 %1로 취소되었으나 기록하지 못했습니다 (%2)").arg(r.approvalNo, error));
+  CancelSent sent = sendMarkedCancel(table_, client_, kBatchCancelReason);
+  if (!sent.markError.isEmpty()) {
+    ++counts_.failed;
+    problem(name, QStringLiteral("취소 표시를 기록하지 못해 보내지 않았습니다 (%1)").arg(sent.markError));
+    return;
+  }
+  sent.reply.ok ? ++counts_.ok : ++counts_.failed;
+  if (sent.writeError.isEmpty()) return;
+  if (sent.reply.ok)
+    problem(name, QStringLiteral("승인번호 %1로 취소되었으나 기록하지 못했습니다 (%2)").arg(sent.reply.approvalNo, sent.writeError));
   else
-    problem(name, QStringLiteral("취소실패를 기록하지 못했습니다 (%1)").arg(error));
+    problem(name, QStringLiteral("취소실패를 기록하지 못했습니다 (%1)").arg(sent.writeError));
 }
 
-CancelOutcome CancelReceipt(DataSet& table, std::uint32_t recno, const QString& reason, CashApprovalClient& client) {
+CancelOutcome CancelReceipt(DataSet& table, std::uint32_t recno, const QString& reason, CashApprovalClient& client,
+                            const std::function<bool(const QString&)>& ask) {
   if (!client.available()) return {CancelOutcome::Unavailable, client.unavailableText()};
+  const CancelOutcome busyOutcome{CancelOutcome::Refused,
+                                  QStringLiteral("다른 작업자가 이 자료를 전송하거나 취소하고 있습니다.\r\r승인취소를 하지 "
+                                                 "않았습니다. 잠시 후 다시 하십시오.")};
+  const CancelOutcome goneOutcome{CancelOutcome::Refused,
+                                  QStringLiteral("이 자료는 다른 곳에서 삭제되었습니다. 승인취소를 하지 않았습니다.")};
   try {
-    const Claim claim = claimRecord(table, recno);
-    if (claim == Claim::Gone)
-      return {CancelOutcome::Refused, QStringLiteral("이 자료는 다른 곳에서 삭제되었습니다. 승인취소를 하지 않았습니다.")};
-    if (claim == Claim::Busy)
-      return {CancelOutcome::Refused,
-              QStringLiteral("다른 작업자가 이 자료를 전송하거나 취소하고 있습니다.\r\r승인취소를 하지 않았습니다. "
-                             "잠시 후 다시 하십시오.")};
+    Claim claim = claimRecord(table, recno);
+    if (claim == Claim::Gone) return goneOutcome;
+    if (claim == Claim::Busy) return busyOutcome;
     if (!cancellable(table.text("KVEC10"))) {
       dropAndRelease(table);
       return {CancelOutcome::Refused, NotCancellableText()};
+    }
+    if (cancelUnderWay(table.text("KVEC10"), table.text("KVEC13"))) {
+      // An earlier cancel of this receipt got no answer: the user decides.
+      const QString state = table.text("KVEC10"), date = table.text("KVEC21").trimmed();
+      const QString question = requestmark::UnansweredQuestion(
+          receiptName(table), QStringLiteral("취소요청"), date, QStringLiteral("취소되었는지"),
+          QStringLiteral("다시 취소요청합니다 (이미 취소되었으면 승인 라이브러리가 거절합니다)"));
+      dropAndRelease(table);
+      if (!ask || !ask(question))
+        return {CancelOutcome::Refused, QStringLiteral("승인취소를 다시 보내지 않았습니다.")};
+      claim = claimRecord(table, recno);
+      if (claim == Claim::Gone) return goneOutcome;
+      if (claim == Claim::Busy) return busyOutcome;
+      if (table.text("KVEC10") != state || !cancelUnderWay(table.text("KVEC10"), table.text("KVEC13"))) {
+        dropAndRelease(table);
+        return {CancelOutcome::Refused,
+                QStringLiteral("이 자료는 그 사이 다른 곳에서 처리되었습니다. 승인취소를 하지 않았습니다.")};
+      }
     }
     if (!amountProblem(table).isEmpty()) {
       dropAndRelease(table);
@@ -343,17 +484,17 @@ CancelOutcome CancelReceipt(DataSet& table, std::uint32_t recno, const QString& 
               QStringLiteral("금액이 0원보다 작거나 999,999,999원을 넘어 승인 라이브러리에 보낼 수 없습니다.\r\r"
                              "승인취소를 하지 않았습니다.")};
     }
-    const ApprovalReply r = client.SendCancelRequest(table.text("KVEC05"), table.text("KVEC01"), table.text("KVEC04"),
-                                                     table.text("KVEC03"), amountOf(table, "KVEC06"),
-                                                     amountOf(table, "KVEC07"), reason);
-    setCancelResult(table, r, reason);
-    const QString error = writeAndRelease(table);
-    if (!error.isEmpty()) {
-      const QString what = r.ok ? QStringLiteral("승인번호 %1로 취소되었으나 자료에 기록하지 못했습니다.").arg(r.approvalNo)
-                                : QStringLiteral("취소 실패(%1)를 자료에 기록하지 못했습니다.").arg(r.message);
-      return {CancelOutcome::WriteError, what + QStringLiteral("\r\r") + error};
+    const CancelSent sent = sendMarkedCancel(table, client, reason);
+    if (!sent.markError.isEmpty())
+      return {CancelOutcome::WriteError,
+              QStringLiteral("취소 표시를 기록하지 못해 승인취소를 보내지 않았습니다.\r\r") + sent.markError};
+    if (!sent.writeError.isEmpty()) {
+      const QString what = sent.reply.ok
+                               ? QStringLiteral("승인번호 %1로 취소되었으나 자료에 기록하지 못했습니다.").arg(sent.reply.approvalNo)
+                               : QStringLiteral("취소 실패(%1)를 자료에 기록하지 못했습니다.").arg(sent.reply.message);
+      return {CancelOutcome::WriteError, what + QStringLiteral("\r\r") + sent.writeError};
     }
-    return {r.ok ? CancelOutcome::Cancelled : CancelOutcome::Failed, {}};
+    return {sent.reply.ok ? CancelOutcome::Cancelled : CancelOutcome::Failed, {}};
   } catch (const xbase::Error& e) {
     dropAndRelease(table);
     return {CancelOutcome::Refused, QString::fromUtf8(e.what())};

@@ -11,20 +11,28 @@
 // record at the same time, and a record already approved or cancelled is never sent
 // again.
 //
-// An issue request is marked before it goes: under the record's lock the receipt gets
-// KVEC10 "전송중", KVEC24 the request's stamp (KVEC01 its date, KVEC13 "승인요청중"),
-// posted and synced to the disk; only then is the request made, and its result replaces
-// the mark. A receipt found "전송중" while no workstation holds its record was left by a
-// program that ended (a crash, a power cut) before the answer came: it may have been
-// approved. It is never sent again blindly. The user is asked first (no lock is held
-// while the question is open; the record is read again afterwards):
-//   yes  the request of that stamp is cancelled on the network (CaUserCancelRequest,
-//        as for a request the library cancelled itself); once that succeeds the
-//        receipt is "승인실패"/"망취소성공" and the same send issues it again;
-//        when the network cancel fails, the user is asked again, and only when he
-//        confirms that the sale was not approved is it issued again (KVEC13
-//        "사용자확인후재전송");
-//   no   nothing is sent; it stays marked and is counted as unresolved.
+// Every request is marked before it goes: under the record's lock the mark is posted
+// and synced to the disk, only then is the request made, and its answer replaces the
+// mark. The marks:
+//   issue           KVEC10 "전송중", KVEC24 the request's stamp, KVEC01 its date, KVEC13
+//                   "승인요청중"
+//   cancel          KVEC13 "취소요청중", KVEC21 the request's date (the state stays)
+//   network cancel  KVEC13 "망취소요청중" (the state stays)
+// A mark found while no workstation holds the record was left by a program that ended
+// (a crash, a power cut) before the answer came: the request may have reached the
+// library. It is never made again blindly; the user is asked first with the question
+// all requests share (requestmark::UnansweredQuestion; no lock is held while it is
+// open, and the record is read again afterwards):
+//   issue           yes: the request of that stamp is cancelled on the network
+//                   (CaUserCancelRequest, as for a request the library cancelled
+//                   itself); once that succeeds the receipt is "승인실패"/"망취소성공"
+//                   and the same send issues it again; when the network cancel fails,
+//                   the user is asked again, and only when he confirms that the sale
+//                   was not approved is it issued again (KVEC13 "사용자확인후재전송");
+//   cancel          yes: the cancel is sent again (a cancel the library made already
+//                   is refused by it, and the refusal is recorded);
+//   network cancel  yes: the network cancel is sent again, then the receipt issued;
+//   no              nothing is sent; the mark stays, counted as unresolved.
 //
 // What is written:
 //   issue succeeded     KVEC01 date of the stamp, KVEC05 number, KVEC10 "승인완료",
@@ -52,6 +60,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <vector>
 
 class DataSet;
@@ -59,11 +68,17 @@ class DataSet;
 namespace cash {
 
 struct SendCounts {
-  int ok = 0;
+  int ok = 0;              // approvals and cancels the library confirmed
   int failed = 0;
-  int busy = 0;        // passed over: being sent or cancelled by another workstation
-  int unresolved = 0;  // an earlier request without a recorded answer, left for the user
+  int networkCancels = 0;  // network cancels the library confirmed (before an issue)
+  int busy = 0;            // passed over: being sent or cancelled by another workstation
+  int elsewhere = 0;       // settled by another workstation after the list was made
+  int unresolved = 0;      // an earlier request without a recorded answer, left for the user
 };
+
+// The result line of a send: "전송결과: 완료(n), 실패(n)", then the network cancels, the
+// receipts settled or being settled elsewhere and those left for the user, when any.
+QString SendResultLine(const SendCounts& counts);
 
 class CashSendRun {
  public:
@@ -80,15 +95,29 @@ class CashSendRun {
   void SendNetworkCancels();
   void SendPendingReceipts();
 
-  const SendCounts& counts() const { return counts_; }
+  SendCounts counts() const;
   const QStringList& problems() const { return problems_; }
 
  private:
   std::vector<std::uint32_t> recordsInView();
   void busy(std::uint32_t recno);
+  void elsewhere(std::uint32_t recno);
+  // The current record's request is this run's own: not counted as another's.
+  void ownRequest();
+  // At the end: receipts passed over as busy that the other workstation has settled.
+  void settleBusyNotes();
   bool ask(const QString& question);
   // A receipt marked "전송중" that no workstation holds (see above).
   void settleUnknown(std::uint32_t recno, const std::function<void()>& prepare);
+  // A claimed receipt whose cancel or network cancel is marked as under way: the user is
+  // asked (the lock let go meanwhile); true when it is claimed again, still so marked,
+  // for the request to go again.
+  bool askAgain(std::uint32_t recno, const QString& request, const QString& outcome, const QString& yes);
+  // The claimed record's network cancel: marked, sent, recorded, the record released.
+  // Refused: the mark taken back (lastRefusal_ the library's message); NotSent: the
+  // mark could not be written (told in problems()).
+  enum class NetworkCancel { Done, Refused, NotSent };
+  NetworkCancel networkCancel(const QString& stamp, const std::function<void()>& prepare);
   // The claimed record's request was cancelled on the network: recorded, released.
   void networkCancelled(const ApprovalReply& r);
   void issue();
@@ -99,7 +128,12 @@ class CashSendRun {
   CashApprovalClient& client_;
   SendCounts counts_;
   QStringList problems_;
-  std::vector<std::uint32_t> busySeen_;  // counted once, whichever half met them
+  QString lastRefusal_;
+  std::vector<std::uint32_t> list_;
+  bool listed_ = false;
+  // Receipts passed over because of another workstation, each counted once whichever
+  // half met it: true settled there, false being settled there.
+  std::map<std::uint32_t, bool> otherSeen_;
 };
 
 // The register's approval cancel of record recno with the reason.
@@ -114,7 +148,10 @@ struct CancelOutcome {
   Kind kind = Refused;
   QString message;  // for the user (Refused, Unavailable, WriteError)
 };
-CancelOutcome CancelReceipt(DataSet& table, std::uint32_t recno, const QString& reason, CashApprovalClient& client);
+// A cancel of this receipt marked as under way that no workstation holds is put to
+// ask (empty: not sent again).
+CancelOutcome CancelReceipt(DataSet& table, std::uint32_t recno, const QString& reason, CashApprovalClient& client,
+                            const std::function<bool(const QString&)>& ask = {});
 
 // The message when the current record's state allows no cancel.
 QString NotCancellableText();

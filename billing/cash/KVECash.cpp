@@ -465,7 +465,8 @@ void TFormKVECash::CancelApproval() {
   TFormKVECashCancel reason(this);
   if (reason.exec() != QDialog::Accepted) return;
   cash::CashApprovalClient client(*library, cash::MerchantDigits(cash::LoadMerchantNo(DataFolder)));
-  const cash::CancelOutcome outcome = cash::CancelReceipt(table_, recno, reason.Reason, client);
+  const cash::CancelOutcome outcome = cash::CancelReceipt(table_, recno, reason.Reason, client,
+                                                                 [](const QString& q) { return MessageYesNo(q); });
   if (!outcome.message.isEmpty()) MessageOk(outcome.message);
   model_->forgetTexts();
   Refresh();

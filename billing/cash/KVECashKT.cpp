@@ -235,13 +235,11 @@ void TFormKVECashKT::SendClick() {
   };
   run.SendNetworkCancels();
   run.SendPendingReceipts();
-  OkCount = run.counts().ok;
-  FailCount = run.counts().failed;
-  BusyCount = run.counts().busy;
-  QString result = QStringLiteral("전송결과: 완료(%1), 실패(%2)").arg(OkCount).arg(FailCount);
-  if (BusyCount > 0) result += QStringLiteral(", 다른 곳에서 처리중(%1)").arg(BusyCount);
-  if (run.counts().unresolved > 0) result += QStringLiteral(", 승인여부 확인필요(%1)").arg(run.counts().unresolved);
-  LabelQuery->setText(result);
+  const cash::SendCounts counts = run.counts();
+  OkCount = counts.ok;
+  FailCount = counts.failed;
+  BusyCount = counts.busy;
+  LabelQuery->setText(cash::SendResultLine(counts));
   model_->forgetTexts();
   DBGrid1->viewport()->update();
   QApplication::restoreOverrideCursor();

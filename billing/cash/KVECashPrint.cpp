@@ -246,7 +246,7 @@ bool TFormKVECashPrint::PrintA4() {
 QString TFormKVECashPrint::totalProblem() const {
   xbase::Cursor& c = Table->cursor();
   const auto amount = [&c](const char* field) { return qint64(std::llround(c.getNumber(field))); };
-  return cash::TotalProblem(amount("KVEC06"), amount("KVEC07"), amount("KVEC09"));
+  return cash::ZeroTotalProblem(amount("KVEC06"), amount("KVEC07"), amount("KVEC09"));
 }
 
 void TFormKVECashPrint::PrintA4Record() {

@@ -1,5 +1,7 @@
 #include "billing/etax/ETaxExchange.h"
 
+#include <algorithm>
+
 #include "billing/etax/TaxAttachment.h"
 #include "billing/tax/TaxTables.h"
 #include "core/data/LockedWrite.h"
@@ -41,9 +43,26 @@ QString ETaxExchange::today() const { return appclock::get().today().toString(QS
 ETaxDocResult ETaxExchange::noAnswer(const ETaxReply& reply, bool leaveRecord) {
   ETaxDocResult r;
   r.stop = true;
+  r.maySent = reply.maySent();
   r.changed = !leaveRecord;
   r.message = reply.message;
   return r;
+}
+
+QString SendStopText(const ETaxRunResult& run) {
+  QString text = run.message;
+  if (!run.unknown.isEmpty())
+    text += QStringLiteral("\r\r문서 %1은(는) 보냈으나 응답이 없어 처리되었는지 알 수 없습니다. "
+                           "다음 전송 때 서비스에 먼저 확인합니다.")
+                .arg(run.unknown);
+  if (!run.notSent.isEmpty()) {
+    constexpr int kNamed = 20;
+    QStringList named = run.notSent.mid(0, kNamed);
+    text += QStringLiteral("\r\r다음 문서는 전송하지 않았습니다 (%1건): ").arg(run.notSent.size()) +
+            named.join(QStringLiteral(", "));
+    if (run.notSent.size() > kNamed) text += QStringLiteral(" 외 %1건").arg(run.notSent.size() - kNamed);
+  }
+  return text;
 }
 
 ETaxDocResult ETaxExchange::RegisterInvoice(const TTaxBaro& doc, const QString& markerKey,
@@ -184,6 +203,7 @@ ETaxDocResult ETaxExchange::DeleteInvoice(const QString& storedKey) {
   if (!answer.answered()) {
     r.resultText = answer.message;
     r.stop = true;
+    r.maySent = answer.maySent();
     r.message = answer.message;
     return r;
   }
@@ -204,6 +224,8 @@ ETaxRunResult ETaxExchange::SendPending(DataSet& header, DataSet& lines, const Q
   std::vector<std::uint32_t> pending;
   for (c.first(); !c.eof(); c.next()) pending.push_back(c.recno());
   const QString planned = state(taxdoc::kStatePlanned), update = state(taxdoc::kStateUpdate);
+  std::uint32_t stoppedAt = 0;
+  bool stoppedMaySend = false;
   for (std::uint32_t recno : pending) {
     if (between) between();
     c.clearFilter();
@@ -257,7 +279,18 @@ ETaxRunResult ETaxExchange::SendPending(DataSet& header, DataSet& lines, const Q
     if (r.stop) {
       run.stopped = true;
       run.message = r.message;
+      stoppedAt = recno;
+      stoppedMaySend = r.maySent;
       break;
+    }
+  }
+  if (stoppedAt != 0) {
+    // The one it stopped at (unless it may have gone) and every later one were not sent.
+    for (auto at = std::find(pending.begin(), pending.end(), stoppedAt); at != pending.end(); ++at) {
+      c.go(*at);
+      if (c.eof() || c.deleted()) continue;
+      if (*at == stoppedAt && stoppedMaySend) run.unknown = header.trimmed("KVTAX01");
+      else run.notSent << header.trimmed("KVTAX01");
     }
   }
   c.setFilter(filterBytes(filter));
@@ -293,6 +326,8 @@ ETaxRunResult ETaxExchange::RefreshStates(DataSet& header) {
     bool written = false;
     WriteLocked(c, [&] {
       if (c.deleted() || header.trimmed("KVTAX29") != linked) return;
+      // A linkage cancel whose answer never came keeps its marker for the next cancel.
+      if (header.trimmed("KVTAX27").startsWith(QString::fromUtf8(taxdoc::kCancellingMarker))) return;
       if (IsIssuedState(answer.number)) header.setText("KVTAX29", state(taxdoc::kStateIssued));
       header.setText("KVTAX27", StateText(date, answer.number));
       written = true;

@@ -56,6 +56,7 @@ struct ETaxDocResult {
   QString mgtKey;
   QString issueDate;
   bool stop = false;        // the service did not answer: end the run
+  bool maySent = false;     // stopped after the request went out (it may have been carried out)
   QString message;          // why (for the user)
 };
 
@@ -63,7 +64,14 @@ struct ETaxRunResult {
   int done = 0, failed = 0, skipped = 0;
   bool stopped = false;
   QString message;          // why the run stopped (empty when it did not)
+  QString unknown;          // the document (KVTAX01) sent without an answer when the run stopped
+  QStringList notSent;      // the documents (KVTAX01) the stopped run did not send
 };
+
+// The box after a send run that stopped: why, the document whose outcome the next run
+// asks the service about, and the documents not sent (at most 20 named, then how many
+// more).
+QString SendStopText(const ETaxRunResult& run);
 
 
 class ETaxExchange {

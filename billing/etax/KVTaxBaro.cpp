@@ -100,6 +100,11 @@ TaxLinkCancel DeleteInvoice(const QString& dataFolder, const QString& linkKey, c
   TaxLinkCancel answer;
   answer.ok = r.linked;
   answer.resultText = r.resultText;
+  if (r.stop) {
+    answer.unanswered = r.maySent;
+    answer.notSent = !r.maySent;
+    answer.message = r.message;
+  }
   return answer;
 }
 
@@ -546,7 +551,7 @@ void TFormKVTaxBaro::SendRun() {
   if (r.skipped > 0) title += QStringLiteral(", 다른 곳에서 전송중(%1)").arg(r.skipped);
   LabelTitle->setText(title);
   reloadList();
-  if (r.stopped) MessageOk(r.message + QStringLiteral("\r\r") + title);
+  if (r.stopped) MessageOk(SendStopText(r) + QStringLiteral("\r\r") + title);
 }
 
 void TFormKVTaxBaro::RefreshStates() {
@@ -566,7 +571,9 @@ void TFormKVTaxBaro::RefreshStates() {
   reloadList();
   LabelCount->setText(QString::number(model_->rowCount()));
   if (registerChanged) registerChanged();
-  if (r.stopped) MessageOk(r.message);
+  if (r.stopped)
+    MessageOk(QStringLiteral("전자세금계산서의 발행상태를 확인하지 못했습니다.\r\r") + r.message +
+              QStringLiteral("\r\r문서는 전송하지 않았습니다 (상태확인만 했습니다)."));
 }
 
 void TFormKVTaxBaro::MarkNotIssued() {

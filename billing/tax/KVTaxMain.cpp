@@ -8,6 +8,7 @@
 #include "billing/tax/TaxRegisterGrid.h"
 #include "billing/tax/TaxTables.h"
 #include "core/data/LockedWrite.h"
+#include "core/data/RequestMark.h"
 #include "core/data/RecordSelection.h"
 #include "core/data/TableOpeners.h"
 #include "core/lib/Cp949.h"
@@ -625,24 +626,84 @@ void TFormKVTaxMain::CancelLink() {
     notYet(QStringLiteral("전자세금계산서"));
     return;
   }
-  const TaxLinkCancel answer = Hooks.deleteInvoice(DataFolder, key);
-  try {
-    // The answer may have taken a while: the record is looked at again before writing.
-    xbase::Cursor& c = header_.cursor();
+  // The cancel is marked in the document, under its lock, before it goes.
+  xbase::Cursor& c = header_.cursor();
+  const QString marker = QString::fromUtf8(taxdoc::kCancellingMarker);
+  QString before;
+  const auto claim = [&]() -> bool {
     c.go(recno);
     if (c.eof() || c.deleted()) {
-      MessageOk(QStringLiteral("연동취소 결과를 기록할 문서가 다른 곳에서 삭제되었습니다.\r\r") + answer.resultText);
+      MessageOk(QStringLiteral("이 문서는 다른 곳에서 삭제되었습니다. 연동취소를 하지 않았습니다."));
+      return false;
+    }
+    if (!c.tryLockRecord()) {
+      MessageOk(QStringLiteral("다른 작업자가 이 문서를 전송하거나 연동취소하고 있습니다.\r\r연동취소를 하지 않았습니다. "
+                               "잠시 후 다시 하십시오."));
+      return false;
+    }
+    c.go(recno);  // as stored now
+    if (c.deleted() || header_.trimmed("KVTAX29") != QString::fromUtf8(taxdoc::kStateLinked) ||
+        header_.trimmed("KVTAX28") != key) {
+      DropChangesAndUnlock(c);
+      MessageOk(QStringLiteral("이 문서는 그 사이 다른 곳에서 처리되었습니다. 연동취소를 하지 않았습니다."));
+      return false;
+    }
+    before = header_.text("KVTAX27");
+    return true;
+  };
+  try {
+    if (!claim()) {
       RefreshList();
       return;
     }
-    c.lockRecord();
+    if (before.trimmed().startsWith(marker)) {
+      // An earlier cancel of it got no answer: the user decides (no lock while asked).
+      const QString left = before.trimmed();
+      DropChangesAndUnlock(c);
+      if (!MessageYesNo(requestmark::UnansweredQuestion(
+              QStringLiteral("문서 ") + header_.trimmed("KVTAX01"), QStringLiteral("연동취소요청"),
+              requestmark::StampText(left.mid(marker.size())), QStringLiteral("연동취소되었는지"),
+              QStringLiteral("다시 연동취소를 요청합니다 (이미 취소되었으면 서비스가 거절합니다)"))))
+        return;
+      if (!claim()) {
+        RefreshList();
+        return;
+      }
+      if (before.trimmed() != left) {
+        DropChangesAndUnlock(c);
+        MessageOk(QStringLiteral("이 문서는 그 사이 다른 곳에서 처리되었습니다. 연동취소를 하지 않았습니다."));
+        RefreshList();
+        return;
+      }
+    }
+    header_.setText("KVTAX27", marker + requestmark::StampNow());
+    c.post();
+    c.commit();
+  } catch (const xbase::Error& e) {
+    DropChangesAndUnlock(c);
+    MessageOk(engineText(e) + QStringLiteral("\r\r연동취소를 하지 않았습니다."));
+    return;
+  }
+  const TaxLinkCancel answer = Hooks.deleteInvoice(DataFolder, key);
+  try {
+    c.go(recno);
     WriteLocked(c, [&] {
+      if (answer.unanswered) return;  // the marker stays: the next cancel asks first
+      if (answer.notSent) {
+        header_.setText("KVTAX27", before);
+        return;
+      }
       if (answer.ok) header_.setText("KVTAX29", QString::fromUtf8(taxdoc::kStateCancelled));
       header_.setText("KVTAX27", answer.resultText);
     });
   } catch (const xbase::Error& e) {
+    DropChangesAndUnlock(c);
     MessageOk(engineText(e));
   }
+  if (answer.unanswered)
+    MessageOk(answer.message + QStringLiteral("\r\r연동취소가 되었는지 알 수 없습니다. 다음에 연동취소를 하면 먼저 묻습니다."));
+  else if (answer.notSent)
+    MessageOk(answer.message + QStringLiteral("\r\r연동취소를 하지 않았습니다."));
   model_->forgetTexts();
   RefreshList();
 }

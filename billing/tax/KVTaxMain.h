@@ -36,6 +36,9 @@ class TFormKVTaxMain;
 struct TaxLinkCancel {
   bool ok = false;
   QString resultText;  // stored in KVTAX27
+  bool notSent = false;     // no answer, and the request never reached the service
+  bool unanswered = false;  // the request went out and no answer came (it may have been carried out)
+  QString message;          // why no answer came (Korean, for the user)
 };
 
 struct TaxRegisterHooks {

@@ -27,6 +27,11 @@ inline constexpr char kStateLinked[] = "연동완료";
 inline constexpr char kStateNotIssued[] = "발행안함";
 inline constexpr char kStateIssued[] = "발행완료";
 inline constexpr char kStateCancelled[] = "연동취소";
+// KVTAX27 of a linked document while its linkage cancel is with the service: the
+// marker and the request's stamp "YYYYMMDDhhmmss" (written and committed before the
+// request goes, replaced by the answer). Found while no workstation holds the record,
+// the cancel's answer never came: it is not sent again without the user's word.
+inline constexpr char kCancellingMarker[] = "취소중:";
 
 // The code of line n (1..20): "1".."9", "A".."K"; a null character outside.
 QChar LineCode(int n);

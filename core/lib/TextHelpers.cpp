@@ -139,3 +139,10 @@ bool IsAllDigits(const QString& text) {
     if (!isDigit(c)) return false;
   return true;
 }
+
+QString WithParticle(const QString& word, const QString& withFinal, const QString& withoutFinal) {
+  const QString t = word.trimmed();
+  const char16_t last = t.isEmpty() ? 0 : t.back().unicode();
+  if (last < 0xAC00 || last > 0xD7A3) return word + withFinal + QLatin1Char('(') + withoutFinal + QLatin1Char(')');
+  return word + ((last - 0xAC00) % 28 != 0 ? withFinal : withoutFinal);
+}

@@ -68,6 +68,11 @@ QString ReplaceAll(const QString& text, const QString& oldText, const QString& n
 // is put in front when the trimmed text begins with "-" and some digit is not 0.
 QString DigitsOnly(const QString& text, bool keepSign = false);
 
+// The word followed by the Korean particle that fits it: withFinal after a syllable
+// that ends in a consonant ("공급가액은"), withoutFinal after one that does not
+// ("부가세는"); after any other character both, as withFinal(withoutFinal) ("ABC은(는)").
+QString WithParticle(const QString& word, const QString& withFinal, const QString& withoutFinal);
+
 // True when every character is a digit 0-9 (also for an empty text).
 bool IsAllDigits(const QString& text);
 

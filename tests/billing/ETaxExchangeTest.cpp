@@ -24,6 +24,16 @@ const QString kLinked = QStringLiteral("연동완료");
 // What a 30-byte KVTAX27 keeps of a text.
 QString Stored27(const QString& text) { return SplitAtWidth(text, 1, 30).head.trimmed(); }
 
+// A service whose address takes no connection (nothing listens on its port).
+std::unique_ptr<SoapETaxService> ServiceAtAClosedPort() {
+  QTcpServer probe;
+  EXPECT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+  const quint16 port = probe.serverPort();
+  probe.close();
+  return std::make_unique<SoapETaxService>(QStringLiteral("http://127.0.0.1:%1/TI.asmx").arg(port),
+                                           std::make_shared<CurlHttpFormClient>());
+}
+
 }  // namespace
 
 TEST(ETaxSend, PendingFilterParenthesisesEveryTerm) {
@@ -230,12 +240,7 @@ TEST(ETaxSend, NothingSentLeavesTheDocumentAsItWas) {
   ETaxRun t;
   const std::uint32_t a = t.document("A-1", kPlanned);
   t.setField(a, "KVTAX27", "이전 결과");
-  QTcpServer probe;
-  ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-  const quint16 port = probe.serverPort();
-  probe.close();
-  t.service = std::make_unique<SoapETaxService>(QStringLiteral("http://127.0.0.1:%1/TI.asmx").arg(port),
-                                                std::make_shared<CurlHttpFormClient>());
+  t.service = ServiceAtAClosedPort();
   const ETaxRunResult r = t.send();
   EXPECT_TRUE(r.stopped);
   EXPECT_EQ(r.done + r.failed, 0);
@@ -249,6 +254,56 @@ TEST(ETaxSend, NothingSentLeavesTheDocumentAsItWas) {
   const ETaxRunResult refused = t.send();
   EXPECT_TRUE(refused.stopped);
   EXPECT_TRUE(t.text(a, "KVTAX27").startsWith("전송중:"));
+}
+
+// A run that stops says in Korean why, which document the next run asks the service
+// about, and which documents it did not send; the technical line goes to the log.
+TEST(ETaxSend, AStoppedRunNamesTheDocumentsNotSentAndLogsTheTechnicalLine) {
+  struct Case {
+    const char* what;
+    bool connectable;          // the service's address answers connections at all
+    QString unknown;           // the document sent without an answer
+    QStringList notSent;
+    QString logged;            // the operation whose technical line is logged
+  };
+  for (const Case& c : {Case{"service silent after the second went out", true, "A-2", {"A-3", "A-4"}, "RegistTaxInvoice: "},
+                        Case{"service refusing connections", false, "", {"A-1", "A-2", "A-3", "A-4"},
+                             "CheckMgtNumIsExists: "}}) {
+    SCOPED_TRACE(c.what);
+    ETaxRun t;
+    for (const char* n : {"A-1", "A-2", "A-3", "A-4"}) t.document(QString::fromLatin1(n), kPlanned);
+    if (c.connectable) {
+      t.fake.script("RegistTaxInvoice", {ETaxFakeScript::Delay, {}, 500, 0});  // the first goes as usual
+      t.fake.script("RegistTaxInvoice", {ETaxFakeScript::DropAfter, {}, 200, 0});
+    } else {
+      t.service = ServiceAtAClosedPort();
+    }
+    const ETaxRunResult r = t.send();
+    ASSERT_TRUE(r.stopped);
+    EXPECT_EQ(r.unknown, c.unknown);
+    EXPECT_EQ(r.notSent, c.notSent);
+    const QString box = SendStopText(r);
+    for (const QString& n : c.notSent) EXPECT_TRUE(box.contains(n)) << box.toStdString();
+    EXPECT_TRUE(box.contains(QStringLiteral("다음 문서는 전송하지 않았습니다 (%1건)").arg(c.notSent.size())))
+        << box.toStdString();
+    if (!c.unknown.isEmpty())
+      EXPECT_TRUE(box.contains(QStringLiteral("문서 A-2은(는) 보냈으나 응답이 없어"))) << box.toStdString();
+    // Korean only: no letters of a technical line (curl's, the SOAP fault's) in the box.
+    for (QChar ch : box)
+      EXPECT_FALSE((ch >= QLatin1Char('a') && ch <= QLatin1Char('z'))) << box.toStdString();
+    EXPECT_TRUE(box.contains(QStringLiteral("LOG\\KVETAX.LOG"))) << box.toStdString();
+    QFile log(ETaxLogPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = cp949::decode(log.readAll());
+    EXPECT_TRUE(logged.contains(QStringLiteral("2026.03.16 10:00:00 ") + c.logged)) << logged.toStdString();
+  }
+  // More than twenty are named as twenty and a count.
+  ETaxRunResult many;
+  many.message = QStringLiteral("전자세금계산서 서비스에 연결하지 못했습니다.");
+  for (int i = 1; i <= 25; ++i) many.notSent << QStringLiteral("B-%1").arg(i);
+  const QString box = SendStopText(many);
+  EXPECT_TRUE(box.contains(QStringLiteral("(25건): B-1, B-2"))) << box.toStdString();
+  EXPECT_TRUE(box.endsWith(QStringLiteral("B-20 외 5건"))) << box.toStdString();
 }
 
 TEST(ETaxSend, ADocumentLockedElsewhereIsSkipped) {

@@ -236,6 +236,22 @@ TEST(KVTaxBaro, ClosingAsAMemberRefreshesTheStatesAndSavesTheOptions) {
   EXPECT_EQ(saved.FILE, "N");
 }
 
+// Closing the window while the service refuses connections: only a state check ran,
+// and the box says so in Korean (nothing about documents not sent).
+TEST(KVTaxBaro, ClosingWhileTheServiceRefusesSaysOnlyTheStateCheckFailed) {
+  Window t("OK");
+  t.document("A-1", QStringLiteral("연동완료"));
+  t.show();
+  t.fake.stop();
+  t.w->close();
+  EXPECT_FALSE(t.w->isVisible());
+  const QString box = t.prompts->lastText();
+  EXPECT_TRUE(box.startsWith(QStringLiteral("전자세금계산서의 발행상태를 확인하지 못했습니다."))) << box.toStdString();
+  EXPECT_TRUE(box.contains(QStringLiteral("상태확인만 했습니다"))) << box.toStdString();
+  EXPECT_FALSE(box.contains(QStringLiteral("(전송되지 않음)"))) << box.toStdString();
+  for (QChar ch : box) EXPECT_FALSE(ch >= QLatin1Char('a') && ch <= QLatin1Char('z')) << box.toStdString();
+}
+
 TEST(KVTaxBaro, TheRegisterCancelsLinksThroughTheWindow) {
   Window t;
   const std::uint32_t a = t.document("A-1", QStringLiteral("연동예정"));

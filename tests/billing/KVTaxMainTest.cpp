@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "core/lib/Clock.h"
+
 using namespace taxtest;
 
 namespace {
@@ -312,6 +314,70 @@ TEST(TaxRegister, LinkageCancelOfTheCurrentDocument) {
   w->PopUpCancel->trigger();
   EXPECT_EQ(f.header(f.docs[2], "KVTAX29"), QStringLiteral("연동완료"));
   EXPECT_EQ(f.header(f.docs[2], "KVTAX27"), QStringLiteral("-11000 : 연동문서 없음"));
+}
+
+// A linkage cancel is marked in its document before it goes; one without an answer
+// keeps its marker, and the next cancel asks before it goes again.
+TEST(TaxRegister, ALinkageCancelWithoutAnAnswerIsSentAgainOnlyOnTheUsersWord) {
+  RegisterFixture f;
+  appclock::install(std::make_unique<FixedClock>(QDateTime(QDate(2026, 3, 20), QTime(11, 5, 9))));
+  struct ClockBack {
+    ~ClockBack() { appclock::install(nullptr); }
+  } clockBack;
+  const std::uint32_t doc = f.docs[2];  // linked
+  {
+    DataSet h;
+    OpenTaxTable(f.home.path(), h, false);
+    h.cursor().go(doc);
+    h.cursor().lockRecord();
+    h.setText("KVTAX27", QStringLiteral("2026.03.12"));
+    h.cursor().unlockRecord();
+  }
+  auto w = f.open();
+  TaxLinkCancel answer;
+  QStringList seen;  // KVTAX27 as another workstation reads it during the request
+  int calls = 0;
+  w->Hooks.deleteInvoice = [&](const QString&, const QString&) {
+    ++calls;
+    seen << f.header(doc, "KVTAX27");
+    return answer;
+  };
+  struct Step {
+    const char* what;
+    TaxLinkCancel answer;
+    std::vector<bool> yesNo;  // answers to the question
+    int calls;                // in all
+    QString state, result;
+    QString box;              // the start of the last box ("" none)
+  };
+  const QString noAnswer = QStringLiteral("전자세금계산서 서비스에 요청을 보냈으나 응답이 없습니다.");
+  const QString marker = QStringLiteral("취소중:20260320110509");
+  const std::vector<Step> steps = {
+      {"never reached the service", {false, {}, true, false, QStringLiteral("연결하지 못했습니다.")}, {}, 1,
+       QStringLiteral("연동완료"), QStringLiteral("2026.03.12"), QStringLiteral("연결하지 못했습니다.")},
+      {"went out, no answer", {false, {}, false, true, noAnswer}, {}, 2, QStringLiteral("연동완료"), marker, noAnswer},
+      {"asked again, no", {true, QStringLiteral("2026.03.20")}, {false}, 2, QStringLiteral("연동완료"), marker,
+       QStringLiteral("문서 1000-00003은(는) 2026.03.20 11:05:09에 연동취소요청을 보낸 뒤")},
+      {"asked again, yes", {true, QStringLiteral("2026.03.20")}, {true}, 3, QStringLiteral("연동취소"),
+       QStringLiteral("2026.03.20"), QStringLiteral("문서 1000-00003은(는) 2026.03.20 11:05:09에 연동취소요청을 보낸 뒤")},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    answer = s.answer;
+    f.prompts->asked.clear();
+    f.prompts->yesNoAnswers = {s.yesNo.begin(), s.yesNo.end()};
+    w->RefreshList();
+    w->GoToRecord(doc);
+    w->PopUpCancel->trigger();
+    EXPECT_EQ(calls, s.calls);
+    EXPECT_EQ(f.header(doc, "KVTAX29"), s.state);
+    EXPECT_EQ(f.header(doc, "KVTAX27"), s.result);
+    if (!s.box.isEmpty()) {
+      ASSERT_FALSE(f.prompts->asked.empty());
+      EXPECT_TRUE(f.prompts->asked.front().text.startsWith(s.box)) << f.prompts->asked.front().text.toStdString();
+    }
+  }
+  for (const QString& m : seen) EXPECT_EQ(m, marker);
 }
 
 TEST(TaxRegister, IssueHistoryGetsTheCurrentParty) {

@@ -3,11 +3,13 @@
 
 #include <QTcpServer>
 
+#include "tests/TestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-class ETaxServiceTest : public ::testing::Test {
+class ETaxServiceTest : public ::testing::Test, protected ProgramFolder {  // the failures' log goes there
  protected:
   ETaxFakeServer fake;
   std::unique_ptr<SoapETaxService> service;
@@ -186,6 +188,12 @@ TEST_F(ETaxServiceTest, FaultTextReachesTheUser) {
   const ETaxReply r = service->GetBalanceCostAmount("1234567890");
   EXPECT_EQ(r.failure, ETaxFailure::NoAnswer);
   EXPECT_TRUE(r.message.contains("인증키가 올바르지 않습니다")) << r.message.toStdString();
+  // A technical fault text stays in the log.
+  f.text = "Server was unable to process request. ---> Object reference not set";
+  fake.script("GetBalanceCostAmount", f);
+  const ETaxReply t = service->GetBalanceCostAmount("1234567890");
+  EXPECT_FALSE(t.message.contains("Server was unable")) << t.message.toStdString();
+  EXPECT_TRUE(t.detail.contains("Server was unable")) << t.detail.toStdString();
 }
 
 TEST_F(ETaxServiceTest, NothingListeningIsNotSentAndNoAddressIsUnavailable) {

@@ -151,7 +151,8 @@ TEST_F(MunjaneGroupTest, AStoppedSendMarksWhatWentAndARepeatReachesOnlyTheRest) 
     ordinary.kind = SmsFakeScript::Delay;  // no delay: the first batch is taken as usual
     server.script("SendGroupMsg_Proc.asp", ordinary);
     c.script();
-    s->SendFromForm(groupForm());
+    // A message of its own per case: a list sent without an answer would be asked about.
+    s->SendFromForm(groupForm(QString::fromUtf8(c.what)));
     EXPECT_EQ(int(server.messages().size()), c.messages) << c.what;
     QString xs;
     for (int first : {1, 501, 1001}) xs += s->Recipients.entry(first).Mark;
@@ -165,7 +166,7 @@ TEST_F(MunjaneGroupTest, AStoppedSendMarksWhatWentAndARepeatReachesOnlyTheRest) 
     // says so; here he does not): every number once.
     host.stopAt = nullptr;
     prompts->yesNoAnswers = {false};
-    s->SendFromForm(groupForm());
+    s->SendFromForm(groupForm(QString::fromUtf8(c.what)));
     const auto sent = server.messages();
     QSet<QString> distinct;
     for (const auto& m : sent) distinct.insert(m.to);

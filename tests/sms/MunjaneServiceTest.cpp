@@ -128,12 +128,14 @@ TEST_F(MunjaneServiceTest, SingleSendAnswersAndTheirTexts) {
       {[&] { server.script("SendMsg_Proc.asp", drop); }, MunjaneService::UncertainSendText(), true},
       {[&] { server.answerNext("SendMsg_Proc.asp", "bad", 404); }, QStringLiteral("******** 기타전송실패(-21) 접속오류 ****************"), true},
   };
+  int n = 0;
   for (const Case& c : cases) {
     auto s = loggedIn();
     host.shown.clear();
     server.clearRecords();
     c.script();
-    s->SendFromForm(singleForm());
+    // A message of its own per case: one without an answer would be asked about again.
+    s->SendFromForm(singleForm("010-1234-5678", QStringLiteral("Hello %1").arg(++n)));
     ASSERT_FALSE(host.shown.isEmpty());
     EXPECT_EQ(host.shown.front(), c.text);
     EXPECT_EQ(server.requests("CashCheck_proc.asp").size(), c.balanceRead ? 1u : 0u);

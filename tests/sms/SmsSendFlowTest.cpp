@@ -81,6 +81,10 @@ TEST(RecipientNumber, IsAKoreanTelephoneNumber) {
       {"02-123-4567", true},      {"02-1234-5678", true},      {"031-123-4567", true},
       {"064-1234-5678", true},    {"070-1234-5678", true},     {"0505-123-4567", true},
       {"0507-1234-5678", true},
+      // The digits decide, with or without dashes: 9 or 10 for Seoul, 10 or 11 else.
+      {"021234567", true},        {"0212345678", true},        {"02-1234567", true},
+      {"0311234567", true},       {"031123456", false},        {"010123456", false},
+      {"02123456", false},        {"02-123-456", false},
       {"010-5555-00071", false},  // 12 digits
       {"1055550010", false},      // a number cell that lost its 0
       {"10-5555-0010", false},    {"012-345-6789", false},     {"015-1234-5678", false},
@@ -130,6 +134,10 @@ TEST_F(SmsSendFlowTest, NumbersAndTheirRefusalsFollowTheServiceRule) {
       {true, "02-555-1234", "010 1234 5678", "025551234", "01012345678", {}},
       {false, "02-555-1234", "010 1234 5678", "", "", QStringLiteral("오류 : 받을사람 전화번호가 올바르지 않습니다")},
       {true, "02-555-1234", "010-123-45", "", "", QStringLiteral("오류 : 받을사람 전화번호가 올바르지 않습니다")},
+      // A Seoul number of nine digits, without dashes, in either form.
+      {false, "02-555-1234", "021234567", "02-555-1234", "021234567", {}},
+      {true, "02-555-1234", "021234567", "025551234", "021234567", {}},
+      {true, "02-555-1234", "02 123 4567", "025551234", "021234567", {}},
       // Digits of no Korean telephone number: refused by either rule.
       {true, "02-555-1234", "010-5555-00071", "", "", QStringLiteral("오류 : 받을사람 전화번호가 올바르지 않습니다")},
       {false, "02-555-1234", "010-5555-00071", "", "", QStringLiteral("오류 : 받을사람 전화번호가 올바르지 않습니다")},

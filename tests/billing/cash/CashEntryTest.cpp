@@ -2,6 +2,11 @@
 // processes, the search key, the kind proposed by the identity, checks of typed input
 // and the fields an approved receipt keeps.
 
+#include "billing/cash/CashApproval.h"
+#include "billing/cash/CashSend.h"
+#include "core/lib/Cp949.h"
+#include "core/lib/TextHelpers.h"
+#include "platform/FakeCashApprovalLibrary.h"
 #include "tests/billing/cash/CashFixture.h"
 
 #include <QDateTime>
@@ -106,6 +111,7 @@ TEST_F(CashEntryTest, AnApprovedReceiptKeepsWhatItsApprovalCarries) {
     in.identity = QStringLiteral("123-45-67891");
     in.kind = QStringLiteral("사업");
     in.supply = QStringLiteral("5");
+    in.total = QStringLiteral("10,005");
     in.name = QStringLiteral("새이름");
     ASSERT_EQ(cash::SaveTransaction(table, recno, in).outcome, cash::SaveOutcome::Saved);
     EXPECT_EQ(field(recno, "KVEC15"), QStringLiteral("새이름")) << c.state.toStdString();
@@ -180,8 +186,22 @@ TEST_F(CashEntryTest, TypedInputIsCheckedBeforeAnythingIsWritten) {
       {"letters in an amount", [](cash::ReceiptInput& i) { i.supply = QStringLiteral("12a"); }, "KVEC06"},
       {"negative VAT", [](cash::ReceiptInput& i) { i.vat = QStringLiteral("-10"); }, "KVEC07"},
       {"total of a billion", [](cash::ReceiptInput& i) { i.total = QStringLiteral("1,000,000,000"); }, "KVEC09"},
-      {"largest amount", [](cash::ReceiptInput& i) { i.total = QStringLiteral("999,999,999"); }, nullptr},
-      {"blank amount", [](cash::ReceiptInput& i) { i.vat = QString(); }, nullptr},
+      {"largest amount",
+       [](cash::ReceiptInput& i) {
+         i.supply = QStringLiteral("999,999,999");
+         i.vat = QString();
+         i.total = QStringLiteral("999,999,999");
+       },
+       nullptr},
+      {"blank amount",
+       [](cash::ReceiptInput& i) {
+         i.vat = QString();
+         i.total = QStringLiteral("100,000");
+       },
+       nullptr},
+      {"total below supply + VAT", [](cash::ReceiptInput& i) { i.total = QStringLiteral("12,345"); }, "KVEC09"},
+      {"total above supply + VAT", [](cash::ReceiptInput& i) { i.total = QStringLiteral("110,001"); }, "KVEC09"},
+      {"VAT over its box", [](cash::ReceiptInput& i) { i.vat = QStringLiteral("100,000,000"); }, "KVEC07"},
       {"month 13", [](cash::ReceiptInput& i) { i.month = QStringLiteral("2024.13"); }, "KVEC02"},
       {"empty month mask", [](cash::ReceiptInput& i) { i.month = QStringLiteral("    .  "); }, nullptr},
       {"name without CP949 form", [](cash::ReceiptInput& i) { i.name = QStringLiteral("홍길동😀"); }, "KVEC15"},
@@ -206,6 +226,67 @@ TEST_F(CashEntryTest, TypedInputIsCheckedBeforeAnythingIsWritten) {
   in.identity.clear();
   in.supply = QStringLiteral("-1");
   EXPECT_TRUE(cash::CheckReceiptInput(in, true).isEmpty());
+}
+
+// The refusals of amounts name the sum and the box's own limit, with the particle that
+// fits the box's caption.
+TEST_F(CashEntryTest, AmountRefusalsNameTheSumAndTheLimit) {
+  struct Case {
+    const char* supply;
+    const char* vat;
+    const char* total;
+    QString message;
+  };
+  const std::vector<Case> cases = {
+      {"50,000", "5,000", "12,345",
+       QStringLiteral("합계금액 12,345원이 공급가액과 부가세를 더한 55,000원과 다릅니다. 합계금액에 55,000원을 입력하세요.")},
+      {"100,000", "10,000", "0",
+       QStringLiteral("합계금액이 0원입니다. 공급가액과 부가세를 더한 110,000원을 합계금액에 입력하세요.")},
+      {"100,000", "100,000,000", "100,100,000", QStringLiteral("부가세는 99,999,999원을 넘을 수 없습니다.")},
+      {"-5", "0", "0", QStringLiteral("공급가액은 0보다 작을 수 없습니다.")},
+      {"1,000,000,000", "0", "0", QStringLiteral("공급가액은 999,999,999원을 넘을 수 없습니다.")},
+      {"1", "0", "1,000,000,000", QStringLiteral("합계금액은 999,999,999원을 넘을 수 없습니다.")},
+      {"1", "1x", "2", QStringLiteral("부가세가 숫자가 아닙니다: 1x")},
+      {"50,000", "5,000", "55,000", QString()},
+      {"0", "0", "0", QString()},
+  };
+  for (const Case& c : cases) {
+    cash::ReceiptInput in = input(QStringLiteral("1000-00001"));
+    in.supply = QString::fromUtf8(c.supply);
+    in.vat = QString::fromUtf8(c.vat);
+    in.total = QString::fromUtf8(c.total);
+    EXPECT_EQ(cash::CheckReceiptInput(in, false), c.message) << c.supply << " " << c.vat << " " << c.total;
+  }
+  struct Word {
+    const char* word;
+    const char* expected;
+  };
+  for (const Word& w : {Word{"부가세", "부가세는"}, Word{"공급가액", "공급가액은"}, Word{"ABC", "ABC은(는)"}, Word{"", "은(는)"}})
+    EXPECT_EQ(WithParticle(QString::fromUtf8(w.word), QStringLiteral("은"), QStringLiteral("는")), QString::fromUtf8(w.expected));
+}
+
+// A receipt stored with a total that disagrees with its amounts (by an older program
+// or another tool) is not sent: the approval would carry another sum than the receipt.
+TEST_F(CashEntryTest, AStoredReceiptWhoseTotalDisagreesIsNotSent) {
+  const std::uint32_t recno = add({.number = QStringLiteral("1000-00001"), .supply = 50000, .vat = 5000});
+  table.cursor().go(recno);
+  table.cursor().lockRecord();
+  table.cursor().setNumber("KVEC09", 12345);
+  table.setText("KVEC99", QStringLiteral("0007"));
+  table.cursor().commit();
+  table.cursor().unlockRecord();
+  FakeCashApprovalLibrary fake;
+  cash::CashApprovalClient client(fake, QStringLiteral("1234567890"));
+  table.cursor().setFilter(cp949::encode(cash::SendListFilter("0007", 1, QString(), 0)).toStdString());
+  cash::CashSendRun run(table, client);
+  run.SendNetworkCancels();
+  run.SendPendingReceipts();
+  table.cursor().clearFilter();
+  EXPECT_EQ(run.counts().failed, 1);
+  EXPECT_TRUE(fake.callsNamed("CaUserRequest").isEmpty());
+  table.cursor().go(recno);
+  EXPECT_EQ(table.trimmed("KVEC13"), QStringLiteral("전송안함:합계오류"));
+  EXPECT_EQ(qint64(table.cursor().getNumber("KVEC09")), 12345);
 }
 
 TEST_F(CashEntryTest, TwoProcessesEnteringAtOnceNeverKeepOneNumber) {

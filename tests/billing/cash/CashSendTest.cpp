@@ -100,7 +100,7 @@ TEST_F(CashSendTest, EveryCaseOfTheSend) {
       {"auto-cancelled: network cancel, then issued again",
        {.state = failed, .message = autoCancel, .stamp = QStringLiteral("20240509180000")},
        {FakeCashApprovalLibrary::approved("555000111"), FakeCashApprovalLibrary::approved("300000002")},
-       {"CaUserCancelRequest:0", "CaUserRequest:0"}, approved, QStringLiteral("정상승인"), "300000002", 2, 0},
+       {"CaUserCancelRequest:0", "CaUserRequest:0"}, approved, QStringLiteral("정상승인"), "300000002", 1, 0},
       {"auto-cancelled, network cancel fails",
        {.state = failed, .message = autoCancel, .stamp = QStringLiteral("20240509180000")}, {{-1, {}}},
        {"CaUserCancelRequest:0"}, failed, autoCancel, "", 0, 1},
@@ -443,6 +443,213 @@ TEST_F(CashSendTest, AnUnknownRequestTheLibraryCannotCancelGoesAgainOnlyOnTheUse
   }
 }
 
+// Every request is marked in its record before it goes: the issue, the cancel (of a
+// waiting receipt by the send, of an approved one by the register) and the network
+// cancel; another reader sees the mark while the request is with the library.
+TEST_F(CashSendTest, EveryRequestIsMarkedInItsRecordWhileItIsWithTheLibrary) {
+  struct Peeking : FakeCashApprovalLibrary {
+    std::function<void()> during;
+    int CaUserRequest(char* buffer, const CashRequestArgs& args) override {
+      if (during) during();
+      return FakeCashApprovalLibrary::CaUserRequest(buffer, args);
+    }
+    int CaUserCancelRequest(char* buffer, const CashRequestArgs& args) override {
+      if (during) during();
+      return FakeCashApprovalLibrary::CaUserCancelRequest(buffer, args);
+    }
+  } peeking;
+  cash::CashApprovalClient peekingClient{peeking, kMerchant};
+  struct Case {
+    const char* what;
+    Receipt receipt;
+    bool registerCancel;
+    std::vector<Answer> answers;
+    QStringList marks;  // KVEC10 | KVEC13 | KVEC21 seen during each request
+    QString state, message, cancelDate;
+  };
+  const Answer refused = FakeCashApprovalLibrary::response(0, "", "8002", QStringLiteral("원거래없음"));
+  const Answer ok = FakeCashApprovalLibrary::approved("900000009", QStringLiteral("정상취소"));
+  const Receipt waiting{.state = cash::kCancelPending, .message = QStringLiteral("이전메시지"),
+                        .approvalNo = QStringLiteral("204813579"), .issueDate = QStringLiteral("2024.04.30")};
+  Receipt approved = waiting;
+  approved.state = cash::kApproved;
+  const Receipt autoCancelled{.state = cash::kFailed, .message = cash::kAutoCancelled,
+                              .stamp = QStringLiteral("20240509180000")};
+  const std::vector<Case> cases = {
+      {"the send's cancel, confirmed", waiting, false, {ok}, {QStringLiteral("취소예정|취소요청중|2024.05.10")},
+       cash::kCancelled, QStringLiteral("정상취소"), "2024.05.10"},
+      {"the send's cancel, refused", waiting, false, {refused}, {QStringLiteral("취소예정|취소요청중|2024.05.10")},
+       cash::kCancelPending, QStringLiteral("이전메시지"), ""},
+      {"the register's cancel, confirmed", approved, true, {ok}, {QStringLiteral("승인완료|취소요청중|2024.05.10")},
+       cash::kCancelled, QStringLiteral("정상취소"), "2024.05.10"},
+      {"the register's cancel, refused", approved, true, {refused}, {QStringLiteral("승인완료|취소요청중|2024.05.10")},
+       cash::kApproved, QStringLiteral("이전메시지"), ""},
+      {"a network cancel, then the issue", autoCancelled, false, {ok, FakeCashApprovalLibrary::approved("300000002")},
+       {QStringLiteral("승인실패|망취소요청중|"), QStringLiteral("전송중|승인요청중|")}, cash::kApproved,
+       QStringLiteral("정상승인"), ""},
+      {"a refused network cancel", autoCancelled, false, {{-1, {}}}, {QStringLiteral("승인실패|망취소요청중|")},
+       cash::kFailed, cash::kAutoCancelled, ""},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString code = QStringLiteral("%1").arg(++n + 100, 4, 10, QLatin1Char('0'));
+    Receipt r = c.receipt;
+    r.mark = code;
+    const std::uint32_t recno = add(r);
+    QStringList seen;
+    peeking.during = [&] {
+      DataSet other;  // another reader of the table, as another workstation would be
+      OpenCashReceiptTable(data, other, false);
+      other.cursor().go(recno);
+      seen << other.text("KVEC10").trimmed() + "|" + other.text("KVEC13").trimmed() + "|" +
+                  other.text("KVEC21").trimmed();
+    };
+    peeking.answers.assign(c.answers.begin(), c.answers.end());
+    if (c.registerCancel) {
+      cash::CancelReceipt(table, recno, QStringLiteral("오류발급취소"), peekingClient);
+    } else {
+      table.cursor().setFilter(cp949::encode(cash::SendListFilter(code, 1, QString(), 0)).toStdString());
+      cash::CashSendRun run(table, peekingClient);
+      run.SendNetworkCancels();
+      run.SendPendingReceipts();
+      table.cursor().clearFilter();
+      EXPECT_TRUE(run.problems().isEmpty());
+    }
+    EXPECT_EQ(seen, c.marks);
+    EXPECT_EQ(field(recno, "KVEC10"), c.state);
+    EXPECT_EQ(field(recno, "KVEC13"), c.message);
+    EXPECT_EQ(field(recno, "KVEC21"), c.cancelDate);
+  }
+}
+
+// A cancel or network cancel whose answer never came (its mark left, no workstation
+// holding the record) goes again only on the user's word, through the same question.
+TEST_F(CashSendTest, ACancelLeftWithoutAnAnswerGoesAgainOnlyOnTheUsersWord) {
+  struct Case {
+    const char* what;
+    Receipt receipt;
+    bool registerCancel;
+    QStringList requests;  // after a yes
+    QString state;         // after a yes
+  };
+  const std::vector<Case> cases = {
+      {"the send's cancel",
+       {.state = cash::kCancelPending, .message = cash::kCancelSendingMessage, .approvalNo = QStringLiteral("204813579"),
+        .issueDate = QStringLiteral("2024.04.30")},
+       false, {"CaUserRequest:1"}, cash::kCancelled},
+      {"the register's cancel",
+       {.state = cash::kApproved, .message = cash::kCancelSendingMessage, .approvalNo = QStringLiteral("204813579"),
+        .issueDate = QStringLiteral("2024.04.30")},
+       true, {"CaUserRequest:1"}, cash::kCancelled},
+      {"a network cancel",
+       {.state = cash::kFailed, .message = cash::kNetworkCancelSendingMessage, .stamp = QStringLiteral("20240509180000")},
+       false, {"CaUserCancelRequest:0", "CaUserRequest:0"}, cash::kApproved},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString code = QStringLiteral("%1").arg(++n + 200, 4, 10, QLatin1Char('0'));
+    Receipt r = c.receipt;
+    r.mark = code;
+    const std::uint32_t recno = add(r);
+    table.cursor().go(recno);
+    table.cursor().lockRecord();
+    table.setText("KVEC21", QStringLiteral("2024.05.09"));
+    table.cursor().unlockRecord();
+    for (const bool yes : {false, true}) {
+      SCOPED_TRACE(yes ? "yes" : "no");
+      fake = FakeCashApprovalLibrary();
+      fake.answers = {FakeCashApprovalLibrary::approved("900000009"), FakeCashApprovalLibrary::approved("300000003")};
+      QStringList asked;
+      const auto ask = [&](const QString& q) {
+        asked << q;
+        return yes;
+      };
+      cash::SendCounts counts;
+      if (c.registerCancel) {
+        const cash::CancelOutcome o = cash::CancelReceipt(table, recno, QStringLiteral("거래취소"), client, ask);
+        EXPECT_EQ(o.kind, yes ? cash::CancelOutcome::Cancelled : cash::CancelOutcome::Refused);
+      } else {
+        table.cursor().setFilter(cp949::encode(cash::SendListFilter(code, 1, QString(), 0)).toStdString());
+        cash::CashSendRun run(table, client);
+        run.Ask = ask;
+        run.SendNetworkCancels();
+        run.SendPendingReceipts();
+        table.cursor().clearFilter();
+        counts = run.counts();
+        EXPECT_EQ(counts.unresolved, yes ? 0 : 1);
+      }
+      ASSERT_EQ(asked.size(), 1);
+      EXPECT_TRUE(asked[0].contains(QStringLiteral("영수증번호 ") + field(recno, "KVEC18"))) << asked[0].toStdString();
+      EXPECT_TRUE(asked[0].contains(c.requests.first() == QLatin1String("CaUserRequest:1") ? QStringLiteral("2024.05.09")
+                                                                                            : QStringLiteral("2024.05.09 18:00:00")))
+          << asked[0].toStdString();
+      EXPECT_EQ(requests(fake.calls()), yes ? c.requests : QStringList());
+      if (!yes) EXPECT_EQ(field(recno, "KVEC10"), c.receipt.state);
+    }
+    EXPECT_EQ(field(recno, "KVEC10"), c.state);
+  }
+  // Without anyone to ask the register's cancel sends nothing.
+  const std::uint32_t marked = add({.state = cash::kApproved, .message = cash::kCancelSendingMessage,
+                                    .approvalNo = QStringLiteral("204813570")});
+  fake = FakeCashApprovalLibrary();
+  EXPECT_EQ(cash::CancelReceipt(table, marked, QStringLiteral("거래취소"), client).kind, cash::CancelOutcome::Refused);
+  EXPECT_TRUE(fake.calls().isEmpty());
+}
+
+// The result counts: a network cancel before a repeated approval is not a completed
+// send, and receipts another workstation settled after the list was made are counted
+// apart.
+TEST_F(CashSendTest, TheResultLineCountsSendsNetworkCancelsAndReceiptsSettledElsewhereApart) {
+  for (int i = 0; i < 3; ++i)
+    add({.state = cash::kFailed, .message = cash::kAutoCancelled, .stamp = QStringLiteral("20240509180000"),
+         .mark = QStringLiteral("0300")});
+  const std::uint32_t fresh = add({.mark = QStringLiteral("0300")});
+  const std::uint32_t settledThere = add({.mark = QStringLiteral("0300")});
+  for (int i = 0; i < 3; ++i) fake.answers.push_back(FakeCashApprovalLibrary::approved("55500011" + QByteArray::number(i)));
+  for (int i = 0; i < 4; ++i) fake.answers.push_back(FakeCashApprovalLibrary::approved("30000001" + QByteArray::number(i)));
+  table.cursor().setOrder("KVEC18");
+  table.cursor().setFilter(cp949::encode(cash::SendListFilter("0300", 5, QString(), 0)).toStdString());
+  cash::CashSendRun run(table, client);
+  // Another workstation approves one while this send is under way.
+  int before = 0;
+  run.BeforeRecord = [&] {
+    if (++before != 1) return;
+    DataSet other;
+    OpenCashReceiptTable(data, other, false);
+    other.cursor().go(settledThere);
+    other.cursor().lockRecord();
+    other.setText("KVEC10", cash::kApproved);
+    other.setText("KVEC05", QStringLiteral("777000777"));
+    other.cursor().unlockRecord();
+  };
+  run.SendNetworkCancels();
+  run.SendPendingReceipts();
+  table.cursor().clearFilter();
+  const cash::SendCounts counts = run.counts();
+  EXPECT_EQ(counts.ok, 4);
+  EXPECT_EQ(counts.networkCancels, 3);
+  EXPECT_EQ(counts.elsewhere, 1);
+  EXPECT_EQ(counts.failed, 0);
+  EXPECT_EQ(field(fresh, "KVEC10"), cash::kApproved);
+  EXPECT_EQ(field(settledThere, "KVEC05"), "777000777");
+  EXPECT_EQ(fake.callsNamed("CaUserRequest").size(), 4);
+
+  struct Line {
+    cash::SendCounts counts;
+    QString text;
+  };
+  const std::vector<Line> lines = {
+      {{.ok = 0, .failed = 0}, QStringLiteral("전송결과: 완료(0), 실패(0)")},
+      {{.ok = 5, .failed = 1, .networkCancels = 1}, QStringLiteral("전송결과: 완료(5), 실패(1), 망취소(1)")},
+      {{.ok = 0, .failed = 0, .busy = 2, .elsewhere = 8},
+       QStringLiteral("전송결과: 완료(0), 실패(0), 다른 곳에서 처리(8), 다른 곳에서 처리중(2)")},
+      {{.ok = 1, .failed = 0, .unresolved = 1}, QStringLiteral("전송결과: 완료(1), 실패(0), 승인여부 확인필요(1)")},
+  };
+  for (const Line& l : lines) EXPECT_EQ(cash::SendResultLine(l.counts), l.text);
+}
+
 // --- two workstations ----------------------------------------------------------------
 
 class CashTwoProcessTest : public CashFixture {
@@ -455,6 +662,28 @@ class CashTwoProcessTest : public CashFixture {
     return runProbesTogether(first, second, env);
   }
   QString log() const { return env->home.file("ecash.log"); }
+  // A workstation sends the receipts marked "0042" and is killed (kill -9) once its
+  // request is with the library (whose answer is far off): one request logged.
+  void sendAndKillDuringTheRequest() {
+    QProcessEnvironment probeEnv = QProcessEnvironment::systemEnvironment();
+    probeEnv.insert("QUORVELA_ECASH", "loopback");
+    probeEnv.insert("QUORVELA_ECASH_LOG", log());
+    probeEnv.insert("QUORVELA_ECASH_DELAY_MS", "20000");  // the answer is far off
+    QProcess probe;
+    probe.setProcessEnvironment(probeEnv);
+    probe.start(QV_CASH_PROBE, {"send", data, "0042", "1"});
+    ASSERT_TRUE(probe.waitForStarted(10000));
+    ASSERT_TRUE(probe.waitForReadyRead(20000));
+    ASSERT_EQ(probe.readLine().trimmed(), "ready");
+    probe.write("\n");
+    probe.waitForBytesWritten(5000);
+    QElapsedTimer waited;
+    waited.start();
+    while (logged("CaUserRequest").isEmpty() && waited.elapsed() < 20000) QThread::msleep(20);
+    ASSERT_EQ(logged("CaUserRequest").size(), 1);
+    probe.kill();
+    ASSERT_TRUE(probe.waitForFinished(10000));
+  }
   QStringList logged(const QString& call) const {
     QFile f(log());
     f.open(QIODevice::ReadOnly);
@@ -478,7 +707,14 @@ TEST_F(CashTwoProcessTest, TwoSendsOfOneSelectionSendEachReceiptOnce) {
   EXPECT_EQ(ids.size(), count) << ids.join(' ').toStdString();
   EXPECT_EQ(ids.removeDuplicates(), 0);
   int ok = 0;
-  for (const QString& line : out) ok += line.section(' ', 1, 1).toInt();
+  for (const QString& line : out) {
+    ok += line.section(' ', 1, 1).toInt();
+    // Each workstation counts a receipt of its list once: sent by it, settled by the
+    // other, or (at its very end) still being settled there; none twice.
+    const int own = line.section(' ', 1, 1).toInt(), busy = line.section(' ', 5, 5).toInt(),
+              elsewhere = line.section(' ', 7, 7).toInt();
+    EXPECT_LE(own + busy + elsewhere, count) << line.toStdString();
+  }
   EXPECT_EQ(ok, count) << out.join(" | ").toStdString();
   for (std::uint32_t recno = 1; recno <= std::uint32_t(count); ++recno) {
     EXPECT_EQ(field(recno, "KVEC10"), cash::kApproved);
@@ -501,26 +737,8 @@ TEST_F(CashTwoProcessTest, TwoCancelsOfOneReceiptSendOneRequest) {
 // as being sent before the request went, so no later send requests it blindly again.
 TEST_F(CashTwoProcessTest, AReceiptWhoseRequestWasUnderWayWhenItsProgramWasKilledIsNeverSentBlindly) {
   const std::uint32_t recno = add({.identity = QStringLiteral("010-5555-0006"), .mark = QStringLiteral("0042")});
-  QProcessEnvironment probeEnv = QProcessEnvironment::systemEnvironment();
-  probeEnv.insert("QUORVELA_ECASH", "loopback");
-  probeEnv.insert("QUORVELA_ECASH_LOG", log());
-  probeEnv.insert("QUORVELA_ECASH_DELAY_MS", "20000");  // the answer is far off
-  QProcess probe;
-  probe.setProcessEnvironment(probeEnv);
-  probe.start(QV_CASH_PROBE, {"send", data, "0042", "1"});
-  ASSERT_TRUE(probe.waitForStarted(10000));
-  ASSERT_TRUE(probe.waitForReadyRead(20000));
-  ASSERT_EQ(probe.readLine().trimmed(), "ready");
-  probe.write("\n");
-  probe.waitForBytesWritten(5000);
-  // Killed once its request is with the library.
-  QElapsedTimer waited;
-  waited.start();
-  while (logged("CaUserRequest").isEmpty() && waited.elapsed() < 20000) QThread::msleep(20);
-  ASSERT_EQ(logged("CaUserRequest").size(), 1);
+  ASSERT_NO_FATAL_FAILURE(sendAndKillDuringTheRequest());
   const QString stamp = arg(logged("CaUserRequest")[0], "stamp");
-  probe.kill();
-  ASSERT_TRUE(probe.waitForFinished(10000));
 
   table.cursor().refresh();
   EXPECT_EQ(field(recno, "KVEC10"), cash::kSending);
@@ -568,4 +786,41 @@ TEST_F(CashTwoProcessTest, AReceiptWhoseRequestWasUnderWayWhenItsProgramWasKille
   EXPECT_EQ(counts.unresolved, 0);
   // Two issue requests of this sale in all: the killed one and the one after its cancel.
   EXPECT_EQ(logged("CaUserRequest").size(), 2);
+}
+
+// A workstation killed while its cancel is with the library: the receipt was marked
+// before the cancel went, so the next send asks before it cancels again.
+TEST_F(CashTwoProcessTest, ACancelWhoseProgramWasKilledIsNotSentAgainWithoutAQuestion) {
+  const std::uint32_t recno = add({.state = cash::kCancelPending, .approvalNo = QStringLiteral("248139653"),
+                                   .issueDate = QStringLiteral("2024.05.01"), .mark = QStringLiteral("0042")});
+  ASSERT_NO_FATAL_FAILURE(sendAndKillDuringTheRequest());
+  EXPECT_EQ(arg(logged("CaUserRequest")[0], "no"), "248139653");
+
+  table.cursor().refresh();
+  EXPECT_EQ(field(recno, "KVEC10"), cash::kCancelPending);
+  EXPECT_EQ(field(recno, "KVEC13"), cash::kCancelSendingMessage);
+
+  FakeCashApprovalLibrary again;
+  again.setLogFile(log());
+  cash::CashApprovalClient client2{again, kMerchant};
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "yes" : "no");
+    QStringList asked;
+    table.cursor().setOrder("KVEC18");
+    table.cursor().setFilter(cp949::encode(cash::SendListFilter("0042", 1, QString(), 0)).toStdString());
+    cash::CashSendRun run(table, client2);
+    run.Ask = [&](const QString& q) {
+      asked << q;
+      return yes;
+    };
+    run.SendNetworkCancels();
+    run.SendPendingReceipts();
+    table.cursor().clearFilter();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("취소요청"))) << asked[0].toStdString();
+    EXPECT_EQ(run.counts().unresolved, yes ? 0 : 1);
+    // The killed cancel, and a second one only after the yes.
+    EXPECT_EQ(logged("CaUserRequest").size(), yes ? 2 : 1);
+  }
+  EXPECT_EQ(field(recno, "KVEC10"), cash::kCancelled);
 }

@@ -5,7 +5,7 @@
 //       check that the number is free and its write; prints the number saved.
 //   cash_receipt_probe send DATA CODE COUNT
 //       sends the receipts selected with CODE (COUNT of them) as the approval window
-//       does; prints "ok N failed N busy N".
+//       does; prints "ok N failed N busy N elsewhere N".
 //   cash_receipt_probe cancel DATA RECNO REASON
 //       the register's approval cancel of record RECNO; prints the outcome.
 // Each opens its table and library, prints "ready" and waits for a line on standard
@@ -91,7 +91,8 @@ int main(int argc, char** argv) {
       cash::CashSendRun run(table, client);
       run.SendNetworkCancels();
       run.SendPendingReceipts();
-      std::printf("ok %d failed %d busy %d\n", run.counts().ok, run.counts().failed, run.counts().busy);
+      const cash::SendCounts counts = run.counts();
+      std::printf("ok %d failed %d busy %d elsewhere %d\n", counts.ok, counts.failed, counts.busy, counts.elsewhere);
       return 0;
     }
     if (args[1] == QLatin1String("cancel") && args.size() == 5) {
