@@ -177,7 +177,7 @@ void WriteThrough::truncate(off_t size) {
   if (ftruncate(fd_, size) != 0) throw Error(Error::Kind::Io, std::string(subject_) + "을 줄일 수 없습니다: " + reason(errno));
 }
 
-bool WriteThrough::close(std::uint64_t* sizeNow, timespec* changedNow) {
+void WriteThrough::close() {
   std::uint64_t size = 0;
   timespec before {}, now {};
   const bool watch = where_ == Where::SmbShare && currentAttributes(heldBy_, size, before);
@@ -185,17 +185,10 @@ bool WriteThrough::close(std::uint64_t* sizeNow, timespec* changedNow) {
   fd_ = -1;
   if (::close(fd) != 0 && errno != EINTR)
     throw Error(Error::Kind::Io, std::string(subject_) + "에 쓸 수 없습니다: " + reason(errno));
-  bool known = false;
   for (int waited = 0; watch && waited < 100; ++waited) {
-    known = currentAttributes(heldBy_, size, now);
-    if (!known || now.tv_sec != before.tv_sec || now.tv_nsec != before.tv_nsec) break;
+    if (!currentAttributes(heldBy_, size, now) || now.tv_sec != before.tv_sec || now.tv_nsec != before.tv_nsec) break;
     usleep(1000);
   }
-  if (known && sizeNow && changedNow) {
-    *sizeNow = size;
-    *changedNow = now;
-  }
-  return known;
 }
 
 int closeAtOnce(int fd) {

@@ -69,10 +69,8 @@ class WriteThrough {
   // On an SMB share the cifs client may send the close a moment later, from a worker
   // still holding the handle after a write; the server then sets the file's time of
   // change at that close. So the time is asked before the close and again after it
-  // until it has moved (at most 100 ms). The size and time of change that ended that
-  // wait, as the server gave them, go to *size and *changed (true), so that whoever
-  // stamps the file right after need not ask again; false when none were asked.
-  bool close(std::uint64_t* size = nullptr, timespec* changed = nullptr);
+  // until it has moved (at most 100 ms).
+  void close();
 
  private:
   void open(bool direct);

@@ -1042,14 +1042,7 @@ std::uint64_t TableImpl::fileStamp(bool headerAsWritten) {
   std::uint64_t size = 0;
   timespec changed {};
   timespec statusChanged {};  // the inode's change time: no program can set it back
-  const bool justWritten = attributesAfterWrite;
-  attributesAfterWrite = false;  // good for the one stamp right after the write
-  if (onNetwork && headerAsWritten && justWritten) {
-    // Right after a write of ours: the server's answer that ended the write's wait
-    // for its time of change (fileio::WriteThrough::close), asked a moment ago.
-    size = sizeAfterWrite;
-    changed = changedAfterWrite;
-  } else if (onNetwork) {
+  if (onNetwork) {
     // Asked of the server: the client would answer with what it kept, or with the
     // time it noted at a write of ours rather than the server's. (A Samba server
     // gives the time of change for the inode's too: it adds nothing there.)
@@ -1110,7 +1103,7 @@ void TableImpl::writeTable(std::initializer_list<Stretch> stretches, off_t trunc
   fileio::WriteThrough through(path, fd, onSmbShare ? Where::SmbShare : Where::Network, "테이블 파일");
   for (const Stretch& st : stretches) through.write(st.data, st.size, st.at);
   if (truncateTo >= 0) through.truncate(truncateTo);
-  attributesAfterWrite = through.close(&sizeAfterWrite, &changedAfterWrite);
+  through.close();
 }
 
 void TableImpl::endIndexWrite(std::uint32_t indexedCount) {

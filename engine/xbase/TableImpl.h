@@ -154,12 +154,6 @@ class TableImpl {
     off_t at;
   };
   void writeTable(std::initializer_list<Stretch> stretches, off_t truncateTo = -1);
-  // On an SMB share, the table's size and time of change as the server gave them when
-  // the last write's handle had closed (fileio::WriteThrough::close): the stamp taken
-  // right after that write (fileStamp(true)) uses them instead of asking again.
-  bool attributesAfterWrite = false;
-  std::uint64_t sizeAfterWrite = 0;
-  timespec changedAfterWrite {};
   bool onNetwork = false;     // the table lies on a network file system (fileio::onNetwork)
   bool onSmbShare = false;    // ... on an SMB share (fileio::onSmbShare)
   bool tableWritten = false;  // the table file written since its last stamp
