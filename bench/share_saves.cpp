@@ -88,6 +88,14 @@ struct Office {
                        number, QString(), QString()};
     if (RecordCallInTable(&calls, settings, in, {}).outcome != CallRecordResult::Outcome::Recorded) failed = true;
   }
+  // The four tables an order save opens for itself, opened and closed as it does.
+  void openSaveTables() {
+    DataSet memberHistory, siteHistory, roster, lines;
+    OpenMemberHistoryTable(folder, memberHistory, false);
+    OpenSiteHistoryTable(folder, siteHistory, false);
+    OpenAttendanceTable(folder, roster, false);
+    OpenOrderLineTable(folder, lines, false);
+  }
   void saveOrder() {
     ++serial;
     OrderInput o = newOrder(NewOrderNumber(dayOrders), serial);
@@ -148,6 +156,11 @@ int main(int argc, char** argv) {
     here.saveOrder();
     there.saveOrder();
     const auto [orderShare, orderLocal] = bench::medianPairMs(runs, [&] { there.saveOrder(); }, [&] { here.saveOrder(); });
+    // Where an order save's time goes: the tables it opens and closes for itself.
+    const auto [openShare, openLocal] =
+        bench::medianPairMs(runs, [&] { there.openSaveTables(); }, [&] { here.openSaveTables(); });
+    std::printf("  (of an order save, opening and closing its four tables: %.1f ms on the share, %.1f ms local)\n",
+                openShare, openLocal);
     if (here.failed || there.failed) {
       std::printf("  a call or an order was not saved: the figures are not the saves'\n");
       status = 1;

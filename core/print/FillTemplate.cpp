@@ -5,6 +5,8 @@
 
 namespace {
 
+bool asciiUpper(QChar c) { return c.unicode() >= u'A' && c.unicode() <= u'Z'; }
+
 QChar foldLetter(QChar c) {
   const char16_t u = c.unicode();
   return (u >= u'a' && u <= u'z') ? QChar(char16_t(u - 32)) : c;
@@ -13,7 +15,14 @@ QChar foldLetter(QChar c) {
 // Position of key in line at or after from (a-z matched in either case), or -1.
 qsizetype findKey(const QString& line, const QString& key, qsizetype from) {
   const qsizetype n = key.size();
+  // A key's first character that is no letter a-z stands only as itself: the places
+  // to look at are where the line holds it (keys start with their dot).
+  const bool exactFirst = n > 0 && foldLetter(key[0]) == key[0] && !asciiUpper(key[0]);
   for (qsizetype i = from; i + n <= line.size(); ++i) {
+    if (exactFirst) {
+      i = line.indexOf(key[0], i);
+      if (i < 0 || i + n > line.size()) return -1;
+    }
     bool match = true;
     for (qsizetype k = 0; match && k < n; ++k) match = foldLetter(line[i + k]) == foldLetter(key[k]);
     if (match) return i;
@@ -79,7 +88,9 @@ QString FillTemplate(const QString& line, const TemplateEntries& entries, int la
   QString result = line;
   for (qsizetype i = 0; i < count; ++i) {
     const TemplateEntry& e = entries[i];
-    if (e.key.isEmpty()) continue;
+    // A key the line does not hold leaves it as it is (most entries of a record's
+    // list are not on any one line).
+    if (e.key.isEmpty() || findKey(result, e.key, 0) < 0) continue;
     // A stored empty date or time prints blank, not as the marks of its box.
     result = fillKey(result, e.key, datetime::displayed(e.value), blanks);
   }

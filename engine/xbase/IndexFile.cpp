@@ -53,6 +53,16 @@ void put32(unsigned char* p, std::uint32_t v) {
 }
 void put64(unsigned char* p, std::uint64_t v) { put32(p, std::uint32_t(v)); put32(p + 4, std::uint32_t(v >> 32)); }
 
+// Asks the processor for every cache line of a page's entries at once, before a
+// binary search through them: a page of a large index is seldom in the processor's
+// cache, and the search's steps, each waiting for the line the last one chose, would
+// otherwise wait for memory one after another.
+inline void prefetchEntries(const unsigned char* p, int count, std::size_t stride) {
+  const unsigned char* from = p + kNodeHead;
+  const unsigned char* to = from + std::size_t(count) * stride;
+  for (const unsigned char* q = from; q < to; q += 64) __builtin_prefetch(q);
+}
+
 // memcmp's order of two keys, the first eight bytes compared as one number: most
 // steps of a search through a page end there.
 inline int compareKeys(const unsigned char* a, const unsigned char* b, std::size_t n) {
@@ -437,6 +447,7 @@ std::uint32_t IndexFile::descend(int tag, const unsigned char* target, std::size
     const unsigned char* p = page(no);
     if (p[0] != kInner || int(get32(p + 12)) != tag) throw corrupt();
     int count = get16(p + 2);
+    prefetchEntries(p, count, ew + 4);
     // Last child whose first entry is below (or, inclusive, at most) the target.
     int lo = 1, hi = count;  // search in [1, count)
     while (lo < hi) {
@@ -461,6 +472,7 @@ IndexFile::Pos IndexFile::lowerBound(int tag, const unsigned char* target, std::
   std::uint32_t no = descend(tag, target, len, false, nullptr);
   const unsigned char* p = page(no);
   int count = get16(p + 2);
+  prefetchEntries(p, count, ew);
   int lo = 0, hi = count;
   while (lo < hi) {
     int mid = (lo + hi) / 2;

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <optional>
+
 
 
 namespace {
@@ -50,9 +52,28 @@ QString RecordPictureKey(QChar kind, const QString& number) {
 QString FindRecordPicture(const QString& dataFolder, const QString& key) {
   if (key.isEmpty()) return {};
   const QString folder = paths::resolvePath(dataFolder, QStringLiteral("Image"));
+  // No picture folder, no picture (a register looks at every record it shows).
+  if (!QFileInfo(folder).isDir()) return {};
+  // Each kind in its turn, spelled as given or else in another case (as every stored
+  // path is resolved); the folder is listed once, and only when some kind is not
+  // there as spelled.
+  std::optional<QStringList> entries;
   for (const QString& kind : PictureKinds()) {
-    const QString file = folderentry::path(folder, key + QLatin1Char('.') + kind);
-    if (!file.isEmpty() && QFileInfo(file).isFile()) return file;
+    const QString name = key + QLatin1Char('.') + kind;
+    if (!folderentry::usable(name)) continue;
+    QString file = folder + QLatin1Char('/') + name;
+    if (!QFileInfo::exists(file)) {
+      if (!entries)
+        entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+      file.clear();
+      for (const QString& e : *entries)
+        if (e.compare(name, Qt::CaseInsensitive) == 0) {
+          file = folder + QLatin1Char('/') + e;
+          break;
+        }
+      if (file.isEmpty()) continue;
+    }
+    if (QFileInfo(file).isFile()) return file;
   }
   return {};
 }

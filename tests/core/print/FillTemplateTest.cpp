@@ -63,6 +63,23 @@ std::vector<Case> cases() {
        false,
        QStringLiteral("a   a  0")},
       {"empty key is skipped", QStringLiteral("abc"), one("", "zz"), false, QStringLiteral("abc")},
+      {"key starting with a letter matches in either case", QStringLiteral("pg Pg PG"), one("PG", "1"), false,
+       QStringLiteral("1  1  1 ")},
+      {"key starting with a lower-case letter", QStringLiteral("xpgy XPGY"), one("pg", "12"), false,
+       QStringLiteral("x12y X12Y")},
+      {"dots that start no key are passed over", QStringLiteral(". .. .K. .KEY"), one(".KEY", "v"), false,
+       QStringLiteral(". .. .K. v   ")},
+      {"key at the very end of the line", QStringLiteral("ab.K"), one(".K", "zz"), false, QStringLiteral("abzz")},
+      {"key cut off by the line's end stays", QStringLiteral("ab.KE"), one(".KEY", "zz"), false,
+       QStringLiteral("ab.KE")},
+      {"key longer than the line", QStringLiteral(".K"), one(".KEY", "zz"), false, QStringLiteral(".K")},
+      {"Hangul first character matched exactly", QStringLiteral("가가나 가나"), one("가나", "X"), false,
+       QStringLiteral("가X    X   ")},
+      {"entries absent from the line leave it as it is",
+       QStringLiteral("[.B04] [.B08]"),
+       {{".TAX01", "1", ""}, {".B04", "a", ""}, {".TAX13", "2", ""}, {".B08", "b", ""}, {".TAX15", "3", ""}},
+       false,
+       QStringLiteral("[a   ] [b   ]")},
   };
 }
 

@@ -202,3 +202,33 @@ TEST(RecordPicture, FilesNamedAfterRecordsStayInTheirFolders) {
 }
 
 }  // namespace
+
+// A record's picture is the first kind (jpg, jpeg, bmp, ico, emf, wmf) stored under its
+// key, whatever the case of the folder's or the file's name; a folder named like a
+// picture is no picture; without a picture folder there is none.
+TEST(RecordPicture, FoundByKindInItsOrderWhateverTheCase) {
+  struct Case {
+    const char* name;
+    QStringList files;    // made under the data folder
+    QStringList folders;  // made under the data folder
+    QString expected;     // relative to the data folder; empty: none
+  };
+  const std::vector<Case> cases = {
+      {"no picture folder", {"P12.jpg"}, {}, ""},
+      {"empty picture folder", {}, {"Image"}, ""},
+      {"spelled as given", {"Image/P12.bmp"}, {}, "Image/P12.bmp"},
+      {"first kind wins", {"Image/P12.wmf", "Image/P12.jpeg", "Image/P12.bmp"}, {}, "Image/P12.jpeg"},
+      {"file in another case", {"Image/p12.JPEG", "Image/P12.bmp"}, {}, "Image/p12.JPEG"},
+      {"folder in another case", {"IMAGE/P12.ico"}, {}, "IMAGE/P12.ico"},
+      {"a folder named like a picture is passed over", {"Image/P12.emf"}, {"Image/P12.jpg"}, "Image/P12.emf"},
+      {"another record's picture is not this one's", {"Image/P120.jpg", "Image/P1.jpg"}, {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir data;
+    for (const QString& f : c.files) data.write(f, "picture");
+    for (const QString& d : c.folders) ASSERT_TRUE(QDir().mkpath(data.file(d)));
+    const QString found = FindRecordPicture(data.path(), QStringLiteral("P12"));
+    EXPECT_EQ(found, c.expected.isEmpty() ? QString() : data.file(c.expected));
+  }
+}
