@@ -11,13 +11,9 @@ namespace {
 
 using test::code;
 using test::pythonDbfReady;
+using test::runPython;
 using test::TempFolder;
 using test::unfound;
-
-void runPython(const std::string& args) {
-  std::string said;
-  ASSERT_EQ(test::runInterop(args, said), 0) << said;
-}
 
 // CODE C8 (tag CODE), NAME C10 (tag NAME); records k00001..k<rows>.
 void makeTable(const std::string& path, int rows) {

@@ -13,16 +13,13 @@ namespace {
 
 using test::code;
 using test::pythonDbfReady;
+using test::runPython;
 using test::TempFolder;
 using test::unfound;
 
 const std::string kScript = std::string(QV_SOURCE_DIR) + "/tests/engine/xbase/interop.py";
 
 // Runs interop.py with these arguments (python3-dbf as the other program).
-void runPython(const std::string& args) {
-  std::string said;
-  ASSERT_EQ(test::runInterop(args, said), 0) << said;
-}
 
 // python3-dbf sets CODE of the first and of the last record.
 void changeWithPython(const std::string& table, const std::string& first, const std::string& last) {

@@ -12,13 +12,9 @@ namespace {
 
 using test::code;
 using test::pythonDbfReady;
+using test::runPython;
 using test::TempFolder;
 using test::unfound;
-
-void runPython(const std::string& args) {
-  std::string said;
-  ASSERT_EQ(test::runInterop(args, said), 0) << said;
-}
 
 // CODE C8 (tag CODE), NAME C10 (tag NAME), MOBILE C13, NOTE memo; records
 // k00001..k<rows>, NAME n<i>, MOBILE 010-<i>.

@@ -47,6 +47,13 @@ inline int runInterop(const std::string& args, std::string& said) {
   return pclose(p);
 }
 
+// Runs interop.py with these arguments as a test step: a failure fails the test with
+// what the script said.
+inline void runPython(const std::string& args) {
+  std::string said;
+  ASSERT_EQ(runInterop(args, said), 0) << said;
+}
+
 // python3-dbf, the other DBF program of the tests, can be run.
 inline bool pythonDbfReady() {
   return access("/usr/bin/python3", X_OK) == 0 && system("/usr/bin/python3 -c 'import dbf' >/dev/null 2>&1") == 0;
