@@ -556,6 +556,45 @@ void TableImpl::openIndex() {
     }
     if (stale) return distrust("이 쓰던 중에 멈춘 뒤 디스크에 온전히 남았는지 알 수 없어");
   }
+  static const char* const kDisagrees = "이 이 테이블의 자료와 맞지 않아";
+  static const char* const kUnfinished = "을 쓰던 작업이 끝나지 않은 채 남아 있어";
+  // The looks below, taken with writers of ours held off under the file lock (they
+  // wait for it as for any writer): the index mended where it needs it, or why it is
+  // not used (a table we may not write). Locked when the lock could not be had.
+  auto lookLocked = [&]() -> const char* {
+    ofd::lock(fd, kFileLockByte, 1, writable ? ofd::LockType::Write : ofd::LockType::Read, lockTimeout);
+    const char* why = nullptr;
+    try {
+      if (index->readGeneration() == IndexFile::kRetired) adoptIndexFile();
+      const std::uint64_t now = index->readGeneration();
+      if (now & 1) {  // nobody writes while we hold the lock: a writer died half-way
+        if (writable) repairLocked(kUnfinished);
+        else why = kUnfinished;
+      } else {
+        if (now != index->generation()) index->loadHeader();
+        refreshCount();
+        if (!checksAgree()) {
+          if (writable) repairLocked(kDisagrees, true);
+          else why = kDisagrees;
+        } else if (!edgesAgreeOrDamaged()) {
+          if (writable) repairLocked(kChangedElsewhere, true);
+          else why = kDisagrees;
+        } else if (writable && index->state().tableStamp != fileStamp()) {
+          reconcileStamp();
+        }
+      }
+    } catch (...) {
+      ofd::unlock(fd, kFileLockByte, 1);
+      throw;
+    }
+    ofd::unlock(fd, kFileLockByte, 1);
+    return why;
+  };
+  // Writers of ours may keep the generation moving through look after look (an
+  // appender on a file server, where a look takes as long as an append): after this
+  // many, the look is taken under the file lock.
+  constexpr int kLooksWhileWriting = 3;
+  bool lockRefused = false;
   // An index of the same layout made for another table fails its checks of record 1
   // and of the last record it covers. Compared while no writer is at work (the
   // generation even and the same before and after), before anything is added to it.
@@ -566,7 +605,7 @@ void TableImpl::openIndex() {
         syncIndex(fd, lockTimeout);  // waits for the writer, or repairs what a dead one left
       } catch (const Error& e) {
         if (writable || e.kind() != Error::Kind::Corrupt) throw;
-        return distrust("을 쓰던 작업이 끝나지 않은 채 남아 있어");  // nobody may repair it here
+        return distrust(kUnfinished);  // nobody may repair it here
       }
       continue;
     }
@@ -591,26 +630,24 @@ void TableImpl::openIndex() {
       // A page a writer is changing (looked at again below), or damage, which the
       // walks find and have mended (or report, to a reader that may not write).
     }
-    if (index->readGeneration() != g && attempt < 1000) continue;
+    if (index->readGeneration() != g && attempt < 1000) {
+      if (attempt + 1 < kLooksWhileWriting || lockRefused) continue;
+      try {
+        if (const char* why = lookLocked()) return distrust(why);
+        break;
+      } catch (const Error& e) {
+        if (e.kind() != Error::Kind::Locked) throw;
+        lockRefused = true;  // writers at work all along: looked at between their writes
+        continue;
+      }
+    }
     if (!agree || !edges || (!known && writable)) {
       // Changed by another DBF program (or made for another table). It is built anew
       // beside the old file, so that workstations that hold the table open go on
       // meanwhile and move to the new file at their next look.
-      static const char* const kDisagrees = "이 이 테이블의 자료와 맞지 않아";
       if (!writable) return distrust(kDisagrees);
       try {
-        FileLockGuard lock(fd, lockTimeout);
-        if (index->readGeneration() == IndexFile::kRetired) adoptIndexFile();
-        const std::uint64_t now = index->readGeneration();
-        if (now & 1) {
-          repairLocked("을 쓰던 작업이 끝나지 않은 채 남아 있어");
-        } else {
-          if (now != index->generation()) index->loadHeader();
-          refreshCount();
-          if (!checksAgree()) repairLocked(kDisagrees, true);
-          else if (!edgesAgreeOrDamaged()) repairLocked(kChangedElsewhere, true);
-          else if (index->state().tableStamp != fileStamp()) reconcileStamp();
-        }
+        if (const char* why = lookLocked()) return distrust(why);
       } catch (const Error& e) {
         if (e.kind() == Error::Kind::Locked) return distrust(kDisagrees);  // writers at work all along
         throw;

@@ -7,6 +7,7 @@
 // Skipped where WS1 and WS2 are not set (the office-share tool sets them in its
 // virtual machine: office-share run -- build/bin/test_xbase --gtest_filter='Share.*').
 
+#include "engine/xbase/IoCounters.h"
 #include "engine/xbase/OfdLock.h"
 #include "engine/xbase/ShareMount.h"
 #include "tests/engine/xbase/XbaseTestSupport.h"
@@ -254,6 +255,7 @@ TEST(Share, OpensThroughOneMountWhileTheOtherAppendsAreSound) {
   int readOnly = 0, failed = 0, noIndex = 0, warned = 0;
   std::string why;
   const int opens = 200;
+  const std::uint64_t readsBefore = ioCounts().tableReads;
   for (int i = 0; i < opens; ++i) {
     try {
       auto t = Table::open(dir.on(2, "T.DBF"), OpenMode::Shared);
@@ -265,12 +267,20 @@ TEST(Share, OpensThroughOneMountWhileTheOtherAppendsAreSound) {
       why = e.what();
     }
   }
+  const double readsPerOpen = double(ioCounts().tableReads - readsBefore) / opens;
   kill(appender, SIGKILL);
   int status = 0;
   waitpid(appender, &status, 0);
   EXPECT_TRUE(WIFSIGNALED(status)) << "the appender stopped by itself (its error is above)";
   note("%d opens during appends: %d read-only, %d failed, %d without index, %d with warnings\n", opens,
               readOnly, failed, noIndex, warned);
+  // An opening looks at the table a few times at most while the appender keeps
+  // writing, then once with it held off: not look after look until it pauses.
+  const std::uint64_t quietBefore = ioCounts().tableReads;
+  (void)Table::open(dir.on(2, "T.DBF"), OpenMode::Shared);
+  const std::uint64_t quiet = ioCounts().tableReads - quietBefore;
+  note("table reads per opening: %.1f during appends, %llu without\n", readsPerOpen, static_cast<unsigned long long>(quiet));
+  EXPECT_LE(readsPerOpen, 10.0 * double(quiet));
   EXPECT_EQ(readOnly, 0) << why;
   EXPECT_EQ(failed, 0) << why;
   EXPECT_EQ(noIndex, 0) << why;
