@@ -251,6 +251,10 @@ class IndexFile {
   void insertInner(int tag, std::vector<std::pair<std::uint32_t, int>>& path, std::size_t level,
                    const unsigned char* sep, std::uint32_t child);
   void writeHeader();
+  // The tag directory (roots, heights, checksum) and build number as the last header
+  // write of this object left them in the file.
+  bool directoryAsWritten() const;
+  void noteDirectoryWritten();
 
   // Enters the changes noted by journal() into the journal page, at generation gen;
   // false when there were none.
@@ -273,6 +277,11 @@ class IndexFile {
   std::vector<unsigned char> headerBytes_;  // the header page being written
   std::vector<unsigned char> headerImage_;  // the header page as the file holds it...
   bool headerKnown_ = false;                // ... when known (a failed write: not)
+  std::vector<std::uint32_t> directoryWritten_;  // each tag's root and height, as last written
+  std::uint32_t dirSumWritten_ = 0;
+  std::uint64_t buildWritten_ = 0;
+  bool directoryKnown_ = false;  // the three above hold (reset whenever the header is read)
+  std::vector<std::pair<std::size_t, std::size_t>> headerParts_;  // stretches of a header write
   bool oddWritten_ = false;                 // the write under way has marked the file
   State state_;
   std::unordered_map<std::uint32_t, Page> cache_;
