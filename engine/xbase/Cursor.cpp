@@ -793,12 +793,20 @@ class CursorImpl {
           at += 2 * ew;
         }
         const std::uint64_t before = ix.generation();
+        // A pending append this cursor has held since, with no index built anew since
+        // (that would have entered its blank keys): its record has no keys to take out.
+        const std::vector<std::uint32_t>& pending = ix.state().pending;
+        const bool keyless = fresh && !moved && std::find(pending.begin(), pending.end(), r) != pending.end();
         t.beginIndexWrite();
         for (std::size_t k = 0, at = 0; k < t.keys.size(); ++k) {
           const std::size_t ew = std::size_t(ix.entryWidth(int(k)));
           const unsigned char* a = entries.data() + at;
           const unsigned char* b = a + ew;
           at += 2 * ew;
+          if (keyless) {
+            ix.insert(int(k), b);
+            continue;
+          }
           if (std::memcmp(a, b, ew) == 0) {
             if (fresh) ix.insert(int(k), b);  // a pending append's blank key (see append)
             continue;
