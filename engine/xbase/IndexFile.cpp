@@ -686,9 +686,10 @@ void IndexFile::writeHeader() {
   // The stretch that holds the generation last: a reader that sees the new
   // generation sees everything else this write changed.
   constexpr std::size_t kGenerationAt = 16;
-  std::stable_partition(parts.begin(), parts.end(), [&](const std::pair<std::size_t, std::size_t>& r) {
-    return !(r.first <= kGenerationAt && kGenerationAt < r.second);
+  auto holding = std::find_if(parts.begin(), parts.end(), [&](const std::pair<std::size_t, std::size_t>& r) {
+    return r.first <= kGenerationAt && kGenerationAt < r.second;
   });
+  if (holding != parts.end()) std::rotate(holding, holding + 1, parts.end());
   for (const auto& [from, to] : parts) writeHeaderBytes(now + from, to - from, from);
   noteDirectoryWritten();
 }
@@ -839,7 +840,8 @@ void IndexFile::sync() {
 
 bool IndexFile::insert(int tag, const unsigned char* e) {
   const std::size_t ew = std::size_t(entryWidth(tag));
-  std::vector<std::pair<std::uint32_t, int>> path;
+  std::vector<std::pair<std::uint32_t, int>>& path = insertPath_;  // kept: no allocation per insert
+  path.clear();
   std::uint32_t no = descend(tag, e, ew, true, &path);
   unsigned char* p = writablePage(no);
   int count = get16(p + 2);

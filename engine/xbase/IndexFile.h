@@ -282,6 +282,7 @@ class IndexFile {
   std::uint64_t buildWritten_ = 0;
   bool directoryKnown_ = false;  // the three above hold (reset whenever the header is read)
   std::vector<std::pair<std::size_t, std::size_t>> headerParts_;  // stretches of a header write
+  std::vector<std::pair<std::uint32_t, int>> insertPath_;          // the inner pages an insert went through
   bool oddWritten_ = false;                 // the write under way has marked the file
   State state_;
   std::unordered_map<std::uint32_t, Page> cache_;

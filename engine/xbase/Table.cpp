@@ -378,7 +378,8 @@ void TableImpl::writeRecord(std::uint32_t recno, const unsigned char* rec) {
 }
 
 void TableImpl::writeAppended(std::uint32_t n, const unsigned char* rec) {
-  std::vector<unsigned char> b(rec, rec + recLen);
+  thread_local std::vector<unsigned char> b;  // kept: no allocation per append
+  b.assign(rec, rec + recLen);
   b.push_back(0x1A);
   unsigned char count[7];
   countBytes(n, count);
@@ -390,12 +391,20 @@ void TableImpl::writeAppended(std::uint32_t n, const unsigned char* rec) {
 }
 
 void TableImpl::countBytes(std::uint32_t n, unsigned char b[7]) const {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  b[0] = static_cast<unsigned char>(tm.tm_year % 256);
-  b[1] = static_cast<unsigned char>(tm.tm_mon + 1);
-  b[2] = static_cast<unsigned char>(tm.tm_mday);
+  // The date of last update, worked out again only when the second changed (the
+  // local time takes a lock and the time zone's rules each time).
+  thread_local std::time_t dateAt = -1;
+  thread_local unsigned char date[3];
+  const std::time_t now = std::time(nullptr);
+  if (now != dateAt) {
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    date[0] = static_cast<unsigned char>(tm.tm_year % 256);
+    date[1] = static_cast<unsigned char>(tm.tm_mon + 1);
+    date[2] = static_cast<unsigned char>(tm.tm_mday);
+    dateAt = now;
+  }
+  std::memcpy(b, date, 3);
   for (int i = 0; i < 4; ++i) b[3 + i] = static_cast<unsigned char>((n >> (8 * i)) & 0xFF);
 }
 
