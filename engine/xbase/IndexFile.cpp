@@ -1,6 +1,7 @@
 #include "engine/xbase/IndexFile.h"
 
 #include "engine/xbase/FileIo.h"
+#include "engine/xbase/FlagMap.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -223,6 +225,7 @@ std::uint32_t fnv1a(const void* data, std::size_t size, std::uint32_t seed) {
 }
 
 IndexFile::~IndexFile() {
+  if (headerMap_) munmap(const_cast<unsigned char*>(headerMap_), kPage);
   if (fd_ >= 0) ::close(fd_);
 }
 
@@ -262,7 +265,22 @@ std::uint64_t IndexFile::generationOf(int fd) {
   return get64(b);
 }
 
-std::uint64_t IndexFile::readGeneration() const { return generationOf(fd_); }
+std::uint64_t IndexFile::readGeneration() const {
+  if (!headerMapTried_ && fd_ >= 0) {
+    headerMapTried_ = true;
+    if (fileio::mappingsSeeEveryWrite(fd_)) {
+      void* m = mmap(nullptr, kPage, PROT_READ, MAP_SHARED, fd_, 0);
+      if (m != MAP_FAILED) headerMap_ = static_cast<const unsigned char*>(m);
+    }
+  }
+  unsigned char b[8];
+  // A file cut short under the mapping is read as usual (and found short).
+  if (headerMap_ && flagmap::copyMapped(headerMap_ + 16, 8, b)) {
+    fileio::countRead(fileio::FileKind::Index);  // a read of the file all the same
+    return get64(b);
+  }
+  return generationOf(fd_);
+}
 
 void IndexFile::loadHeader() {
   cache_.clear();

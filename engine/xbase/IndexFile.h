@@ -116,7 +116,9 @@ class IndexFile {
   bool isOpen() const { return fd_ >= 0; }
   int fd() const { return fd_; }
 
-  std::uint64_t readGeneration() const;  // from the file
+  // From the file. On a local disk (fileio::mappingsSeeEveryWrite) through a mapping
+  // of the header page: no system call.
+  std::uint64_t readGeneration() const;
   // The generation of a file that another file has replaced (see retire()).
   static constexpr std::uint64_t kRetired = 0xFFFFFFFFFFFFFFFEULL;
   // Marks this file as replaced by a new one under its name (file lock held): its
@@ -262,6 +264,10 @@ class IndexFile {
 
   int fd_ = -1;
   std::string name_;  // of the file, for messages
+  // The header page mapped for readGeneration() (null where the file system's
+  // mappings may miss writes, or when it could not be mapped); made at the first read.
+  mutable const unsigned char* headerMap_ = nullptr;
+  mutable bool headerMapTried_ = false;
   bool writable_ = false;
   bool unsynced_ = false;
   std::uint64_t journalStart_ = 0, journalFrom_ = 0;
