@@ -265,14 +265,13 @@ std::uint64_t IndexFile::generationOf(int fd) {
   return get64(b);
 }
 
+void IndexFile::mapHeader() {
+  if (headerMap_ || fd_ < 0 || !fileio::mappingsSeeEveryWrite(fd_)) return;
+  void* m = mmap(nullptr, kPage, PROT_READ, MAP_SHARED, fd_, 0);
+  if (m != MAP_FAILED) headerMap_ = static_cast<const unsigned char*>(m);
+}
+
 std::uint64_t IndexFile::readGeneration() const {
-  if (!headerMapTried_ && fd_ >= 0) {
-    headerMapTried_ = true;
-    if (fileio::mappingsSeeEveryWrite(fd_)) {
-      void* m = mmap(nullptr, kPage, PROT_READ, MAP_SHARED, fd_, 0);
-      if (m != MAP_FAILED) headerMap_ = static_cast<const unsigned char*>(m);
-    }
-  }
   unsigned char b[8];
   // A file cut short under the mapping is read as usual (and found short).
   if (headerMap_ && flagmap::copyMapped(headerMap_ + 16, 8, b)) {

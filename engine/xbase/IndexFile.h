@@ -116,9 +116,13 @@ class IndexFile {
   bool isOpen() const { return fd_ >= 0; }
   int fd() const { return fd_; }
 
-  // From the file. On a local disk (fileio::mappingsSeeEveryWrite) through a mapping
-  // of the header page: no system call.
+  // From the file; through the mapping of mapHeader() where there is one: no system
+  // call.
   std::uint64_t readGeneration() const;
+  // Maps the header page for readGeneration() where the file system's mappings see
+  // every write (fileio::mappingsSeeEveryWrite: a local disk); nothing elsewhere.
+  // Called for files on no network file system only (asking costs a round trip there).
+  void mapHeader();
   // The generation of a file that another file has replaced (see retire()).
   static constexpr std::uint64_t kRetired = 0xFFFFFFFFFFFFFFFEULL;
   // Marks this file as replaced by a new one under its name (file lock held): its
@@ -264,10 +268,9 @@ class IndexFile {
 
   int fd_ = -1;
   std::string name_;  // of the file, for messages
-  // The header page mapped for readGeneration() (null where the file system's
-  // mappings may miss writes, or when it could not be mapped); made at the first read.
-  mutable const unsigned char* headerMap_ = nullptr;
-  mutable bool headerMapTried_ = false;
+  // The header page mapped by mapHeader() for readGeneration() (null where the file
+  // system's mappings may miss writes, or when it could not be mapped).
+  const unsigned char* headerMap_ = nullptr;
   bool writable_ = false;
   bool unsynced_ = false;
   std::uint64_t journalStart_ = 0, journalFrom_ = 0;

@@ -535,6 +535,7 @@ void TableImpl::openIndex() {
     return;
   }
   index = std::move(idx);
+  if (!onNetwork) index->mapHeader();  // its generation read without a system call
   indexFile = indexIdentity();
   auto distrust = [&](const std::string& why) {
     warnings.push_back("인덱스 파일(" + name + ")" + why + " 쓰지 않습니다. 다시 만들어야 합니다.");
@@ -963,6 +964,7 @@ void TableImpl::buildIndexNow(const std::vector<TagDef>& defs, const std::vector
     if (idx->open(indexPath, true, layoutHash) != IndexFile::Probe::Ours)
       throw Error(Error::Kind::Io, "만든 인덱스 파일을 열 수 없습니다: " + baseName(indexPath));
     index = std::move(idx);
+    if (!onNetwork) index->mapHeader();
     indexFile = indexIdentity();
   }
 }
@@ -1037,6 +1039,7 @@ void TableImpl::adoptIndexFile() {
     throw Error(Error::Kind::General,
                 "인덱스 파일(" + name + ")이 다른 작업에 의해 바뀌어 쓸 수 없습니다. 테이블을 닫았다가 다시 여십시오.");
   index = std::move(idx);
+  if (!onNetwork) index->mapHeader();  // its generation read without a system call
   indexFile = indexIdentity();
   countGeneration = ~0ULL;
   ++adoptions;
