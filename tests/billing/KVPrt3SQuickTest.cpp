@@ -6,7 +6,7 @@
 #include "core/print/PdfFolder.h"
 #include "core/data/RecordSelection.h"
 #include "core/ui/KoreanFonts.h"
-#include "tests/PdfWords.h"
+#include "tests/PdfText.h"
 #include "tests/billing/TaxFixture.h"
 
 #include <QCoreApplication>

@@ -7,7 +7,7 @@
 #include "core/lib/Clock.h"
 #include "core/lib/TextHelpers.h"
 #include "core/ui/KoreanFonts.h"
-#include "tests/PdfWords.h"
+#include "tests/PdfText.h"
 #include "tests/billing/TaxFixture.h"
 #include "tests/core/print/PrintTestSupport.h"
 

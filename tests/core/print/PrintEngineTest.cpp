@@ -7,7 +7,7 @@
 
 #include "core/lib/Cp949.h"
 #include "core/print/SpoolRecord.h"
-#include "tests/PdfWords.h"
+#include "tests/PdfText.h"
 #include "tests/core/print/PrintTestSupport.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
-#include "tests/PdfWords.h"
+#include "tests/PdfText.h"
 #include "tests/core/print/PrintTestSupport.h"
 
 TEST(PrinterTarget, PdfPrinterIsAlwaysOfferedLast) {

@@ -11,7 +11,7 @@
 #include "staffing/labels/KVDMPageSetUp.h"
 #include "staffing/labels/KVDMSet.h"
 #include "tests/NextModal.h"
-#include "tests/PdfWords.h"
+#include "tests/PdfText.h"
 #include "tests/TestEnvironment.h"
 #include "tests/core/data/SiteFixture.h"
 

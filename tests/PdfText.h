@@ -1,6 +1,7 @@
 #pragma once
-// The words of a printed PDF as pdftotext -bbox finds them: each with its page (from
-// 1) and the top-left corner of its box in points from the paper's corner.
+// What pdftotext reads of a printed PDF: its text laid out as on the paper, and its
+// words each with its page (from 1) and the top-left corner of its box in points from
+// the paper's corner.
 
 #include <QList>
 #include <QProcess>
@@ -32,4 +33,13 @@ inline QList<PdfWord> pdfWords(const QString& pdf) {
     words.push_back({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3), page});
   }
   return words;
+}
+
+// The whole text, laid out (pdftotext -layout; pages parted by form feeds); empty when
+// pdftotext did not end.
+inline QString pdfText(const QString& pdf) {
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  if (!p.waitForFinished(30000)) return QString();
+  return QString::fromUtf8(p.readAllStandardOutput());
 }
