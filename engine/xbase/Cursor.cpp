@@ -73,6 +73,9 @@ class CursorImpl {
   unsigned fetches = 0;
   bool raFresh = false;
   std::vector<unsigned char> entry;  // current entry in index order (empty at EOF)
+  // Kept between posts and appends, so that neither allocates: the record as a post
+  // writes it, the record as stored, each tag's old and new entry; a blank record.
+  std::vector<unsigned char> postBuffer, oldBuffer, entryPairs, blankBuffer;
   bool dirty = false;
   std::map<int, std::string> memos;
   std::set<std::uint32_t> locks;
@@ -751,13 +754,15 @@ class CursorImpl {
       ~Release() { if (!own) try { ofd::unlock(fd, kRecordLockBase + r, 1); } catch (...) {} }
     } release{fd, r, own};
     materialize();
-    std::vector<unsigned char> updated = rec;
+    std::vector<unsigned char>& updated = postBuffer;
+    updated.assign(rec.begin(), rec.end());
     {
       FileLockGuard lock(fd, msLeft(*postDeadline));
       t.syncIndexLocked(false);
       // A record this cursor appended and has held since is still the blank it wrote
       // (unless records moved meanwhile: then it is read as any other).
-      std::vector<unsigned char> old(std::size_t(t.recLen), ' ');
+      std::vector<unsigned char>& old = oldBuffer;
+      old.assign(std::size_t(t.recLen), ' ');
       const bool fresh = own && appended.count(r);
       const bool moved = t.placesMark() != readMark;
       if (!fresh || moved) {
@@ -785,7 +790,8 @@ class CursorImpl {
         // Each tag's old and new entry, side by side in one buffer.
         std::size_t total = 0;
         for (std::size_t k = 0; k < t.keys.size(); ++k) total += 2 * std::size_t(ix.entryWidth(int(k)));
-        std::vector<unsigned char> entries(total);
+        std::vector<unsigned char>& entries = entryPairs;
+        entries.assign(total, 0);
         for (std::size_t k = 0, at = 0; k < t.keys.size(); ++k) {
           const std::size_t ew = std::size_t(ix.entryWidth(int(k)));
           t.makeEntry(int(k), old.data(), r, entries.data() + at);
@@ -793,12 +799,20 @@ class CursorImpl {
           at += 2 * ew;
         }
         const std::uint64_t before = ix.generation();
+        // A pending append this cursor has held since, with no index built anew since
+        // (that would have entered its blank keys): its record has no keys to take out.
+        const std::vector<std::uint32_t>& pending = ix.state().pending;
+        const bool keyless = fresh && !moved && std::find(pending.begin(), pending.end(), r) != pending.end();
         t.beginIndexWrite();
         for (std::size_t k = 0, at = 0; k < t.keys.size(); ++k) {
           const std::size_t ew = std::size_t(ix.entryWidth(int(k)));
           const unsigned char* a = entries.data() + at;
           const unsigned char* b = a + ew;
           at += 2 * ew;
+          if (keyless) {
+            ix.insert(int(k), b);
+            continue;
+          }
           if (std::memcmp(a, b, ew) == 0) {
             if (fresh) ix.insert(int(k), b);  // a pending append's blank key (see append)
             continue;
@@ -838,7 +852,8 @@ class CursorImpl {
     t.requireWritable();
     releaseAppendLocks();
     std::uint32_t n;
-    std::vector<unsigned char> blank(std::size_t(t.recLen), ' ');
+    std::vector<unsigned char>& blank = blankBuffer;
+    blank.assign(std::size_t(t.recLen), ' ');
     bool gotLock = false;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout);
     {

@@ -249,6 +249,20 @@ bool onNetwork(int fd) {
   }
 }
 
+bool mappingsSeeEveryWrite(int fd) {
+  struct statfs fs {};
+  if (fstatfs(fd, &fs) != 0) return false;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0xEF53UL:      // ext2, ext3, ext4
+    case 0x58465342UL:  // XFS
+    case 0x9123683EUL:  // Btrfs
+    case 0x01021994UL:  // tmpfs
+      return true;
+    default:
+      return false;
+  }
+}
+
 std::uint64_t firstHole(int fd, std::uint64_t from) {
   const off_t at = ::lseek(fd, off_t(from), SEEK_HOLE);
   if (at >= 0) return std::uint64_t(at);

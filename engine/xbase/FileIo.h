@@ -42,6 +42,11 @@ std::uint64_t firstHole(int fd, std::uint64_t from);
 bool onNetwork(int fd);
 // The file lies on an SMB/CIFS share.
 bool onSmbShare(int fd);
+// The file lies on a local disk file system whose mappings show every write to the
+// file at once, of this process and of every other (ext2/3/4, XFS, Btrfs, tmpfs):
+// never a network, FUSE or virtual machine host folder, whose mappings may keep
+// pages a write elsewhere has changed.
+bool mappingsSeeEveryWrite(int fd);
 
 // A descriptor of its own for writing a file, opened by name for some writes and
 // closed after them. On a network file system it writes past the client's cache

@@ -65,6 +65,21 @@ bool copyStrided(const unsigned char* base, std::size_t stride, std::size_t n, u
 
 }  // namespace
 
+bool copyMapped(const unsigned char* from, std::size_t n, unsigned char* out) {
+  installHandler();
+  // The signal mask is not saved: the handler runs with SIGBUS unblocked
+  // (SA_NODEFER) and leaves the mask as it was, and saving it would cost a system
+  // call per copy.
+  sigjmp_buf jump;
+  if (sigsetjmp(jump, 0) != 0) return false;
+  reading = &jump;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  std::memcpy(out, from, n);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  reading = nullptr;
+  return true;
+}
+
 long readFirstBytes(int fd, std::uint32_t hdrLen, int recLen, std::uint32_t first, std::uint32_t last,
                     unsigned char* out) {
   if (first == 0 || first > last || recLen <= 0) return 0;

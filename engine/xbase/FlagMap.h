@@ -8,6 +8,7 @@
 // kept. A file that shrinks under the mapping (another program cutting it) ends the
 // read instead of the process: the caller then reads the flags as usual.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace xbase::flagmap {
@@ -18,5 +19,10 @@ namespace xbase::flagmap {
 // could not be mapped or changed size under the mapping.
 long readFirstBytes(int fd, std::uint32_t hdrLen, int recLen, std::uint32_t first, std::uint32_t last,
                     unsigned char* out);
+
+// Copies n bytes out of a mapping of a file; false when the file no longer holds
+// them (cut short under the mapping), instead of the fault that would end the
+// process. No system call when the bytes are there.
+bool copyMapped(const unsigned char* from, std::size_t n, unsigned char* out);
 
 }  // namespace xbase::flagmap

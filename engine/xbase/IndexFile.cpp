@@ -1,6 +1,7 @@
 #include "engine/xbase/IndexFile.h"
 
 #include "engine/xbase/FileIo.h"
+#include "engine/xbase/FlagMap.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -163,10 +165,11 @@ void sealPage(unsigned char* p, std::uint64_t gen) {
   put64(p + kSumAt, pageSum(p));
 }
 
-void encodeHeader(unsigned char* p, std::uint64_t gen, std::uint32_t indexed, std::uint32_t pages,
-                  std::uint32_t layoutHash, const std::vector<TagInfo>& tags, const IndexFile::State& state,
-                  std::uint32_t flags, const JournalState& journal, std::uint32_t dirSum, std::uint64_t build) {
-  std::memset(p, 0, IndexFile::kPage);
+// The header's first kDirStart bytes: what writes change.
+void encodeHead(unsigned char* p, std::uint64_t gen, std::uint32_t indexed, std::uint32_t pages,
+                std::uint32_t layoutHash, std::size_t tagCount, const IndexFile::State& state, std::uint32_t flags,
+                const JournalState& journal, std::uint32_t dirSum) {
+  std::memset(p, 0, kDirStart);
   std::memcpy(p, kSignature, 8);
   put32(p + 8, kVersion);
   put32(p + 12, IndexFile::kPage);
@@ -174,19 +177,25 @@ void encodeHeader(unsigned char* p, std::uint64_t gen, std::uint32_t indexed, st
   put32(p + 24, indexed);
   put32(p + 28, pages);
   put32(p + 32, layoutHash);
-  put32(p + 36, std::uint32_t(tags.size()));
+  put32(p + 36, std::uint32_t(tagCount));
   put32(p + 40, dirSum);
   put32(p + 44, state.firstCheck);
   put32(p + 48, state.lastCheck);
   put32(p + kFlagsAt, flags);
   put64(p + kTableStampAt, state.tableStamp);
-  put64(p + kBuildAt, build);
   put64(p + kJournalAt, journal.start);
   put64(p + kJournalAt + 8, journal.from);
   put32(p + kJournalAt + 16, journal.count);
   const std::size_t np = std::min(state.pending.size(), IndexFile::kMaxPending);
   put32(p + kPendingAt, std::uint32_t(np));
   for (std::size_t i = 0; i < np; ++i) put32(p + kPendingAt + 4 + 4 * i, state.pending[i]);
+}
+
+// The rest of the header: the tag directory and the build's number, which change only
+// when a tree grows or loses a level or the file is built.
+void encodeDirectory(unsigned char* p, const std::vector<TagInfo>& tags, std::uint64_t build) {
+  std::memset(p + kDirStart, 0, IndexFile::kPage - kDirStart);
+  put64(p + kBuildAt, build);
   for (std::size_t i = 0; i < tags.size(); ++i) {
     unsigned char* d = p + kDirStart + i * kDirEntry;
     std::memcpy(d, tags[i].name.data(), std::min(tags[i].name.size(), IndexFile::kMaxTagName));
@@ -199,6 +208,13 @@ void encodeHeader(unsigned char* p, std::uint64_t gen, std::uint32_t indexed, st
     std::memcpy(d + 30, tags[i].expression.data(), el);
   }
 }
+
+void encodeHeader(unsigned char* p, std::uint64_t gen, std::uint32_t indexed, std::uint32_t pages,
+                  std::uint32_t layoutHash, const std::vector<TagInfo>& tags, const IndexFile::State& state,
+                  std::uint32_t flags, const JournalState& journal, std::uint32_t dirSum, std::uint64_t build) {
+  encodeHead(p, gen, indexed, pages, layoutHash, tags.size(), state, flags, journal, dirSum);
+  encodeDirectory(p, tags, build);
+}
 }  // namespace
 
 std::uint32_t fnv1a(const void* data, std::size_t size, std::uint32_t seed) {
@@ -209,6 +225,7 @@ std::uint32_t fnv1a(const void* data, std::size_t size, std::uint32_t seed) {
 }
 
 IndexFile::~IndexFile() {
+  if (headerMap_) munmap(const_cast<unsigned char*>(headerMap_), kPage);
   if (fd_ >= 0) ::close(fd_);
 }
 
@@ -248,7 +265,21 @@ std::uint64_t IndexFile::generationOf(int fd) {
   return get64(b);
 }
 
-std::uint64_t IndexFile::readGeneration() const { return generationOf(fd_); }
+void IndexFile::mapHeader() {
+  if (headerMap_ || fd_ < 0 || !fileio::mappingsSeeEveryWrite(fd_)) return;
+  void* m = mmap(nullptr, kPage, PROT_READ, MAP_SHARED, fd_, 0);
+  if (m != MAP_FAILED) headerMap_ = static_cast<const unsigned char*>(m);
+}
+
+std::uint64_t IndexFile::readGeneration() const {
+  unsigned char b[8];
+  // A file cut short under the mapping is read as usual (and found short).
+  if (headerMap_ && flagmap::copyMapped(headerMap_ + 16, 8, b)) {
+    fileio::countRead(fileio::FileKind::Index);  // a read of the file all the same
+    return get64(b);
+  }
+  return generationOf(fd_);
+}
 
 void IndexFile::loadHeader() {
   cache_.clear();
@@ -260,6 +291,7 @@ void IndexFile::loadHeader() {
   lastNo_ = 0;
   std::vector<unsigned char> p(kPage);
   headerKnown_ = false;
+  directoryKnown_ = false;  // the file's directory, compared whole at the next write
   if (!preadAll(fd_, p.data(), kPage, 0)) throw corrupt();
   headerImage_ = p;
   headerKnown_ = true;
@@ -617,24 +649,47 @@ void IndexFile::retire() {
   writeHeaderBytes(b, 8, 16);
 }
 
+bool IndexFile::directoryAsWritten() const {
+  if (!directoryKnown_ || directoryWritten_.size() != 2 * tags_.size() || dirSumWritten_ != dirSum_ ||
+      buildWritten_ != build_)
+    return false;
+  for (std::size_t i = 0; i < tags_.size(); ++i)
+    if (directoryWritten_[2 * i] != tags_[i].root || directoryWritten_[2 * i + 1] != tags_[i].height) return false;
+  return true;
+}
+
 void IndexFile::writeHeader() {
-  headerBytes_.resize(kPage);
-  encodeHeader(headerBytes_.data(), gen_, indexed_, pageCount_, layoutHash_, tags_, state_,
-               unsynced_ ? kUnsynced : 0, JournalState{journalStart_, journalFrom_, journalCount_}, dirSum_, build_);
+  const JournalState journal{journalStart_, journalFrom_, journalCount_};
+  const std::uint32_t flags = unsynced_ ? kUnsynced : 0;
   if (!headerKnown_ || headerImage_.size() != kPage) {
+    headerBytes_.resize(kPage);
+    encodeHeader(headerBytes_.data(), gen_, indexed_, pageCount_, layoutHash_, tags_, state_, flags, journal, dirSum_,
+                 build_);
+    directoryKnown_ = false;
     writeHeaderBytes(headerBytes_.data(), kPage, 0);
     headerImage_ = headerBytes_;
     headerKnown_ = true;
+    noteDirectoryWritten();
     return;
   }
+  // The directory as this object last wrote it, and the file's header as it holds it
+  // since (no header read meanwhile): only the first bytes can have changed.
+  const bool directorySame = directoryAsWritten() && headerBytes_.size() == kPage;
+  headerBytes_.resize(kPage);
+  encodeHead(headerBytes_.data(), gen_, indexed_, pageCount_, layoutHash_, tags_.size(), state_, flags, journal,
+             dirSum_);
+  if (!directorySame) encodeDirectory(headerBytes_.data(), tags_, build_);
   // The stretches that changed, joined across gaps of unchanged bytes shorter than
   // a write costs (the pending list and the journal's count, at the end of the page,
   // go in one), compared word by word.
   constexpr std::size_t kGap = 256;
-  std::vector<std::pair<std::size_t, std::size_t>> parts;  // [from, to)
+  static_assert(kDirStart <= 256);
+  const std::size_t compared = directorySame ? 256 : kPage;
+  std::vector<std::pair<std::size_t, std::size_t>>& parts = headerParts_;  // [from, to)
+  parts.clear();
   const unsigned char* now = headerBytes_.data();
   const unsigned char* was = headerImage_.data();
-  for (std::size_t block = 0; block < kPage; block += 64) {
+  for (std::size_t block = 0; block < compared; block += 64) {
     if (std::memcmp(now + block, was + block, 64) == 0) continue;
     for (std::size_t w = block; w < block + 64; w += 8) {
       if (std::memcmp(now + w, was + w, 8) == 0) continue;
@@ -648,10 +703,23 @@ void IndexFile::writeHeader() {
   // The stretch that holds the generation last: a reader that sees the new
   // generation sees everything else this write changed.
   constexpr std::size_t kGenerationAt = 16;
-  std::stable_partition(parts.begin(), parts.end(), [&](const std::pair<std::size_t, std::size_t>& r) {
-    return !(r.first <= kGenerationAt && kGenerationAt < r.second);
+  auto holding = std::find_if(parts.begin(), parts.end(), [&](const std::pair<std::size_t, std::size_t>& r) {
+    return r.first <= kGenerationAt && kGenerationAt < r.second;
   });
+  if (holding != parts.end()) std::rotate(holding, holding + 1, parts.end());
   for (const auto& [from, to] : parts) writeHeaderBytes(now + from, to - from, from);
+  noteDirectoryWritten();
+}
+
+void IndexFile::noteDirectoryWritten() {
+  directoryWritten_.clear();
+  for (const TagInfo& t : tags_) {
+    directoryWritten_.push_back(t.root);
+    directoryWritten_.push_back(t.height);
+  }
+  dirSumWritten_ = dirSum_;
+  buildWritten_ = build_;
+  directoryKnown_ = true;
 }
 
 void IndexFile::journal(std::uint32_t recno) {
@@ -789,7 +857,8 @@ void IndexFile::sync() {
 
 bool IndexFile::insert(int tag, const unsigned char* e) {
   const std::size_t ew = std::size_t(entryWidth(tag));
-  std::vector<std::pair<std::uint32_t, int>> path;
+  std::vector<std::pair<std::uint32_t, int>>& path = insertPath_;  // kept: no allocation per insert
+  path.clear();
   std::uint32_t no = descend(tag, e, ew, true, &path);
   unsigned char* p = writablePage(no);
   int count = get16(p + 2);

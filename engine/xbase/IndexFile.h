@@ -116,7 +116,13 @@ class IndexFile {
   bool isOpen() const { return fd_ >= 0; }
   int fd() const { return fd_; }
 
-  std::uint64_t readGeneration() const;  // from the file
+  // From the file; through the mapping of mapHeader() where there is one: no system
+  // call.
+  std::uint64_t readGeneration() const;
+  // Maps the header page for readGeneration() where the file system's mappings see
+  // every write (fileio::mappingsSeeEveryWrite: a local disk); nothing elsewhere.
+  // Called for files on no network file system only (asking costs a round trip there).
+  void mapHeader();
   // The generation of a file that another file has replaced (see retire()).
   static constexpr std::uint64_t kRetired = 0xFFFFFFFFFFFFFFFEULL;
   // Marks this file as replaced by a new one under its name (file lock held): its
@@ -251,6 +257,10 @@ class IndexFile {
   void insertInner(int tag, std::vector<std::pair<std::uint32_t, int>>& path, std::size_t level,
                    const unsigned char* sep, std::uint32_t child);
   void writeHeader();
+  // The tag directory (roots, heights, checksum) and build number as the last header
+  // write of this object left them in the file.
+  bool directoryAsWritten() const;
+  void noteDirectoryWritten();
 
   // Enters the changes noted by journal() into the journal page, at generation gen;
   // false when there were none.
@@ -258,6 +268,9 @@ class IndexFile {
 
   int fd_ = -1;
   std::string name_;  // of the file, for messages
+  // The header page mapped by mapHeader() for readGeneration() (null where the file
+  // system's mappings may miss writes, or when it could not be mapped).
+  const unsigned char* headerMap_ = nullptr;
   bool writable_ = false;
   bool unsynced_ = false;
   std::uint64_t journalStart_ = 0, journalFrom_ = 0;
@@ -273,6 +286,12 @@ class IndexFile {
   std::vector<unsigned char> headerBytes_;  // the header page being written
   std::vector<unsigned char> headerImage_;  // the header page as the file holds it...
   bool headerKnown_ = false;                // ... when known (a failed write: not)
+  std::vector<std::uint32_t> directoryWritten_;  // each tag's root and height, as last written
+  std::uint32_t dirSumWritten_ = 0;
+  std::uint64_t buildWritten_ = 0;
+  bool directoryKnown_ = false;  // the three above hold (reset whenever the header is read)
+  std::vector<std::pair<std::size_t, std::size_t>> headerParts_;  // stretches of a header write
+  std::vector<std::pair<std::uint32_t, int>> insertPath_;          // the inner pages an insert went through
   bool oddWritten_ = false;                 // the write under way has marked the file
   State state_;
   std::unordered_map<std::uint32_t, Page> cache_;

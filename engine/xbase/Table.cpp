@@ -378,7 +378,8 @@ void TableImpl::writeRecord(std::uint32_t recno, const unsigned char* rec) {
 }
 
 void TableImpl::writeAppended(std::uint32_t n, const unsigned char* rec) {
-  std::vector<unsigned char> b(rec, rec + recLen);
+  thread_local std::vector<unsigned char> b;  // kept: no allocation per append
+  b.assign(rec, rec + recLen);
   b.push_back(0x1A);
   unsigned char count[7];
   countBytes(n, count);
@@ -390,12 +391,20 @@ void TableImpl::writeAppended(std::uint32_t n, const unsigned char* rec) {
 }
 
 void TableImpl::countBytes(std::uint32_t n, unsigned char b[7]) const {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  b[0] = static_cast<unsigned char>(tm.tm_year % 256);
-  b[1] = static_cast<unsigned char>(tm.tm_mon + 1);
-  b[2] = static_cast<unsigned char>(tm.tm_mday);
+  // The date of last update, worked out again only when the second changed (the
+  // local time takes a lock and the time zone's rules each time).
+  thread_local std::time_t dateAt = -1;
+  thread_local unsigned char date[3];
+  const std::time_t now = std::time(nullptr);
+  if (now != dateAt) {
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    date[0] = static_cast<unsigned char>(tm.tm_year % 256);
+    date[1] = static_cast<unsigned char>(tm.tm_mon + 1);
+    date[2] = static_cast<unsigned char>(tm.tm_mday);
+    dateAt = now;
+  }
+  std::memcpy(b, date, 3);
   for (int i = 0; i < 4; ++i) b[3 + i] = static_cast<unsigned char>((n >> (8 * i)) & 0xFF);
 }
 
@@ -526,6 +535,7 @@ void TableImpl::openIndex() {
     return;
   }
   index = std::move(idx);
+  if (!onNetwork) index->mapHeader();  // its generation read without a system call
   indexFile = indexIdentity();
   auto distrust = [&](const std::string& why) {
     warnings.push_back("인덱스 파일(" + name + ")" + why + " 쓰지 않습니다. 다시 만들어야 합니다.");
@@ -991,6 +1001,7 @@ void TableImpl::buildIndexNow(const std::vector<TagDef>& defs, const std::vector
     if (idx->open(indexPath, true, layoutHash) != IndexFile::Probe::Ours)
       throw Error(Error::Kind::Io, "만든 인덱스 파일을 열 수 없습니다: " + baseName(indexPath));
     index = std::move(idx);
+    if (!onNetwork) index->mapHeader();
     indexFile = indexIdentity();
   }
 }
@@ -1065,6 +1076,7 @@ void TableImpl::adoptIndexFile() {
     throw Error(Error::Kind::General,
                 "인덱스 파일(" + name + ")이 다른 작업에 의해 바뀌어 쓸 수 없습니다. 테이블을 닫았다가 다시 여십시오.");
   index = std::move(idx);
+  if (!onNetwork) index->mapHeader();  // its generation read without a system call
   indexFile = indexIdentity();
   countGeneration = ~0ULL;
   ++adoptions;

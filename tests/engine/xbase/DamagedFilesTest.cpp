@@ -317,6 +317,57 @@ std::string readMemo(const TempFolder& dir) {
   }
 }
 
+// An index file cut short (emptied by another program, a copy over it) while this
+// process holds it open and has read it: the next look at it, a seek or an append,
+// ends in an error or an index built anew, never in the end of the process.
+TEST(DamagedFiles, IndexFileCutShortUnderAnOpenTableEndsNoProcess) {
+  const struct {
+    const char* name;
+    off_t keep;  // bytes of the index file left
+    bool append;
+  } cases[] = {
+      {"emptied, then a seek", 0, false},
+      {"emptied, then an append", 0, true},
+      {"cut inside its header, then a seek", 12, false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    TempFolder dir;
+    const std::string path = dir.file("C.DBF");
+    {
+      auto t = Table::create(path, {{"CODE", FieldType::Character, 8, 0}});
+      t->buildTags({{"CODE", "CODE", false}});
+      Cursor c(t);
+      for (const char* code : {"a", "b", "c"}) {
+        c.append();
+        c.setString("CODE", code);
+        c.unlockRecord();
+      }
+    }
+    const std::string indexPath = dir.file("C.NSX");
+    const int status = test::inChild([&] {
+      auto t = Table::open(path, OpenMode::Shared);
+      Cursor c(t);
+      c.setOrder(1);
+      if (!c.seek("b")) return 2;
+      if (::truncate(indexPath.c_str(), k.keep) != 0) return 3;
+      try {
+        if (k.append) {
+          c.append();
+          c.setString("CODE", "d");
+          c.unlockRecord();
+        } else {
+          c.seek("c");
+        }
+      } catch (const Error&) {
+        return 0;  // refused with the damage: as good as built anew
+      }
+      return 0;
+    });
+    EXPECT_EQ(status, 0);  // -1: the process was ended by a signal
+  }
+}
+
 TEST(DamagedFiles, MemoWithoutItsEndMarkIsDamage) {
   struct Case {
     const char* what;

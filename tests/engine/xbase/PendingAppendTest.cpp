@@ -164,6 +164,86 @@ TEST(PendingAppend, MoreAppendsUnderWayThanTheIndexListsAllEndInEveryTag) {
   }
 }
 
+// How many keys each tag holds of the visible records, counted from its leaf pages
+// (an entry left behind for a record counts too), by a table of its own; a table that
+// finds its index unsound (an entry that does not match its record, say) builds it
+// anew and says so: that is counted as -1.
+std::vector<long> tagKeyCounts(const std::string& path) {
+  auto t = Table::open(path, OpenMode::Shared);
+  if (!t->warnings().empty()) return {-1};
+  Cursor c(t);
+  std::vector<long> out;
+  for (int order = 1; order <= 3; ++order) {
+    c.setOrder(order);
+    out.push_back(long(c.keyCount()));
+  }
+  return out;
+}
+
+// However its blank record came to have keys or none (an index built anew while it was
+// held, more appends under way than the index lists), a posted append leaves exactly
+// one key per tag: its own.
+TEST(PendingAppend, APostedAppendLeavesOneKeyPerTagWhateverHappenedWhileItWasHeld) {
+  enum class Meanwhile { Nothing, IndexBuiltAnew, MoreAppendsThanListed };
+  const struct {
+    const char* name;
+    Meanwhile meanwhile;
+  } cases[] = {
+      {"nothing else", Meanwhile::Nothing},
+      {"the index built anew after another program changed a key", Meanwhile::IndexBuiltAnew},
+      {"more appends under way than the index lists", Meanwhile::MoreAppendsThanListed},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    TempFolder dir;
+    const std::string path = dir.file("P.DBF");
+    auto t = kindTable(dir);
+    {
+      Cursor first(t);
+      first.append();
+      first.setString("CODE", "a");
+      first.setString("KIND", "X");
+      first.unlockRecord();
+    }
+    const int held = k.meanwhile == Meanwhile::MoreAppendsThanListed ? 40 : 1;
+    std::vector<std::unique_ptr<Cursor>> cursors;
+    for (int i = 0; i < held; ++i) {
+      cursors.push_back(std::make_unique<Cursor>(t));
+      cursors.back()->append();
+    }
+    if (k.meanwhile == Meanwhile::IndexBuiltAnew) {
+      // Another program gives record 1 another code in place: its key no longer
+      // matches, so the next writer builds the index anew (with the held blank record).
+      const int fd = ::open(path.c_str(), O_RDWR);
+      ASSERT_GE(fd, 0);
+      unsigned char head[12];
+      ASSERT_EQ(pread(fd, head, sizeof head, 0), ssize_t(sizeof head));
+      const off_t headerLength = off_t(head[8] | (head[9] << 8));
+      ASSERT_EQ(pwrite(fd, "z", 1, headerLength + 1), 1);
+      ::close(fd);
+    }
+    for (int i = held - 1; i >= 0; --i) {
+      Cursor& c = *cursors[std::size_t(i)];
+      char code[16];
+      std::snprintf(code, sizeof code, "k%03d", i);
+      c.setString("CODE", code);
+      c.setString("KIND", i % 2 ? "ODD" : "");
+      c.unlockRecord();
+    }
+    cursors.clear();
+    const long records = held + 1;
+    EXPECT_EQ(tagKeyCounts(path), (std::vector<long>{records, records, records}));
+    Cursor c(t);
+    c.setOrder("CODE");
+    for (int i = 0; i < held; ++i) {
+      char code[16];
+      std::snprintf(code, sizeof code, "k%03d", i);
+      EXPECT_TRUE(c.seek(code)) << code;
+    }
+    EXPECT_EQ(c.seek("z"), k.meanwhile == Meanwhile::IndexBuiltAnew);
+  }
+}
+
 // Whether another process could take the file lock and these record locks now.
 int freeInChild(const std::string& path, const std::vector<std::uint32_t>& records) {
   return test::inChild([&] {
