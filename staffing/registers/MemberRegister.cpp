@@ -224,7 +224,6 @@ QStringList MemberRegister::open(const QString& dataFolder) {
 }
 
 void MemberRegister::close() {
-  numbers_.reset();
   members_.close();
   history_.close();
   eventLog_.close();
@@ -287,17 +286,9 @@ MemberShown MemberRegister::current() {
   return s;
 }
 
-xbase::Cursor& MemberRegister::numberCursor() {
-  // Kept from save to save: a cursor of its own opens a descriptor of the table.
-  if (!numbers_ || &numbers_->table() != &members_.table()) {
-    numbers_ = std::make_unique<xbase::Cursor>(members_.sharedTable());
-    numbers_->setOrder("PJP01");
-  }
-  return *numbers_;
-}
-
 bool MemberRegister::isTaken(const QString& number) {
-  xbase::Cursor& c = numberCursor();
+  xbase::Cursor& c = members_.lookupCursor();
+  c.setOrder("PJP01");
   // Whole 10-character keys, right- or left-aligned: found only for exactly that
   // number; never a deleted record.
   for (const QByteArray& form : NumberKeyForms(number, c.keyWidth()))
@@ -307,7 +298,8 @@ bool MemberRegister::isTaken(const QString& number) {
 
 MemberNumberProposal MemberRegister::proposeNumber() {
   MemberNumberProposal p;
-  xbase::Cursor& c = numberCursor();
+  xbase::Cursor& c = members_.lookupCursor();
+  c.setOrder("PJP01");
   c.last();
   p.last = c.eof() ? PadLeft(QStringLiteral("0"), kRegisterNumberWidth) : fieldText(c, "PJP01");
   p.number = PadLeft(TrimText(IncrementCode(p.last)), kRegisterNumberWidth);

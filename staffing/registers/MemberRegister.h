@@ -37,7 +37,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <vector>
 
 enum class RegisterMode { View, Add, Edit };
@@ -232,12 +231,10 @@ class MemberRegister {
   AppendOutcome appendMember(const QString& number, const MemberEntry& entry, const QString& teamNumber);
   void writeFields(const MemberEntry& entry, const QString& teamNumber);
   bool isTaken(const QString& number);
-  xbase::Cursor& numberCursor();  // PJP01 order, for the number checks
   int lockTimeout();
 
   QString folder_;
   DataSet members_, history_, eventLog_, documents_;
-  std::unique_ptr<xbase::Cursor> numbers_;
   MemberNumberUses numberUses_;  // rows of other tables still naming a number
   QStringList teams_;
   std::vector<ClassEntry> ages_, skills_;
