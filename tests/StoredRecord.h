@@ -1,13 +1,15 @@
 #pragma once
 // What the round-trip tests of the editing windows share: a record stored with the
 // exact bytes a test gives (another DBF tool's left-aligned numbers included), the
-// record read back field by field as bytes, the fields that differ, and typing into a
-// box as a user does (the box entered, the keys, the box left).
+// record read back field by field as bytes (by its number, or found by a field's
+// stored text), Korean texts that fill a field to its last byte, the fields that
+// differ, and typing into a box as a user does (the box entered, the keys, the box left).
 
 #include "core/data/DataSet.h"
 #include "core/lib/Cp949.h"
 #include "core/ui/xEdit.h"
 #include "engine/xbase/Cursor.h"
+#include "engine/xbase/Table.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -61,6 +63,31 @@ inline Bytes read(DataSet& table, std::uint32_t recno) {
   table.cursor().refresh();
   table.cursor().go(recno);
   return read(table.cursor());
+}
+
+// Opens a table of a data folder, as the register openers do (folder, table, exclusive,
+// read-only).
+using Opener = void (*)(const QString&, DataSet&, bool, bool);
+
+// The first live record, in record order, whose `field` holds exactly `stored` (its
+// blanks included), read through the table opened afresh; empty when there is none.
+inline Bytes find(Opener open, const QString& folder, const char* field, const QString& stored) {
+  DataSet t;
+  open(folder, t, false, false);
+  xbase::Cursor& c = t.cursor();
+  c.setOrder(0);
+  for (c.first(); !c.eof(); c.next())
+    if (t.text(field) == stored) return read(c);
+  return {};
+}
+
+// Korean text of exactly `bytes` CP949 bytes: the syllables repeated, a final blank
+// when the width is odd.
+inline QString fullWidth(const QString& syllables, int bytes) {
+  QString out;
+  for (int i = 0; cp949::byteLength(out) + 2 <= bytes; ++i) out += syllables.at(i % syllables.size());
+  if (cp949::byteLength(out) < bytes) out += QLatin1Char(' ');
+  return out;
 }
 
 // Writes each field's bytes unchanged (width-padded by the engine) into the cursor's

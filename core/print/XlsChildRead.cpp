@@ -1,18 +1,13 @@
 #include "core/print/XlsChildRead.h"
 
-#include <QElapsedTimer>
+#include "core/lib/ChildRun.h"
+
 #include <QFile>
 
-#include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <string>
 
-#include <fcntl.h>
 #include <freexl.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace xls {
 
@@ -40,12 +35,7 @@ class ChildWriter {
     if (buffer_.size() > (1 << 16)) flush();
   }
   bool flush() {
-    for (size_t at = 0; at < buffer_.size();) {
-      const ssize_t n = ::write(fd_, buffer_.data() + at, buffer_.size() - at);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      at += size_t(n);
-    }
+    if (!childrun::writeAll(fd_, buffer_.data(), qint64(buffer_.size()))) return false;
     buffer_.clear();
     return true;
   }
@@ -55,38 +45,36 @@ class ChildWriter {
   std::string buffer_;
 };
 
-// In the child: reads the sheet, writes it to fd, and ends the process.
-[[noreturn]] void childRead(const QByteArray& path, qint64 maxCells, int fd) {
-  std::signal(SIGPIPE, SIG_IGN);
-  // Whatever the library (or a checker watching it) says about a damaged file is no
-  // message for the user: the parent tells the file is damaged.
-  const int quiet = ::open("/dev/null", O_WRONLY);
-  if (quiet >= 0) ::dup2(quiet, STDERR_FILENO);
+// In the child: reads the sheet and writes it to fd (the child ends when this returns;
+// whatever the library, or a checker watching it, says about a damaged file goes to
+// no one: the parent tells the file is damaged).
+bool childRead(const QByteArray& path, qint64 maxCells, int fd) {
   ChildWriter w(fd);
   auto end = [&](char status) {
     w.byte(status);
     w.flush();
-    _exit(0);
+    return true;
   };
   const void* handle = nullptr;
-  if (freexl_open(path.constData(), &handle) != FREEXL_OK) end(kDamaged);
+  if (freexl_open(path.constData(), &handle) != FREEXL_OK) return end(kDamaged);
   unsigned int info = 0;
-  if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED) end(kEncrypted);
+  if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
+    return end(kEncrypted);
   // The library does not tell which sheet was active when the file was saved: the first.
   unsigned int rows = 0;
   unsigned short columns = 0;
   if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK || freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
-    end(kDamaged);
-  if (qint64(rows) * columns > maxCells) end(kTooLarge);
+    return end(kDamaged);
+  if (qint64(rows) * columns > maxCells) return end(kTooLarge);
   const char* name = nullptr;
   freexl_get_worksheet_name(handle, 0, &name);
-  if (name && qint64(std::strlen(name)) > kMaxTextBytes) end(kDamaged);
+  if (name && qint64(std::strlen(name)) > kMaxTextBytes) return end(kDamaged);
   w.byte(kSound);
   w.bytes(name ? name : "", name ? std::strlen(name) : 0);
   for (unsigned int r = 0; r < rows; ++r) {
     for (unsigned short c = 0; c < columns; ++c) {
       FreeXL_CellValue v;
-      if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK) end(kDamaged);
+      if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK) return end(kDamaged);
       switch (v.type) {
         case FREEXL_CELL_INT: {
           w.byte(kCell), w.u32(r), w.u16(c), w.byte(RawValue::Integer);
@@ -107,7 +95,7 @@ class ChildWriter {
           if (!v.value.text_value || !*v.value.text_value) break;
           // Longer than a cell's text can be: no sheet Excel wrote.
           const size_t n = std::strlen(v.value.text_value);
-          if (qint64(n) > kMaxTextBytes) end(kDamaged);
+          if (qint64(n) > kMaxTextBytes) return end(kDamaged);
           w.byte(kCell), w.u32(r), w.u16(c), w.byte(RawValue::Text);
           w.bytes(v.value.text_value, n);
           break;
@@ -118,7 +106,7 @@ class ChildWriter {
   }
   w.byte(kEnd);
   w.flush();
-  _exit(0);
+  return true;
 }
 
 // Reads what the child sends as it comes: the status, the sheet's name, then each
@@ -234,48 +222,12 @@ class AnswerStream {
 
 ChildRead readFirstSheetInChild(const QString& path, qint64 maxCells, const ValueSink& sink, int timeoutMs) {
   const QByteArray file = QFile::encodeName(path);
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return {};
-  const pid_t pid = fork();
-  if (pid < 0) {
-    ::close(fds[0]);
-    ::close(fds[1]);
-    return {};
-  }
-  if (pid == 0) {
-    ::close(fds[0]);
-    childRead(file, maxCells, fds[1]);
-  }
-  ::close(fds[1]);
   AnswerStream answer(maxCells, sink);
-  qint64 received = 0;
-  QElapsedTimer clock;
-  clock.start();
-  bool complete = false;
-  char buffer[65536];
-  for (;;) {
-    const qint64 left = timeoutMs - clock.elapsed();
-    if (left <= 0) break;
-    pollfd p{fds[0], POLLIN, 0};
-    const int ready = ::poll(&p, 1, int(left));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) break;
-    const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      complete = n == 0;
-      break;
-    }
-    received += n;
-    if (received > kMaxAnswerBytes || !answer.feed(buffer, n)) break;
-  }
-  ::close(fds[0]);
-  if (!complete) ::kill(pid, SIGKILL);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  const childrun::Outcome outcome = childrun::run(
+      {.waitMs = timeoutMs, .maxAnswerBytes = kMaxAnswerBytes}, [&](int fd) { return childRead(file, maxCells, fd); },
+      [&](const char* p, qsizetype n) { return answer.feed(p, n); });
   // Only a child that ended on its own, having sent all, is believed.
-  if (!complete || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+  if (outcome != childrun::Outcome::Answered) return {};
   return answer.finish();
 }
 

@@ -1,7 +1,7 @@
 #include "staffing/attachments/MetafilePicture.h"
 
-#include <QElapsedTimer>
-#include <QFile>
+#include "core/lib/ChildRun.h"
+
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QThreadPool>
@@ -10,16 +10,8 @@
 #include <libwmf/api.h>
 #include <libwmf/svg.h>
 
-#include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace metafile {
 
@@ -186,117 +178,43 @@ QImage drawSvg(const QByteArray& svg) {
 // crossing edges take seconds to fill), and the library trusts the file. The child
 // sends the picture back (width, height, its pixels) and ends; a child that is stopped,
 // crashes or sends no picture leaves the picture refused.
-// AddressSanitizer makes the drawing several times slower and reserves address space
-// by the gigabyte, so under it the child gets more time and no address-space bound
-// (the records were bounded before it started).
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kUnderSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kUnderSanitizer = true;
-#else
-constexpr bool kUnderSanitizer = false;
-#endif
-#else
-constexpr bool kUnderSanitizer = false;
-#endif
-constexpr int kDrawCpuSeconds = kUnderSanitizer ? 8 : 1;
-constexpr int kDrawWaitMs = kUnderSanitizer ? 20000 : 3000;  // a child waiting on something (not using time) ends too
+// AddressSanitizer makes the drawing several times slower, so under it the child gets
+// more time (and no address-space bound: the records were bounded before it started).
+constexpr int kDrawCpuSeconds = childrun::kUnderSanitizer ? 8 : 1;
+constexpr int kDrawWaitMs = childrun::kUnderSanitizer ? 20000 : 3000;  // a child waiting on something (not using time) ends too
 constexpr qint64 kDrawMemoryBytes = 200LL * 1024 * 1024;
-constexpr bool kLimitAddressSpace = !kUnderSanitizer;
-
-bool writeAllTo(int fd, const char* data, qint64 size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size_t(size));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= n;
-  }
-  return true;
-}
-
-qint64 addressSpaceNow() {
-  QFile statm(QStringLiteral("/proc/self/statm"));
-  if (!statm.open(QIODevice::ReadOnly)) return -1;
-  return statm.readAll().split(' ').value(0).toLongLong() * ::sysconf(_SC_PAGESIZE);
-}
+constexpr qint64 kMaxPictureBytes = 8 + qint64(kMaxDrawnSide) * kMaxDrawnSide * 4;
 
 QImage drawInChildProcess(const QByteArray& bytes, bool emf) {
-  int pipeFds[2];
-  if (::pipe2(pipeFds, O_CLOEXEC) != 0) return {};
-  const qint64 space = addressSpaceNow();
   // Qt's own pool hands picture work (conversions, smooth scaling) to threads, which a
   // forked child does not have: the child would wait for them for good. The pool lets
   // its threads go first, and the child's pool starts threads of its own.
   QThreadPool::globalInstance()->waitForDone(1000);
-  const pid_t child = ::fork();
-  if (child < 0) {
-    ::close(pipeFds[0]);
-    ::close(pipeFds[1]);
-    return {};
-  }
-  if (child == 0) {
-    ::close(pipeFds[0]);
-    std::signal(SIGPIPE, SIG_IGN);
-    const int quiet = ::open("/dev/null", O_WRONLY);
-    if (quiet >= 0) ::dup2(quiet, STDERR_FILENO);
-    rlimit cpu{rlim_t(kDrawCpuSeconds), rlim_t(kDrawCpuSeconds + 1)};
-    ::setrlimit(RLIMIT_CPU, &cpu);
-    if (kLimitAddressSpace && space > 0) {
-      rlimit memory{rlim_t(space + kDrawMemoryBytes), rlim_t(space + kDrawMemoryBytes)};
-      ::setrlimit(RLIMIT_AS, &memory);
-    }
-    // Sent as drawn: a conversion here could wait for the threads of Qt's pool, which a
-    // forked child does not have.
-    const QImage image = drawSvg(emf ? emfToSvg(bytes) : wmfToSvg(bytes));
-    qint32 size[2] = {image.width(), image.height()};
-    bool ok = writeAllTo(pipeFds[1], reinterpret_cast<const char*>(size), sizeof size);
-    for (int y = 0; ok && y < image.height(); ++y)
-      ok = writeAllTo(pipeFds[1], reinterpret_cast<const char*>(image.constScanLine(y)), qint64(image.width()) * 4);
-    _exit(ok ? 0 : 1);
-  }
-  ::close(pipeFds[1]);
-  QElapsedTimer clock;
-  clock.start();
   QByteArray answer;
   qint64 expected = -1;
-  bool stopped = false;
-  while (true) {
-    const qint64 left = kDrawWaitMs - clock.elapsed();
-    if (left <= 0) {
-      stopped = true;
-      break;
-    }
-    pollfd p{pipeFds[0], POLLIN, 0};
-    const int ready = ::poll(&p, 1, int(left));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) continue;
-    char buffer[1 << 16];
-    const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    answer.append(buffer, n);
-    if (expected < 0 && answer.size() >= 8) {
-      qint32 size[2];
-      std::memcpy(size, answer.constData(), 8);
-      if (size[0] < 0 || size[1] < 0 || size[0] > kMaxDrawnSide || size[1] > kMaxDrawnSide) {
-        stopped = true;
-        break;
-      }
-      expected = 8 + qint64(size[0]) * size[1] * 4;
-    }
-    if (expected >= 0 && answer.size() > expected) {
-      stopped = true;
-      break;
-    }
-  }
-  ::close(pipeFds[0]);
-  if (stopped) ::kill(child, SIGKILL);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (stopped || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || expected < 8 || answer.size() != expected) return {};
+  const childrun::Outcome outcome = childrun::run(
+      {.cpuSeconds = kDrawCpuSeconds, .memoryBytes = kDrawMemoryBytes, .waitMs = kDrawWaitMs, .maxAnswerBytes = kMaxPictureBytes},
+      [&](int fd) {
+        // Sent as drawn: a conversion here could wait for the threads of Qt's pool, which
+        // a forked child does not have.
+        const QImage image = drawSvg(emf ? emfToSvg(bytes) : wmfToSvg(bytes));
+        qint32 size[2] = {image.width(), image.height()};
+        bool ok = childrun::writeAll(fd, reinterpret_cast<const char*>(size), sizeof size);
+        for (int y = 0; ok && y < image.height(); ++y)
+          ok = childrun::writeAll(fd, reinterpret_cast<const char*>(image.constScanLine(y)), qint64(image.width()) * 4);
+        return ok;
+      },
+      [&](const char* p, qsizetype n) {
+        answer.append(p, n);
+        if (expected < 0 && answer.size() >= 8) {
+          qint32 size[2];
+          std::memcpy(size, answer.constData(), 8);
+          if (size[0] < 0 || size[1] < 0 || size[0] > kMaxDrawnSide || size[1] > kMaxDrawnSide) return false;
+          expected = 8 + qint64(size[0]) * size[1] * 4;
+        }
+        return expected < 0 || answer.size() <= expected;
+      });
+  if (outcome != childrun::Outcome::Answered || expected < 8 || answer.size() != expected) return {};
   qint32 size[2];
   std::memcpy(size, answer.constData(), 8);
   if (size[0] == 0 || size[1] == 0) return {};

@@ -7,6 +7,7 @@
 #include "core/lib/TextHelpers.h"
 #include "frontdesk/popups/KVCallerBig.h"
 #include "frontdesk/calllog/KVCallerMain.h"
+#include "tests/Screenshot.h"
 #include "tests/TestEnvironment.h"
 #include "tools/datafolder/DataFolderCreator.h"
 #include "tools/datafolder/DemoOffice.h"
@@ -21,14 +22,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void save(QWidget& w, const char* name) {
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-  const QPixmap picture = w.grab();
-  EXPECT_FALSE(picture.isNull());
-  const QByteArray dir = qgetenv("QV_SCREENSHOT_DIR");
-  if (!dir.isEmpty()) EXPECT_TRUE(picture.save(QDir(QString::fromLocal8Bit(dir)).filePath(name)));
-}
 
 TEST(CallerScreens, ADemoSiteCallsAndIsShownBig) {
   TestEnvironment env;
@@ -57,12 +50,12 @@ TEST(CallerScreens, ADemoSiteCallsAndIsShownBig) {
   ASSERT_GE(row, 0);
   EXPECT_EQ(caller->callLogModel()->cell(row, 4), site.name);
   caller->AdvStringGrid1->setCurrentIndex(caller->callLogModel()->index(row, 1));
-  save(*caller, "app-caller-log.png");
+  keepScreenshot(*caller, "app-caller-log.png");
   caller->PopUpBig->trigger();
   ASSERT_TRUE(big->isVisible());
   EXPECT_FALSE(big->shownPicture().isNull());  // the first demo site has a picture
   EXPECT_TRUE(big->SpeedButtonInfo->isEnabled());
-  save(*big, "app-caller-big.png");
+  keepScreenshot(*big, "app-caller-big.png");
   big->close();
   windows.mainBar()->close();
 }

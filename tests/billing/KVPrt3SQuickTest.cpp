@@ -6,6 +6,7 @@
 #include "core/print/PdfFolder.h"
 #include "core/data/RecordSelection.h"
 #include "core/ui/KoreanFonts.h"
+#include "tests/PdfText.h"
 #include "tests/billing/TaxFixture.h"
 
 #include <QCoreApplication>
@@ -20,31 +21,6 @@
 using namespace taxtest;
 
 namespace {
-
-struct Word {
-  int page;
-  double x, y;
-  QString text;
-};
-
-QList<Word> words(const QString& pdf) {
-  QProcess p;
-  p.start("pdftotext", {"-bbox", pdf, "-"});
-  EXPECT_TRUE(p.waitForFinished(30000));
-  const QString html = QString::fromUtf8(p.readAllStandardOutput());
-  QList<Word> out;
-  int page = 0;
-  static const QRegularExpression re(R"re(<page |<word xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>([^<]*)</word>)re");
-  for (auto it = re.globalMatch(html); it.hasNext();) {
-    const auto m = it.next();
-    if (m.captured(0).startsWith("<page")) {
-      ++page;
-      continue;
-    }
-    out.push_back({page, m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3)});
-  }
-  return out;
-}
 
 constexpr double kPt = 72.0 / 25.4;  // points per millimetre
 
@@ -104,28 +80,28 @@ TEST(KVPrt3SQuick, ThreeSelectedDocumentsGiveThreePagesWithTheFieldsInPlace) {
   // Kept for a look when asked for (QV_SCREENSHOT_DIR).
   if (const QString keep = qEnvironmentVariable("QV_SCREENSHOT_DIR"); !keep.isEmpty())
     QFile::copy(pdf, keep + QStringLiteral("/tax-invoice-a4.pdf"));
-  const QList<Word> w = words(pdf);
-  auto at = [&w](int page, const QString& text) -> QList<Word> {
-    QList<Word> out;
-    for (const Word& x : w)
+  const QList<PdfWord> w = pdfWords(pdf);
+  auto at = [&w](int page, const QString& text) -> QList<PdfWord> {
+    QList<PdfWord> out;
+    for (const PdfWord& x : w)
       if (x.page == page && x.text == text) out << x;
     return out;
   };
   for (int page = 1; page <= 3; ++page) {
-    const QList<Word> number = at(page, QStringLiteral("A-%1").arg(page));
+    const QList<PdfWord> number = at(page, QStringLiteral("A-%1").arg(page));
     ASSERT_EQ(number.size(), 2) << "page " << page;  // both copies
     EXPECT_NEAR(number[0].x, 155.0 * kPt, 3.0);
     EXPECT_NEAR(number[1].y - number[0].y, 138.1 * kPt, 1.5);
   }
   EXPECT_TRUE(at(1, QStringLiteral("A-4")).isEmpty());
   EXPECT_TRUE(at(3, QStringLiteral("A-4")).isEmpty());
-  const QList<Word> name = at(2, QStringLiteral("대성산업"));
+  const QList<PdfWord> name = at(2, QStringLiteral("대성산업"));
   ASSERT_EQ(name.size(), 2);
   EXPECT_NEAR(name[0].x, 111.9 * kPt, 3.0);
   EXPECT_NEAR(name[0].y, 38.6 * kPt, 4.0);
-  const QList<Word> seven = at(1, "7");
+  const QList<PdfWord> seven = at(1, "7");
   bool inCell10 = false;
-  for (const Word& x : seven) inCell10 = inCell10 || std::abs(x.x - (51.9 + 4.23 * 9) * kPt) < 4.0;
+  for (const PdfWord& x : seven) inCell10 = inCell10 || std::abs(x.x - (51.9 + 4.23 * 9) * kPt) < 4.0;
   EXPECT_TRUE(inCell10);
 }
 

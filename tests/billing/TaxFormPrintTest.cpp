@@ -7,6 +7,7 @@
 #include "core/lib/Clock.h"
 #include "core/lib/TextHelpers.h"
 #include "core/ui/KoreanFonts.h"
+#include "tests/PdfText.h"
 #include "tests/billing/TaxFixture.h"
 #include "tests/core/print/PrintTestSupport.h"
 
@@ -198,25 +199,18 @@ TEST_F(FormPrint, S2OnPdfKeepsTheFractionalOffsets) {
   print.Print(QStringLiteral("세금계산서 인쇄"));
   ASSERT_EQ(print.LastPass, PassResult::Done);
   ASSERT_TRUE(QFile::exists(pdf));
-  QProcess p;
-  p.start("pdftotext", {"-bbox", pdf, "-"});
-  ASSERT_TRUE(p.waitForFinished(30000));
-  const QString html = QString::fromUtf8(p.readAllStandardOutput());
-  static const QRegularExpression re(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>([^<]*)</word>)re");
-  QList<QPair<QPointF, QString>> words;
-  for (auto it = re.globalMatch(html); it.hasNext();) {
-    const auto m = it.next();
-    words.push_back({QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()), m.captured(3)});
-  }
+  const QList<PdfWord> words = pdfWords(pdf);
+  QStringList printed;
+  for (const PdfWord& w : words) printed << w.text;
   auto find = [&words](const QString& w) -> QList<QPointF> {
     QList<QPointF> out;
-    for (const auto& x : words)
-      if (x.second == w) out << x.first;
+    for (const PdfWord& x : words)
+      if (x.text == w) out << QPointF(x.x, x.y);
     return out;
   };
   const QList<QPointF> number = find("A-1");
   const QList<QPointF> year = find("2026");
-  ASSERT_EQ(number.size(), 2) << html.left(2000).toStdString();  // both copies
+  ASSERT_EQ(number.size(), 2) << printed.join(' ').left(2000).toStdString();  // both copies
   ASSERT_EQ(year.size(), 2);
   const double line = linePt;
   // Number: line 3 + 0.8; year: line 15 + 0.5 (the date line of the first copy).

@@ -7,6 +7,7 @@
 #include "billing/tax/KVTaxSeek.h"
 #include "billing/tax/TaxListModel.h"
 #include "core/ui/xEdit.h"
+#include "tests/Screenshot.h"
 #include "tests/TestEnvironment.h"
 #include "tools/datafolder/DataFolderCreator.h"
 #include "tools/datafolder/DemoTaxDocuments.h"
@@ -30,15 +31,6 @@ class TaxScreens : public ::testing::Test {
     QStringList failed;
     ASSERT_EQ(AddDemoTaxDocuments(env.home.path(), r.created, &failed), 12) << failed.join(' ').toStdString();
   }
-  static void save(QWidget& w, const char* name) {
-    QCoreApplication::processEvents();
-    QTest::qWait(50);
-    const QPixmap picture = w.grab();
-    EXPECT_FALSE(picture.isNull());
-    EXPECT_GT(picture.width(), 300);
-    const QByteArray dir = qgetenv("QV_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) EXPECT_TRUE(picture.save(QDir(QString::fromLocal8Bit(dir)).filePath(name)));
-  }
   TestEnvironment env;
 };
 
@@ -52,7 +44,7 @@ TEST_F(TaxScreens, Register) {
   w.GoToRecord(w.model()->recordAt(9));
   w.ToggleMark();
   w.ToggleMark();
-  save(w, "tax-register.png");
+  keepScreenshot(w, "tax-register.png", 300, 50);
   w.close();
 }
 
@@ -65,7 +57,7 @@ TEST_F(TaxScreens, Editor) {
     auto* editor = qobject_cast<TFormKVTaxItem*>(QApplication::activeModalWidget());
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->Rows[4].name->Text().isEmpty(), false);
-    save(*editor, "tax-editor.png");
+    keepScreenshot(*editor, "tax-editor.png", 300, 50);
     editor->reject();
   });
   w.EditDocument();
@@ -78,7 +70,7 @@ TEST_F(TaxScreens, QuickSearch) {
     seek.xEditData->SetText(QStringLiteral("건설"));
     QTest::keyClick(seek.xEditData, Qt::Key_Return);
     EXPECT_TRUE(seek.LabelRet->text().contains(QStringLiteral("존재합니다"))) << seek.LabelRet->text().toStdString();
-    save(seek, "tax-quick-search.png");
+    keepScreenshot(seek, "tax-quick-search.png", 300, 50);
     seek.reject();
   });
   seek.exec();

@@ -18,6 +18,7 @@
 #include "sms/SavedMessages.h"
 #include "tests/sms/SmsServiceFixture.h"
 #include "tests/ByteLockHolder.h"
+#include "tests/NextModal.h"
 #include "tools/datafolder/DataFolderCreator.h"
 
 #include <QApplication>
@@ -32,20 +33,6 @@
 #include <functional>
 
 namespace {
-
-// Runs act on the modal dialog of type D as soon as it is open.
-template <typename D>
-void whenModal(std::function<void(D*)> act) {
-  auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget())) {
-      timer->stop();
-      timer->deleteLater();
-      act(d);
-    }
-  });
-  timer->start(10);
-}
 
 void press(QWidget* w, int key) {
   QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
@@ -236,7 +223,7 @@ TEST_F(MessageListTest, AnEmptyTableHasNothingToDeleteAndEmptyPreviews) {
 TEST_F(MessageListTest, AddAndEditThroughTheDialog) {
   TFormKVSMSMessage w;
   w.show();
-  whenModal<TFormKVSMSMsgGet>([](TFormKVSMSMsgGet* d) {
+  onNextModal<TFormKVSMSMsgGet>([](TFormKVSMSMsgGet* d) {
     EXPECT_EQ(d->windowTitle(), QStringLiteral(" 이모티콘-등록"));
     EXPECT_EQ(d->xEditGroup->Text(), QString());
     d->xEditGroup->SetText(QStringLiteral("가나"));
@@ -248,7 +235,7 @@ TEST_F(MessageListTest, AddAndEditThroughTheDialog) {
   // The list stands on the new message (group "가나" sorts before "그룹").
   EXPECT_EQ(w.model()->text(w.currentRow(), "SMSGRP"), QStringLiteral("가나"));
   EXPECT_EQ(preview(w, 0), QStringLiteral("새 메시지\n둘째"));
-  whenModal<TFormKVSMSMsgGet>([](TFormKVSMSMsgGet* d) {
+  onNextModal<TFormKVSMSMsgGet>([](TFormKVSMSMsgGet* d) {
     EXPECT_EQ(d->xEditGroup->Text(), QStringLiteral("가나"));
     EXPECT_EQ(d->MemoMessage->toPlainText(), QStringLiteral("새 메시지\n둘째"));
     d->MemoMessage->setPlainText(QStringLiteral("고친 메시지"));
@@ -258,7 +245,7 @@ TEST_F(MessageListTest, AddAndEditThroughTheDialog) {
   EXPECT_EQ(w.model()->rowCount(), 9);
   EXPECT_EQ(preview(w, 0), QStringLiteral("고친 메시지"));
   // A blank message is refused and the dialog stays; Esc then writes nothing.
-  whenModal<TFormKVSMSMsgGet>([this](TFormKVSMSMsgGet* d) {
+  onNextModal<TFormKVSMSMsgGet>([this](TFormKVSMSMsgGet* d) {
     d->MemoMessage->setPlainText("   ");
     d->BitBtnOk->click();
     EXPECT_TRUE(d->isVisible());
@@ -308,14 +295,14 @@ TEST_F(MessageListTest, DeletingARecordLockedByAnotherProcessTellsTheLock) {
 TEST_F(MessageListTest, ServiceWindowsLoadAndSaveMessages) {
   // Service 5: the chosen message replaces the memo.
   TFormKVSmsMunjane five(nullptr, std::make_shared<CurlHttpFormClient>(), "http://127.0.0.1:9/");
-  whenModal<TFormKVSMSMessage>([](TFormKVSMSMessage* list) {
+  onNextModal<TFormKVSMSMessage>([](TFormKVSMSMessage* list) {
     list->GoToRow(1);
     list->BitBtnOK->click();
   });
   five.SpeedButtonLoad->click();
   EXPECT_EQ(five.MemoMessage->toPlainText(), QStringLiteral("메시지 2\n둘째 줄"));
   // Cancel changes nothing.
-  whenModal<TFormKVSMSMessage>([](TFormKVSMSMessage* list) { list->BitBtnExit->click(); });
+  onNextModal<TFormKVSMSMessage>([](TFormKVSMSMessage* list) { list->BitBtnExit->click(); });
   five.SpeedButtonLoad->click();
   EXPECT_EQ(five.MemoMessage->toPlainText(), QStringLiteral("메시지 2\n둘째 줄"));
 
@@ -323,7 +310,7 @@ TEST_F(MessageListTest, ServiceWindowsLoadAndSaveMessages) {
   // keeps the text with its line breaks as the one-line form.
   auto servers = std::make_shared<FakeSuremSmsServers>();
   TFormKVSmsSuremCall surem(nullptr, servers);
-  whenModal<TFormKVSMSMessage>([](TFormKVSMSMessage* list) {
+  onNextModal<TFormKVSMSMessage>([](TFormKVSMSMessage* list) {
     list->GoToRow(0);
     list->BitBtnOK->click();
   });

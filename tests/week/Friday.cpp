@@ -17,6 +17,7 @@
 #include "core/print/PrtPageSetUp.h"
 #include "core/ui/DataSetGridModel.h"
 #include "core/ui/xEdit.h"
+#include "tests/PdfText.h"
 #include "tests/week/WeekDays.h"
 #include "tests/week/WeekTables.h"
 
@@ -44,13 +45,6 @@ const QString kTaxItem = QStringLiteral("세금계산서 입력");
 const QString kEtax = QStringLiteral("전자세금계산서");
 const QString kCash = QStringLiteral("현금영수증");
 const QString kReport = QStringLiteral("월간 보고서");
-
-QString pdfText(const QString& pdf) {
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-  if (!p.waitForFinished(30000)) return QString();
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 qint64 money(const QString& text) { return Digits(text).toLongLong(); }
 

@@ -18,6 +18,7 @@
 #include "staffing/labels/KVDM.h"
 #include "staffing/labels/KVDMPageSetUp.h"
 #include "staffing/ledger/PjSiteRep.h"
+#include "tests/PdfText.h"
 #include "tests/week/WeekDays.h"
 #include "tests/week/WeekTables.h"
 
@@ -48,13 +49,6 @@ int rowOf(TFormPjSiteRep& w, const QString& number) {
     if (w.sites().text("KVM05") == number) return r;
   }
   return -1;
-}
-
-QString pdfText(const QString& pdf) {
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-  if (!p.waitForFinished(30000)) return QString();
-  return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 // Marks sites, prints their labels and exports them; deletes a site no order names.

@@ -7,6 +7,7 @@
 
 #include "core/lib/Cp949.h"
 #include "core/print/SpoolRecord.h"
+#include "tests/PdfText.h"
 #include "tests/core/print/PrintTestSupport.h"
 
 namespace {
@@ -326,25 +327,6 @@ TEST(PrintEngine, ExcelRowThatCannotBeKeptFailsTheRunAndLeavesNoFile) {
 // --- printer target (PDF) --------------------------------------------------------------
 
 namespace {
-struct PdfWord {
-  double x, y;
-  QString text;
-};
-QList<PdfWord> pdfWords(const QString& pdf) {
-  QProcess p;
-  p.start("pdftotext", {"-bbox", pdf, "-"});
-  EXPECT_TRUE(p.waitForFinished(30000));
-  const QString html = QString::fromUtf8(p.readAllStandardOutput());
-  static const QRegularExpression re(
-      R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="[0-9.]+">([^<]*)</word>)re");
-  QList<PdfWord> words;
-  for (auto it = re.globalMatch(html); it.hasNext();) {
-    const auto m = it.next();
-    words.push_back({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3)});
-  }
-  return words;
-}
-
 // The words of a printed text with the column each starts at.
 QList<std::pair<int, QString>> wordsOf(int column, const QString& text) {
   QList<std::pair<int, QString>> out;

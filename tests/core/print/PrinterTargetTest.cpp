@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include "tests/PdfText.h"
 #include "tests/core/print/PrintTestSupport.h"
 
 TEST(PrinterTarget, PdfPrinterIsAlwaysOfferedLast) {
@@ -105,15 +106,8 @@ namespace {
 
 // Where pdftotext finds the word on the first page, in points from the paper's corner.
 QPointF wordAt(const QString& pdf, const QString& word) {
-  QProcess p;
-  p.start("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
-  if (!p.waitForFinished(30000)) return {-1, -1};
-  static const QRegularExpression re(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>([^<]*)</word>)re");
-  const QString html = QString::fromUtf8(p.readAllStandardOutput());
-  for (auto it = re.globalMatch(html); it.hasNext();) {
-    const auto m = it.next();
-    if (m.captured(3) == word) return {m.captured(1).toDouble(), m.captured(2).toDouble()};
-  }
+  for (const PdfWord& w : pdfWords(pdf))
+    if (w.page == 1 && w.text == word) return {w.x, w.y};
   return {-1, -1};
 }
 

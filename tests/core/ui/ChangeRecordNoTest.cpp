@@ -9,6 +9,7 @@
 #include "core/ui/ChangeNoAuto.h"
 #include "core/ui/ProgressTerm.h"
 #include "core/ui/xEdit.h"
+#include "tests/NextModal.h"
 #include "tests/TestEnvironment.h"
 #include "tests/core/data/SiteFixture.h"
 
@@ -21,19 +22,6 @@
 using namespace sitefixture;
 
 namespace {
-
-// Runs `act` on the next modal dialog that appears (polling the event loop).
-void onNextModal(std::function<void(QWidget*)> act) {
-  auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    if (QWidget* w = QApplication::activeModalWidget()) {
-      timer->stop();
-      timer->deleteLater();
-      act(w);
-    }
-  });
-  timer->start(10);
-}
 
 class ChangeRecordNoTest : public ::testing::Test {
  protected:

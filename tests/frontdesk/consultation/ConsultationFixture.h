@@ -42,17 +42,8 @@ struct OfficeFolder {
   QString dir;
   QString path() const { return dir; }
   QString file(const QString& rel) const { return dir + QLatin1Char('/') + rel; }
-  void write(const QString& rel, const QByteArray& bytes) const {
-    QDir().mkpath(QFileInfo(file(rel)).absolutePath());
-    QFile f(file(rel));
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-  }
-  QByteArray read(const QString& rel) const {
-    QFile f(file(rel));
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-  }
+  void write(const QString& rel, const QByteArray& bytes) const { writeTestFile(file(rel), bytes); }
+  QByteArray read(const QString& rel) const { return readTestFile(file(rel)); }
 };
 
 class ConsultationTest : public ::testing::Test {

@@ -4,6 +4,7 @@
 #include "core/lib/Cp949.h"
 #include "frontdesk/popups/KVCallerBig.h"
 #include "frontdesk/popups/KVCallerYN.h"
+#include "tests/Screenshot.h"
 #include "tests/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -21,15 +22,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void save(QWidget& w, const char* name) {
-  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-  const QPixmap picture = w.grab();
-  EXPECT_FALSE(picture.isNull());
-  EXPECT_GT(picture.width(), 300);
-  const QByteArray dir = qgetenv("QV_SCREENSHOT_DIR");
-  if (!dir.isEmpty()) EXPECT_TRUE(picture.save(QDir(QString::fromLocal8Bit(dir)).filePath(name)));
-}
 
 TEST(CallerPopupsScreens, BigPopUpWithPictureAndClock) {
   TestEnvironment env;
@@ -61,7 +53,7 @@ TEST(CallerPopupsScreens, BigPopUpWithPictureAndClock) {
   big.MemoCall->setPlainText(QStringLiteral("3/5 오전 인력 5명 요청\n단가 문의"));
   EXPECT_FALSE(big.shownPicture().isNull());
   EXPECT_EQ(big.SpeedButtonInfo->text(), QStringLiteral("고객정보[F3]"));
-  save(big, "caller-big.png");
+  keepScreenshot(big, "caller-big.png", 300);
   big.close();
 }
 
@@ -77,7 +69,7 @@ TEST(CallerPopupsScreens, BigPopUpAtItsDefaultSizeForAnUnknownCaller) {
   EXPECT_EQ(big.size(), QSize(800, 600));
   EXPECT_EQ(big.SpeedButtonInfo->text(), QStringLiteral("신규고객[F3]"));
   EXPECT_TRUE(big.LabelNoPicture->isVisible());
-  save(big, "caller-big-default.png");
+  keepScreenshot(big, "caller-big-default.png", 300);
   // The number is seen whole in the narrow pane; the chosen size is kept.
   for (QTextBlock b = big.MemoCID->document()->firstBlock(); b.isValid(); b = b.next())
     if (b.layout() && b.layout()->lineCount() > 0)
@@ -96,7 +88,7 @@ TEST(CallerPopupsScreens, AutoCloseConfirmation) {
   r.CallMode = "S";
   yn.Offer(r);
   EXPECT_EQ(yn.size(), QSize(600, 345));
-  save(yn, "caller-yn.png");
+  keepScreenshot(yn, "caller-yn.png", 300);
   yn.close();
 }
 

@@ -10,6 +10,8 @@
 #include "staffing/labels/DMIllustration.h"
 #include "staffing/labels/KVDMPageSetUp.h"
 #include "staffing/labels/KVDMSet.h"
+#include "tests/NextModal.h"
+#include "tests/PdfText.h"
 #include "tests/TestEnvironment.h"
 #include "tests/core/data/SiteFixture.h"
 
@@ -29,37 +31,6 @@
 using namespace sitefixture;
 
 namespace {
-
-void onNextModal(std::function<void(QWidget*)> act) {
-  auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    if (QWidget* w = QApplication::activeModalWidget()) {
-      timer->stop();
-      timer->deleteLater();
-      act(w);
-    }
-  });
-  timer->start(10);
-}
-
-struct PdfWord {
-  double x, y;
-  QString text;
-};
-QList<PdfWord> pdfWords(const QString& pdf) {
-  QProcess p;
-  p.start("pdftotext", {"-bbox", pdf, "-"});
-  EXPECT_TRUE(p.waitForFinished(30000));
-  const QString html = QString::fromUtf8(p.readAllStandardOutput());
-  static const QRegularExpression re(
-      R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="[0-9.]+">([^<]*)</word>)re");
-  QList<PdfWord> words;
-  for (auto it = re.globalMatch(html); it.hasNext();) {
-    const auto m = it.next();
-    words.push_back({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3)});
-  }
-  return words;
-}
 
 class KVDMWindow : public ::testing::Test {
  protected:

@@ -14,6 +14,7 @@
 #include "engine/xbase/Cursor.h"
 #include "engine/xbase/Table.h"
 #include "tests/TestEnvironment.h"
+#include "tests/staffing/orders/ProbeHold.h"
 #include "tests/staffing/registers/SiteTeamFixture.h"
 
 #include <QDir>
@@ -24,6 +25,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using ordertest::HeldRecord;
 
 using Opener = void (*)(const QString&, DataSet&, bool, bool);
 
@@ -210,22 +213,6 @@ TEST_F(SiteNumberChangeTest, AFileWhoseNewNameExistsStaysAndIsNamed) {
   EXPECT_TRUE(carrier.Notices[0].contains(QStringLiteral("PJS-12.TXT"))) << carrier.Notices[0].toStdString();
   EXPECT_TRUE(QFile::exists(memoOld));
 }
-
-class HeldRecord {
- public:
-  HeldRecord(const QString& folder, const char* table, std::uint32_t recno) {
-    p.start(QV_ORDER_SAVE_PROBE, {"hold", folder, table, QString::number(recno)});
-    ok = p.waitForStarted(10000) && p.waitForReadyRead(10000) && p.readLine().trimmed() == "locked";
-  }
-  ~HeldRecord() { release(); }
-  void release() {
-    if (p.state() == QProcess::NotRunning) return;
-    p.closeWriteChannel();
-    p.waitForFinished(10000);
-  }
-  QProcess p;
-  bool ok = false;
-};
 
 // Another process holds one PJH row of the site: nothing changes anywhere, the site
 // keeps its number and the user hears which table; repeated later, it is complete.

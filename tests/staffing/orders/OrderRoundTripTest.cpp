@@ -9,8 +9,8 @@
 #include "core/ui/xEdit.h"
 #include "staffing/orders/OrderNumber.h"
 #include "staffing/orders/PJOrderData.h"
+#include "tests/StoredRecord.h"
 #include "tests/TestEnvironment.h"
-#include "tests/staffing/RoundTrip.h"
 #include "tests/staffing/orders/OrderTestFixture.h"
 #include "tools/datafolder/DataFolderCreator.h"
 #include "tools/datafolder/DemoOffice.h"
@@ -21,19 +21,21 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
-using roundtrip::FullWidth;
+using storedrecord::fullWidth;
 
 namespace {
 
-using Rows = std::map<QString, roundtrip::Bytes>;  // a row's key: its table and member
+using Rows = std::map<QString, storedrecord::Bytes>;  // a row's key: its table and member
 
 // Every row of every table that holds the order, by table and member number.
 Rows StoredOrder(const QString& folder, const QString& orderNo) {
   Rows out;
   const struct {
     const char* table;
-    roundtrip::Opener open;
+    storedrecord::Opener open;
     const char* orderField;
     const char* memberField;
   } tables[] = {
@@ -51,7 +53,7 @@ Rows StoredOrder(const QString& folder, const QString& orderNo) {
     for (c.first(); !c.eof(); c.next())
       if (ds.text(t.orderField) == orderNo)
         out[QString::fromLatin1(t.table) + QLatin1Char(' ') + (t.memberField ? ds.text(t.memberField) : QString())] =
-            roundtrip::FieldBytesOf(ds);
+            storedrecord::read(c);
   }
   return out;
 }
@@ -78,20 +80,20 @@ class OrderRoundTripTest : public ::testing::Test {
     o.D06 = QStringLiteral("07:00");
     o.D08 = QStringLiteral("17:00");
     o.D11 = site;
-    o.D12 = FullWidth(QStringLiteral("대한건설역삼현장"), 28);
+    o.D12 = fullWidth(QStringLiteral("대한건설역삼현장"), 28);
     o.D13 = QStringLiteral("강남");
-    o.D14 = FullWidth(QStringLiteral("김담당자"), 10);
+    o.D14 = fullWidth(QStringLiteral("김담당자"), 10);
     o.D15 = QStringLiteral("02  -555-0147");
     o.D16 = QStringLiteral("010-1234-5678");
-    o.D17 = FullWidth(QStringLiteral("안전화지참"), 54);
+    o.D17 = fullWidth(QStringLiteral("안전화지참"), 54);
     o.D18 = QStringLiteral("A");
     o.lines[0].memberNo = QStringLiteral("    M00001");
     o.lines[1].memberNo = QStringLiteral("M00002    ");  // stored left-aligned by another DBF program
     for (OrderLineInput& l : o.lines) {
-      l.memberName = FullWidth(QStringLiteral("홍길동이"), 10);
-      l.teamName = FullWidth(QStringLiteral("강남일팀"), 14);
-      l.ageClass = FullWidth(QStringLiteral("청년층"), 14);
-      l.skillClass = FullWidth(QStringLiteral("목공철근"), 14);
+      l.memberName = fullWidth(QStringLiteral("홍길동이"), 10);
+      l.teamName = fullWidth(QStringLiteral("강남일팀"), 14);
+      l.ageClass = fullWidth(QStringLiteral("청년층"), 14);
+      l.skillClass = fullWidth(QStringLiteral("목공철근"), 14);
     }
     const OrderSaveResult r = SaveOrder(env.home.path(), o, orders, dayOrders);
     EXPECT_TRUE(r.ok()) << r.message.toStdString();
@@ -133,7 +135,8 @@ TEST_F(OrderRoundTripTest, AChangeSavedWithoutAChangeKeepsEveryByte) {
     for (const auto& [row, bytes] : before) {
       SCOPED_TRACE(row.toStdString());
       ASSERT_TRUE(after.count(row));
-      EXPECT_EQ(roundtrip::Changed(bytes, after.at(row), {}), QStringList());
+      EXPECT_EQ(storedrecord::differences(bytes, after.at(row)), std::vector<std::string>{})
+          << storedrecord::joined(storedrecord::differences(bytes, after.at(row)));
     }
   }
 }

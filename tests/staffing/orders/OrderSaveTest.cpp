@@ -7,6 +7,7 @@
 #include "tests/ByteLockHolder.h"
 #include "tests/TempDir.h"
 #include "tests/staffing/orders/OrderTestFixture.h"
+#include "tests/staffing/orders/ProbeHold.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -20,17 +21,8 @@
 
 namespace {
 
-// Waits for the probe's line (start-up on a loaded machine can take seconds): true
-// once it came, false when the probe ended or a minute passed without it.
-bool WaitForLine(QProcess& p, const QByteArray& line) {
-  QDeadlineTimer deadline(60000);
-  for (;;) {
-    while (p.canReadLine())
-      if (p.readLine().trimmed() == line) return true;
-    if (deadline.hasExpired() || p.state() == QProcess::NotRunning) return false;
-    p.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 1000)));
-  }
-}
+using ordertest::HeldRecord;
+using ordertest::WaitForLine;
 
 using Opener = void (*)(const QString&, DataSet&, bool, bool);
 
@@ -297,29 +289,13 @@ TEST_F(OrderSaveTest, BadInputIsRefusedAndNothingStored) {
 // A record lock held by another process stops the save before anything is written;
 // saving again once the lock is gone saves the whole order without doubled lines or
 // points.
-class HeldLock {
- public:
-  HeldLock(const QString& folder, const char* table, int recno) {
-    p.start(QV_ORDER_SAVE_PROBE, {"hold", folder, table, QString::number(recno)});
-    ok = WaitForLine(p, "locked");
-  }
-  ~HeldLock() { release(); }
-  void release() {
-    if (p.state() == QProcess::NotRunning) return;
-    p.closeWriteChannel();
-    p.waitForFinished(10000);
-  }
-  QProcess p;
-  bool ok = false;
-};
-
 TEST_F(OrderSaveTest, SaveStoppedByALockCompletesWhenRepeated) {
   OrderInput o = ordertest::SampleOrder(NewOrderNumber(dayOrders));
   o.lines.push_back(ordertest::Line("M000000003", QStringLiteral("이영수"), "   4.0"));
   ordertest::AddRosterRows(dir.path(), ordertest::kDay, {"M000000003"}, 0.0);
   o.checkedStatus = QStringLiteral("완료");
   {
-    HeldLock lock(dir.path(), "PJG", 2);  // the roster row of the second member
+    HeldRecord lock(dir.path(), "PJG", 2);  // the roster row of the second member
     ASSERT_TRUE(lock.ok);
     const OrderSaveResult r = save(o, 300);
     EXPECT_EQ(r.outcome, OrderSaveOutcome::Failed);
@@ -345,7 +321,7 @@ TEST_F(OrderSaveTest, LineLockedDuringACompletionWritesNothingAndCountsOnceLater
   done.entryMode = "REP";
   done.checkedStatus = QStringLiteral("완료");
   {
-    HeldLock lock(dir.path(), "PJH", 2);  // the second member's line
+    HeldRecord lock(dir.path(), "PJH", 2);  // the second member's line
     ASSERT_TRUE(lock.ok);
     const OrderSaveResult r = save(done, 300);
     EXPECT_EQ(r.outcome, OrderSaveOutcome::Failed);
@@ -602,7 +578,7 @@ TEST_F(OrderSaveTest, OwnUnfinishedSaveIsNoChangeFromElsewhere) {
   OrderInput done = Loaded(dir.path(), orders, o.orderNo);
   done.checkedStatus = QStringLiteral("완료");
   {
-    HeldLock lock(dir.path(), "PJH", 2);
+    HeldRecord lock(dir.path(), "PJH", 2);
     ASSERT_TRUE(lock.ok);
     EXPECT_EQ(save(done, 300).outcome, OrderSaveOutcome::Failed);  // nothing written
   }

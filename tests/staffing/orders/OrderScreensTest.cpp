@@ -10,6 +10,7 @@
 #include "staffing/orders/PJOrderData.h"
 #include "staffing/orders/PJOrderPart.h"
 #include "staffing/orders/PJOrderSite.h"
+#include "tests/Screenshot.h"
 #include "tests/TestEnvironment.h"
 #include "tests/staffing/orders/OrderTestFixture.h"
 #include "tools/datafolder/DataFolderCreator.h"
@@ -44,14 +45,6 @@ class OrderScreens : public ::testing::Test {
     ASSERT_TRUE(SaveOrder(env.home.path(), busy, orders, dayOrders).ok());
   }
   void TearDown() override { appclock::install(nullptr); }
-  void save(QWidget& w, const char* name) {
-    QCoreApplication::processEvents();
-    const QPixmap picture = w.grab();
-    EXPECT_FALSE(picture.isNull());
-    EXPECT_GT(picture.width(), 300);
-    const QByteArray dir = qgetenv("QV_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) EXPECT_TRUE(picture.save(QDir(QString::fromLocal8Bit(dir)).filePath(name)));
-  }
   TestEnvironment env;
 };
 
@@ -65,12 +58,12 @@ TEST_F(OrderScreens, OrderEntryRosterAndSiteSearch) {
     if (auto* roster = qobject_cast<TFormPJOrderPart*>(&d)) {
       roster->AdvSmoothButtonArea[10]->click();
       for (int row : {0, 1, 2, 3, 5, 8}) roster->SetTicked(row, true);
-      save(*roster, "order-roster.png");
+      keepScreenshot(*roster, "order-roster.png", 300);
       roster->BitBtnSaveOk->click();
     } else if (auto* site = qobject_cast<TFormPJOrderSite*>(&d)) {
       site->EditData->SetText(QStringLiteral("0"));
       site->SearchSites();
-      save(*site, "order-site-search.png");
+      keepScreenshot(*site, "order-site-search.png", 300);
       site->PickLine(0);
     }
     if (d.isVisible()) d.reject();
@@ -84,7 +77,7 @@ TEST_F(OrderScreens, OrderEntryRosterAndSiteSearch) {
   m->setData(m->index(1, 7), Qt::Checked, Qt::CheckStateRole);
   m->setData(m->index(3, 6), Qt::Checked, Qt::CheckStateRole);
   w.xEditD17->SetText(QStringLiteral("안전화 지참, 점심 제공"));
-  save(w, "order-entry.png");
+  keepScreenshot(w, "order-entry.png", 300);
   w.SearchSite();
   w.close();
 }

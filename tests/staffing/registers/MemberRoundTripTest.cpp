@@ -8,8 +8,9 @@
 #include "core/lib/Clock.h"
 #include "core/ui/xEdit.h"
 #include "staffing/registers/PJPart.h"
+#include "tests/StoredRecord.h"
 #include "tests/TestEnvironment.h"
-#include "tests/staffing/RoundTrip.h"
+#include "tests/staffing/registers/MasterBlock.h"
 #include "tools/datafolder/DataFolderCreator.h"
 
 #include <QComboBox>
@@ -17,8 +18,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
-using roundtrip::FullWidth;
+using storedrecord::fullWidth;
 
 namespace {
 
@@ -62,16 +66,16 @@ class MemberRoundTripTest : public ::testing::Test {
     const std::pair<const char*, QString> fields[] = {
         {"PJP01", number},
         {"PJP02", QStringLiteral("2025.01.02")},
-        {"PJP03", FullWidth(QStringLiteral("김수한무"), 10)},
-        {"PJP04", FullWidth(QStringLiteral("반장님"), 6)},
+        {"PJP03", fullWidth(QStringLiteral("김수한무"), 10)},
+        {"PJP04", fullWidth(QStringLiteral("반장님"), 6)},
         {"PJP05", QStringLiteral("010-1234-5678")},
-        {"PJP11", FullWidth(QStringLiteral("야간주말가능"), 32)},
+        {"PJP11", fullWidth(QStringLiteral("야간주말가능"), 32)},
         {"PJP18", QStringLiteral("member@daehan-construction.co.kr")},
         {"PJP19", QStringLiteral("900101-1234567")},
         {"PJP27", QStringLiteral("02  -555-0147")},
         {"PJP31", QStringLiteral("135-080")},
-        {"PJP32", FullWidth(QStringLiteral("서울강남구역삼동"), 40)},
-        {"PJP33", FullWidth(QStringLiteral("테헤란로빌딩층호"), 50)},
+        {"PJP32", fullWidth(QStringLiteral("서울강남구역삼동"), 40)},
+        {"PJP33", fullWidth(QStringLiteral("테헤란로빌딩층호"), 50)},
         {"PJP41", QStringLiteral("2026.12.31")},
         {"PJP50", QStringLiteral("         1")},
         {"PJP51", QStringLiteral("강남1팀")},
@@ -80,7 +84,7 @@ class MemberRoundTripTest : public ::testing::Test {
         {"PJP61", QStringLiteral("제외")},
     };
     for (const auto& [field, value] : fields) m.setText(field, value);
-    for (const auto& [field, value] : roundtrip::MasterBlock()) m.setText(field, value);
+    for (const auto& [field, value] : masterblock::Filled()) m.setText(field, value);
     m.cursor().setNumber("PJP54", 50000);
     m.cursor().unlockRecord();
   }
@@ -99,20 +103,21 @@ class MemberRoundTripTest : public ::testing::Test {
 
 // What a save makes from the entry: the telephone and address search texts and the
 // team number looked up from the team's name.
-const QStringList kSetBySave = {"KVM55", "KVM66", "PJP50"};
+const std::set<std::string> kSetBySave = {"KVM55", "KVM66", "PJP50"};
 
 TEST_F(MemberRoundTripTest, ASaveWithoutAChangeKeepsEveryByte) {
   for (const QString number : {QStringLiteral("    777777"), QStringLiteral("888888    ")}) {
     SCOPED_TRACE("'" + number.toStdString() + "'");
     addMember(number);
-    const roundtrip::Bytes before = roundtrip::StoredRecord(OpenMemberTable, folder(), "PJP01", number);
+    const storedrecord::Bytes before = storedrecord::find(OpenMemberTable, folder(), "PJP01", number);
     ASSERT_FALSE(before.empty());
     auto w = open(number);
     ASSERT_EQ(w->xEditPJP01->Text(), number);
     w->EditRecord();
     ASSERT_TRUE(w->SaveRecord()) << env.prompts->lastText().toStdString();
-    const roundtrip::Bytes after = roundtrip::StoredRecord(OpenMemberTable, folder(), "PJP01", number);
-    EXPECT_EQ(roundtrip::Changed(before, after, kSetBySave), QStringList()) << "saved without a change";
+    const storedrecord::Bytes after = storedrecord::find(OpenMemberTable, folder(), "PJP01", number);
+    EXPECT_EQ(storedrecord::differences(before, after, kSetBySave), std::vector<std::string>{})
+        << "saved without a change" << storedrecord::joined(storedrecord::differences(before, after, kSetBySave));
     EXPECT_EQ(after.at("PJP50"), before.at("PJP50")) << "the same team";
     w->close();
   }
@@ -155,11 +160,11 @@ TEST_F(MemberRoundTripTest, WhatIsPutIntoEachBoxIsShownAfterTheSave) {
   EXPECT_EQ(w->ComboBoxPJP51->currentText(), QStringLiteral("서초팀"));
   EXPECT_EQ(w->ComboBoxPJP52->currentText(), QStringLiteral("장년"));
   EXPECT_EQ(w->ComboBoxPJP53->currentText(), QStringLiteral("철근"));
-  const roundtrip::Bytes stored = roundtrip::StoredRecord(OpenMemberTable, folder(), "PJP01", number);
+  const storedrecord::Bytes stored = storedrecord::find(OpenMemberTable, folder(), "PJP01", number);
   for (const char* empty : {"PJP05", "PJP31", "PJP41"})
-    EXPECT_TRUE(stored.at(QString::fromLatin1(empty)).trimmed().isEmpty())
-        << empty << " '" << stored.at(QString::fromLatin1(empty)).toStdString() << "': an empty box stores blank";
-  EXPECT_EQ(stored.at("PJP50"), QByteArray("         2")) << "the team's number written as the program writes numbers";
+    EXPECT_TRUE(QByteArray::fromStdString(stored.at(empty)).trimmed().isEmpty())
+        << empty << " '" << stored.at(empty) << "': an empty box stores blank";
+  EXPECT_EQ(stored.at("PJP50"), "         2") << "the team's number written as the program writes numbers";
   w->close();
 }
 

@@ -9,7 +9,8 @@
 #include "core/ui/xEdit.h"
 #include "staffing/registers/PJSite.h"
 #include "staffing/registers/PJTeam.h"
-#include "tests/staffing/RoundTrip.h"
+#include "tests/StoredRecord.h"
+#include "tests/staffing/registers/MasterBlock.h"
 #include "tests/staffing/registers/SiteTeamFixture.h"
 
 #include <QComboBox>
@@ -19,10 +20,12 @@
 
 #include <functional>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 using namespace sitetest;
-using roundtrip::FullWidth;
+using storedrecord::fullWidth;
 
 namespace {
 
@@ -34,13 +37,13 @@ struct Typed {
 
 struct Family {
   const char* name;
-  roundtrip::Opener open;
+  storedrecord::Opener open;
   const char* numberField;
   std::function<std::unique_ptr<SiteTeamForm>()> window;
   // Every field of the stored record but the number and the master block.
   std::vector<std::pair<const char*, QString>> record;
   // Set by every save from the entry: the telephone and address search texts.
-  QStringList setBySave;
+  std::set<std::string> setBySave;
   std::vector<Typed> typed;
 };
 
@@ -48,19 +51,19 @@ std::vector<Family> Families() {
   const QString email = QStringLiteral("office@daehan-construction.co.kr");  // 32 bytes
   std::vector<Family> out;
   out.push_back({"site", OpenSiteTable, "KVM05", [] { return std::make_unique<TFormPJSite>(); },
-                 {{"KVM01", FullWidth(QStringLiteral("대한건설주식회사"), 28)},
+                 {{"KVM01", fullWidth(QStringLiteral("대한건설주식회사"), 28)},
                   {"KVM07", QStringLiteral("2025.01.02")},
                   {"KVM18", email},
                   {"KVM27", QStringLiteral("02  -555-0147")},
                   {"KVM31", QStringLiteral("135-080")},
-                  {"KVM32", FullWidth(QStringLiteral("서울강남구역삼동"), 40)},
-                  {"KVM33", FullWidth(QStringLiteral("테헤란로빌딩층호"), 50)},
+                  {"KVM32", fullWidth(QStringLiteral("서울강남구역삼동"), 40)},
+                  {"KVM33", fullWidth(QStringLiteral("테헤란로빌딩층호"), 50)},
                   {"KVM35", QStringLiteral("031 -123-4567")},
-                  {"PJS01", FullWidth(QStringLiteral("김담당자"), 10)},
+                  {"PJS01", fullWidth(QStringLiteral("김담당자"), 10)},
                   {"PJS02", QStringLiteral("010-1234-5678")},
-                  {"PJS03", FullWidth(QStringLiteral("이대표님"), 10)},
+                  {"PJS03", fullWidth(QStringLiteral("이대표님"), 10)},
                   {"PJS04", QStringLiteral("011-234-5678")},
-                  {"PJS11", FullWidth(QStringLiteral("야간작업가능"), 32)},
+                  {"PJS11", fullWidth(QStringLiteral("야간작업가능"), 32)},
                   {"PJS21", QStringLiteral("자동이체")},
                   {"PJS41", QStringLiteral("강남")},
                   {"PJS42", QStringLiteral("B")}},
@@ -79,18 +82,18 @@ std::vector<Family> Families() {
                   {"PJS04", QStringLiteral("010-9876-5432"), QStringLiteral("010-9876-5432")},
                   {"PJS11", QStringLiteral("주말만"), QStringLiteral("주말만")}}});
   out.push_back({"team", OpenTeamTable, "PJT01", [] { return std::make_unique<TFormPJTeam>(); },
-                 {{"PJT02", FullWidth(QStringLiteral("강남일팀"), 14)},
+                 {{"PJT02", fullWidth(QStringLiteral("강남일팀"), 14)},
                   {"PJT03", QStringLiteral("2025.01.02")},
-                  {"PJT04", FullWidth(QStringLiteral("박팀장님"), 10)},
+                  {"PJT04", fullWidth(QStringLiteral("박팀장님"), 10)},
                   {"PJT05", QStringLiteral("010-2222-3333")},
-                  {"PJT10", FullWidth(QStringLiteral("서울가"), 32)},
-                  {"PJT11", FullWidth(QStringLiteral("목공전문"), 32)},
+                  {"PJT10", fullWidth(QStringLiteral("서울가"), 32)},
+                  {"PJT11", fullWidth(QStringLiteral("목공전문"), 32)},
                   {"PJT18", email},
                   {"PJT19", QStringLiteral("800101-1234567")},
                   {"PJT27", QStringLiteral("02  -555-0148")},
                   {"PJT31", QStringLiteral("135-081")},
-                  {"PJT32", FullWidth(QStringLiteral("서울강남구역삼동"), 40)},
-                  {"PJT33", FullWidth(QStringLiteral("테헤란로빌딩층호"), 50)},
+                  {"PJT32", fullWidth(QStringLiteral("서울강남구역삼동"), 40)},
+                  {"PJT33", fullWidth(QStringLiteral("테헤란로빌딩층호"), 50)},
                   {"PJT41", QStringLiteral("강남")}},
                  {"KVM55", "KVM66"},
                  {{"PJT02", QStringLiteral("서초팀"), QStringLiteral("서초팀")},
@@ -125,7 +128,7 @@ class SiteTeamRoundTripTest : public ::testing::Test, protected TestEnvironment 
     t.cursor().append();
     t.setText(f.numberField, number);
     for (const auto& [field, value] : f.record) t.setText(field, value);
-    for (const auto& [field, value] : roundtrip::MasterBlock()) t.setText(field, value);
+    for (const auto& [field, value] : masterblock::Filled()) t.setText(field, value);
     t.cursor().unlockRecord();
   }
   std::unique_ptr<SiteTeamForm> open(const Family& f, const QString& number) {
@@ -143,14 +146,15 @@ TEST_F(SiteTeamRoundTripTest, ASaveWithoutAChangeKeepsEveryByte) {
     for (const QString number : {QStringLiteral("      4401"), QStringLiteral("4402      ")}) {
       SCOPED_TRACE(std::string(f.name) + " '" + number.toStdString() + "'");
       store(f, number);
-      const roundtrip::Bytes before = roundtrip::StoredRecord(f.open, home.path(), f.numberField, number);
+      const storedrecord::Bytes before = storedrecord::find(f.open, home.path(), f.numberField, number);
       ASSERT_FALSE(before.empty());
       auto w = open(f, number);
       ASSERT_EQ(w->edit(QString::fromLatin1(f.numberField))->Text(), number);
       w->EditClick();
       ASSERT_TRUE(w->SaveClick()) << prompts->lastText().toStdString();
-      const roundtrip::Bytes after = roundtrip::StoredRecord(f.open, home.path(), f.numberField, number);
-      EXPECT_EQ(roundtrip::Changed(before, after, f.setBySave), QStringList()) << "saved without a change";
+      const storedrecord::Bytes after = storedrecord::find(f.open, home.path(), f.numberField, number);
+      EXPECT_EQ(storedrecord::differences(before, after, f.setBySave), std::vector<std::string>{})
+          << "saved without a change" << storedrecord::joined(storedrecord::differences(before, after, f.setBySave));
       w->close();
     }
   }
@@ -171,11 +175,11 @@ TEST_F(SiteTeamRoundTripTest, WhatIsPutIntoEachBoxIsShownAfterTheSave) {
     auto w = open(f, number);
     for (const Typed& t : f.typed) EXPECT_EQ(w->edit(QString::fromLatin1(t.field))->Text(), t.shown) << t.field;
     // An empty telephone box stores blank, not its marks.
-    const roundtrip::Bytes stored = roundtrip::StoredRecord(f.open, home.path(), f.numberField, number);
+    const storedrecord::Bytes stored = storedrecord::find(f.open, home.path(), f.numberField, number);
     for (const Typed& t : f.typed)
       if (t.shown.isEmpty())
-        EXPECT_TRUE(stored.at(QString::fromLatin1(t.field)).trimmed().isEmpty())
-            << t.field << " '" << stored.at(QString::fromLatin1(t.field)).toStdString() << "'";
+        EXPECT_TRUE(QByteArray::fromStdString(stored.at(t.field)).trimmed().isEmpty())
+            << t.field << " '" << stored.at(t.field) << "'";
     w->close();
   }
 }

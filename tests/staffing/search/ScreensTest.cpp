@@ -11,6 +11,7 @@
 #include "staffing/search/QuickSeek.h"
 #include "staffing/registers/RecordList.h"
 #include "staffing/search/ZipSeek.h"
+#include "tests/Screenshot.h"
 #include "tests/TestEnvironment.h"
 #include "tools/datafolder/DataFolderCreator.h"
 #include "tools/datafolder/DemoOffice.h"
@@ -34,14 +35,6 @@ class Screens : public ::testing::Test {
     AddDemoOffice(env.home.path(), r.created);
     ASSERT_TRUE(WriteZipSample(env.home.path(), env.home.path()).ok());
   }
-  void save(QWidget& w, const char* name) {
-    QCoreApplication::processEvents();
-    const QPixmap picture = w.grab();
-    EXPECT_FALSE(picture.isNull());
-    EXPECT_GT(picture.width(), 300);
-    const QByteArray dir = qgetenv("QV_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) EXPECT_TRUE(picture.save(QDir(QString::fromLocal8Bit(dir)).filePath(name)));
-  }
   TestEnvironment env;
 };
 
@@ -53,7 +46,7 @@ TEST_F(Screens, MemberQuickSearch) {
   QTest::keyClick(dialog.xEditData, Qt::Key_Return);
   ASSERT_TRUE(dialog.isVisible());
   EXPECT_GT(dialog.model()->rowCount(), 1) << dialog.LabelMsg->text().toStdString();
-  save(dialog, "member-quick-search.png");
+  keepScreenshot(dialog, "member-quick-search.png", 300);
   dialog.reject();
 }
 
@@ -65,7 +58,7 @@ TEST_F(Screens, MemberList) {
   TFormPJPartAll list;
   list.SetTable(&members);
   list.show();
-  save(list, "member-list.png");
+  keepScreenshot(list, "member-list.png", 300);
   list.reject();
 }
 
@@ -75,11 +68,11 @@ TEST_F(Screens, AddressDialog) {
   dialog.InitialSearch = QStringLiteral("서울");
   dialog.show();
   EXPECT_GT(dialog.rowCount(), 10);
-  save(dialog, "address-road.png");
+  keepScreenshot(dialog, "address-road.png", 300);
   dialog.PageControl->setCurrentIndex(1);
   dialog.xEditData->SetText(QStringLiteral("경기"));
   dialog.RunSearch();
-  save(dialog, "address-lot.png");
+  keepScreenshot(dialog, "address-lot.png", 300);
   dialog.reject();
 }
 
@@ -89,7 +82,7 @@ TEST_F(Screens, MemberRegister) {
   w.ShowRecord(QString(), QStringLiteral("1"));
   EXPECT_TRUE(w.ImagePhoto->isVisibleTo(&w));
   EXPECT_FALSE(w.Memo1->toPlainText().isEmpty());
-  save(w, "member-register-demo.png");
+  keepScreenshot(w, "member-register-demo.png", 300);
   w.close();
 }
 
