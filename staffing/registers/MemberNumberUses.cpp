@@ -7,6 +7,8 @@
 
 #include <QByteArray>
 
+#include <functional>
+
 namespace {
 
 using Opener = void (*)(const QString&, DataSet&, bool, bool);
@@ -67,29 +69,34 @@ long MemberNumberUses::attendanceUses(const std::string& key) {
   return it == uses_.end() ? 0 : it->second;
 }
 
-// Rows of PJH21 whose number is the key (the tag's key begins with it); firstOnly: is
-// there one.
-long MemberNumberUses::linesWith(const std::string& key, bool firstOnly) {
-  if (!openOnce(lines_, OpenOrderLineTable, folder_, "PJH21")) return 0;
-  xbase::Cursor& c = lines_.cursor();
+namespace {
+
+// Rows of the tag whose key begins with the number key, counted where counts() says
+// so; firstOnly: is there one.
+long rowsUnder(DataSet& table, const char* tag, const std::string& key, bool firstOnly,
+               const std::function<bool()>& counts = {}) {
+  xbase::Cursor& c = table.cursor();
   long n = 0;
   for (bool on = c.seek(key, false); on && !c.eof(); c.next()) {
-    if (c.getString("PJH21").compare(0, key.size(), key) != 0) break;
+    if (c.getString(tag).compare(0, key.size(), key) != 0) break;
+    if (counts && !counts()) continue;
     ++n;
     if (firstOnly) break;
   }
   return n;
 }
 
+}  // namespace
+
+long MemberNumberUses::linesWith(const std::string& key, bool firstOnly) {
+  if (!openOnce(lines_, OpenOrderLineTable, folder_, "PJH21")) return 0;
+  return rowsUnder(lines_, "PJH21", key, firstOnly);
+}
+
+// Calls linked to a member (CIDMODE "P") under the number.
 long MemberNumberUses::memberCallsWith(const std::string& key) {
   if (!openOnce(calls_, OpenCallLogTable, folder_, "CIDSERI")) return 0;
-  xbase::Cursor& c = calls_.cursor();
-  long n = 0;
-  for (bool on = c.seek(key, false); on && !c.eof(); c.next()) {
-    if (c.getString("CIDSERI").compare(0, key.size(), key) != 0) break;
-    if (calls_.trimmed("CIDMODE") == QLatin1String("P")) ++n;
-  }
-  return n;
+  return rowsUnder(calls_, "CIDSERI", key, false, [this] { return calls_.trimmed("CIDMODE") == QLatin1String("P"); });
 }
 
 // Brings the kept numbers up to what the table holds now: the rows changed since the
