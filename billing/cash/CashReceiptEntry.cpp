@@ -21,7 +21,7 @@ namespace {
 
 // The record holding the number (the whole 10-byte key), 0 when none does.
 std::uint32_t holderOf(DataSet& table, const QString& receiptNo) {
-  xbase::Cursor own(table.sharedTable());
+  xbase::Cursor& own = table.lookupCursor();
   own.setOrder("KVEC18");
   QByteArray key = cp949::encode(receiptNo.trimmed());
   const int width = own.keyWidth();
@@ -57,7 +57,7 @@ qint64 amount(const QString& typed) {
 }  // namespace
 
 QString NextDocumentNo(DataSet& table) {
-  xbase::Cursor own(table.sharedTable());
+  xbase::Cursor& own = table.lookupCursor();
   own.setOrder("KVEC18");
   own.last();
   const QString base = own.eof() ? kNumberBase : cp949::decode(QByteArray::fromStdString(own.getString("KVEC18")));
@@ -137,7 +137,8 @@ SaveResult SaveTransaction(DataSet& table, std::uint32_t recno, const ReceiptInp
       }
       fixed = approvalFixed(table.text("KVEC10"));
     }
-    if (QString m = CheckReceiptInput(in, fixed); recno != 0 && !m.isEmpty()) {
+    // A new receipt was checked above; a stored one is checked as it now stands.
+    if (QString m = recno != 0 ? CheckReceiptInput(in, fixed) : QString(); !m.isEmpty()) {
       c.cancel();
       c.unlockRecord();
       result.outcome = SaveOutcome::Refused;

@@ -7,6 +7,7 @@
 DataSet::~DataSet() { close(); }
 
 void DataSet::close() {
+  lookup_.reset();
   cursor_.reset();
   table_.reset();
 }
@@ -16,6 +17,14 @@ QString DataSet::path() const { return QDir(folder_).filePath(tableName_); }
 xbase::Cursor& DataSet::cursor() {
   if (!cursor_) throw xbase::Error("테이블이 열려 있지 않습니다: " + tableName_.toStdString());
   return *cursor_;
+}
+
+xbase::Cursor& DataSet::lookupCursor() {
+  if (!lookup_) {
+    table();  // throws when closed
+    lookup_ = std::make_unique<xbase::Cursor>(table_);
+  }
+  return *lookup_;
 }
 
 xbase::Table& DataSet::table() {

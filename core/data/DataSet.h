@@ -51,6 +51,13 @@ class DataSet {
   xbase::Table& table();
   // The open table, for a second cursor of its own (nullptr when closed).
   std::shared_ptr<xbase::Table> sharedTable() const { return table_; }
+  // A second cursor of the table, kept while the DataSet is open, for a look that must
+  // leave cursor() where it is (is a number free, the last number in its order): a
+  // cursor made for each look opens and closes a descriptor of the file each time. Its
+  // order and position are what the last look left: set both first, and hold nothing
+  // of it across a call that may look too. It never writes. Throws xbase::Error when
+  // the DataSet is closed.
+  xbase::Cursor& lookupCursor();
 
   // Field text of the current record, decoded from CP949 (blanks kept).
   QString text(const char* field) const;
@@ -73,4 +80,5 @@ class DataSet {
   QString tableName_;
   std::shared_ptr<xbase::Table> table_;
   std::unique_ptr<xbase::Cursor> cursor_;
+  std::unique_ptr<xbase::Cursor> lookup_;
 };

@@ -62,6 +62,9 @@ bool canEncode(const QString& text) {
 }
 
 QString unencodable(const QString& text, const QString& separator) {
+  // Text that code page 949 stores whole has no character it cannot store: one
+  // conversion instead of one for each character.
+  if (canEncode(text)) return {};
   QStringList found;
   for (qsizetype i = 0; i < text.size(); ++i) {
     const bool pair = text[i].isHighSurrogate() && i + 1 < text.size();

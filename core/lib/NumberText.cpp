@@ -3,6 +3,7 @@
 #include "core/lib/TextHelpers.h"
 
 #include <QLocale>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -70,37 +71,51 @@ namespace {
 
 QString groupByMask(const QString& value, const QString& mask) {
   const QString m = TrimText(mask);
-  QString d = TrimText(DigitsOnly(value));
+  // The value's digits 0-9 alone, as DigitsOnly keeps them ("0" when there is none).
+  QVarLengthArray<QChar, 32> digits;
+  for (QChar c : value)
+    if (isDigit(c)) digits.append(c);
+  if (digits.isEmpty()) digits.append(QLatin1Char('0'));
   const qsizetype nines = m.count(QLatin1Char('9'));
   // Digits beyond the mask are shown, but not the zeros in front of them.
-  while (d.size() > nines && d.size() > 1 && d[0] == QLatin1Char('0')) d.remove(0, 1);
+  qsizetype first = 0;
+  while (digits.size() - first > nines && digits.size() - first > 1 && digits[first] == QLatin1Char('0')) ++first;
+  const QStringView d = QStringView(digits.constData(), digits.size()).mid(first);
 
-  QString out;  // built from the right
+  // Built from the right into a buffer long enough for every mark of the mask, every
+  // digit, a comma for each three beyond the mask and the sign.
+  const qsizetype room = m.size() + d.size() + d.size() / 3 + 2;
+  QVarLengthArray<QChar, 64> buffer(room);
+  qsizetype at = room;
   qsizetype i = m.size() - 1, j = d.size() - 1;
   int sinceSeparator = 0;
   while (i >= 0 && j >= 0) {
     const QChar c = m[i--];
     if (c == QLatin1Char('9')) {
-      out.prepend(d[j--]);
+      buffer[--at] = d[j--];
       ++sinceSeparator;
     } else if (c == QLatin1Char(',') || c == QLatin1Char('.') || c == QLatin1Char('-')) {
-      out.prepend(c);
+      buffer[--at] = c;
       sinceSeparator = 0;
     }
   }
   while (j >= 0) {  // the mask is used up: keep grouping by three
     if (sinceSeparator >= 3) {
-      out.prepend(QLatin1Char(','));
+      buffer[--at] = QLatin1Char(',');
       sinceSeparator = 0;
     }
-    out.prepend(d[j--]);
+    buffer[--at] = d[j--];
     ++sinceSeparator;
   }
   bool allZero = true;
   for (QChar c : d) allZero = allZero && c == QLatin1Char('0');
-  if (!allZero && TrimText(value).startsWith(QLatin1Char('-'))) out.prepend(QLatin1Char('-'));
-  const int shortBy = ByteLength(mask) - ByteLength(out);
-  return shortBy > 0 ? Spaces(shortBy) + out : out;
+  if (!allZero && TrimText(value).startsWith(QLatin1Char('-'))) buffer[--at] = QLatin1Char('-');
+  // Right-aligned to the mask's width (what was built is ASCII: one byte a character).
+  const qsizetype built = room - at;
+  const qsizetype shortBy = std::max<qsizetype>(0, ByteLength(mask) - built);
+  QString out(shortBy + built, QLatin1Char(' '));
+  std::copy(buffer.constData() + at, buffer.constData() + room, out.data() + shortBy);
+  return out;
 }
 
 QString fillByMask(const QString& value, const QString& mask) {

@@ -2,8 +2,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstring>
 
 namespace paths {
 namespace {
@@ -23,10 +29,20 @@ QString matchEntry(const QString& dir, const QString& name) {
   if (name == "." || name == "..") return name;
   QDir d(dir.isEmpty() ? QStringLiteral("/") : dir);
   if (QFileInfo::exists(d.filePath(name))) return name;
-  const QStringList entries = d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-  for (const QString& e : entries)
-    if (e.compare(name, Qt::CaseInsensitive) == 0) return e;
-  return {};
+  // The folder's names read once, neither sorted nor looked at one by one (a memo
+  // folder may hold thousands); names that differ only in case are taken in order.
+  QStringList found;
+  if (DIR* folder = ::opendir(QFile::encodeName(d.path()).constData())) {
+    while (const dirent* e = ::readdir(folder)) {
+      if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+      const QString entry = QFile::decodeName(e->d_name);
+      if (entry.compare(name, Qt::CaseInsensitive) == 0) found << entry;
+    }
+    ::closedir(folder);
+  }
+  if (found.isEmpty()) return {};
+  std::sort(found.begin(), found.end());
+  return found.first();
 }
 }  // namespace
 

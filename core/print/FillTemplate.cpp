@@ -3,6 +3,8 @@
 #include "core/lib/DateTimeRule.h"
 #include "core/lib/TextHelpers.h"
 
+#include <cstdint>
+
 namespace {
 
 bool asciiUpper(QChar c) { return c.unicode() >= u'A' && c.unicode() <= u'Z'; }
@@ -81,18 +83,44 @@ bool asciiLetter(QChar c) {
 
 bool asciiLetterOrDigit(QChar c) { return asciiLetter(c) || (c.unicode() >= u'0' && c.unicode() <= u'9'); }
 
+// The characters that follow a "." in a line (a-z folded as findKey folds them): a key
+// "." + c can stand in the line only where c is one of them. Anything past ASCII is
+// taken as present.
+class DotFollowers {
+ public:
+  explicit DotFollowers(const QString& line) {
+    for (qsizetype i = line.indexOf(QLatin1Char('.')); i >= 0 && i + 1 < line.size();
+         i = line.indexOf(QLatin1Char('.'), i + 1)) {
+      const char16_t c = foldLetter(line[i + 1]).unicode();
+      if (c < 128) bits_[c / 64] |= std::uint64_t(1) << (c % 64);
+      else wide_ = true;
+    }
+  }
+  bool mayHold(const QString& key) const {
+    if (key.size() < 2 || key[0] != QLatin1Char('.')) return true;
+    const char16_t c = foldLetter(key[1]).unicode();
+    return c < 128 ? (bits_[c / 64] >> (c % 64)) & 1 : wide_;
+  }
+
+ private:
+  std::uint64_t bits_[2] = {0, 0};
+  bool wide_ = false;
+};
+
 }  // namespace
 
 QString FillTemplate(const QString& line, const TemplateEntries& entries, int last, bool blanks) {
   const qsizetype count = (last < 0 || last >= entries.size()) ? entries.size() : last + 1;
   QString result = line;
+  DotFollowers followers(result);
   for (qsizetype i = 0; i < count; ++i) {
     const TemplateEntry& e = entries[i];
     // A key the line does not hold leaves it as it is (most entries of a record's
     // list are not on any one line).
-    if (e.key.isEmpty() || findKey(result, e.key, 0) < 0) continue;
+    if (e.key.isEmpty() || !followers.mayHold(e.key) || findKey(result, e.key, 0) < 0) continue;
     // A stored empty date or time prints blank, not as the marks of its box.
     result = fillKey(result, e.key, datetime::displayed(e.value), blanks);
+    followers = DotFollowers(result);
   }
   return result;
 }

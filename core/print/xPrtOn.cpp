@@ -109,6 +109,8 @@ QString TxPrtOn::CheckPageSetting() const {
 // --- escapes ---------------------------------------------------------------------
 
 QChar TxPrtOn::EscapeKind(const QString& text) {
+  // Every escape and its end mark begin with "#": most lines hold none.
+  if (!text.contains(QLatin1Char('#'))) return {};
   if (qualifies(text, QStringLiteral("#W"))) return QLatin1Char('W');
   for (QChar k : {QLatin1Char('F'), QLatin1Char('B'), QLatin1Char('U'), QLatin1Char('J')})
     if (qualifies(text, QStringLiteral("#") + k)) return k;

@@ -188,6 +188,9 @@ void TxEdit::SetColor(const QColor& color) {
   // going to view mode) shows it at once.
   if (highlighted_ && !isWhiteBackground(color)) highlighted_ = false;
   if (!highlighted_) {
+    // A colour the field already shows is not set again: a palette set is a restyle
+    // (registers give every field its colour at every record).
+    if (testAttribute(Qt::WA_SetPalette) && palette().color(QPalette::Base) == color) return;
     QPalette p = palette();
     p.setColor(QPalette::Base, color);
     setPalette(p);

@@ -103,7 +103,10 @@ long readFirstBytes(int fd, std::uint32_t hdrLen, int recLen, std::uint32_t firs
     const std::uint64_t at = from + done * std::uint64_t(recLen);
     const std::uint64_t mapAt = at / page * page;
     const std::uint64_t length = at - mapAt + (n - 1) * std::uint64_t(recLen) + 1;
-    void* m = mmap(nullptr, length, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, off_t(mapAt));
+    // Pages come in as they are touched, many at a time: filling the whole window at
+    // the call (MAP_POPULATE) holds the process's address space against the other
+    // threads reading their parts, which then wait.
+    void* m = mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, off_t(mapAt));
     if (m == MAP_FAILED) return -1;
     const bool read = copyStrided(static_cast<const unsigned char*>(m) + (at - mapAt), std::size_t(recLen),
                                   std::size_t(n), out + done);

@@ -76,18 +76,24 @@ void KeyRanks::readFlagsOf(TableImpl& t, std::uint32_t first, std::uint32_t last
   }
 }
 
-void KeyRanks::readFlags(TableImpl& t, std::uint32_t first, std::uint32_t last) {
-  if (first > last) return;
+void KeyRanks::readFlags(TableImpl& t, std::uint32_t first, std::uint32_t last,
+                         const std::function<void()>& alongside) {
+  if (first > last) {
+    if (alongside) alongside();
+    return;
+  }
   const std::uint64_t records = std::uint64_t(last - first) + 1;
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const unsigned parts = records * std::uint64_t(t.recLen) < kFlagsInParts ? 1 : std::min(kMostParts, cores);
   if (parts == 1) {
+    if (alongside) alongside();
     readFlagsOf(t, first, last);
     return;
   }
-  // Each part writes its own records' flags; the first failure is the caller's.
+  // Each part writes its own records' flags; the first failure is the caller's. With
+  // work alongside, every part has a thread of its own and this one does that work.
   std::vector<std::thread> helpers;
-  std::vector<std::exception_ptr> failed(parts);
+  std::vector<std::exception_ptr> failed(parts + 1);
   const std::uint64_t each = (records + parts - 1) / parts;
   auto part = [&](unsigned k) {
     const std::uint64_t from = first + k * each;
@@ -98,18 +104,29 @@ void KeyRanks::readFlags(TableImpl& t, std::uint32_t first, std::uint32_t last) 
       failed[k] = std::current_exception();
     }
   };
-  for (unsigned k = 1; k < parts; ++k) helpers.emplace_back(part, k);
-  part(0);
+  for (unsigned k = alongside ? 0 : 1; k < parts; ++k) helpers.emplace_back(part, k);
+  if (alongside) {
+    try {
+      alongside();
+    } catch (...) {
+      failed[parts] = std::current_exception();
+    }
+  } else {
+    part(0);
+  }
   for (std::thread& h : helpers) h.join();
   for (const std::exception_ptr& e : failed)
     if (e) std::rethrow_exception(e);
 }
 
-void KeyRanks::updateFlags(TableImpl& t) {
+void KeyRanks::updateFlags(TableImpl& t, const std::function<void()>& alongside) {
   IndexFile& ix = *t.index;
   const std::uint64_t gen = ix.generation(), journal = ix.journalStart();
   const std::uint32_t count = t.count;
-  if (gen == flagsGeneration_ && journal == flagsJournal_ && count == count_) return;
+  if (gen == flagsGeneration_ && journal == flagsJournal_ && count == count_) {
+    if (alongside) alongside();
+    return;
+  }
   std::vector<std::uint32_t> changed;
   const bool known = flagsGeneration_ != ~0ULL && journal == flagsJournal_ && count >= count_ &&
                      gen >= flagsGeneration_ && ix.changesSince(flagsGeneration_, changed);
@@ -117,7 +134,7 @@ void KeyRanks::updateFlags(TableImpl& t) {
   flagsGeneration_ = ~0ULL;  // until done
   dead_.resize(std::size_t(count) + 1, 0);
   if (!known) {
-    readFlags(t, 1, count);
+    readFlags(t, 1, count, alongside);
   } else {
     std::vector<unsigned char> one(std::size_t(t.recLen));
     for (std::uint32_t r : changed)
@@ -125,7 +142,7 @@ void KeyRanks::updateFlags(TableImpl& t) {
         t.readRecord(r, one.data());
         dead_[r] = one[0] == '*';
       }
-    readFlags(t, keptUpTo + 1, count);
+    readFlags(t, keptUpTo + 1, count, alongside);
   }
   count_ = count;
   flagsJournal_ = journal;
@@ -177,24 +194,36 @@ void KeyRanks::records(TableImpl& t, int tag, std::uint64_t n, std::uint64_t cou
 }
 
 void KeyRanks::update(TableImpl& t, int tag) {
-  updateFlags(t);
   IndexFile& ix = *t.index;
   Leaves& l = tags_[tag];
-  if (l.generation == ix.generation() && l.journal == ix.journalStart() && !l.before.empty()) return;
+  if (l.generation == ix.generation() && l.journal == ix.journalStart() && !l.before.empty()) {
+    updateFlags(t, {});
+    return;
+  }
   l.generation = ~0ULL;  // until done
   l.pages.clear();
   l.before.clear();
   l.indexOf.clear();
-  std::uint64_t sum = 0;
   const std::size_t ew = std::size_t(ix.entryWidth(tag));
   const int w = int(ew) - 4;
-  ix.walkLeaves(tag, [&](std::uint32_t page, const unsigned char* e, int slots) {
-    if (!l.indexOf.emplace(page, std::uint32_t(l.pages.size())).second) throw ix.corrupt();  // a chain that loops
-    l.pages.push_back(page);
-    l.before.push_back(sum);
-    for (int s = 0; s < slots; ++s, e += ew)
-      if (live(entryRecno(e, w), t.count)) ++sum;
+  // The leaves' records are taken while the flags are read; counted once both are in.
+  std::vector<std::uint32_t> slotsOf, recnos;
+  updateFlags(t, [&] {
+    ix.walkLeaves(tag, [&](std::uint32_t page, const unsigned char* e, int slots) {
+      if (!l.indexOf.emplace(page, std::uint32_t(l.pages.size())).second) throw ix.corrupt();  // a chain that loops
+      l.pages.push_back(page);
+      slotsOf.push_back(std::uint32_t(std::max(slots, 0)));
+      for (int s = 0; s < slots; ++s, e += ew) recnos.push_back(entryRecno(e, w));
+    });
   });
+  std::uint64_t sum = 0;
+  std::size_t at = 0;
+  l.before.reserve(l.pages.size() + 1);
+  for (const std::uint32_t slots : slotsOf) {
+    l.before.push_back(sum);
+    for (std::uint32_t s = 0; s < slots; ++s)
+      if (live(recnos[at++], t.count)) ++sum;
+  }
   l.before.push_back(sum);
   l.journal = ix.journalStart();
   l.generation = ix.generation();

@@ -7,9 +7,10 @@
 // kept here, read once in large sequential reads (a large table by a few threads side
 // by side) and afterwards brought up to date
 // through the index's journal (only the records changed or appended since are read
-// again). The leaves of a tag are walked once per index generation (keys only), and
-// the visible entries of each leaf are kept with the running total before it; a
-// place is then a search among the leaves and a walk inside one leaf.
+// again). The leaves of a tag are walked once per index generation (keys only; while
+// the flags are read, when they are read anew), and the visible entries of each leaf
+// are kept with the running total before it; a place is then a search among the
+// leaves and a walk inside one leaf.
 //
 // The tables of one file pair open in this process share one KeyRanks (forTable), so
 // that a list opened again finds what an earlier opening counted; a few of the file
@@ -22,6 +23,7 @@
 #include "engine/xbase/IndexFile.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -64,9 +66,11 @@ class KeyRanks {
     std::vector<std::uint64_t> before;  // visible entries before each leaf, and the total last
     std::unordered_map<std::uint32_t, std::uint32_t> indexOf;  // page -> place in pages
   };
-  void updateFlags(TableImpl& t);
-  // The flags of records first..last: a large run in parts read side by side.
-  void readFlags(TableImpl& t, std::uint32_t first, std::uint32_t last);
+  // alongside (may be empty) runs on the calling thread while the flags are read.
+  void updateFlags(TableImpl& t, const std::function<void()>& alongside);
+  // The flags of records first..last: a large run in parts read side by side, by
+  // threads of their own when there is work alongside.
+  void readFlags(TableImpl& t, std::uint32_t first, std::uint32_t last, const std::function<void()>& alongside);
   void readFlagsOf(TableImpl& t, std::uint32_t first, std::uint32_t last);
   bool live(std::uint32_t recno, std::uint32_t count) const {
     return recno >= 1 && recno <= count && recno < dead_.size() && !dead_[recno];

@@ -20,6 +20,7 @@
 #include "staffing/registers/CascadeDelete.h"
 #include "staffing/registers/MasterDelete.h"
 #include "staffing/registers/MemberHistory.h"
+#include "staffing/registers/MemberNumberUses.h"
 #include "staffing/attachments/RecordPicture.h"
 #include "staffing/registers/RegisterTables.h"
 
@@ -36,43 +37,6 @@ QString fieldText(const xbase::Cursor& c, const char* field) {
 }
 
 QString withoutBlanks(QString text) { return text.remove(QLatin1Char(' ')); }
-
-// Member numbers that stored order lines (PJH21) and attendance rows (PJG01) still
-// name: the registers keep those rows when a member is deleted, and a new member given
-// such a number would show the deleted member's orders and attendance as its own.
-// A table that does not exist names none.
-class NumbersWithHistory {
- public:
-  explicit NumbersWithHistory(const QString& folder) {
-    try {
-      OpenOrderLineTable(folder, lines_, false);
-      lines_.cursor().setOrder("PJH21");
-    } catch (const xbase::Error& e) {
-      if (e.kind() != xbase::Error::Kind::NotFound) throw;
-    }
-    try {
-      DataSet attendance;
-      OpenAttendanceTable(folder, attendance, false);
-      xbase::Cursor& c = attendance.cursor();
-      c.setOrder(0);
-      const xbase::Field member = c.field("PJG01");
-      for (c.first(); !c.eof(); c.next()) attended_.emplace(c.view(member));
-    } catch (const xbase::Error& e) {
-      if (e.kind() != xbase::Error::Kind::NotFound) throw;
-    }
-  }
-  // number: the register's key, ten characters.
-  bool named(const std::string& number) {
-    if (attended_.count(number)) return true;
-    if (!lines_.isOpen()) return false;
-    xbase::Cursor& c = lines_.cursor();
-    return c.seek(number, false) && c.getString("PJH21") == number;
-  }
-
- private:
-  DataSet lines_;
-  std::unordered_set<std::string> attended_;
-};
 
 }  // namespace
 
@@ -202,51 +166,7 @@ QString MemberOrderName(int order) {
 }
 
 QStringList MemberNumberLeftovers(const QString& folder, const QString& number) {
-  QStringList out;
-  const QList<QByteArray> forms = NumberKeyForms(number);
-  if (forms.isEmpty()) return out;
-  auto count = [&](const QString& what, auto&& open, auto&& countIn) {
-    DataSet t;
-    try {
-      open(t);
-    } catch (const xbase::Error& e) {
-      if (e.kind() == xbase::Error::Kind::NotFound) return;  // no table: nothing named
-      throw;
-    }
-    const long n = countIn(t);
-    if (n > 0) out << QStringLiteral("%1 %2건").arg(what).arg(n);
-  };
-  count(QStringLiteral("출근부"), [&](DataSet& t) { OpenAttendanceTable(folder, t, false); }, [&](DataSet& t) {
-    std::unordered_set<std::string> keys;
-    for (const QByteArray& f : forms) keys.emplace(f.constData(), std::size_t(f.size()));
-    xbase::Cursor& c = t.cursor();
-    c.setOrder(0);
-    const xbase::Field member = c.field("PJG01");
-    long n = 0;
-    for (c.first(); !c.eof(); c.next()) n += long(keys.count(std::string(c.view(member))));
-    return n;
-  });
-  // Rows of a tag whose key begins with the number, in both forms.
-  auto byTag = [&](const char* tag, const char* modeField, const char* mode) {
-    return [=, &forms](DataSet& t) {
-      xbase::Cursor& c = t.cursor();
-      c.setOrder(tag);
-      long n = 0;
-      for (const QByteArray& f : forms) {
-        const std::string key(f.constData(), std::size_t(f.size()));
-        for (bool on = c.seek(key, false); on && !c.eof(); c.next()) {
-          if (c.getString(tag).compare(0, key.size(), key) != 0) break;
-          if (!modeField || t.trimmed(modeField) == QLatin1String(mode)) ++n;
-        }
-      }
-      return n;
-    };
-  };
-  count(QStringLiteral("오더 멤버내역"), [&](DataSet& t) { OpenOrderLineTable(folder, t, false); },
-        byTag("PJH21", nullptr, nullptr));
-  count(QStringLiteral("수신내역"), [&](DataSet& t) { OpenCallLogTable(folder, t, false); },
-        byTag("CIDSERI", "CIDMODE", "P"));
-  return out;
+  return MemberNumberUses(folder).leftovers(number);
 }
 
 QString LeftoverNumberQuestion(const QString& number, const QStringList& leftovers) {
@@ -264,6 +184,7 @@ QString DuplicateNumberQuestion() {
 QStringList MemberRegister::open(const QString& dataFolder) {
   close();
   folder_ = dataFolder;
+  numberUses_.reset(folder_);
   QStringList problems;
   OpenRegisterDocuments(folder_, documents_, problems);
   OpenBeside(problems, [&] {
@@ -307,6 +228,7 @@ void MemberRegister::close() {
   history_.close();
   eventLog_.close();
   documents_.close();
+  numberUses_.reset(folder_);
   teams_.clear();
   ages_.clear();
   skills_.clear();
@@ -365,7 +287,7 @@ MemberShown MemberRegister::current() {
 }
 
 bool MemberRegister::isTaken(const QString& number) {
-  xbase::Cursor c(members_.sharedTable());
+  xbase::Cursor& c = members_.lookupCursor();
   c.setOrder("PJP01");
   // Whole 10-character keys, right- or left-aligned: found only for exactly that
   // number; never a deleted record.
@@ -376,7 +298,7 @@ bool MemberRegister::isTaken(const QString& number) {
 
 MemberNumberProposal MemberRegister::proposeNumber() {
   MemberNumberProposal p;
-  xbase::Cursor c(members_.sharedTable());
+  xbase::Cursor& c = members_.lookupCursor();
   c.setOrder("PJP01");
   c.last();
   p.last = c.eof() ? PadLeft(QStringLiteral("0"), kRegisterNumberWidth) : fieldText(c, "PJP01");
@@ -384,8 +306,7 @@ MemberNumberProposal MemberRegister::proposeNumber() {
   // A number stored in another form (left-aligned by hand earlier) may sort before
   // the last one and already hold the proposal, and the number of a member deleted
   // earlier may still name its orders and attendance: the next free one is taken.
-  NumbersWithHistory history(folder_);
-  for (int i = 0; i < 10000 && (isTaken(p.number) || history.named(RegisterKeyBytes(p.number))); ++i)
+  for (int i = 0; i < 10000 && (isTaken(p.number) || numberUses_.named(RegisterKeyBytes(p.number))); ++i)
     p.number = PadLeft(TrimText(IncrementCode(p.number)), kRegisterNumberWidth);
   return p;
 }
@@ -482,7 +403,7 @@ MemberSaveResult MemberRegister::save(RegisterMode mode, MemberEntry& entry, std
     try {
       const QString typed = MemberNumberKey(entry.number);
       if (!isTaken(typed)) {
-        const QStringList leftovers = MemberNumberLeftovers(folder_, typed);
+        const QStringList leftovers = numberUses_.leftovers(typed);
         if (!leftovers.isEmpty() && !MessageYesNo(LeftoverNumberQuestion(typed, leftovers))) {
           r.outcome = MemberSaveResult::Outcome::Declined;
           r.message.clear();

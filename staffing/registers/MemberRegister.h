@@ -28,6 +28,7 @@
 
 #include "core/data/DataSet.h"
 #include "core/data/RecordSnapshot.h"
+#include "staffing/registers/MemberNumberUses.h"
 #include "staffing/registers/RecordCounter.h"
 
 #include <QString>
@@ -234,6 +235,7 @@ class MemberRegister {
 
   QString folder_;
   DataSet members_, history_, eventLog_, documents_;
+  MemberNumberUses numberUses_;  // rows of other tables still naming a number
   QStringList teams_;
   std::vector<ClassEntry> ages_, skills_;
   RecordCounter counter_;

@@ -191,7 +191,7 @@ void SiteTeamForm::paintFields() {
     p.setColor(QPalette::Base, QColor(0, 0, 255));
     p.setColor(QPalette::Text, Qt::white);
   }
-  MemoInline->setPalette(p);
+  if (!MemoInline->testAttribute(Qt::WA_SetPalette) || MemoInline->palette() != p) MemoInline->setPalette(p);
   highlighted_.clear();
 }
 

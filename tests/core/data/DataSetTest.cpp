@@ -51,4 +51,40 @@ TEST_F(DataSetTest, HandlesMustBeMadeAgainAfterReopening) {
   EXPECT_THROW(log.text(name), xbase::Error);
 }
 
+// The lookup cursor answers from the table as it is now (records another DataSet of
+// the file added or deleted after the first look) and never moves cursor().
+TEST_F(DataSetTest, LookupCursorSeesLaterChangesAndLeavesTheCursorAlone) {
+  auto add = [](DataSet& t, const char* serial) {
+    t.cursor().append();
+    t.setText("CIDSERI", QString::fromLatin1(serial));
+    t.cursor().unlockRecord();
+  };
+  auto found = [&](const char* serial) -> std::uint32_t {
+    xbase::Cursor& l = log.lookupCursor();
+    l.setOrder("CIDSERI");
+    return l.seek(serial, false) ? l.recno() : 0;
+  };
+  for (const char* s : {"A", "B", "C"}) add(log, s);
+  log.cursor().go(1);
+  EXPECT_EQ(found("C"), 3u);
+  EXPECT_EQ(found("Z"), 0u);
+  EXPECT_EQ(log.cursor().recno(), 1u);
+  EXPECT_EQ(log.trimmed("CIDSERI"), QStringLiteral("A"));
+
+  DataSet other;
+  OpenCallLogTable(home.path(), other, false);
+  add(other, "D");
+  EXPECT_EQ(found("D"), 4u) << "added elsewhere after the first look";
+  other.cursor().go(2);
+  other.cursor().remove();
+  other.cursor().unlockRecord();
+  EXPECT_EQ(found("B"), 0u) << "deleted elsewhere after the first look";
+  EXPECT_EQ(log.cursor().recno(), 1u);
+
+  OpenCallLogTable(home.path(), log, false);  // opened again: a cursor of the new table
+  EXPECT_EQ(found("C"), 3u);
+  log.close();
+  EXPECT_THROW(log.lookupCursor(), xbase::Error);
+}
+
 }  // namespace

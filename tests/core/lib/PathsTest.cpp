@@ -14,6 +14,25 @@ TEST(Paths, ResolvesWindowsPathsCaseInsensitively) {
   EXPECT_EQ(paths::resolvePath(t.path(), "MEMO\\PJP-1.TXT"), t.file("MEMO/PJP-1.TXT"));
 }
 
+// Among several names that differ only in case the exact one wins, else the same one
+// every time (the first in code order); hidden and Korean names are matched as well.
+TEST(Paths, AmongNamesDifferingInCaseTheChoiceIsFixed) {
+  TempDir t;
+  for (const char* f : {"memo/a.txt", "Memo/a.txt", "MEMO/a.txt", ".Hidden", "사진/A.emf"}) t.write(f, "x");
+  const struct {
+    const char* asked;
+    const char* found;
+  } cases[] = {
+      {"memo\\A.TXT", "memo/a.txt"},  // the exact folder name
+      {"mEmO\\a.txt", "MEMO/a.txt"},  // none exact: the first in code order
+      {".HIDDEN", ".Hidden"},
+      {"사진\\a.EMF", "사진/A.emf"},
+      {"NONE\\a.txt", "NONE/a.txt"},  // missing: as asked
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(paths::resolvePath(t.path(), QString::fromUtf8(c.asked)), t.file(QString::fromUtf8(c.found))) << c.asked;
+}
+
 TEST(Paths, CreatesMissingFoldersOnRequest) {
   TempDir t;
   QString p = paths::resolvePath(t.path(), "TIME\\sub\\KV2026.DBF", true);

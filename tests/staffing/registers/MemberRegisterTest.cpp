@@ -453,6 +453,59 @@ TEST_F(MemberRegisterTest, ATypedNumberADeletedMembersRowsStillNameIsAskedFirst)
   EXPECT_EQ(env.prompts->texts("yesno").size(), 2) << "a number naming nothing is not asked about";
 }
 
+// The register keeps what the other tables' rows name between saves: rows added,
+// renumbered or deleted after its first look count from the next proposal or save on,
+// and a member another workstation deletes leaves its rows to be asked about.
+TEST_F(MemberRegisterTest, NumbersNamedByRowsFollowChangesAfterTheFirstLook) {
+  open();
+  for (const char* n : {"1", "2"}) ASSERT_TRUE(add(sample(n)).saved());
+  EXPECT_EQ(reg.proposeNumber().number, Stored("3"));  // the first look
+
+  auto changeRow = [&](const std::function<void(DataSet&)>& change) {
+    DataSet t;
+    OpenAttendanceTable(folder(), t, false);
+    xbase::Cursor& c = t.cursor();
+    c.go(c.recordCount());
+    c.lockRecord();
+    change(t);
+    c.unlockRecord();
+  };
+  auto askedAbout = [&](const char* number) {
+    const int before = int(env.prompts->texts("yesno").size());
+    env.prompts->yesNoAnswers = {false};
+    MemberEntry e = sample(number);
+    const MemberSaveResult r = reg.save(RegisterMode::Add, e);
+    const bool asked = int(env.prompts->texts("yesno").size()) > before;
+    EXPECT_EQ(r.outcome, asked ? MemberSaveResult::Outcome::Declined : MemberSaveResult::Outcome::Saved);
+    return asked;
+  };
+
+  SCOPED_TRACE("attendance of 3 added");
+  addRow(OpenAttendanceTable, {{"PJG00", "2026.03.13"}, {"PJG01", Stored("3")}});
+  EXPECT_EQ(reg.proposeNumber().number, Stored("4"));
+  EXPECT_TRUE(askedAbout("3"));
+
+  SCOPED_TRACE("the row renumbered to 4");
+  changeRow([](DataSet& t) { t.setText("PJG01", Stored("4")); });
+  EXPECT_EQ(reg.proposeNumber().number, Stored("3"));
+  EXPECT_TRUE(askedAbout("4"));
+  EXPECT_EQ(MemberNumberLeftovers(folder(), QStringLiteral("4")), QStringList{QStringLiteral("출근부 1건")});
+
+  SCOPED_TRACE("the row deleted");
+  changeRow([](DataSet& t) { t.cursor().remove(); });
+  EXPECT_EQ(reg.proposeNumber().number, Stored("3"));
+  EXPECT_FALSE(askedAbout("4"));
+
+  SCOPED_TRACE("member 2 deleted by another workstation, its order line kept");
+  addRow(OpenOrderLineTable, {{"PJH01", "260314-100000001"}, {"PJH21", Stored("2")}});
+  QProcess other;
+  other.start(QV_MEMBER_SAVE_PROBE, {"delete", folder(), QString::number(recnoOf(Stored("2")))});
+  ASSERT_TRUE(other.waitForFinished(20000));
+  ASSERT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+  EXPECT_TRUE(askedAbout("2"));
+  EXPECT_EQ(reg.proposeNumber().number, Stored("5"));
+}
+
 TEST_F(MemberRegisterTest, EditOfAMemberDeletedByAnotherProcessIsNotWritten) {
   open();
   const MemberSaveResult s = add(sample("12"));
