@@ -13,13 +13,12 @@ std::string_view withoutBlanks(std::string_view bytes) {
   return bytes;
 }
 
-// The bytes a write of value would store, cut to the field's width on a character
-// boundary (a character field) and without the blanks around them.
-QByteArray storedForm(const xbase::FieldDef& def, const QString& value) {
+// The bytes a write of value stores: CP949, cut to the field's width on a character
+// boundary (a character field).
+QByteArray writtenForm(const xbase::FieldDef& def, const QString& value) {
   QByteArray bytes = cp949::encode(value);
   if (def.type == xbase::FieldType::Character) bytes.truncate(cp949::boundaryAtOrBefore(bytes, def.width));
-  const std::string_view kept = withoutBlanks(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-  return QByteArray(kept.data(), qsizetype(kept.size()));
+  return bytes;
 }
 
 const xbase::FieldDef* definition(xbase::Cursor& c, std::string_view field) {
@@ -33,12 +32,11 @@ const xbase::FieldDef* definition(xbase::Cursor& c, std::string_view field) {
 void writeTextIfChanged(xbase::Cursor& c, std::string_view field, const QString& value) {
   const xbase::FieldDef* def = definition(c, field);
   if (!def) return c.setString(field, std::string_view());  // the engine's error
-  const QByteArray wanted = storedForm(*def, value);
-  if (!c.eof() && withoutBlanks(c.view(field)) == std::string_view(wanted.constData(), std::size_t(wanted.size())))
-    return;
-  QByteArray bytes = cp949::encode(value);
-  if (def->type == xbase::FieldType::Character) bytes.truncate(cp949::boundaryAtOrBefore(bytes, def->width));
-  c.setString(field, std::string_view(bytes.constData(), std::size_t(bytes.size())));
+  const QByteArray bytes = writtenForm(*def, value);
+  const std::string_view written(bytes.constData(), std::size_t(bytes.size()));
+  // Compared without the blanks around either side.
+  if (!c.eof() && withoutBlanks(c.view(field)) == withoutBlanks(written)) return;
+  c.setString(field, written);
 }
 
 void writeTextIfChanged(DataSet& table, const char* field, const QString& value) {
