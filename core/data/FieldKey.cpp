@@ -37,6 +37,12 @@ QList<QByteArray> NumberKeyForms(const QString& number, int width) {
   return forms;
 }
 
+bool SeekNumber(xbase::Cursor& c, const QString& number) {
+  for (const QByteArray& form : NumberKeyForms(number, c.keyWidth()))
+    if (c.seek(std::string_view(form.constData(), std::size_t(form.size())), false)) return true;
+  return false;
+}
+
 bool SeekNumber(DataSet& ds, const char* tag, const QString& number, const QByteArray& prefix, int width) {
   for (const QByteArray& form : NumberKeyForms(number, width))
     if (SeekKeyBytes(ds, tag, prefix + form)) return true;

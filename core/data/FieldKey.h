@@ -36,3 +36,6 @@ QList<QByteArray> NumberKeyForms(const QString& number, int width = 10);
 // seek): true on the first found. prefix holds the key bytes of the tag's fields
 // before the number's (the day of a roster row).
 bool SeekNumber(DataSet& ds, const char* tag, const QString& number, const QByteArray& prefix = {}, int width = 10);
+// Seeks each form of the number at the key width of the cursor's order (no soft
+// seek): true on the first found.
+bool SeekNumber(xbase::Cursor& cursor, const QString& number);

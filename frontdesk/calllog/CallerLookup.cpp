@@ -176,10 +176,5 @@ bool CallerLookup::CustomerExists(const QString& customerNo, const QString& mode
   c.setOrder(std::string(tag));
   // Only the whole stored number counts: a shorter key would find any number it
   // begins with. The number is found stored right- or left-aligned.
-  const int width = c.keyWidth();
-  for (const QByteArray& form : NumberKeyForms(customerNo, width)) {
-    if (form.size() > width) continue;
-    if (c.seek(std::string_view(form.constData(), std::size_t(form.size())), false)) return true;
-  }
-  return false;
+  return SeekNumber(c, customerNo);
 }

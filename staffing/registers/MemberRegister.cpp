@@ -291,9 +291,7 @@ bool MemberRegister::isTaken(const QString& number) {
   c.setOrder("PJP01");
   // Whole 10-character keys, right- or left-aligned: found only for exactly that
   // number; never a deleted record.
-  for (const QByteArray& form : NumberKeyForms(number, c.keyWidth()))
-    if (c.seek(std::string_view(form.constData(), std::size_t(form.size())), false)) return true;
-  return false;
+  return SeekNumber(c, number);
 }
 
 MemberNumberProposal MemberRegister::proposeNumber() {
@@ -506,8 +504,7 @@ bool MemberRegister::goToNumber(const QString& number) {
     c.setOrder("PJP01");
     // The whole stored text, right-aligned or as another DBF program stores a number
     // typed there (left-aligned), so that no longer number beginning with it is taken.
-    for (const QByteArray& form : NumberKeyForms(key, c.keyWidth()))
-      if (!found) found = c.seek(std::string_view(form.constData(), std::size_t(form.size())), false);
+    found = SeekNumber(c, key);
     if (!found) {
       if (recno != 0) c.go(recno);
       else c.last();
