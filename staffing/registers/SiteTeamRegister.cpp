@@ -35,6 +35,16 @@ std::string exactKey(const QString& text, int width) {
   return key;
 }
 
+// Seeks the number in the cursor's order (the field's), right-aligned or left-aligned
+// as another DBF program stores it: true on a record whose whole field is that form.
+bool seekWholeNumber(xbase::Cursor& c, const char* field, const QString& number) {
+  for (const QByteArray& form : NumberKeyForms(number, c.keyWidth())) {
+    const std::string k(form.constData(), std::size_t(form.size()));
+    if (c.seek(k, false) && c.getString(field) == k) return true;
+  }
+  return false;
+}
+
 RegisterKind makeSite() {
   RegisterKind k;
   k.letter = QLatin1Char('S');
@@ -325,11 +335,7 @@ bool SiteTeamRegister::numberTaken(const QString& key) {
   xbase::Cursor c(table_.sharedTable());
   c.setOrder(kind_.numberField);
   // Taken in either form: right-aligned or left-aligned by another DBF program.
-  for (const QByteArray& form : NumberKeyForms(key, c.keyWidth())) {
-    const std::string k(form.constData(), std::size_t(form.size()));
-    if (c.seek(k, false) && c.getString(kind_.numberField) == k) return true;
-  }
-  return false;
+  return seekWholeNumber(c, kind_.numberField, key);
 }
 
 RegisterNumberProposal SiteTeamRegister::proposeUnlocked() {
@@ -567,11 +573,7 @@ bool SiteTeamRegister::goToNumber(const QString& number) {
   xbase::Cursor c(table_.sharedTable());
   c.setOrder(kind_.numberField);
   // Right-aligned, or stored another way (left-aligned by another DBF program).
-  for (const QByteArray& form : NumberKeyForms(number, c.keyWidth())) {
-    const std::string k(form.constData(), std::size_t(form.size()));
-    if (c.seek(k, false) && c.getString(kind_.numberField) == k) return goToRecord(c.recno());
-  }
-  return false;
+  return seekWholeNumber(c, kind_.numberField, number) && goToRecord(c.recno());
 }
 
 bool SiteTeamRegister::goToRecord(std::uint32_t recno) {
