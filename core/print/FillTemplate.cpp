@@ -7,29 +7,14 @@
 
 namespace {
 
-bool asciiUpper(QChar c) { return c.unicode() >= u'A' && c.unicode() <= u'Z'; }
+bool asciiLetter(QChar c) {
+  const char16_t u = c.unicode();
+  return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
+}
 
 QChar foldLetter(QChar c) {
   const char16_t u = c.unicode();
   return (u >= u'a' && u <= u'z') ? QChar(char16_t(u - 32)) : c;
-}
-
-// Position of key in line at or after from (a-z matched in either case), or -1.
-qsizetype findKey(const QString& line, const QString& key, qsizetype from) {
-  const qsizetype n = key.size();
-  // A key's first character that is no letter a-z stands only as itself: the places
-  // to look at are where the line holds it (keys start with their dot).
-  const bool exactFirst = n > 0 && foldLetter(key[0]) == key[0] && !asciiUpper(key[0]);
-  for (qsizetype i = from; i + n <= line.size(); ++i) {
-    if (exactFirst) {
-      i = line.indexOf(key[0], i);
-      if (i < 0 || i + n > line.size()) return -1;
-    }
-    bool match = true;
-    for (qsizetype k = 0; match && k < n; ++k) match = foldLetter(line[i + k]) == foldLetter(key[k]);
-    if (match) return i;
-  }
-  return -1;
 }
 
 // Whether key stands in line at pos (a-z matched in either case).
@@ -38,6 +23,22 @@ bool keyAt(const QString& line, const QString& key, qsizetype pos) {
   for (qsizetype k = 0; k < key.size(); ++k)
     if (foldLetter(line[pos + k]) != foldLetter(key[k])) return false;
   return true;
+}
+
+// Position of key in line at or after from (a-z matched in either case), or -1.
+qsizetype findKey(const QString& line, const QString& key, qsizetype from) {
+  const qsizetype n = key.size();
+  // A key's first character that is no letter a-z stands only as itself: the places
+  // to look at are where the line holds it (keys start with their dot).
+  const bool exactFirst = n > 0 && !asciiLetter(key[0]);
+  for (qsizetype i = from; i + n <= line.size(); ++i) {
+    if (exactFirst) {
+      i = line.indexOf(key[0], i);
+      if (i < 0 || i + n > line.size()) return -1;
+    }
+    if (keyAt(line, key, i)) return i;
+  }
+  return -1;
 }
 
 // Number of blanks in line starting at pos.
@@ -74,11 +75,6 @@ QString fillKey(const QString& line, const QString& key, const QString& value, b
   }
   out += QStringView(line).mid(from);
   return out;
-}
-
-bool asciiLetter(QChar c) {
-  const char16_t u = c.unicode();
-  return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
 }
 
 bool asciiLetterOrDigit(QChar c) { return asciiLetter(c) || (c.unicode() >= u'0' && c.unicode() <= u'9'); }
