@@ -489,6 +489,10 @@ void TFormPJOrderData::SearchSite() {
   site.phone = dialog.PickedPhone;
   site.mobile = dialog.PickedMobile;
   site.grade = dialog.PickedGrade;
+  showSite(site);
+}
+
+void TFormPJOrderData::showSite(const OrderSite& site) {
   ApplySite(order_, site);
   appliedSite_ = site.number;
   ShowBoxes();
@@ -502,35 +506,36 @@ QString noSiteText(const QString& typed) {
 
 }  // namespace
 
-int TFormPJOrderData::findTypedSite(const QString& typed, OrderSite* site) {
-  if (!loadedSite_.trimmed().isEmpty() && typed == loadedSite_.trimmed()) return 1;
+bool TFormPJOrderData::isLoadedSite(const QString& typed) const {
+  return !loadedSite_.trimmed().isEmpty() && typed == loadedSite_.trimmed();
+}
+
+TFormPJOrderData::SiteLookup TFormPJOrderData::findTypedSite(const QString& typed, OrderSite* site) {
   try {
-    if (FindOrderSite(folder_, typed, *site)) return 0;
+    if (FindOrderSite(folder_, typed, *site)) return SiteLookup::Found;
   } catch (const xbase::Error& e) {
     LabelMsg1->setText(QString::fromUtf8(e.what()));
     MessageOk(QString::fromUtf8(e.what()));
-    return -1;
+    return SiteLookup::Unreadable;
   }
-  return 2;
+  return SiteLookup::None;
 }
 
 void TFormPJOrderData::LookUpTypedSite() {
   if (!loaded_) return;
   const QString typed = xEditD11->Text().trimmed();
-  if (typed.isEmpty() || StoredNumber(typed) == appliedSite_) return;
+  if (typed.isEmpty() || StoredNumber(typed) == appliedSite_ || isLoadedSite(typed)) return;
   OrderSite site;
   switch (findTypedSite(typed, &site)) {
-    case 0:
+    case SiteLookup::Found:
       ReadBoxes();
-      ApplySite(order_, site);
-      appliedSite_ = site.number;
-      ShowBoxes();
+      showSite(site);
       LabelMsg1->clear();
       break;
-    case 2:
+    case SiteLookup::None:
       LabelMsg1->setText(noSiteText(typed) + QStringLiteral(" 현장검색[F5]으로 현장을 고르거나 번호를 고쳐 주십시오."));
       break;
-    default:
+    case SiteLookup::Unreadable:
       break;
   }
 }
@@ -538,7 +543,7 @@ void TFormPJOrderData::LookUpTypedSite() {
 bool TFormPJOrderData::settleSite() {
   const QString typed = order_.D11.trimmed();
   if (typed.isEmpty()) return true;
-  if (!loadedSite_.trimmed().isEmpty() && typed == loadedSite_.trimmed()) {
+  if (isLoadedSite(typed)) {
     order_.D11 = loadedSite_;  // the order's own number, as it is stored
     return true;
   }
@@ -548,21 +553,20 @@ bool TFormPJOrderData::settleSite() {
   }
   OrderSite site;
   switch (findTypedSite(typed, &site)) {
-    case 0:
-      ApplySite(order_, site);
-      appliedSite_ = site.number;
-      ShowBoxes();
+    case SiteLookup::Found:
+      showSite(site);
       return true;
-    case 2: {
+    case SiteLookup::None: {
       const QString text = noSiteText(typed) + QStringLiteral(" 오더를 저장하지 않았습니다.");
       LabelMsg1->setText(text);
       MessageOk(text + QStringLiteral("\r\r현장검색[F5]으로 현장을 고르거나 있는 현장번호를 입력한 후 다시 저장하십시오."));
       xEditD11->setFocus();
       return false;
     }
-    default:
+    case SiteLookup::Unreadable:
       return false;
   }
+  return false;
 }
 
 void TFormPJOrderData::PickMembers() {

@@ -124,9 +124,14 @@ class TFormPJOrderData : public QWidget {
   // are not yet that site's) or is the number the loaded order had; false with the
   // user told when it names none.
   bool settleSite();
-  // 0: the number names a site (into *site), 1: it is the loaded order's own,
-  // 2: no site has it; -1: the sites could not be read (told).
-  int findTypedSite(const QString& typed, OrderSite* site);
+  // The site's boxes filled in (ApplySite) and shown; it becomes the applied site.
+  void showSite(const OrderSite& site);
+  // The typed number (trimmed) is the site number the loaded order had.
+  bool isLoadedSite(const QString& typed) const;
+  // Found: the number names a site (into *site); None: no site has it; Unreadable:
+  // the sites could not be read (told).
+  enum class SiteLookup { Found, None, Unreadable };
+  SiteLookup findTypedSite(const QString& typed, OrderSite* site);
 
   OrderInput order_;
   std::vector<TAreaTable> areas_;
