@@ -15,8 +15,6 @@
 
 #include <optional>
 
-
-
 namespace {
 
 // Larger files are not pictures of a record.

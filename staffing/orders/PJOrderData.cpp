@@ -1,7 +1,6 @@
 #include "staffing/orders/PJOrderData.h"
 
 #include "core/data/FieldKey.h"
-
 #include "core/data/StaffingOpeners.h"
 #include "core/lib/Clock.h"
 #include "core/lib/Prompter.h"

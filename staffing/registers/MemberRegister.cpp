@@ -1,6 +1,5 @@
 #include "staffing/registers/MemberRegister.h"
 
-
 #include "core/data/EventLog.h"
 #include "core/data/FieldKey.h"
 #include "core/data/LockedWrite.h"

@@ -1,6 +1,5 @@
 #include "staffing/registers/SiteTeamRegister.h"
 
-
 #include "core/lib/DateTimeRule.h"
 
 #include "core/data/EventLog.h"
