@@ -48,16 +48,15 @@ int blanksAt(const QString& line, qsizetype pos) {
   return n;
 }
 
-// Replaces every occurrence of one key, each once, left to right.
-QString fillKey(const QString& line, const QString& key, const QString& value, bool blanks) {
+// Replaces every occurrence of one key, each once, left to right; first is where the
+// key stands first in line (findKey from 0).
+QString fillKey(const QString& line, const QString& key, const QString& value, bool blanks, qsizetype first) {
   const int keyWidth = ByteLength(key);
   const int valueWidth = ByteLength(value);
   QString out;
   out.reserve(line.size() + 16);
   qsizetype from = 0;
-  for (;;) {
-    const qsizetype at = findKey(line, key, from);
-    if (at < 0) break;
+  for (qsizetype at = first; at >= 0; at = findKey(line, key, from)) {
     out += QStringView(line).mid(from, at - from);
     qsizetype end = at + key.size();
     QString replacement;
@@ -113,9 +112,11 @@ QString FillTemplate(const QString& line, const TemplateEntries& entries, int la
     const TemplateEntry& e = entries[i];
     // A key the line does not hold leaves it as it is (most entries of a record's
     // list are not on any one line).
-    if (e.key.isEmpty() || !followers.mayHold(e.key) || findKey(result, e.key, 0) < 0) continue;
+    if (e.key.isEmpty() || !followers.mayHold(e.key)) continue;
+    const qsizetype first = findKey(result, e.key, 0);
+    if (first < 0) continue;
     // A stored empty date or time prints blank, not as the marks of its box.
-    result = fillKey(result, e.key, datetime::displayed(e.value), blanks);
+    result = fillKey(result, e.key, datetime::displayed(e.value), blanks, first);
     followers = DotFollowers(result);
   }
   return result;
