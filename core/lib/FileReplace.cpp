@@ -220,8 +220,7 @@ std::optional<QByteArray> readWhole(const QString& path) {
   struct stat st {};
   if (::fstat(held.fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   // No lock to be had (a file system without them, a writer that keeps it): read anyway.
-  const bool locked = lockByte(held.fd, xbase::ofd::LockType::Read, kReadWaitMs);
-  (void)locked;
+  (void)lockByte(held.fd, xbase::ofd::LockType::Read, kReadWaitMs);
   QByteArray bytes;
   if (!readAll(held.fd, bytes)) return std::nullopt;
   return bytes;
