@@ -632,14 +632,10 @@ void TableImpl::openIndex() {
     const bool known = index->state().tableStamp == fileStamp();
     // Another program's change that left the stamp as it was shows here when it gave
     // the first or last key of a tag to another record, or took it away.
-    bool edges = true;
-    try {
-      edges = edgesAgree();
-    } catch (const Error& e) {
-      if (e.kind() != Error::Kind::Corrupt) throw;
-      // A page a writer is changing (looked at again below), or damage, which the
-      // walks find and have mended (or report, to a reader that may not write).
-    }
+    // A damaged page counts as agreeing here: a page a writer is changing (looked at
+    // again below), or damage, which the walks find and have mended (or report, to a
+    // reader that may not write).
+    const bool edges = edgesAgreeOrDamaged();
     if (index->readGeneration() != g && attempt < 1000) {
       if (attempt + 1 < kLooksWhileWriting || lockRefused) continue;
       try {
