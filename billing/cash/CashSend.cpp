@@ -166,7 +166,7 @@ SendCounts CashSendRun::counts() const {
   return c;
 }
 
-std::vector<std::uint32_t> CashSendRun::recordsInView() {
+const std::vector<std::uint32_t>& CashSendRun::recordsInView() {
   // The list as the send began: both halves walk it, so a receipt settled elsewhere
   // meanwhile (and gone from the view) is still met and counted.
   if (listed_) return list_;

@@ -99,7 +99,7 @@ class CashSendRun {
   const QStringList& problems() const { return problems_; }
 
  private:
-  std::vector<std::uint32_t> recordsInView();
+  const std::vector<std::uint32_t>& recordsInView();
   void busy(std::uint32_t recno);
   void elsewhere(std::uint32_t recno);
   // The current record's request is this run's own: not counted as another's.
