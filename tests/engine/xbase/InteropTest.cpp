@@ -9,21 +9,9 @@ namespace xbase {
 namespace {
 
 using test::cp949;
+using test::runInterop;
 using test::TempFolder;
 using test::utf8;
-
-const std::string kScript = std::string(QV_SOURCE_DIR) + "/tests/engine/xbase/interop.py";
-
-int runPython(const std::string& args, std::string* output) {
-  std::string cmd = "/usr/bin/python3 " + kScript + " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return -1;
-  char buf[4096];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) output->append(buf, n);
-  int st = pclose(p);
-  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-}
 
 bool pythonReady() {
   return access("/usr/bin/python3", X_OK) == 0 &&
@@ -74,7 +62,7 @@ TEST(Interop, EngineTablesReadInPythonLibraries) {
   }
   test::writeFile(dir.file("expected.txt"), expected);
   std::string out;
-  int rc = runPython("read " + dir.file("E.DBF") + " " + dir.file("expected.txt"), &out);
+  int rc = runInterop("read " + dir.file("E.DBF") + " " + dir.file("expected.txt"), out);
   if (rc == 77) GTEST_SKIP() << out;
   EXPECT_EQ(rc, 0) << out;
 }
@@ -83,7 +71,7 @@ TEST(Interop, PythonDbfTablesReadInTheEngine) {
   if (!pythonReady()) GTEST_SKIP() << "python3-dbf or python3-dbfread is not installed";
   TempFolder dir;
   std::string out;
-  int rc = runPython("write " + dir.file("P.DBF"), &out);
+  int rc = runInterop("write " + dir.file("P.DBF"), out);
   if (rc == 77) GTEST_SKIP() << out;
   ASSERT_EQ(rc, 0) << out;
   {
@@ -127,7 +115,7 @@ TEST(Interop, PythonDbfTablesReadInTheEngine) {
                   "꿳쓰\t0.00\t\tF\t" + std::string(700, 'x') + "\n"
                   "추가\t\t\t\t추가 메모\n");  // blank number and logical read as empty
   out.clear();
-  rc = runPython("read " + dir.file("P.DBF") + " " + dir.file("expected.txt"), &out);
+  rc = runInterop("read " + dir.file("P.DBF") + " " + dir.file("expected.txt"), out);
   EXPECT_EQ(rc, 0) << out;
 }
 

@@ -11,34 +11,20 @@ namespace {
 
 using test::code;
 using test::pythonDbfReady;
+using test::rebuiltSaid;
 using test::runPython;
 using test::TempFolder;
 using test::unfound;
 
 // CODE C8 (tag CODE), NAME C10 (tag NAME); records k00001..k<rows>.
 void makeTable(const std::string& path, int rows) {
-  auto t = Table::create(path, {{"CODE", FieldType::Character, 8, 0}, {"NAME", FieldType::Character, 10, 0}});
-  t->buildTags({{"CODE", "CODE", false}, {"NAME", "NAME", false}});
-  Cursor c(t);
-  for (int i = 1; i <= rows; ++i) {
-    c.append();
-    c.setString("CODE", code(i));
-    c.setString("NAME", "n" + std::to_string(i));
-    c.post();
-  }
-  c.unlockRecord();
+  test::makeCodeTable(path, rows, {{"CODE", "CODE", false}, {"NAME", "NAME", false}});
 }
 
 struct stat statOf(const std::string& path) {
   struct stat st {};
   EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
   return st;
-}
-
-bool rebuiltSaid(const std::shared_ptr<Table>& t) {
-  for (const std::string& w : t->warnings())
-    if (w.find("다시 만들었습니다") != std::string::npos) return true;
-  return false;
 }
 
 // Five members renumbered in the middle by python3-dbf, the file's time put back: the

@@ -13,13 +13,10 @@ namespace {
 
 using test::code;
 using test::pythonDbfReady;
+using test::rebuiltSaid;
 using test::runPython;
 using test::TempFolder;
 using test::unfound;
-
-const std::string kScript = std::string(QV_SOURCE_DIR) + "/tests/engine/xbase/interop.py";
-
-// Runs interop.py with these arguments (python3-dbf as the other program).
 
 // python3-dbf sets CODE of the first and of the last record.
 void changeWithPython(const std::string& table, const std::string& first, const std::string& last) {
@@ -34,16 +31,7 @@ void setWithPython(const std::string& table, std::uint32_t recno, const std::str
 
 // CODE C8, NAME C10, tag CODE; records k00001..k<rows>.
 void makeTable(const std::string& path, int rows) {
-  auto t = Table::create(path, {{"CODE", FieldType::Character, 8, 0}, {"NAME", FieldType::Character, 10, 0}});
-  t->buildTags({{"CODE", "CODE", false}});
-  Cursor c(t);
-  for (int i = 1; i <= rows; ++i) {
-    c.append();
-    c.setString("CODE", code(i));
-    c.setString("NAME", "n" + std::to_string(i));
-    c.post();
-  }
-  c.unlockRecord();
+  test::makeCodeTable(path, rows, {{"CODE", "CODE", false}});
 }
 
 // A second workstation: a child process that holds the table open (having read
@@ -134,9 +122,7 @@ TEST(OutsideWriter, TableChangedByAnotherDbfProgramWhileHeldIsFoundEverywhere) {
     EXPECT_TRUE(c.seek("alast"));
     EXPECT_EQ(c.recno(), std::uint32_t(rows));
     EXPECT_FALSE(c.seek(code(1), false));
-    bool said = false;
-    for (const std::string& w : t->warnings()) said = said || w.find("다시 만들었습니다") != std::string::npos;
-    EXPECT_TRUE(said) << "the rebuild is not among the warnings";
+    EXPECT_TRUE(rebuiltSaid(t)) << "the rebuild is not among the warnings";
 
     EXPECT_EQ(holder.finish(), 0);  // the holder found every record, also after its append
     EXPECT_TRUE(c.seek("zheld"));
@@ -295,9 +281,7 @@ TEST(OutsideWriter, ASeekThatMeetsAChangedRecordMendsTheIndex) {
   EXPECT_TRUE(c.seek(code(299)));
   EXPECT_EQ(c.recno(), 299u);
   EXPECT_EQ(unfound(t), "");
-  bool said = false;
-  for (const std::string& w : t->warnings()) said = said || w.find("다시 만들었습니다") != std::string::npos;
-  EXPECT_TRUE(said) << "the rebuild is not among the warnings";
+  EXPECT_TRUE(rebuiltSaid(t)) << "the rebuild is not among the warnings";
 }
 
 }  // namespace

@@ -34,7 +34,8 @@
 namespace xbase::test {
 
 // Runs tests/engine/xbase/interop.py (python3-dbf as another DBF program) with these
-// arguments (no quoting: no blanks in them); its exit status, what it said in `said`.
+// arguments (no quoting: no blanks in them); its exit status (-1 when it did not
+// exit), what it said in `said`.
 inline int runInterop(const std::string& args, std::string& said) {
   const std::string cmd =
       "/usr/bin/python3 " + std::string(QV_SOURCE_DIR) + "/tests/engine/xbase/interop.py " + args + " 2>&1";
@@ -44,7 +45,8 @@ inline int runInterop(const std::string& args, std::string& said) {
   char buf[512];
   std::size_t n;
   while ((n = fread(buf, 1, sizeof buf, p)) > 0) said.append(buf, n);
-  return pclose(p);
+  const int status = pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Runs interop.py with these arguments as a test step: a failure fails the test with
@@ -52,6 +54,13 @@ inline int runInterop(const std::string& args, std::string& said) {
 inline void runPython(const std::string& args) {
   std::string said;
   ASSERT_EQ(runInterop(args, said), 0) << said;
+}
+
+// The table's warnings say that its index was built anew.
+inline bool rebuiltSaid(const std::shared_ptr<Table>& t) {
+  for (const std::string& w : t->warnings())
+    if (w.find("다시 만들었습니다") != std::string::npos) return true;
+  return false;
 }
 
 // python3-dbf, the other DBF program of the tests, can be run.
@@ -64,6 +73,21 @@ inline std::string code(int i) {
   char b[16];
   std::snprintf(b, sizeof b, "k%05d", i);
   return b;
+}
+
+// A table of CODE C8 and NAME C10 with these tags; records CODE k00001..k<rows>,
+// NAME n1..n<rows>.
+inline void makeCodeTable(const std::string& path, int rows, const std::vector<TagDef>& tags) {
+  auto t = Table::create(path, {{"CODE", FieldType::Character, 8, 0}, {"NAME", FieldType::Character, 10, 0}});
+  t->buildTags(tags);
+  Cursor c(t);
+  for (int i = 1; i <= rows; ++i) {
+    c.append();
+    c.setString("CODE", code(i));
+    c.setString("NAME", "n" + std::to_string(i));
+    c.post();
+  }
+  c.unlockRecord();
 }
 
 // Which records cannot be found by their current CODE in tag CODE, and whether a walk
