@@ -134,18 +134,24 @@ inline std::string aim(double v) {
   return b;
 }
 
+// How close to its aim a figure that misses it only by the margin came: "within 10 %".
+inline std::string withinMargin() { return "within " + aim(kAimMargin * 100) + " %"; }
+
 inline bool statedRatio(const std::string& figure, double value, const std::string& baselineName, double baseline,
                         double r, double aim, const char* unit) {
   const bool measured = baseline > 0;
   const bool met = measured && meets(r, aim);
+  const std::string note = met         ? ""
+                           : !measured ? "  ** baseline measured nothing"
+                           : r < aim   ? "  ** " + withinMargin() + " of its aim"
+                                       : "  ** misses its aim";
   std::printf("  %-52s %10s %s | %s %s %s | ratio %s (aim < %s)%s\n", figure.c_str(), detail::number(value).c_str(),
               unit, baselineName.c_str(), detail::number(baseline).c_str(), unit,
-              measured ? detail::number(r).c_str() : "-", detail::aim(aim).c_str(),
-              met ? "" : !measured ? "  ** baseline measured nothing" : r < aim ? "  ** within 10 % of its aim" : "  ** misses its aim");
+              measured ? detail::number(r).c_str() : "-", detail::aim(aim).c_str(), note.c_str());
   if (!met)
     detail::noteMiss(figure + ": " + (measured ? "ratio " + detail::number(r) : std::string("no baseline")) +
-                     " to " + baselineName + " (aim < " + detail::aim(aim) + (measured && r < aim ? ", within 10 % of it" : "") +
-                     ")");
+                     " to " + baselineName + " (aim < " + detail::aim(aim) +
+                     (measured && r < aim ? ", " + withinMargin() + " of it" : "") + ")");
   std::fflush(stdout);
   return met;
 }
@@ -175,12 +181,13 @@ inline bool ratio(const std::string& figure, const Turns& turns, double scale, c
 inline bool limit(const std::string& figure, double value, const std::string& baselineName, double baseline,
                   double aim, const char* unit) {
   const bool met = meets(value, aim);
+  const std::string note = met ? "" : value < aim ? "  ** " + detail::withinMargin() + " of its aim" : "  ** misses its aim";
   std::printf("  %-52s %10s %s | %s %s %s | aim < %s %s%s\n", figure.c_str(), detail::number(value).c_str(), unit,
               baselineName.c_str(), detail::number(baseline).c_str(), unit, detail::number(aim).c_str(), unit,
-              met ? "" : value < aim ? "  ** within 10 % of its aim" : "  ** misses its aim");
+              note.c_str());
   if (!met)
     detail::noteMiss(figure + ": " + detail::number(value) + " " + unit + " (aim < " + detail::number(aim) + " " +
-                     unit + (value < aim ? ", within 10 % of it" : "") + ")");
+                     unit + (value < aim ? ", " + detail::withinMargin() + " of it" : "") + ")");
   std::fflush(stdout);
   return met;
 }

@@ -234,9 +234,12 @@ QString messageKey(const SmsSendRequest& r) {
 bool SmsServiceLogic::takeMark(const QString& key, const QString& what, const QString& outcome, const QString& yes,
                                bool confirmed) {
   mark_ = std::make_unique<requestmark::RequestMarks>(GetDataFolder());
-  return mark_->gate(
-      key, what, QStringLiteral("전송요청"), outcome, yes,
-      [this](const QString& q) { return host_.askYesNo(q); }, [this](const QString& t) { Notify(t); }, confirmed);
+  if (mark_->gate(
+          key, what, QStringLiteral("전송요청"), outcome, yes,
+          [this](const QString& q) { return host_.askYesNo(q); }, [this](const QString& t) { Notify(t); }, confirmed))
+    return true;
+  mark_.reset();  // refused: no mark is held
+  return false;
 }
 
 void SmsServiceLogic::endMark(bool unanswered) {
@@ -255,10 +258,8 @@ void SmsServiceLogic::sendOneMarked(const SmsSendRequest& r, int pane) {
   if (!takeMark(QStringLiteral("ONE|") + r.recipient + QLatin1Char('|') + messageKey(r),
                 QStringLiteral("문자메시지(받을사람 %1)").arg(r.recipient),
                 QStringLiteral("받을사람에게 전달되었는지"),
-                QStringLiteral("다시 보냅니다 (받을사람이 같은 문자를 두 번 받을 수 있습니다)"))) {
-    endMark(false);
+                QStringLiteral("다시 보냅니다 (받을사람이 같은 문자를 두 번 받을 수 있습니다)")))
     return;
-  }
   reportedUncertain_ = false;
   SendOne(r, pane);
   endMark(reportedUncertain_);
@@ -304,10 +305,8 @@ int SmsServiceLogic::groupCount() {
   unknownBeforeGroup_ = CountMarked(Recipients, kUnknownMark);
   if (Silent) return m;  // automatic: not marked (see sendOneMarked)
   if (!takeMark(key, QStringLiteral("이 단체발송 목록(%1건)").arg(m), QStringLiteral("받을사람들에게 전달되었는지"),
-                QStringLiteral("목록 전체를 다시 보냅니다 (이미 받은 사람은 두 번 받을 수 있습니다)"), unknownAgain)) {
-    endMark(false);
+                QStringLiteral("목록 전체를 다시 보냅니다 (이미 받은 사람은 두 번 받을 수 있습니다)"), unknownAgain))
     return 0;
-  }
   return m;
 }
 

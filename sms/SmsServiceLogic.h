@@ -217,7 +217,7 @@ class SmsServiceLogic {
   // leaves its mark, so that the next one of the same message to the same number asks.
   void sendOneMarked(const SmsSendRequest& request, int pane);
   // The mark of the request under way: taken (false: nothing may go, the user was told
-  // or said no), then settled, or left when no usable answer came.
+  // or said no, and no mark is held), then settled, or left when no usable answer came.
   bool takeMark(const QString& key, const QString& what, const QString& outcome, const QString& yes,
                 bool confirmed = false);
   void endMark(bool unanswered);

@@ -72,6 +72,18 @@ QString postSynced(DataSet& t) {
 
 QString stampText(const QString& stamp) { return requestmark::StampText(stamp); }
 
+// The question before the claimed record's cancel or network cancel, marked as under way
+// with no answer recorded, goes again.
+QString againQuestion(DataSet& t) {
+  if (t.text("KVEC13").trimmed() == kCancelSendingMessage)
+    return requestmark::UnansweredQuestion(
+        receiptName(t), QStringLiteral("취소요청"), t.text("KVEC21").trimmed(), QStringLiteral("취소되었는지"),
+        QStringLiteral("다시 취소요청합니다 (이미 취소되었으면 승인 라이브러리가 거절합니다)"));
+  return requestmark::UnansweredQuestion(receiptName(t), QStringLiteral("망취소요청"),
+                                         stampText(t.text("KVEC24").trimmed()), QStringLiteral("망취소되었는지"),
+                                         QStringLiteral("망취소를 다시 보낸 후 승인요청합니다"));
+}
+
 // Takes the record's lock without waiting and reads it again under the lock.
 enum class Claim { Taken, Busy, Gone };
 Claim claimRecord(DataSet& t, std::uint32_t recno) {
@@ -154,7 +166,7 @@ SendCounts CashSendRun::counts() const {
   return c;
 }
 
-std::vector<std::uint32_t> CashSendRun::recordsInView() {
+const std::vector<std::uint32_t>& CashSendRun::recordsInView() {
   // The list as the send began: both halves walk it, so a receipt settled elsewhere
   // meanwhile (and gone from the view) is still met and counted.
   if (listed_) return list_;
@@ -220,9 +232,7 @@ void CashSendRun::SendNetworkCancels() {
       if (claim == Claim::Busy) busy(recno);
       if (claim != Claim::Taken) continue;
       if (networkCancelUnderWay(table_.text("KVEC10"), table_.text("KVEC13"))) {
-        if (!askAgain(recno, QStringLiteral("망취소요청"), QStringLiteral("망취소되었는지"),
-                      QStringLiteral("망취소를 다시 보낸 후 승인요청합니다")))
-          continue;
+        if (!askAgain(recno)) continue;
       } else if (!awaitsNetworkCancel(table_.text("KVEC10"), table_.text("KVEC13"))) {
         if (notToSend(table_.text("KVEC10"))) elsewhere(recno);
         dropAndRelease(table_);
@@ -274,15 +284,12 @@ void CashSendRun::networkCancelled(const ApprovalReply& r) {
   if (!error.isEmpty()) problem(name, QStringLiteral("망취소는 되었으나 기록하지 못했습니다 (%1)").arg(error));
 }
 
-bool CashSendRun::askAgain(std::uint32_t recno, const QString& request, const QString& outcome,
-                           const QString& yes) {
+bool CashSendRun::askAgain(std::uint32_t recno) {
   const QString state = stateOf(table_.text("KVEC10"));
   const QString message = table_.text("KVEC13").trimmed();
-  const QString when = message == kCancelSendingMessage ? table_.text("KVEC21").trimmed()
-                                                        : stampText(table_.text("KVEC24").trimmed());
-  const QString name = receiptName(table_);
+  const QString question = againQuestion(table_);
   dropAndRelease(table_);  // no lock while the user is asked
-  if (!ask(requestmark::UnansweredQuestion(name, request, when, outcome, yes))) {
+  if (!ask(question)) {
     ++counts_.unresolved;
     return false;
   }
@@ -366,10 +373,7 @@ void CashSendRun::SendPendingReceipts() {
         dropAndRelease(table_);
         continue;
       }
-      if (cancelUnderWay(state, table_.text("KVEC13")) &&
-          !askAgain(recno, QStringLiteral("취소요청"), QStringLiteral("취소되었는지"),
-                    QStringLiteral("다시 취소요청합니다 (이미 취소되었으면 승인 라이브러리가 거절합니다)")))
-        continue;
+      if (cancelUnderWay(state, table_.text("KVEC13")) && !askAgain(recno)) continue;
       const QString why = state == kCancelPending ? amountProblem(table_) : notSendable(table_);
       if (!why.isEmpty()) {
         ++counts_.failed;
@@ -462,10 +466,8 @@ CancelOutcome CancelReceipt(DataSet& table, std::uint32_t recno, const QString& 
     }
     if (cancelUnderWay(table.text("KVEC10"), table.text("KVEC13"))) {
       // An earlier cancel of this receipt got no answer: the user decides.
-      const QString state = table.text("KVEC10"), date = table.text("KVEC21").trimmed();
-      const QString question = requestmark::UnansweredQuestion(
-          receiptName(table), QStringLiteral("취소요청"), date, QStringLiteral("취소되었는지"),
-          QStringLiteral("다시 취소요청합니다 (이미 취소되었으면 승인 라이브러리가 거절합니다)"));
+      const QString state = table.text("KVEC10");
+      const QString question = againQuestion(table);
       dropAndRelease(table);
       if (!ask || !ask(question))
         return {CancelOutcome::Refused, QStringLiteral("승인취소를 다시 보내지 않았습니다.")};

@@ -99,7 +99,7 @@ class CashSendRun {
   const QStringList& problems() const { return problems_; }
 
  private:
-  std::vector<std::uint32_t> recordsInView();
+  const std::vector<std::uint32_t>& recordsInView();
   void busy(std::uint32_t recno);
   void elsewhere(std::uint32_t recno);
   // The current record's request is this run's own: not counted as another's.
@@ -112,7 +112,7 @@ class CashSendRun {
   // A claimed receipt whose cancel or network cancel is marked as under way: the user is
   // asked (the lock let go meanwhile); true when it is claimed again, still so marked,
   // for the request to go again.
-  bool askAgain(std::uint32_t recno, const QString& request, const QString& outcome, const QString& yes);
+  bool askAgain(std::uint32_t recno);
   // The claimed record's network cancel: marked, sent, recorded, the record released.
   // Refused: the mark taken back (lastRefusal_ the library's message); NotSent: the
   // mark could not be written (told in problems()).

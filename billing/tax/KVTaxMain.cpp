@@ -630,7 +630,8 @@ void TFormKVTaxMain::CancelLink() {
   xbase::Cursor& c = header_.cursor();
   const QString marker = QString::fromUtf8(taxdoc::kCancellingMarker);
   QString before;
-  const auto claim = [&]() -> bool {
+  // stillMarked: the marker KVTAX27 must still hold (empty: any text).
+  const auto claim = [&](const QString& stillMarked) -> bool {
     c.go(recno);
     if (c.eof() || c.deleted()) {
       MessageOk(QStringLiteral("이 문서는 다른 곳에서 삭제되었습니다. 연동취소를 하지 않았습니다."));
@@ -643,7 +644,8 @@ void TFormKVTaxMain::CancelLink() {
     }
     c.go(recno);  // as stored now
     if (c.deleted() || header_.trimmed("KVTAX29") != QString::fromUtf8(taxdoc::kStateLinked) ||
-        header_.trimmed("KVTAX28") != key) {
+        header_.trimmed("KVTAX28") != key ||
+        (!stillMarked.isEmpty() && header_.trimmed("KVTAX27") != stillMarked)) {
       DropChangesAndUnlock(c);
       MessageOk(QStringLiteral("이 문서는 그 사이 다른 곳에서 처리되었습니다. 연동취소를 하지 않았습니다."));
       return false;
@@ -652,7 +654,7 @@ void TFormKVTaxMain::CancelLink() {
     return true;
   };
   try {
-    if (!claim()) {
+    if (!claim({})) {
       RefreshList();
       return;
     }
@@ -665,13 +667,7 @@ void TFormKVTaxMain::CancelLink() {
               requestmark::StampText(left.mid(marker.size())), QStringLiteral("연동취소되었는지"),
               QStringLiteral("다시 연동취소를 요청합니다 (이미 취소되었으면 서비스가 거절합니다)"))))
         return;
-      if (!claim()) {
-        RefreshList();
-        return;
-      }
-      if (before.trimmed() != left) {
-        DropChangesAndUnlock(c);
-        MessageOk(QStringLiteral("이 문서는 그 사이 다른 곳에서 처리되었습니다. 연동취소를 하지 않았습니다."));
+      if (!claim(left)) {
         RefreshList();
         return;
       }

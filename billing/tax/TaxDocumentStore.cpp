@@ -323,7 +323,7 @@ TaxStoreResult taxdoc::SaveDocument(DataSet& header, DataSet& lines, const TaxDo
       // A line kept keeps the bytes of every value left as it was; a new one is written whole.
       const bool fresh = k >= existing.size();
       const auto number = [&lc, fresh](const char* field, qint64 value) { writeNumber(lc, field, double(value), fresh); };
-      if (k < existing.size()) {
+      if (!fresh) {
         lc.go(existing[k]);
       } else {
         lc.append();

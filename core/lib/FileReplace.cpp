@@ -102,6 +102,9 @@ bool nameTooLong(const QString& path, QString* error) {
   return true;
 }
 
+// An existing file on a network file system is written in place (see the header).
+bool replacedInPlace(const QString& path) { return QFileInfo::exists(path) && onNetwork(path); }
+
 bool writeNew(const QString& path, const QByteArray& bytes, QString* error) {
   if (nameTooLong(path, error)) return false;
   QSaveFile f(path);
@@ -172,7 +175,7 @@ bool writeInPlace(const QString& path, const QByteArray& bytes, QString* error) 
 }
 
 bool write(const QString& path, const QByteArray& bytes, QString* error) {
-  if (QFileInfo::exists(path) && onNetwork(path)) return writeInPlace(path, bytes, error);
+  if (replacedInPlace(path)) return writeInPlace(path, bytes, error);
   return writeNew(path, bytes, error);
 }
 
@@ -184,7 +187,7 @@ bool copy(const QString& source, const QString& path, QString* error) {
     return false;
   };
   if (!in.open(QIODevice::ReadOnly)) return unreadable();
-  if (QFileInfo::exists(path) && onNetwork(path)) {
+  if (replacedInPlace(path)) {
     const QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError || !in.atEnd()) return unreadable();
     return writeInPlace(path, bytes, error);
@@ -220,8 +223,7 @@ std::optional<QByteArray> readWhole(const QString& path) {
   struct stat st {};
   if (::fstat(held.fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   // No lock to be had (a file system without them, a writer that keeps it): read anyway.
-  const bool locked = lockByte(held.fd, xbase::ofd::LockType::Read, kReadWaitMs);
-  (void)locked;
+  (void)lockByte(held.fd, xbase::ofd::LockType::Read, kReadWaitMs);
   QByteArray bytes;
   if (!readAll(held.fd, bytes)) return std::nullopt;
   return bytes;

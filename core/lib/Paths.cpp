@@ -8,7 +8,6 @@
 
 #include <dirent.h>
 
-#include <algorithm>
 #include <cstring>
 
 namespace paths {
@@ -31,18 +30,16 @@ QString matchEntry(const QString& dir, const QString& name) {
   if (QFileInfo::exists(d.filePath(name))) return name;
   // The folder's names read once, neither sorted nor looked at one by one (a memo
   // folder may hold thousands); names that differ only in case are taken in order.
-  QStringList found;
+  QString first;  // the first in code order of the names that match
   if (DIR* folder = ::opendir(QFile::encodeName(d.path()).constData())) {
     while (const dirent* e = ::readdir(folder)) {
       if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
       const QString entry = QFile::decodeName(e->d_name);
-      if (entry.compare(name, Qt::CaseInsensitive) == 0) found << entry;
+      if (entry.compare(name, Qt::CaseInsensitive) == 0 && (first.isNull() || entry < first)) first = entry;
     }
     ::closedir(folder);
   }
-  if (found.isEmpty()) return {};
-  std::sort(found.begin(), found.end());
-  return found.first();
+  return first;
 }
 }  // namespace
 

@@ -28,10 +28,6 @@ int msLeft(Clock::time_point deadline) {
   return left > 0 ? int(left) : 0;
 }
 
-std::uint32_t entryRecno(const unsigned char* e, int w) {
-  return (std::uint32_t(e[w]) << 24) | (std::uint32_t(e[w + 1]) << 16) | (std::uint32_t(e[w + 2]) << 8) |
-         std::uint32_t(e[w + 3]);
-}
 int prefixCompare(const unsigned char* key, int width, const std::string& bound) {
   std::size_t n = std::min<std::size_t>(bound.size(), std::size_t(width));
   return std::memcmp(key, bound.data(), n);

@@ -312,6 +312,12 @@ class IndexFile {
   std::vector<std::uint32_t> dirty_;  // pages changed by the write under way
 };
 
+// The record number of an entry whose key is keyWidth bytes (big-endian, after the key).
+inline std::uint32_t entryRecno(const unsigned char* e, int keyWidth) {
+  return (std::uint32_t(e[keyWidth]) << 24) | (std::uint32_t(e[keyWidth + 1]) << 16) |
+         (std::uint32_t(e[keyWidth + 2]) << 8) | std::uint32_t(e[keyWidth + 3]);
+}
+
 std::uint32_t fnv1a(const void* data, std::size_t size, std::uint32_t seed = 2166136261u);
 // The check of a record kept in the index header.
 inline std::uint32_t recordCheck(const unsigned char* rec, std::size_t size) { return fnv1a(rec, size) | 1u; }

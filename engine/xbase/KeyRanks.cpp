@@ -22,11 +22,6 @@ constexpr std::size_t kFlagRead = 256u << 10;
 constexpr std::uint64_t kFlagsInParts = 16u << 20;
 constexpr unsigned kMostParts = 4;
 
-std::uint32_t entryRecno(const unsigned char* e, int keyWidth) {
-  return (std::uint32_t(e[keyWidth]) << 24) | (std::uint32_t(e[keyWidth + 1]) << 16) |
-         (std::uint32_t(e[keyWidth + 2]) << 8) | std::uint32_t(e[keyWidth + 3]);
-}
-
 }  // namespace
 
 std::shared_ptr<KeyRanks> KeyRanks::forTable(const TableImpl& t) {

@@ -534,9 +534,7 @@ void TableImpl::openIndex() {
     warnings.push_back("인덱스 파일(" + name + ")의 태그가 이 테이블과 맞지 않아 쓰지 않습니다. 다시 만들어야 합니다.");
     return;
   }
-  index = std::move(idx);
-  if (!onNetwork) index->mapHeader();  // its generation read without a system call
-  indexFile = indexIdentity();
+  takeIndex(std::move(idx));
   auto distrust = [&](const std::string& why) {
     warnings.push_back("인덱스 파일(" + name + ")" + why + " 쓰지 않습니다. 다시 만들어야 합니다.");
     index.reset();
@@ -632,14 +630,10 @@ void TableImpl::openIndex() {
     const bool known = index->state().tableStamp == fileStamp();
     // Another program's change that left the stamp as it was shows here when it gave
     // the first or last key of a tag to another record, or took it away.
-    bool edges = true;
-    try {
-      edges = edgesAgree();
-    } catch (const Error& e) {
-      if (e.kind() != Error::Kind::Corrupt) throw;
-      // A page a writer is changing (looked at again below), or damage, which the
-      // walks find and have mended (or report, to a reader that may not write).
-    }
+    // A damaged page counts as agreeing here: a page a writer is changing (looked at
+    // again below), or damage, which the walks find and have mended (or report, to a
+    // reader that may not write).
+    const bool edges = edgesAgreeOrDamaged();
     if (index->readGeneration() != g && attempt < 1000) {
       if (attempt + 1 < kLooksWhileWriting || lockRefused) continue;
       try {
@@ -1000,9 +994,7 @@ void TableImpl::buildIndexNow(const std::vector<TagDef>& defs, const std::vector
     auto idx = std::make_unique<IndexFile>();
     if (idx->open(indexPath, true, layoutHash) != IndexFile::Probe::Ours)
       throw Error(Error::Kind::Io, "만든 인덱스 파일을 열 수 없습니다: " + baseName(indexPath));
-    index = std::move(idx);
-    if (!onNetwork) index->mapHeader();
-    indexFile = indexIdentity();
+    takeIndex(std::move(idx));
   }
 }
 
@@ -1075,12 +1067,16 @@ void TableImpl::adoptIndexFile() {
   if (!same)
     throw Error(Error::Kind::General,
                 "인덱스 파일(" + name + ")이 다른 작업에 의해 바뀌어 쓸 수 없습니다. 테이블을 닫았다가 다시 여십시오.");
-  index = std::move(idx);
-  if (!onNetwork) index->mapHeader();  // its generation read without a system call
-  indexFile = indexIdentity();
+  takeIndex(std::move(idx));
   countGeneration = ~0ULL;
   ++adoptions;
   ++localGen;  // walks and read-ahead of the old file are not carried over
+}
+
+void TableImpl::takeIndex(std::unique_ptr<IndexFile> idx) {
+  index = std::move(idx);
+  if (!onNetwork) index->mapHeader();
+  indexFile = indexIdentity();
 }
 
 std::uint64_t TableImpl::indexIdentity() const {

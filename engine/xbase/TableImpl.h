@@ -161,6 +161,9 @@ class TableImpl {
   void endIndexWrite(std::uint32_t indexedCount);
   // The index's own identity: the file (device, inode) and its build number.
   std::uint64_t indexIdentity() const;
+  // Makes this index file the table's: its header mapped where the disk allows (the
+  // generation read without a system call), its identity noted.
+  void takeIndex(std::unique_ptr<IndexFile> idx);
   // An outside change: under the file lock, the index's stamp compared with the
   // table's again and the index built anew beside the old one when they differ.
   // True when it was built anew.

@@ -30,11 +30,6 @@ struct EntrySet {
   bool operator==(const EntrySet& o) const { return count == o.count && sum == o.sum && mixed == o.mixed; }
 };
 
-std::uint32_t recnoOf(const unsigned char* e, int keyWidth) {
-  return (std::uint32_t(e[keyWidth]) << 24) | (std::uint32_t(e[keyWidth + 1]) << 16) |
-         (std::uint32_t(e[keyWidth + 2]) << 8) | std::uint32_t(e[keyWidth + 3]);
-}
-
 }  // namespace
 
 bool TableImpl::indexAgreesWithTable() {
@@ -85,7 +80,7 @@ bool TableImpl::edgesAgree() {
     for (const IndexFile::Pos p : {index->first(tag), index->last(tag)}) {
       if (!p.valid()) continue;
       const unsigned char* e = index->entry(tag, p);
-      const std::uint32_t r = recnoOf(e, width);
+      const std::uint32_t r = entryRecno(e, width);
       // An entry past the table's end is for the repair of an index ahead of its table.
       if (r == 0 || r > count) continue;
       readRecord(r, rec.data());

@@ -380,6 +380,71 @@ TEST(TaxRegister, ALinkageCancelWithoutAnAnswerIsSentAgainOnlyOnTheUsersWord) {
   for (const QString& m : seen) EXPECT_EQ(m, marker);
 }
 
+// While the user is asked about a linkage cancel left without an answer, another
+// workstation settles the document: nothing goes, and the user is told so; a document
+// still marked as it was goes on the user's word.
+TEST(TaxRegister, ALinkageCancelSettledElsewhereWhileTheUserIsAskedIsNotSent) {
+  RegisterFixture f;
+  struct Settling : ScriptedPrompter {
+    std::function<void()> during;
+    bool messageYesNo(const QString& text) override {
+      if (during) during();
+      return ScriptedPrompter::messageYesNo(text);
+    }
+  };
+  auto installed = std::make_unique<Settling>();
+  Settling* prompts = installed.get();
+  prompter::install(std::move(installed));
+  f.prompts = prompts;
+  const std::uint32_t doc = f.docs[2];  // linked
+  const auto store27 = [&](const QString& text) {  // as another workstation writes it
+    DataSet h;
+    OpenTaxTable(f.home.path(), h, false);
+    h.cursor().go(doc);
+    h.cursor().lockRecord();
+    h.setText("KVTAX27", text);
+    h.cursor().unlockRecord();
+  };
+  const QString marker = QStringLiteral("취소중:20260320110509");
+  auto w = f.open();
+  int calls = 0;
+  w->Hooks.deleteInvoice = [&](const QString&, const QString&) {
+    ++calls;
+    return TaxLinkCancel{true, QStringLiteral("2026.03.21")};
+  };
+  struct Case {
+    const char* what;
+    QString meanwhile;  // KVTAX27 written elsewhere while the question is open ("" none)
+    int calls;          // in all
+    QString state, result, box;
+  };
+  const QString settled = QStringLiteral("이 문서는 그 사이 다른 곳에서 처리되었습니다. 연동취소를 하지 않았습니다.");
+  const std::vector<Case> cases = {
+      {"its answer recorded elsewhere", QStringLiteral("-11000 : 연동문서 없음"), 0, QStringLiteral("연동완료"),
+       QStringLiteral("-11000 : 연동문서 없음"), settled},
+      {"marked again elsewhere", QStringLiteral("취소중:20260320113000"), 0, QStringLiteral("연동완료"),
+       QStringLiteral("취소중:20260320113000"), settled},
+      {"still marked as it was", {}, 1, QStringLiteral("연동취소"), QStringLiteral("2026.03.21"), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    store27(marker);
+    prompts->during = [&] {
+      if (!c.meanwhile.isEmpty()) store27(c.meanwhile);
+    };
+    prompts->yesNoAnswers = {true};
+    prompts->asked.clear();
+    w->RefreshList();
+    w->GoToRecord(doc);
+    w->PopUpCancel->trigger();
+    EXPECT_EQ(prompts->texts("yesno").size(), 1);
+    EXPECT_EQ(calls, c.calls);
+    EXPECT_EQ(f.header(doc, "KVTAX29"), c.state);
+    EXPECT_EQ(f.header(doc, "KVTAX27"), c.result);
+    EXPECT_EQ(prompts->texts("ok"), c.box.isEmpty() ? QStringList() : QStringList{c.box});
+  }
+}
+
 TEST(TaxRegister, IssueHistoryGetsTheCurrentParty) {
   RegisterFixture f;
   auto w = f.open();

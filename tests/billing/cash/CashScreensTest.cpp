@@ -23,6 +23,7 @@
 #include "core/ui/KoreanFonts.h"
 #include "core/ui/xEdit.h"
 #include "platform/FakeCashApprovalLibrary.h"
+#include "tests/Screenshot.h"
 #include "tests/billing/cash/CashFixture.h"
 
 #include <QComboBox>
@@ -40,15 +41,6 @@
 using namespace cashtest;
 
 namespace {
-
-void save(QWidget& w, const char* name) {
-  QCoreApplication::processEvents();
-  const QPixmap picture = w.grab();
-  EXPECT_FALSE(picture.isNull());
-  EXPECT_GT(picture.width(), 200);
-  const QByteArray dir = qgetenv("QV_SCREENSHOT_DIR");
-  if (!dir.isEmpty()) EXPECT_TRUE(picture.save(QDir(QString::fromLocal8Bit(dir)).filePath(QLatin1String(name))));
-}
 
 // A loopback library that runs `during` inside each request (the user's keys while
 // the program waits for the server).
@@ -132,7 +124,7 @@ TEST_F(CashScreensTest, TheRegisterListsInItsStoredOrderAtTheLastRecord) {
   EXPECT_EQ(w.model()->stateColour(1), QColor(Qt::red));
   EXPECT_EQ(w.model()->stateColour(2), QColor(Qt::blue));
   EXPECT_EQ(w.model()->data(w.model()->index(0, 10)).toString(), "50,000");  // supply, grouped
-  save(w, "cash-register.png");
+  keepScreenshot(w, "cash-register.png", 200);
   // Issue-date order is kept for the next showing.
   w.table().cursor().setOrder(2);
   w.close();
@@ -216,7 +208,7 @@ TEST_F(CashScreensTest, TheEntryDialogNumbersChecksAndSaves) {
   dialog.ProposeTotal();
   EXPECT_EQ(dialog.xEditEC09->Text().trimmed(), "110,000");
   dialog.xEditEC15->SetText(QStringLiteral("가나 다"));
-  save(dialog, "cash-entry.png");
+  keepScreenshot(dialog, "cash-entry.png", 200);
   // A number that exists: No keeps the dialog open and writes nothing.
   dialog.xEditEC18->SetText("1000-00002");
   dialog.SaveClick();
@@ -317,7 +309,7 @@ TEST_F(CashScreensTest, TheApprovalWindowSendsTheSelectionAndCannotBeClosedWhile
   EXPECT_EQ(window.LabelQuery->text(), QStringLiteral("전송대상은 다음과 같습니다"));
   EXPECT_EQ(window.LabelCount->text(), "2");
   EXPECT_EQ(window.PageControl1->tabText(0), QStringLiteral(" 1.현금영수증 발행"));
-  save(window, "cash-approval.png");
+  keepScreenshot(window, "cash-approval.png", 200);
   int requests = 0;
   cashapproval::setFactory([&] {
     auto lib = std::make_unique<BusyLibrary>();
@@ -337,7 +329,7 @@ TEST_F(CashScreensTest, TheApprovalWindowSendsTheSelectionAndCannotBeClosedWhile
   EXPECT_EQ(field(3, "KVEC10"), cash::kApproved);
   EXPECT_EQ(field(4, "KVEC10"), cash::kApproved);
   EXPECT_EQ(field(5, "KVEC10"), "");  // not selected
-  save(window, "cash-approval-sent.png");
+  keepScreenshot(window, "cash-approval-sent.png", 200);
   QTest::keyClick(&window, Qt::Key_Escape);
   EXPECT_FALSE(window.isVisible());
   EXPECT_FALSE(window.table().isOpen());
@@ -399,7 +391,7 @@ TEST_F(CashScreensTest, WithoutTheLibraryTheApprovalWindowTellsAndChangesNothing
   window.xEditECashNo->SetText("123-45-67891");
   window.SpeedButtonLoginRep->click();
   EXPECT_EQ(window.MerchantDigits, "1234567891");
-  save(window, "cash-approval-merchant.png");
+  keepScreenshot(window, "cash-approval-merchant.png", 200);
   window.reject();
 }
 
@@ -421,7 +413,7 @@ TEST_F(CashScreensTest, TheIssueHistoryOfACustomerNumber) {
   EXPECT_EQ(history.windowTitle(), QStringLiteral(" 개별발행이력 : 김민수"));
   EXPECT_EQ(history.model()->rowCount(), 2);
   EXPECT_EQ(history.StaticTextRec->text(), "2");
-  save(history, "cash-history.png");
+  keepScreenshot(history, "cash-history.png", 200);
   history.close();
   EXPECT_FALSE(history.isVisible());
   EXPECT_FALSE(history.table().isOpen());
@@ -432,17 +424,17 @@ TEST_F(CashScreensTest, TheSmallDialogsAsShown) {
   TFormKVECashSet settings;
   settings.show();
   EXPECT_EQ(settings.windowTitle(), QStringLiteral(" 현금영수증 환경설정"));
-  save(settings, "cash-settings.png");
+  keepScreenshot(settings, "cash-settings.png", 200);
   settings.PageControl1->setCurrentIndex(1);
-  save(settings, "cash-settings-issuer.png");
+  keepScreenshot(settings, "cash-settings-issuer.png", 200);
   settings.reject();
   TFormKVScope46 range;
   range.show();
-  save(range, "cash-range.png");
+  keepScreenshot(range, "cash-range.png", 200);
   range.reject();
   TFormKVECashCancel reason;
   reason.show();
-  save(reason, "cash-cancel-reason.png");
+  keepScreenshot(reason, "cash-cancel-reason.png", 200);
   reason.reject();
 }
 
