@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 
-#include <optional>
 
 namespace {
 
@@ -55,23 +54,20 @@ QString FindRecordPicture(const QString& dataFolder, const QString& key) {
   // Each kind in its turn, spelled as given or else in another case (as every stored
   // path is resolved); the folder is listed once, and only when some kind is not
   // there as spelled.
-  std::optional<QStringList> entries;
+  QStringList names;
   for (const QString& kind : PictureKinds()) {
     const QString name = key + QLatin1Char('.') + kind;
-    if (!folderentry::usable(name)) continue;
-    QString file = folder + QLatin1Char('/') + name;
-    if (!QFileInfo::exists(file)) {
-      if (!entries)
-        entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-      file.clear();
-      for (const QString& e : *entries)
-        if (e.compare(name, Qt::CaseInsensitive) == 0) {
-          file = folder + QLatin1Char('/') + e;
-          break;
-        }
-      if (file.isEmpty()) continue;
-    }
+    if (folderentry::usable(name)) names << name;
+  }
+  while (!names.isEmpty()) {
+    const QString found = paths::firstEntry(folder, names);
+    if (found.isEmpty()) return {};
+    const QString file = folder + QLatin1Char('/') + found;
     if (QFileInfo(file).isFile()) return file;
+    // Not a file (a folder of that name): the kinds after it.
+    qsizetype i = 0;
+    while (i < names.size() && names[i].compare(found, Qt::CaseInsensitive) != 0) ++i;
+    names = names.mid(i + 1);
   }
   return {};
 }
