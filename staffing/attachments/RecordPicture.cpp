@@ -18,8 +18,6 @@ namespace {
 
 // Larger files are not pictures of a record.
 constexpr qint64 kMaxPictureBytes = 64LL * 1024 * 1024;
-// A picture is drawn at its own size, within these bounds.
-constexpr int kMaxDrawnSide = 2048;
 constexpr int kReaderAllocationMb = 128;  // MB a picture reader may take for one picture
 
 void setError(QString* error, const QString& text) {
@@ -106,8 +104,8 @@ QImage ReadPictureFile(const QString& path, QString* error) {
     reader.setDecideFormatFromContent(true);
     reader.setAllocationLimit(kReaderAllocationMb);
     const QSize size = reader.size();
-    if (size.width() > kMaxDrawnSide || size.height() > kMaxDrawnSide)
-      reader.setScaledSize(size.scaled(kMaxDrawnSide, kMaxDrawnSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    if (size.width() > metafile::kMaxDrawnSide || size.height() > metafile::kMaxDrawnSide)
+      reader.setScaledSize(size.scaled(metafile::kMaxDrawnSide, metafile::kMaxDrawnSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     image = reader.read();
   }
   if (image.isNull()) setError(error, QStringLiteral("사진으로 읽을 수 없는 파일입니다.\n%1").arg(QDir::toNativeSeparators(path)));
