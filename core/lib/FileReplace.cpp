@@ -52,23 +52,6 @@ bool writeAll(int fd, const char* data, qint64 size, off_t at) {
   return true;
 }
 
-bool readAll(int fd, QByteArray& into) {
-  into.clear();
-  const off_t size = ::lseek(fd, 0, SEEK_END);
-  if (size < 0) return false;
-  into.resize(qsizetype(size));
-  qsizetype got = 0;
-  while (got < into.size()) {
-    const ssize_t n = ::pread(fd, into.data() + got, size_t(into.size() - got), got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) break;  // cut meanwhile by someone who did not lock
-    got += n;
-  }
-  into.resize(got);
-  return true;
-}
-
 bool syncFile(int fd) {
   while (::fsync(fd) != 0) {
     if (errno != EINTR) return false;
@@ -143,6 +126,26 @@ bool writeNew(const QString& path, const QByteArray& bytes, QString* error) {
 }
 
 }  // namespace
+
+bool readAll(int fd, QByteArray& into) {
+  into.clear();
+  const off_t size = ::lseek(fd, 0, SEEK_END);
+  if (size < 0) return false;
+  into.resize(qsizetype(size));
+  qsizetype got = 0;
+  while (got < into.size()) {
+    const ssize_t n = ::pread(fd, into.data() + got, size_t(into.size() - got), got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      into.clear();
+      return false;
+    }
+    if (n == 0) break;  // cut meanwhile by someone who did not lock
+    got += n;
+  }
+  into.resize(got);
+  return true;
+}
 
 bool onNetwork(const QString& path) {
   QFileInfo info(path);
