@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 
-
 namespace {
 
 // Larger files are not pictures of a record.
