@@ -26,8 +26,9 @@
 // changed by another program since shows another; see TableImpl::fileStamp), a
 // number of its own that every build of the file gets (a file made anew under the
 // same inode is not the one a reader knew), and the appends not yet posted (record numbers whose
-// appender still holds the record lock; one that died leaves its blank record,
-// which the next writer marks deleted).
+// appender still holds the record lock; one that died leaves its record, blank or
+// written in part by a post cut short, which the next writer puts back to blank and
+// marks deleted).
 //
 // Concurrency: writers hold the table's file lock. A writer makes the generation odd
 // before it changes any page and even (one higher) when done, and stamps every page
