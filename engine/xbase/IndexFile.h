@@ -46,7 +46,10 @@
 // What a write puts on the disk: the tag pages it changed, whole; of the journal page
 // only its new entries; of the header only the bytes that changed (the header as the
 // file holds it is kept in memory; what writes change lies together at its start,
-// the tag directory after it), the piece holding the generation last. The odd
+// the tag directory after it), the piece holding the generation last (and the page
+// count first when the write added pages, so that a header cut short between its
+// pieces never has a root beyond the pages it counts: it still reads, and the index
+// it describes is repaired like any other write cut short). The odd
 // generation goes first only when pages or journal entries follow: a write of the
 // header alone (an append's count and pending list) needs no mark, since the
 // generation moves with its last piece.

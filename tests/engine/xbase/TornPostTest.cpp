@@ -39,13 +39,9 @@ std::string recordInFile(const std::string& path, std::uint32_t recno) {
 }
 
 // Runs the post probe appending records first..last to the table, under the torn-write
-// library set to cut short the post of the nth of them after `keep` bytes; the
-// probe's wait status.
-int runTornProbe(const std::string& path, int first, int last, const char* level, int nth, int keep) {
-  const std::string file = path.substr(path.rfind('/') + 1);
-  std::vector<std::string> env = {"LD_PRELOAD=" QV_TORN_WRITE, "QV_TORN_FILE=" + file,
-                                  "QV_TORN_SIZE=" + std::to_string(kRecordLength),
-                                  "QV_TORN_NTH=" + std::to_string(nth), "QV_TORN_KEEP=" + std::to_string(keep)};
+// library with these settings (QV_TORN_...=...); the probe's wait status.
+int runTornProbe(const std::string& path, int first, int last, const char* level, std::vector<std::string> env) {
+  env.push_back("LD_PRELOAD=" QV_TORN_WRITE);
   for (char** e = environ; *e; ++e)
     if (std::string(*e).rfind("LD_PRELOAD=", 0) != 0) env.emplace_back(*e);
   std::vector<char*> envp;
@@ -108,7 +104,9 @@ TEST(TornPost, APostKilledInItsRecordWriteLeavesNoHalfWrittenRecord) {
     const std::string path = dir.file("T.DBF");
     test::makeCodeTable(path, 3, {{"CODE", "CODE", false}, {"NAME", "NAME", false}});
     // Appends k00004..k00008 and dies writing the third of them, record 6.
-    const int status = runTornProbe(path, 4, 8, k.level, 3, k.keep);
+    const int status = runTornProbe(path, 4, 8, k.level,
+                                    {"QV_TORN_FILE=T.DBF", "QV_TORN_SIZE=" + std::to_string(kRecordLength),
+                                     "QV_TORN_NTH=3", "QV_TORN_KEEP=" + std::to_string(k.keep)});
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
     // The cut-short write is in the file as the kill left it.
     std::string torn = postedRecord(6).substr(0, std::size_t(k.keep));
@@ -136,6 +134,39 @@ TEST(TornPost, APostKilledInItsRecordWriteLeavesNoHalfWrittenRecord) {
     EXPECT_TRUE(c.seek(test::code(7)));
     EXPECT_EQ(c.recno(), 7u);
   }
+}
+
+TEST(TornPost, AnIndexHeaderCutShortBetweenItsPiecesIsRepairedByTheNextOpener) {
+  // The header of the index is written in pieces, the one holding the generation
+  // last. A post whose keys made a tag's tree grow a level changes the tag's root in
+  // the directory, further down the header page, and the page count: killed between
+  // those pieces, the header must still be read (and the index repaired, as after any
+  // write cut short), not thrown away.
+  TempFolder dir;
+  const std::string path = dir.file("T.DBF");
+  test::makeCodeTable(path, 3, {{"CODE", "CODE", false}, {"NAME", "NAME", false}});
+  // The first write to the header page beyond its head: the directory's part.
+  const int status = runTornProbe(path, 4, 1200, "normal",
+                                  {"QV_TORN_FILE=T.NSX", "QV_TORN_FROM=300", "QV_TORN_TO=4096", "QV_TORN_NTH=1",
+                                   "QV_TORN_KEEP=4096"});
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+  auto t = Table::open(path, OpenMode::Shared);
+  std::string warnings;
+  for (const std::string& w : t->warnings()) warnings += w + "\n";
+  ASSERT_TRUE(t->hasIndexFile()) << warnings;
+  EXPECT_TRUE(test::rebuiltSaid(t)) << warnings;
+  const std::uint32_t n = t->recordCount();
+  ASSERT_GT(n, 100u);
+  // The post under way when the process died is the last record: it never completed.
+  Cursor last(t);
+  last.go(n);
+  EXPECT_TRUE(last.deleted());
+  EXPECT_EQ(test::unfound(t), "");
+  Cursor byName(t);
+  byName.setOrder("NAME");
+  std::uint32_t walked = 0;
+  for (byName.first(); !byName.eof(); byName.next()) ++walked;
+  EXPECT_EQ(walked, n - 1);
 }
 
 // In `path` (records k00001..k00003): record 4 appended by a process that wrote part

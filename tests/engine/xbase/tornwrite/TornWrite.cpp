@@ -4,9 +4,13 @@
 // the system as usual.
 //
 //   QV_TORN_FILE=NAME  the file (the last part of its path, compared exactly)
-//   QV_TORN_SIZE=N     writes of exactly N bytes to it are counted ...
+//   QV_TORN_SIZE=N     writes of exactly N bytes to it are counted (any size when
+//                      not set) ...
+//   QV_TORN_FROM=A, QV_TORN_TO=B
+//                      ... that start at byte A or later and before byte B (when set) ...
 //   QV_TORN_NTH=K      ... and the K-th of them (1 the first) is cut short:
-//   QV_TORN_KEEP=B     its first B bytes are written, then the process kills itself.
+//   QV_TORN_KEEP=B     its first B bytes are written (all of it when B is larger),
+//                      then the process kills itself.
 
 #include <dlfcn.h>
 #include <signal.h>
@@ -43,8 +47,10 @@ long seen = 0;  // writes of the size counted so far
 
 // How many bytes of this write go through before the process dies; -1: all of it,
 // and it lives on.
-long tornAt(int fd, std::size_t size) {
-  if (long(size) != setting("QV_TORN_SIZE") || !ofTornFile(fd)) return -1;
+long tornAt(int fd, std::size_t size, off_t at) {
+  const long want = setting("QV_TORN_SIZE"), from = setting("QV_TORN_FROM"), to = setting("QV_TORN_TO");
+  if ((want >= 0 && long(size) != want) || (from >= 0 && at < from) || (to >= 0 && at >= to)) return -1;
+  if (!ofTornFile(fd)) return -1;
   if (++seen != setting("QV_TORN_NTH")) return -1;
   const long keep = setting("QV_TORN_KEEP");
   return keep < 0 ? 0 : std::min(keep, long(size));
@@ -76,7 +82,7 @@ void writeFirst(int fd, const void* data, long keep, off_t at) {
 
 extern "C" {
 ssize_t pwrite64(int fd, const void* data, size_t size, off_t at) {
-  const long keep = tornAt(fd, size);
+  const long keep = tornAt(fd, size, at);
   if (keep >= 0) {
     writeFirst(fd, data, keep, at);
     die();
@@ -87,7 +93,7 @@ ssize_t pwrite(int fd, const void* data, size_t size, off_t at) { return pwrite6
 ssize_t pwritev64(int fd, const iovec* parts, int count, off_t at) {
   std::size_t total = 0;
   for (int i = 0; i < count; ++i) total += parts[i].iov_len;
-  const long keep = tornAt(fd, total);
+  const long keep = tornAt(fd, total, at);
   if (keep >= 0) {
     long left = keep;
     for (int i = 0; i < count && left > 0; ++i) {
