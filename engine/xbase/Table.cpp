@@ -381,12 +381,8 @@ void TableImpl::writeAppended(std::uint32_t n, const unsigned char* rec) {
   thread_local std::vector<unsigned char> b;  // kept: no allocation per append
   b.assign(rec, rec + recLen);
   b.push_back(0x1A);
-  unsigned char count[7];
-  countBytes(n, count);
   // The record before the count: a reader never counts a record not yet there.
-  writeTable({{b.data(), b.size(), off_t(hdrLen) + off_t(n - 1) * recLen}, {count, sizeof count, 1}});
-  std::memcpy(headerSeen + 1, count, sizeof count);
-  tableWritten = true;
+  writeCountAfter(n, {b.data(), b.size(), off_t(hdrLen) + off_t(n - 1) * recLen});
   if (n > fileRecords) fileRecords = n;
 }
 
@@ -408,11 +404,15 @@ void TableImpl::countBytes(std::uint32_t n, unsigned char b[7]) const {
   for (int i = 0; i < 4; ++i) b[3 + i] = static_cast<unsigned char>((n >> (8 * i)) & 0xFF);
 }
 
-void TableImpl::writeCount(std::uint32_t n) {
-  unsigned char b[7];
-  countBytes(n, b);
-  writeTable({{b, sizeof b, 1}});
-  std::memcpy(headerSeen + 1, b, sizeof b);
+void TableImpl::writeCount(std::uint32_t n) { writeCountAfter(n, {nullptr, 0, 0}); }
+
+void TableImpl::writeCountAfter(std::uint32_t n, const Stretch& first) {
+  unsigned char count[7];
+  countBytes(n, count);
+  const Stretch header{count, sizeof count, 1};
+  if (first.size > 0) writeTable({first, header});
+  else writeTable({header});
+  std::memcpy(headerSeen + 1, count, sizeof count);  // the header as written (see fileStamp)
   tableWritten = true;
 }
 

@@ -154,6 +154,9 @@ class TableImpl {
     off_t at;
   };
   void writeTable(std::initializer_list<Stretch> stretches, off_t truncateTo = -1);
+  // The header's date and count of n records, after `first` (when it has bytes), in
+  // one write to the table file (writeTable); headerSeen then holds them as written.
+  void writeCountAfter(std::uint32_t n, const Stretch& first);
   bool onNetwork = false;     // the table lies on a network file system (fileio::onNetwork)
   bool onSmbShare = false;    // ... on an SMB share (fileio::onSmbShare)
   bool tableWritten = false;  // the table file written since its last stamp
