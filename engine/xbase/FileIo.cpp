@@ -79,17 +79,9 @@ void syncData(int fd, FileKind kind) {
 }
 
 void writeAll(int fd, const void* data, std::size_t size, off_t at, const char* subject) {
-  const char* p = static_cast<const char*>(data);
-  while (size > 0) {
-    ssize_t n = pwrite(fd, p, size, at);
-    countWrite(subject, n > 0 ? std::uint64_t(n) : 0);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw Error(Error::Kind::Io, std::string(subject) + "에 쓸 수 없습니다: " + std::strerror(errno));
-    }
-    if (n == 0) throw Error(Error::Kind::Io, std::string(subject) + "에 쓸 수 없습니다: " + reason(ENOSPC) + ".");
-    p += n; size -= std::size_t(n); at += n;
-  }
+  if (size == 0) return;
+  const iovec whole{const_cast<void*>(data), size};
+  writeAllv(fd, &whole, 1, at, subject);
 }
 
 void writeAllv(int fd, const iovec* parts, int count, off_t at, const char* subject) {
