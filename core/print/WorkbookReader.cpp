@@ -620,8 +620,28 @@ Result readXls(const QString& path, const ReadLimits& limits) {
     case xls::Structure::TooLarge: return failed(Failure::TooLarge, tooManyCellsMessage(path));
     case xls::Structure::Damaged: return failed(Failure::NotWorkbook, notWorkbookMessage(path));
   }
+  // A shared string that runs on over more than one record boundary: the library
+  // misreads the whole table then (texts cut or shifted, bytes it never read), so the
+  // file is not handed to it.
+  if (shared.hasUnreadable) {
+    const xls::SharedTexts::Unreadable& u = shared.unreadable;
+    if (u.cell < 0)
+      return failed(Failure::NotWorkbook,
+                    QStringLiteral("엑셀 파일에 끝까지 읽을 수 없는 긴 글(%1자)이 있어 불러오지 않았습니다.\r"
+                                   "(앞의 %2자까지만 읽을 수 있습니다. 긴 글을 나누거나 .xlsx로 저장한 후 다시 불러오십시오.)\r\r%3")
+                        .arg(u.length)
+                        .arg(u.readable)
+                        .arg(QFileInfo(path).fileName()));
+    return failed(Failure::NotWorkbook, QStringLiteral("엑셀 파일의 %1 셀을 끝까지 읽지 못하여 불러오지 않았습니다.\r"
+                                                       "(이 셀의 글자 %2자 중 앞의 %3자까지만 읽을 수 있습니다. 셀의 글을 나누거나 .xlsx로 저장한 후 다시 불러오십시오.)\r\r%4")
+                                            .arg(cellName(int(u.cell >> 16), int(u.cell & 0xFFFF)))
+                                            .arg(u.length)
+                                            .arg(u.readable)
+                                            .arg(QFileInfo(path).fileName()));
+  }
   // What passes is read by the library in a process of its own; its cells are kept as
-  // they come.
+  // they come, but for a text that runs on into the next record, which is taken as
+  // the check read it.
   TextBudget budget;
   CellCollector cells(limits, budget);
   bool tooMany = false;
@@ -629,22 +649,42 @@ Result readXls(const QString& path, const ReadLimits& limits) {
   // its cell: nothing is cut without a word.
   QString cutCell;
   qint64 cutHas = 0, cutRead = 0;
+  auto cut = [&](quint32 key, qint64 has, qint64 read) {
+    cutCell = cellName(int(key >> 16), int(key & 0xFFFF));
+    cutHas = has;
+    cutRead = read;
+  };
   const xls::ChildRead read = xls::readFirstSheetInChild(path, kMaxRangeCells, [&](xls::RawValue&& v) {
+    const quint32 key = (quint32(v.row) << 16) | quint32(v.column);
     QString text;
     switch (v.type) {
       case xls::RawValue::Integer: text = QString::number(v.integer); break;
       case xls::RawValue::Double: text = numberText(v.number); break;
-      case xls::RawValue::Text: text = QString::fromUtf8(v.text); break;
+      case xls::RawValue::Text: {
+        const auto own = shared.continued.find(key);
+        if (own != shared.continued.end()) {
+          text = std::move(*own);
+          shared.continued.erase(own);
+        } else {
+          text = QString::fromUtf8(v.text);
+        }
+        break;
+      }
     }
-    const auto declared = shared.lengths.constFind((quint32(v.row) << 16) | quint32(v.column));
+    const auto declared = shared.lengths.constFind(key);
     if (v.type == xls::RawValue::Text && declared != shared.lengths.constEnd() && quint32(text.size()) != *declared) {
-      cutCell = cellName(v.row, v.column);
-      cutHas = *declared;
-      cutRead = text.size();
+      cut(key, *declared, text.size());
       return false;
     }
     return !(tooMany = !cells.add(v.row, v.column, std::move(text)));
   });
+  // A text running on that the library did not give at all (read as empty) is one
+  // it read short.
+  if (cutCell.isEmpty() && !tooMany && read.status == xls::ChildRead::Sound && !shared.continued.isEmpty()) {
+    quint32 first = UINT32_MAX;
+    for (auto it = shared.continued.cbegin(); it != shared.continued.cend(); ++it) first = std::min(first, it.key());
+    cut(first, shared.lengths.value(first), 0);
+  }
   if (!cutCell.isEmpty())
     return failed(Failure::NotWorkbook,
                   QStringLiteral("엑셀 파일의 %1 셀을 끝까지 읽지 못하여 불러오지 않았습니다.\r"
