@@ -326,6 +326,18 @@ QString partPath(const QString& target) {
   return parts.join(u'/');
 }
 
+QString encryptedMessage(const QString& path) {
+  return QStringLiteral("암호로 보호된 엑셀 파일이라서 열 수 없습니다.\r엑셀에서 암호를 해제하여 저장한 후 다시 불러오십시오.\r\r") +
+         QFileInfo(path).fileName();
+}
+
+// A cell of an .xls file whose text is not read whole: the import stops, naming it.
+// detail: how much of it was read, or can be.
+QString cellNotReadWholeMessage(const QString& path, int row, int column, const QString& detail) {
+  return QStringLiteral("엑셀 파일의 %1 셀을 끝까지 읽지 못하여 불러오지 않았습니다.\r(%2 셀의 글을 나누거나 .xlsx로 저장한 후 다시 불러오십시오.)\r\r%3")
+      .arg(cellName(row, column), detail, QFileInfo(path).fileName());
+}
+
 QString tooManyCellsMessage(const QString& path) {
   return QStringLiteral("시트의 자료가 너무 많아서 불러올 수 없습니다.\r\r"
                         "필요 없는 행과 열을 지운 후 다시 저장하여 불러오십시오.\r\r") +
@@ -615,8 +627,7 @@ Result readXls(const QString& path, const ReadLimits& limits) {
   switch (xls::checkStructure(path, kMaxRangeCells, &shared)) {
     case xls::Structure::Sound: break;
     case xls::Structure::Encrypted:
-      return failed(Failure::Encrypted, QStringLiteral("암호로 보호된 엑셀 파일이라서 열 수 없습니다.\r엑셀에서 암호를 해제하여 저장한 후 다시 불러오십시오.\r\r") +
-                                            QFileInfo(path).fileName());
+      return failed(Failure::Encrypted, encryptedMessage(path));
     case xls::Structure::TooLarge: return failed(Failure::TooLarge, tooManyCellsMessage(path));
     case xls::Structure::Damaged: return failed(Failure::NotWorkbook, notWorkbookMessage(path));
   }
@@ -632,12 +643,10 @@ Result readXls(const QString& path, const ReadLimits& limits) {
                         .arg(u.length)
                         .arg(u.readable)
                         .arg(QFileInfo(path).fileName()));
-    return failed(Failure::NotWorkbook, QStringLiteral("엑셀 파일의 %1 셀을 끝까지 읽지 못하여 불러오지 않았습니다.\r"
-                                                       "(이 셀의 글자 %2자 중 앞의 %3자까지만 읽을 수 있습니다. 셀의 글을 나누거나 .xlsx로 저장한 후 다시 불러오십시오.)\r\r%4")
-                                            .arg(cellName(int(u.cell >> 16), int(u.cell & 0xFFFF)))
-                                            .arg(u.length)
-                                            .arg(u.readable)
-                                            .arg(QFileInfo(path).fileName()));
+    return failed(Failure::NotWorkbook, cellNotReadWholeMessage(path, int(u.cell >> 16), int(u.cell & 0xFFFF),
+                                                                QStringLiteral("이 셀의 글자 %1자 중 앞의 %2자까지만 읽을 수 있습니다.")
+                                                                    .arg(u.length)
+                                                                    .arg(u.readable)));
   }
   // What passes is read by the library in a process of its own; its cells are kept as
   // they come, but for a text that runs on into the next record, which is taken as
@@ -647,12 +656,10 @@ Result readXls(const QString& path, const ReadLimits& limits) {
   bool tooMany = false;
   // A text the library reads shorter than the file holds it stops the import, naming
   // its cell: nothing is cut without a word.
-  QString cutCell;
-  qint64 cutHas = 0, cutRead = 0;
+  QString cutMessage;
   auto cut = [&](quint32 key, qint64 has, qint64 read) {
-    cutCell = cellName(int(key >> 16), int(key & 0xFFFF));
-    cutHas = has;
-    cutRead = read;
+    cutMessage = cellNotReadWholeMessage(path, int(key >> 16), int(key & 0xFFFF),
+                                         QStringLiteral("이 셀의 글자 %1자 중 %2자만 읽혔습니다.").arg(has).arg(read));
   };
   const xls::ChildRead read = xls::readFirstSheetInChild(path, kMaxRangeCells, [&](xls::RawValue&& v) {
     const quint32 key = (quint32(v.row) << 16) | quint32(v.column);
@@ -680,30 +687,21 @@ Result readXls(const QString& path, const ReadLimits& limits) {
   });
   // A text running on that the library did not give at all (read as empty) is one
   // it read short.
-  if (cutCell.isEmpty() && !tooMany && read.status == xls::ChildRead::Sound && !shared.continued.isEmpty()) {
+  if (cutMessage.isEmpty() && !tooMany && read.status == xls::ChildRead::Sound && !shared.continued.isEmpty()) {
     quint32 first = UINT32_MAX;
     for (auto it = shared.continued.cbegin(); it != shared.continued.cend(); ++it) first = std::min(first, it.key());
     cut(first, shared.lengths.value(first), 0);
   }
-  if (!cutCell.isEmpty())
-    return failed(Failure::NotWorkbook,
-                  QStringLiteral("엑셀 파일의 %1 셀을 끝까지 읽지 못하여 불러오지 않았습니다.\r"
-                                 "(이 셀의 글자 %2자 중 %3자만 읽혔습니다. 셀의 글을 나누거나 .xlsx로 저장한 후 다시 불러오십시오.)\r\r%4")
-                      .arg(cutCell)
-                      .arg(cutHas)
-                      .arg(cutRead)
-                      .arg(QFileInfo(path).fileName()));
+  if (!cutMessage.isEmpty()) return failed(Failure::NotWorkbook, cutMessage);
   if (tooMany) return failed(Failure::TooLarge, tooManyCellsMessage(path));
   switch (read.status) {
     case xls::ChildRead::Sound: break;
     case xls::ChildRead::Encrypted:
-      return failed(Failure::Encrypted, QStringLiteral("암호로 보호된 엑셀 파일이라서 열 수 없습니다.\r엑셀에서 암호를 해제하여 저장한 후 다시 불러오십시오.\r\r") +
-                                            QFileInfo(path).fileName());
+      return failed(Failure::Encrypted, encryptedMessage(path));
     case xls::ChildRead::TooLarge: return failed(Failure::TooLarge, tooManyCellsMessage(path));
     case xls::ChildRead::Damaged:
       if (holdsEncryptedPackage(path))
-        return failed(Failure::Encrypted, QStringLiteral("암호로 보호된 엑셀 파일이라서 열 수 없습니다.\r엑셀에서 암호를 해제하여 저장한 후 다시 불러오십시오.\r\r") +
-                                              QFileInfo(path).fileName());
+        return failed(Failure::Encrypted, encryptedMessage(path));
       return failed(Failure::NotWorkbook, notWorkbookMessage(path));
   }
   return fromCells(path, read.sheetName, cells.cells(), {}, {}, cells.rowsInFile());
