@@ -654,13 +654,9 @@ Result readXls(const QString& path, const ReadLimits& limits) {
   TextBudget budget;
   CellCollector cells(limits, budget);
   bool tooMany = false;
-  // A text the library reads shorter than the file holds it stops the import, naming
-  // its cell: nothing is cut without a word.
+  // A text the library reads shorter than the file holds it (empty ones included)
+  // stops the import, naming its cell: nothing is cut without a word.
   QString cutMessage;
-  auto cut = [&](quint32 key, qint64 has, qint64 read) {
-    cutMessage = cellNotReadWholeMessage(path, int(key >> 16), int(key & 0xFFFF),
-                                         QStringLiteral("이 셀의 글자 %1자 중 %2자만 읽혔습니다.").arg(has).arg(read));
-  };
   const xls::ChildRead read = xls::readFirstSheetInChild(path, kMaxRangeCells, [&](xls::RawValue&& v) {
     const quint32 key = (quint32(v.row) << 16) | quint32(v.column);
     QString text;
@@ -680,18 +676,12 @@ Result readXls(const QString& path, const ReadLimits& limits) {
     }
     const auto declared = shared.lengths.constFind(key);
     if (v.type == xls::RawValue::Text && declared != shared.lengths.constEnd() && quint32(text.size()) != *declared) {
-      cut(key, *declared, text.size());
+      cutMessage = cellNotReadWholeMessage(path, v.row, v.column,
+                                           QStringLiteral("이 셀의 글자 %1자 중 %2자만 읽혔습니다.").arg(*declared).arg(text.size()));
       return false;
     }
     return !(tooMany = !cells.add(v.row, v.column, std::move(text)));
   });
-  // A text running on that the library did not give at all (read as empty) is one
-  // it read short.
-  if (cutMessage.isEmpty() && !tooMany && read.status == xls::ChildRead::Sound && !shared.continued.isEmpty()) {
-    quint32 first = UINT32_MAX;
-    for (auto it = shared.continued.cbegin(); it != shared.continued.cend(); ++it) first = std::min(first, it.key());
-    cut(first, shared.lengths.value(first), 0);
-  }
   if (!cutMessage.isEmpty()) return failed(Failure::NotWorkbook, cutMessage);
   if (tooMany) return failed(Failure::TooLarge, tooManyCellsMessage(path));
   switch (read.status) {

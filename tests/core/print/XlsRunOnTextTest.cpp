@@ -140,3 +140,33 @@ TEST(XlsRunOnText, AStringRunningOnOverTwoRecordBoundariesStopsTheImportNamingIt
 }
 
 }  // namespace
+
+// The library gives a text up to a NUL character in it: a text it reads short, even
+// to nothing, stops the import and names the cell.
+TEST(XlsRunOnText, ASharedTextTheLibraryReadsShortStopsTheImportNamingItsCell) {
+  TempDir dir;
+  const QByteArray nulInside = stringHead(5, kWide) + wide(QStringLiteral("ab") + QChar(0) + QStringLiteral("cd"));
+  const QByteArray nulFirst = stringHead(4, kWide) + wide(QChar(0) + QStringLiteral("abc"));
+  struct Case {
+    const char* what;
+    QByteArray strings;  // string 0; string 1 is "끝"
+    QStringList says;    // empty: read, A1 "abc" and A2 "끝"
+  };
+  const std::vector<Case> cases{
+      {"read in part", nulInside, {QStringLiteral("A1 셀을 끝까지 읽지 못하여"), QStringLiteral("5자 중 2자만 읽혔습니다")}},
+      {"read as nothing", nulFirst, {QStringLiteral("A1 셀을 끝까지 읽지 못하여"), QStringLiteral("4자 중 0자만 읽혔습니다")}},
+      {"no NUL", stringHead(3, kWide) + wide(QStringLiteral("abc")), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const workbook::Result r = readBytes(dir, xlsFile({{0, 0, 0}, {1, 0, 1}}, {sstHead(2) + c.strings + endString()}));
+    if (c.says.isEmpty()) {
+      ASSERT_TRUE(r.ok()) << r.message.toStdString();
+      EXPECT_EQ(r.sheet.cell(0, 0), QStringLiteral("abc"));
+      EXPECT_EQ(r.sheet.cell(1, 0), kEnd);
+      continue;
+    }
+    EXPECT_EQ(r.failure, workbook::Failure::NotWorkbook);
+    for (const QString& part : c.says) EXPECT_TRUE(r.message.contains(part)) << r.message.toStdString();
+  }
+}
