@@ -332,11 +332,13 @@ QString encryptedMessage(const QString& path) {
 }
 
 // A cell of an .xls file whose text is not read whole: the import stops, naming it.
-// detail: how much of it was read, or can be.
+// detail: what of it was read, or can be, and what to do.
 QString cellNotReadWholeMessage(const QString& path, int row, int column, const QString& detail) {
-  return QStringLiteral("엑셀 파일의 %1 셀을 끝까지 읽지 못하여 불러오지 않았습니다.\r(%2 셀의 글을 나누거나 .xlsx로 저장한 후 다시 불러오십시오.)\r\r%3")
+  return QStringLiteral("엑셀 파일의 %1 셀을 끝까지 읽지 못하여 불러오지 않았습니다.\r(%2)\r\r%3")
       .arg(cellName(row, column), detail, QFileInfo(path).fileName());
 }
+const char16_t kSplitTextAdvice[] = u"셀의 글을 나누거나 .xlsx로 저장한 후 다시 불러오십시오.";
+const char16_t kClearFormatAdvice[] = u"셀의 글자 서식을 지우거나 .xlsx로 저장한 후 다시 불러오십시오.";
 
 QString tooManyCellsMessage(const QString& path) {
   return QStringLiteral("시트의 자료가 너무 많아서 불러올 수 없습니다.\r\r"
@@ -636,6 +638,11 @@ Result readXls(const QString& path, const ReadLimits& limits) {
   // file is not handed to it.
   if (shared.hasUnreadable) {
     const xls::SharedTexts::Unreadable& u = shared.unreadable;
+    if (u.cell < 0 && u.format)
+      return failed(Failure::NotWorkbook, QStringLiteral("엑셀 파일에 서식 정보를 읽을 수 없는 글(%1자)이 있어 불러오지 않았습니다.\r"
+                                                         "(글자 서식을 지우거나 .xlsx로 저장한 후 다시 불러오십시오.)\r\r%2")
+                                              .arg(u.length)
+                                              .arg(QFileInfo(path).fileName()));
     if (u.cell < 0)
       return failed(Failure::NotWorkbook,
                     QStringLiteral("엑셀 파일에 끝까지 읽을 수 없는 긴 글(%1자)이 있어 불러오지 않았습니다.\r"
@@ -643,10 +650,10 @@ Result readXls(const QString& path, const ReadLimits& limits) {
                         .arg(u.length)
                         .arg(u.readable)
                         .arg(QFileInfo(path).fileName()));
-    return failed(Failure::NotWorkbook, cellNotReadWholeMessage(path, int(u.cell >> 16), int(u.cell & 0xFFFF),
-                                                                QStringLiteral("이 셀의 글자 %1자 중 앞의 %2자까지만 읽을 수 있습니다.")
-                                                                    .arg(u.length)
-                                                                    .arg(u.readable)));
+    const QString detail = u.format ? QStringLiteral("이 셀 글자의 서식 정보를 읽을 수 없습니다. ") + QString::fromUtf16(kClearFormatAdvice)
+                                    : QStringLiteral("이 셀의 글자 %1자 중 앞의 %2자까지만 읽을 수 있습니다. ").arg(u.length).arg(u.readable) +
+                                          QString::fromUtf16(kSplitTextAdvice);
+    return failed(Failure::NotWorkbook, cellNotReadWholeMessage(path, int(u.cell >> 16), int(u.cell & 0xFFFF), detail));
   }
   // What passes is read by the library in a process of its own; its cells are kept as
   // they come, but for a text that runs on into the next record, which is taken as
@@ -677,7 +684,8 @@ Result readXls(const QString& path, const ReadLimits& limits) {
     const auto declared = shared.lengths.constFind(key);
     if (v.type == xls::RawValue::Text && declared != shared.lengths.constEnd() && quint32(text.size()) != *declared) {
       cutMessage = cellNotReadWholeMessage(path, v.row, v.column,
-                                           QStringLiteral("이 셀의 글자 %1자 중 %2자만 읽혔습니다.").arg(*declared).arg(text.size()));
+                                           QStringLiteral("이 셀의 글자 %1자 중 %2자만 읽혔습니다. ").arg(*declared).arg(text.size()) +
+                                               QString::fromUtf16(kSplitTextAdvice));
       return false;
     }
     return !(tooMany = !cells.add(v.row, v.column, std::move(text)));

@@ -215,12 +215,16 @@ bool stringFits(const unsigned char* data, std::uint16_t length, int at, int len
 
 // One string of the shared-string table: its declared length (UTF-16 units), the record
 // boundaries its characters run over, the characters before the second of them, and
-// its text when it runs on over a boundary.
+// its text when it runs on over a boundary; the record boundaries the whole string
+// (head, characters, rich-text runs, extended data) runs over; whether its runs or
+// extended data run on into the next record and end with it, another string following.
 struct SharedString {
   std::uint32_t length = 0;
   int boundaries = 0;
   std::uint32_t beforeSecondBoundary = 0;
   QString text;
+  int spanned = 0;
+  bool formatEndsRecord = false;
 };
 
 // Walks the SST record and the CONTINUE records after it: a string's characters may
@@ -238,6 +242,10 @@ class SharedStringWalk {
     pos_ = 8;
     const std::uint32_t unique = u32(segments_[0].data + 4);
     for (std::uint32_t i = 0; i < unique; ++i) {
+      // A string may begin the next record.
+      while (pos_ >= segments_[seg_].size && nextSegment()) {
+      }
+      const std::size_t first = seg_;
       std::uint32_t chars = 0;
       unsigned char flags = 0;
       std::uint32_t runs = 0, ext = 0;
@@ -268,7 +276,10 @@ class SharedStringWalk {
         pos_ += qsizetype(take) * (wide ? 2 : 1);
         left -= take;
       }
+      const std::size_t charactersEnd = seg_;
       if (!skip(qint64(runs) * 4 + ext)) return {};
+      s.spanned = int(seg_ - first);
+      s.formatEndsRecord = seg_ != charactersEnd && pos_ == segments_[seg_].size && i + 1 < unique;
       out.push_back(std::move(s));
     }
     return out;
@@ -408,10 +419,17 @@ Structure checkRecords(const QByteArray& stream, qint64 maxCells, SharedTexts* t
     if (p[at] != 0) return Structure::Damaged;
   if (texts) {
     const std::vector<SharedString> strings = shared.strings();
+    // What the library reads: a string running on into the next record, but neither
+    // one running on over two boundaries or more, nor one whose runs or extended data
+    // run on and end with a record that another string follows.
+    auto unreadable = [](const SharedString& s) { return s.boundaries >= 2 || s.spanned >= 2 || s.formatEndsRecord; };
+    auto described = [](const SharedString& s, qint64 cell) {
+      return SharedTexts::Unreadable{cell, s.length, s.boundaries >= 2 ? s.beforeSecondBoundary : s.length, s.boundaries < 2};
+    };
     for (const SharedString& s : strings) {
-      if (s.boundaries < 2) continue;
+      if (!unreadable(s)) continue;
       texts->hasUnreadable = true;
-      texts->unreadable = {-1, s.length, s.beforeSecondBoundary};
+      texts->unreadable = described(s, -1);
       break;
     }
     qint64 firstUnreadableCell = -1;
@@ -420,9 +438,9 @@ Structure checkRecords(const QByteArray& stream, qint64 maxCells, SharedTexts* t
       const SharedString& s = strings[index];
       texts->lengths.insert(cell, s.length);
       if (s.boundaries == 1) texts->continued.insert(cell, s.text);
-      if (s.boundaries >= 2 && (firstUnreadableCell < 0 || cell < firstUnreadableCell)) {
+      if (unreadable(s) && (firstUnreadableCell < 0 || cell < firstUnreadableCell)) {
         firstUnreadableCell = cell;
-        texts->unreadable = {cell, s.length, s.beforeSecondBoundary};
+        texts->unreadable = described(s, cell);
       }
     }
   }

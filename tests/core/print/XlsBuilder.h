@@ -17,8 +17,10 @@
 
 namespace testxls {
 
-// Flags byte of a string: characters of one byte (0x00) or two (0x01).
-constexpr char kNarrow = 0x00, kWide = 0x01;
+// Flags byte of a string: characters of one byte (0x00) or two (0x01); rich-text runs
+// (a count of them after the length, 4 bytes each after the characters) and extended
+// data (its size after the length, its bytes after the runs) added to either.
+constexpr char kNarrow = 0x00, kWide = 0x01, kRichText = 0x08, kExtended = 0x04;
 
 inline QByteArray le(std::uint64_t v, int bytes) {
   QByteArray b(bytes, '\0');

@@ -170,3 +170,58 @@ TEST(XlsRunOnText, ASharedTextTheLibraryReadsShortStopsTheImportNamingItsCell) {
     for (const QString& part : c.says) EXPECT_TRUE(r.message.contains(part)) << r.message.toStdString();
   }
 }
+
+// A string's rich-text runs and extended data run on into the next record without a
+// flags byte. The library reads them there, but not over two boundaries, nor when they
+// end with their record and another string follows: such a file stops the import
+// before the library sees it, naming the cell.
+TEST(XlsRunOnText, FormattingRunningOnIsReadOrStopsTheImportNamingItsCell) {
+  TempDir dir;
+  const QString abc = QStringLiteral("abc");
+  // "abc" with n rich-text runs, or with n bytes of extended data.
+  auto withRuns = [&](int n) { return stringHead(3, kNarrow | kRichText) + le(std::uint64_t(n), 2) + narrow(abc); };
+  auto withExtended = [&](int n) { return stringHead(3, kNarrow | kExtended) + le(std::uint64_t(n), 4) + narrow(abc); };
+  auto runs = [](int n) { return QByteArray(4 * n, '\0'); };
+  const QByteArray xy = stringHead(2, kNarrow) + narrow(QStringLiteral("xy"));
+  struct Case {
+    const char* what;
+    std::vector<QByteArray> parts;
+    std::vector<LabelCell> cells;
+    QStringList column;  // column A as read; empty: refused
+    QStringList says;
+  };
+  const QStringList read{abc, QStringLiteral("xy"), kEnd};
+  const QStringList cellA1{QStringLiteral("A1 셀을 끝까지 읽지 못하여"), QStringLiteral("서식 정보를 읽을 수 없습니다")};
+  const std::vector<LabelCell> inOrder{{0, 0, 0}, {1, 0, 1}, {2, 0, 2}};
+  const std::vector<Case> cases{
+      {"runs into the next record, strings after them there",
+       {sstHead(3) + withRuns(4) + runs(2), runs(2) + xy + endString()}, inOrder, read, {}},
+      {"extended data into the next record, strings after it there",
+       {sstHead(3) + withExtended(10) + QByteArray(4, '\0'), QByteArray(6, '\0') + xy + endString()}, inOrder, read, {}},
+      {"the last string's runs running on to the end of the table",
+       {sstHead(3) + xy + endString() + withRuns(4) + runs(2), runs(2)}, {{0, 0, 2}, {1, 0, 0}, {2, 0, 1}}, read, {}},
+      {"characters ending their record, runs all in the next",
+       {sstHead(3) + withRuns(2), runs(2) + xy + endString()}, inOrder, read, {}},
+      {"runs over two boundaries",
+       {sstHead(3) + withRuns(5000) + runs(1996), runs(2000), runs(1004) + xy + endString()}, inOrder, {}, cellA1},
+      {"runs ending with the next record, another string following",
+       {sstHead(3) + withRuns(4) + runs(2), runs(2), xy + endString()}, inOrder, {}, cellA1},
+      {"extended data ending with the next record, another string following",
+       {sstHead(3) + withExtended(10) + QByteArray(4, '\0'), QByteArray(6, '\0'), xy + endString()}, inOrder, {}, cellA1},
+      {"shown in no cell",
+       {sstHead(3) + withRuns(4) + runs(2), runs(2), xy + endString()}, {{0, 0, 1}, {1, 0, 2}}, {},
+       {QStringLiteral("서식 정보를 읽을 수 없는 글(3자)")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const workbook::Result r = readBytes(dir, xlsFile(c.cells, c.parts));
+    if (c.column.isEmpty()) {
+      EXPECT_EQ(r.failure, workbook::Failure::NotWorkbook);
+      for (const QString& part : c.says) EXPECT_TRUE(r.message.contains(part)) << r.message.toStdString();
+      continue;
+    }
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    ASSERT_EQ(r.sheet.rowCount(), c.column.size());
+    for (int row = 0; row < c.column.size(); ++row) EXPECT_EQ(r.sheet.cell(row, 0), c.column[row]) << row;
+  }
+}
