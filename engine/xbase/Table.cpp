@@ -37,7 +37,7 @@ std::size_t preadSome(int fd, void* data, std::size_t size, off_t at) {
     fileio::countRead(fileio::FileKind::Table);
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw Error(Error::Kind::Io, std::string("테이블 파일을 읽을 수 없습니다: ") + std::strerror(errno));
+      throw Error(Error::Kind::Io, std::string("테이블 파일을 읽을 수 없습니다: ") + fileio::reason(errno) + ".");
     }
     if (n == 0) break;
     done += std::size_t(n);
@@ -1284,7 +1284,7 @@ std::shared_ptr<Table> Table::create(const std::string& path, const std::vector<
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) {
     if (errno == EEXIST) throw Error("같은 이름의 테이블이 이미 있습니다: " + baseName(path));
-    throw Error(Error::Kind::Io, "테이블을 만들 수 없습니다: " + baseName(path) + " (" + std::strerror(errno) + ")");
+    throw Error(Error::Kind::Io, "테이블을 만들 수 없습니다: " + baseName(path) + " (" + fileio::reason(errno) + ")");
   }
   try {
     fileio::writeAll(fd, header.data(), header.size(), 0, "테이블 파일");
