@@ -225,3 +225,39 @@ TEST(XlsRunOnText, FormattingRunningOnIsReadOrStopsTheImportNamingItsCell) {
     for (int row = 0; row < c.column.size(); ++row) EXPECT_EQ(r.sheet.cell(row, 0), c.column[row]) << row;
   }
 }
+
+// A continuation record may be empty: a string reaching past one, or beginning after
+// one, is read whole in its place or the file is refused as not a workbook; never a
+// text shifted or taken from the bytes around it.
+TEST(XlsRunOnText, AnEmptyContinuationRecordInTheStringsIsReadWholeOrRefused) {
+  TempDir dir;
+  struct Case {
+    const char* what;
+    std::vector<QByteArray> parts;
+    QString text;  // A1 when read; A2 shows "끝"
+  };
+  const std::vector<Case> cases{
+      {"characters running on over an empty record",
+       {sstHead(2) + stringHead(3000, kWide) + wide(hangul(2000)), QByteArray(), flags(kWide) + wide(hangul(1000, 2000)) + endString()},
+       hangul(3000)},
+      {"a string beginning after an empty record",
+       {sstHead(2) + stringHead(3000, kWide) + wide(hangul(3000)), QByteArray(), endString()},
+       hangul(3000)},
+      {"runs running on over an empty record",
+       {sstHead(2) + stringHead(3, kNarrow | kRichText) + le(4, 2) + narrow(QStringLiteral("abc")) + QByteArray(8, '\0'),
+        QByteArray(), QByteArray(8, '\0') + endString()},
+       QStringLiteral("abc")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QByteArray file = xlsFile({{0, 0, 0}, {1, 0, 1}}, c.parts);
+    ASSERT_FALSE(file.isEmpty());
+    const workbook::Result r = readBytes(dir, file);
+    if (!r.ok()) {
+      EXPECT_EQ(r.failure, workbook::Failure::NotWorkbook) << r.message.toStdString();
+      continue;
+    }
+    EXPECT_EQ(r.sheet.cell(0, 0), c.text);
+    EXPECT_EQ(r.sheet.cell(1, 0), kEnd);
+  }
+}
