@@ -633,9 +633,10 @@ Result readXls(const QString& path, const ReadLimits& limits) {
     case xls::Structure::TooLarge: return failed(Failure::TooLarge, tooManyCellsMessage(path));
     case xls::Structure::Damaged: return failed(Failure::NotWorkbook, notWorkbookMessage(path));
   }
-  // A shared string that runs on over more than one record boundary: the library
-  // misreads the whole table then (texts cut or shifted, bytes it never read), so the
-  // file is not handed to it.
+  // A shared string the library cannot read (one running on over more than one record
+  // boundary, or one whose formatting runs on and ends with a record another string
+  // follows): the library misreads the whole table then (texts cut or shifted, bytes it
+  // never read), so the file is not handed to it.
   if (shared.hasUnreadable) {
     const xls::SharedTexts::Unreadable& u = shared.unreadable;
     if (u.cell < 0 && u.format)

@@ -77,8 +77,9 @@ struct Result {
 // characters) and an .xls file whose structure is damaged are refused as damaged
 // (NotWorkbook); more cells, or more text together, than a read holds, as TooLarge.
 // A text of an .xls file that is not read whole (one running on over more than two
-// of the file's records, which the .xls library cannot read) stops the read, naming
-// its cell (NotWorkbook).
+// of the file's records, or one whose formatting runs on into the next record and ends
+// with it, another text following: the .xls library cannot read either) stops the
+// read, naming its cell (NotWorkbook).
 Result readActiveSheet(const QString& path);
 Result readActiveSheet(const QString& path, const ReadLimits& limits);
 
