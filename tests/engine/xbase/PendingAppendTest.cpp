@@ -330,3 +330,60 @@ TEST(PendingAppend, AppendsInALoopHoldOnlyTheLatestAppendsLock) {
 
 }  // namespace
 }  // namespace xbase
+
+namespace xbase {
+namespace {
+
+// An append whose appender lives is never taken for a dead appender's: writers through
+// another cursor of its table, through the same table opened again in its process, and
+// an opener leave its record as it is, and its post then gives it its keys, once.
+TEST(PendingAppend, ALiveAppendIsNeverSettledByWritersOrOpenersOfItsOwnProcess) {
+  struct Case {
+    const char* what;
+    bool sameTable;  // the writers use the appender's table, else one opened again
+  };
+  for (const Case& c : {Case{"another cursor of its table", true}, Case{"the table opened again", false}}) {
+    SCOPED_TRACE(c.what);
+    TempFolder dir;
+    auto t = kindTable(dir);
+    const std::string path = dir.file("P.DBF");
+    Cursor appender(t);
+    appender.append();  // record 1, held and blank on the disk
+    appender.setString("CODE", "live");
+    auto again = c.sameTable ? t : Table::open(path, OpenMode::Shared);
+    for (int i = 0; i < 2; ++i) {
+      Cursor w(again);
+      w.append();
+      w.setString("CODE", "w" + std::to_string(i));
+      w.unlockRecord();
+      Cursor other(again);
+      other.go(2);
+      other.setString("KIND", "K" + std::to_string(i));
+      other.unlockRecord();
+    }
+    {
+      auto opener = Table::open(path, OpenMode::Shared);
+      Cursor seen(opener);
+      seen.go(1);
+      EXPECT_FALSE(seen.deleted());
+      EXPECT_FALSE(seen.tryLockRecord());  // still its appender's
+    }
+    appender.unlockRecord();
+    auto fresh = Table::open(path, OpenMode::Shared);
+    Cursor r(fresh);
+    r.go(1);
+    EXPECT_FALSE(r.deleted());
+    EXPECT_EQ(r.getString("CODE"), "live    ");
+    r.setOrder("CODE");
+    ASSERT_TRUE(r.seek("live"));
+    EXPECT_EQ(r.recno(), 1u);
+    // One key per record in every tag: none left behind by a record taken for dead.
+    for (auto order : tagOrders(path)) {
+      std::sort(order.begin(), order.end());
+      EXPECT_EQ(order, (std::vector<std::uint32_t>{1, 2, 3}));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace xbase
