@@ -1,8 +1,12 @@
 #include "core/lib/Paths.h"
 #include "tests/TempDir.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 TEST(Paths, ResolvesWindowsPathsCaseInsensitively) {
   TempDir t;
@@ -53,6 +57,31 @@ TEST(Paths, FirstEntryOfSeveralNames) {
   for (const auto& c : cases)
     EXPECT_EQ(paths::firstEntry(t.file("d"), c.names), QString::fromUtf8(c.found)) << c.names.join(' ').toStdString();
   EXPECT_EQ(paths::firstEntry(t.file("missing"), {"a.txt"}), QString());
+}
+
+// Names with Hangul, as record keys read from data give them: the Latin letters among
+// them match in any case, the Hangul ones as they are; a name the file system holds in
+// code page 949 bytes is another name and is never taken for one.
+TEST(Paths, FirstEntryOfNamesWithHangul) {
+  TempDir t;
+  for (const char* f : {"d/\xEC\x82\xAC\xEC\xA7\x84" "a.JPG", "d/\xEA\xB9\x80P1.bmp"}) t.write(QString::fromUtf8(f), "x");
+  const QByteArray cp949Name = QFile::encodeName(t.file("d")) + "/\xBB\xE7\xC1\xF8.jpg";  // the same Hangul in code page 949
+  {
+    const int fd = ::open(cp949Name.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+  }
+  const struct {
+    const char* asked;
+    const char* found;
+  } cases[] = {
+      {"\xEC\x82\xAC\xEC\xA7\x84" "A.jpg", "\xEC\x82\xAC\xEC\xA7\x84" "a.JPG"},
+      {"\xEA\xB9\x80p1.BMP", "\xEA\xB9\x80P1.bmp"},
+      {"\xEC\x82\xAC\xEC\xA7\x84.jpg", ""},  // only its code page 949 spelling is there
+      {"\xEA\xB9\x80P1.jpg", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(paths::firstEntry(t.file("d"), {QString::fromUtf8(c.asked)}), QString::fromUtf8(c.found)) << c.asked;
 }
 
 TEST(Paths, CreatesMissingFoldersOnRequest) {
