@@ -226,10 +226,12 @@ TEST(XlsRunOnText, FormattingRunningOnIsReadOrStopsTheImportNamingItsCell) {
   }
 }
 
-// A continuation record may be empty: a string reaching past one, or beginning after
-// one, is read whole in its place or the file is refused as not a workbook; never a
-// text shifted or taken from the bytes around it.
-TEST(XlsRunOnText, AnEmptyContinuationRecordInTheStringsIsReadWholeOrRefused) {
+// Record boundaries no spreadsheet program writes, as a damaged or made-up file has
+// them: an empty continuation record, or a string's head (its length, its flags, the
+// count of its runs) cut by the end of a record. The string is read whole in its place
+// or the file is refused as not a workbook; never a text shifted or taken from the
+// bytes around it.
+TEST(XlsRunOnText, StringsAcrossUnusualRecordBoundariesAreReadWholeOrRefused) {
   TempDir dir;
   struct Case {
     const char* what;
@@ -246,6 +248,15 @@ TEST(XlsRunOnText, AnEmptyContinuationRecordInTheStringsIsReadWholeOrRefused) {
       {"runs running on over an empty record",
        {sstHead(2) + stringHead(3, kNarrow | kRichText) + le(4, 2) + narrow(QStringLiteral("abc")) + QByteArray(8, '\0'),
         QByteArray(), QByteArray(8, '\0') + endString()},
+       QStringLiteral("abc")},
+      {"a string's head cut by the record's end inside its length",
+       {sstHead(2) + QByteArray(1, 5), QByteArray(1, 0) + flags(kNarrow) + narrow(QStringLiteral("abcde")) + endString()},
+       QStringLiteral("abcde")},
+      {"a string's head cut by the record's end before its flags",
+       {sstHead(2) + le(5, 2), flags(kNarrow) + narrow(QStringLiteral("abcde")) + endString()},
+       QStringLiteral("abcde")},
+      {"the count of a string's runs cut by the record's end",
+       {sstHead(2) + stringHead(3, kNarrow | kRichText) + QByteArray(1, 1), QByteArray(1, 0) + narrow(QStringLiteral("abc")) + QByteArray(4, '\0') + endString()},
        QStringLiteral("abc")},
   };
   for (const Case& c : cases) {
