@@ -177,18 +177,29 @@ void WriteThrough::truncate(off_t size) {
   if (ftruncate(fd_, size) != 0) throw Error(Error::Kind::Io, std::string(subject_) + "을 줄일 수 없습니다: " + reason(errno));
 }
 
-void WriteThrough::close() {
+bool WriteThrough::close(std::uint64_t* sizeNow, timespec* changedNow, const timespec* knownBefore) {
   std::uint64_t size = 0;
   timespec before {}, now {};
-  const bool watch = where_ == Where::SmbShare && currentAttributes(heldBy_, size, before);
+  bool watch = where_ == Where::SmbShare;
+  if (watch && knownBefore) before = *knownBefore;
+  else if (watch) watch = currentAttributes(heldBy_, size, before);
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0 && errno != EINTR)
     throw Error(Error::Kind::Io, std::string(subject_) + "에 쓸 수 없습니다: " + reason(errno));
   for (int waited = 0; watch && waited < 100; ++waited) {
-    if (!currentAttributes(heldBy_, size, now) || now.tv_sec != before.tv_sec || now.tv_nsec != before.tv_nsec) break;
+    if (!currentAttributes(heldBy_, size, now)) return false;
+    if (now.tv_sec != before.tv_sec || now.tv_nsec != before.tv_nsec) {
+      // Handed on only when the close had reached the server as it returned: one that
+      // went later, from a worker of the client, may not be the last to move the time.
+      if (waited > 0) return false;
+      if (sizeNow) *sizeNow = size;
+      if (changedNow) *changedNow = now;
+      return true;
+    }
     usleep(1000);
   }
+  return false;
 }
 
 int closeAtOnce(int fd) {

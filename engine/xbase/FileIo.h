@@ -74,8 +74,15 @@ class WriteThrough {
   // On an SMB share the cifs client may send the close a moment later, from a worker
   // still holding the handle after a write; the server then sets the file's time of
   // change at that close. So the time is asked before the close and again after it
-  // until it has moved (at most 100 ms).
-  void close();
+  // until it has moved (at most 100 ms). `before`, when given, is that time as the
+  // server gave it under the lock that covers this write, shortly before it: a server
+  // sets the time of change at the close, or seconds after a write (an SMB server's
+  // delayed update), never at once, so it is the time before the close and is not
+  // asked again. True when the time had moved as the close returned: `size` and
+  // `changed` are then the server's answer that showed it, the file as the close left
+  // it (whoever stamps the file right after need not ask again); false when nothing
+  // was asked, or the time moved only later or not at all.
+  bool close(std::uint64_t* size = nullptr, timespec* changed = nullptr, const timespec* before = nullptr);
 
  private:
   void open(bool direct);

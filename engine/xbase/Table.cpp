@@ -789,6 +789,9 @@ void TableImpl::bringIndexUpToDate(bool countNeeded) {
   // Every write of ours leaves the table's stamp in the index: another stamp means
   // that another program changed the table since, anywhere in it.
   const bool sameTable = index->state().tableStamp == fileStamp();
+  lockedKnown = onSmbShare && askedKnown;  // asked under the file lock
+  lockedChanged = askedChanged;
+  lockedAt = std::chrono::steady_clock::now();
   // Our writers move the generation after every count they write: while it stays
   // where the count was read, only a write that takes a new record number reads it
   // again - unless the table kept the stamp of that generation's write (nobody wrote
@@ -1087,11 +1090,20 @@ std::uint64_t TableImpl::fileStamp(bool headerAsWritten) {
   std::uint64_t size = 0;
   timespec changed {};
   timespec statusChanged {};  // the inode's change time: no program can set it back
-  if (onNetwork) {
+  const bool settled = settledKnown;
+  settledKnown = false;  // good for the one stamp right after the write
+  if (onNetwork && headerAsWritten && settled) {
+    // Right after a write of ours: the server's answer that showed the write's close
+    // (fileio::WriteThrough::close), asked a moment ago under the same file lock.
+    size = settledSize;
+    changed = settledChanged;
+  } else if (onNetwork) {
     // Asked of the server: the client would answer with what it kept, or with the
     // time it noted at a write of ours rather than the server's. (A Samba server
     // gives the time of change for the inode's too: it adds nothing there.)
-    if (!fileio::currentAttributes(fd, size, changed)) return 1;
+    askedKnown = fileio::currentAttributes(fd, size, changed);
+    if (!askedKnown) return 1;
+    askedChanged = changed;
   } else {
     struct stat st {};
     if (fstat(fd, &st) != 0) return 1;
@@ -1145,10 +1157,22 @@ void TableImpl::writeTable(std::initializer_list<Stretch> stretches, off_t trunc
   // stamp taken next is the one every workstation sees, and the descriptors we hold
   // the table by never write, so that another program's change moves the time again.
   using Where = fileio::WriteThrough::Where;
+  // The time of change before the write need not be asked again when it was asked
+  // under the file lock a moment ago: well within the seconds after which an SMB
+  // server moves the time of a handle that wrote and stays open.
+  settledKnown = false;
+  const auto start = std::chrono::steady_clock::now();
+  const bool before = lockedKnown && start - lockedAt < std::chrono::milliseconds(500);
+  lockedKnown = false;
   fileio::WriteThrough through(path, fd, onSmbShare ? Where::SmbShare : Where::Network, "테이블 파일");
   for (const Stretch& st : stretches) through.write(st.data, st.size, st.at);
   if (truncateTo >= 0) through.truncate(truncateTo);
-  through.close();
+  settledKnown = through.close(&settledSize, &settledChanged, before ? &lockedChanged : nullptr);
+  if (settledKnown) {
+    lockedKnown = true;
+    lockedChanged = settledChanged;
+    lockedAt = std::chrono::steady_clock::now();
+  }
 }
 
 void TableImpl::endIndexWrite(std::uint32_t indexedCount) {
