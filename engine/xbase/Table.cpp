@@ -161,7 +161,10 @@ TableImpl::~TableImpl() {
 void TableImpl::openFiles(const std::string& p, OpenMode m, int waitMs) {
   path = p;
   mode = m;
-  fd = ::open(p.c_str(), O_RDWR | O_CLOEXEC);
+  // In a folder found on a network file system before: opened at once as the table's
+  // descriptors there are (openDescriptor), rather than opened and opened again.
+  const bool heldFlags = fileio::folderSeenOnNetwork(p);
+  fd = ::open(p.c_str(), O_RDWR | O_CLOEXEC | (heldFlags ? O_DSYNC : 0));
   writable = fd >= 0;
   if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
@@ -171,7 +174,10 @@ void TableImpl::openFiles(const std::string& p, OpenMode m, int waitMs) {
   if (!writable) readOnlyReason = "테이블 파일에 쓸 권한이 없습니다: " + baseName(p);
   onNetwork = fileio::onNetwork(fd);
   onSmbShare = onNetwork && fileio::onSmbShare(fd);
-  if (onNetwork && writable) {
+  fileio::noteFolder(p, onNetwork);
+  // Reopened with the flags of the table's descriptors where they differ (O_DSYNC on a
+  // network file system only: on a local disk the table's descriptor writes).
+  if (writable && onNetwork != heldFlags) {
     if (const int own = openDescriptor(false); own >= 0) {
       ::close(fd);
       fd = own;
