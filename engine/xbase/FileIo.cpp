@@ -241,26 +241,28 @@ namespace {
 bool smbType(unsigned long type) { return type == 0xFF534D42UL || type == 0xFE534D42UL || type == 0x517BUL; }
 }  // namespace
 
-bool onSmbShare(int fd) {
+FileSystemKind fileSystemOf(int fd) {
+  FileSystemKind kind;
   struct statfs fs {};
-  return fstatfs(fd, &fs) == 0 && smbType(static_cast<unsigned long>(fs.f_type));
-}
-
-bool onNetwork(int fd) {
-  struct statfs fs {};
-  if (fstatfs(fd, &fs) != 0) return true;  // unknown: the careful way
+  if (fstatfs(fd, &fs) != 0) return kind;  // unknown: the careful way (a network, not known as a share)
   const unsigned long type = static_cast<unsigned long>(fs.f_type);
-  if (smbType(type)) return true;
+  kind.smbShare = smbType(type);
   switch (type) {
     case 0x6969UL:      // NFS
     case 0x65735546UL:  // FUSE
     case 0x73757245UL:  // Coda
     case 0x564CUL:      // NCP
-      return true;
+      kind.network = true;
+      break;
     default:
-      return false;
+      kind.network = kind.smbShare;
   }
+  return kind;
 }
+
+bool onSmbShare(int fd) { return fileSystemOf(fd).smbShare; }
+
+bool onNetwork(int fd) { return fileSystemOf(fd).network; }
 
 namespace {
 std::string folderOf(const std::string& path) {

@@ -42,6 +42,12 @@ std::uint64_t firstHole(int fd, std::uint64_t from);
 bool onNetwork(int fd);
 // The file lies on an SMB/CIFS share.
 bool onSmbShare(int fd);
+// Both, from one question to the file system (on a share, a request to the server).
+struct FileSystemKind {
+  bool network = true;  // onNetwork
+  bool smbShare = false;  // onSmbShare
+};
+FileSystemKind fileSystemOf(int fd);
 // What this process last found of the folder of `path` (the part before its last
 // '/'): on a network file system or not (noteFolder). A hint for the flags a file
 // there is first opened with, so that a table on a share is not opened twice; the

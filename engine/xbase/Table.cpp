@@ -172,8 +172,9 @@ void TableImpl::openFiles(const std::string& p, OpenMode m, int waitMs) {
     throw Error(Error::Kind::Io, "테이블 파일을 열 수 없습니다: " + baseName(p));
   }
   if (!writable) readOnlyReason = "테이블 파일에 쓸 권한이 없습니다: " + baseName(p);
-  onNetwork = fileio::onNetwork(fd);
-  onSmbShare = onNetwork && fileio::onSmbShare(fd);
+  const fileio::FileSystemKind where = fileio::fileSystemOf(fd);  // a request to the server on a share: once
+  onNetwork = where.network;
+  onSmbShare = where.smbShare;
   fileio::noteFolder(p, onNetwork);
   // Reopened with the flags of the table's descriptors where they differ (O_DSYNC on a
   // network file system only: on a local disk the table's descriptor writes).
@@ -185,7 +186,7 @@ void TableImpl::openFiles(const std::string& p, OpenMode m, int waitMs) {
   }
   ofd::remember(fd);
   // A share mounted so that workstations cannot see each other's locks or writes.
-  if (const std::string why = sharemount::unsafeOptionOf(fd); !why.empty())
+  if (const std::string why = sharemount::unsafeOptionOf(fd, onSmbShare); !why.empty())
     throw Error(Error::Kind::Io, "데이터 폴더가 있는 공유 폴더가 " + why +
                                      ". 공유 폴더를 이 옵션 없이 다시 연결한 뒤 사용하십시오: " + baseName(p));
 
