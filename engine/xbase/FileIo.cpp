@@ -9,8 +9,6 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/uio.h>
-#include <mutex>
-#include <unordered_map>
 #include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -263,35 +261,6 @@ FileSystemKind fileSystemOf(int fd) {
 bool onSmbShare(int fd) { return fileSystemOf(fd).smbShare; }
 
 bool onNetwork(int fd) { return fileSystemOf(fd).network; }
-
-namespace {
-std::string folderOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-struct FolderKinds {
-  std::mutex mutex;
-  std::unordered_map<std::string, bool> network;
-};
-FolderKinds& folderKinds() {
-  static FolderKinds kinds;
-  return kinds;
-}
-}  // namespace
-
-bool folderSeenOnNetwork(const std::string& path) {
-  FolderKinds& k = folderKinds();
-  std::lock_guard<std::mutex> hold(k.mutex);
-  const auto it = k.network.find(folderOf(path));
-  return it != k.network.end() && it->second;
-}
-
-void noteFolder(const std::string& path, bool onNetwork) {
-  FolderKinds& k = folderKinds();
-  std::lock_guard<std::mutex> hold(k.mutex);
-  if (k.network.size() >= 256) k.network.clear();  // a hint: a few folders are in use at a time
-  k.network[folderOf(path)] = onNetwork;
-}
 
 bool mappingsSeeEveryWrite(int fd) {
   struct statfs fs {};

@@ -48,12 +48,6 @@ struct FileSystemKind {
   bool smbShare = false;  // onSmbShare
 };
 FileSystemKind fileSystemOf(int fd);
-// What this process last found of the folder of `path` (the part before its last
-// '/'): on a network file system or not (noteFolder). A hint for the flags a file
-// there is first opened with, so that a table on a share is not opened twice; the
-// open file is asked all the same (onNetwork). False for a folder not seen yet.
-bool folderSeenOnNetwork(const std::string& path);
-void noteFolder(const std::string& path, bool onNetwork);
 // The file lies on a local disk file system whose mappings show every write to the
 // file at once, of this process and of every other (ext2/3/4, XFS, Btrfs, tmpfs):
 // never a network, FUSE or virtual machine host folder, whose mappings may keep

@@ -161,10 +161,7 @@ TableImpl::~TableImpl() {
 void TableImpl::openFiles(const std::string& p, OpenMode m, int waitMs) {
   path = p;
   mode = m;
-  // In a folder found on a network file system before: opened at once as the table's
-  // descriptors there are (openDescriptor), rather than opened and opened again.
-  const bool heldFlags = fileio::folderSeenOnNetwork(p);
-  fd = ::open(p.c_str(), O_RDWR | O_CLOEXEC | (heldFlags ? O_DSYNC : 0));
+  fd = ::open(p.c_str(), O_RDWR | O_CLOEXEC);
   writable = fd >= 0;
   if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
@@ -175,10 +172,7 @@ void TableImpl::openFiles(const std::string& p, OpenMode m, int waitMs) {
   const fileio::FileSystemKind where = fileio::fileSystemOf(fd);  // a request to the server on a share: once
   onNetwork = where.network;
   onSmbShare = where.smbShare;
-  fileio::noteFolder(p, onNetwork);
-  // Reopened with the flags of the table's descriptors where they differ (O_DSYNC on a
-  // network file system only: on a local disk the table's descriptor writes).
-  if (writable && onNetwork != heldFlags) {
+  if (onNetwork && writable) {
     if (const int own = openDescriptor(false); own >= 0) {
       ::close(fd);
       fd = own;

@@ -1,7 +1,6 @@
 // Writes of several buffers as one stretch of a file, and writes through a descriptor of their own.
 
 #include "engine/xbase/FileIo.h"
-#include "engine/xbase/TableImpl.h"
 
 #include "tests/engine/xbase/XbaseTestSupport.h"
 
@@ -149,31 +148,6 @@ TEST(FileIo, AWriteThroughsCloseTellsTheFilesNewTimeOnlyWhenItMovedFromTheTimeBe
     ::close(held);
     ::unlink(path.c_str());
   }
-}
-
-TEST(FileIo, ATableInAFolderWronglyTakenForANetworksIsStillWrittenAsOnALocalDisk) {
-  TempFolder dir;
-  const std::string path = dir.file("T.DBF");
-  Table::create(path, {{"CODE", FieldType::Character, 10, 0}}).reset();
-  EXPECT_FALSE(fileio::folderSeenOnNetwork(path));  // local, and not seen yet
-  fileio::noteFolder(path, true);                    // as if the folder had been a share
-  {
-    auto t = Table::open(path, OpenMode::Shared);
-    EXPECT_FALSE(fileio::folderSeenOnNetwork(path));  // what the open file showed is noted
-    // The table's descriptor writes on a local disk: never one made to wait for each write.
-    const int flags = fcntl(t->impl().fd, F_GETFL);
-    ASSERT_GE(flags, 0);
-    EXPECT_EQ(flags & O_DSYNC, 0);
-    EXPECT_EQ(flags & O_ACCMODE, O_RDWR);
-    Cursor c(t);
-    c.append();
-    c.setString("CODE", "A1");
-    c.unlockRecord();
-  }
-  auto again = Table::open(path, OpenMode::Shared);
-  Cursor c(again);
-  c.go(1);
-  EXPECT_EQ(c.getTrimmed("CODE"), "A1");
 }
 
 }  // namespace
