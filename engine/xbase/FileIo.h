@@ -81,10 +81,12 @@ class WriteThrough {
   // still holding the handle after a write; the server then sets the file's time of
   // change at that close. So the time is asked before the close and again after it
   // until it has moved (at most 100 ms). `before`, when given, is that time as the
-  // server gave it under the lock that covers this write, shortly before it: a server
-  // sets the time of change at the close, or seconds after a write (an SMB server's
-  // delayed update), never at once, so it is the time before the close and is not
-  // asked again. True when the time had moved as the close returned: `size` and
+  // server gave it under the lock that covers this write, shortly before it, and is
+  // not asked again: a Samba server sets the time of change at the close, or about
+  // two seconds after a write (its delayed update), not at the write itself, so it is
+  // still the time before the close (a server that set it at the write would show
+  // that time at once; a close that reached it as close() returned moves it again
+  // before it is asked). True when the time had moved as the close returned: `size` and
   // `changed` are then the server's answer that showed it, the file as the close left
   // it (whoever stamps the file right after need not ask again); false when nothing
   // was asked, or the time moved only later or not at all.
