@@ -1,12 +1,12 @@
 #include "sms/ExcelRecipients.h"
 
 #include "core/lib/Cp949.h"
+#include "core/lib/NumberText.h"
 #include "core/lib/TextHelpers.h"
 #include "core/print/WorkbookReader.h"
 #include "sms/SmsRules.h"
 
 #include <QHash>
-#include <QLocale>
 #include <QRegularExpression>
 
 namespace {
@@ -39,8 +39,6 @@ QString numberList(const std::vector<ExcelLeftOutNumber>& rows) {
   if (n > kNamedNumbers) text += QStringLiteral(" 외 %1개").arg(n - kNamedNumbers);
   return text;
 }
-
-QString thousands(int n) { return QLocale(QLocale::English).toString(n); }
 
 }  // namespace
 
@@ -92,18 +90,18 @@ ExcelRecipientRead ReadExcelRecipients(const QString& path) {
   out.ok = true;
   if (out.leftOut > 0)
     out.notes << QStringLiteral("엑셀 파일의 자료가 %1줄이라서 처음 %2줄만 불러왔습니다.\r불러오지 않은 자료 : %3줄")
-                     .arg(thousands(rows), thousands(taken), thousands(out.leftOut));
+                     .arg(GroupThousands(rows), GroupThousands(taken), GroupThousands(out.leftOut));
   if (!withoutNumber.isEmpty())
     out.notes << QStringLiteral("A열에 휴대폰번호가 없는 줄은 발송대상에서 뺐습니다 : ") + rowList(withoutNumber);
   std::vector<ExcelLeftOutNumber> lostZero, wrong;
   for (const ExcelLeftOutNumber& n : out.leftOutNumbers) (n.lostZero ? lostZero : wrong).push_back(n);
   if (!lostZero.empty())
-    out.notes << QStringLiteral("앞자리 0이 빠진 번호라서 보내지 않습니다 (%1개) :\r").arg(thousands(int(lostZero.size()))) +
+    out.notes << QStringLiteral("앞자리 0이 빠진 번호라서 보내지 않습니다 (%1개) :\r").arg(GroupThousands(int(lostZero.size()))) +
                      numberList(lostZero) +
                      QStringLiteral("\r엑셀이 번호를 숫자로 저장하면 맨 앞의 0이 빠집니다.\r엑셀에서 A열의 셀 서식을 텍스트로 "
                                     "바꾸고 번호를 0부터 다시 적은 후 불러오십시오.");
   if (!wrong.empty())
-    out.notes << QStringLiteral("휴대폰번호가 올바르지 않아 보내지 않습니다 (%1개) :\r").arg(thousands(int(wrong.size()))) +
+    out.notes << QStringLiteral("휴대폰번호가 올바르지 않아 보내지 않습니다 (%1개) :\r").arg(GroupThousands(int(wrong.size()))) +
                      numberList(wrong) +
                      QStringLiteral("\r번호는 0으로 시작하는 전화번호를 숫자와 '-'로만 적어야 합니다 (휴대폰 010-1234-5678).\r"
                                     "엑셀에서 고친 후 다시 불러오십시오.");

@@ -121,7 +121,9 @@ void MSoftService::ReadBalance() {
   if (!readBalanceQuietly(&pricesUnreadable)) {
     QString text = QStringLiteral("현재 잔액조액가 안됩니다. 잠시후에 다시 시도하십시오");
     if (!unreadBalance_.isEmpty())
-      text += QString(CR) + CR + QStringLiteral("서버가 알려온 잔액 [") + unreadBalance_ + QStringLiteral("]은(는) 읽을 수 없는 값입니다.");
+      text += QString(CR) + CR + QStringLiteral("서버가 알려온 잔액 ") +
+              WithParticle(QLatin1Char('[') + unreadBalance_ + QLatin1Char(']'), QStringLiteral("은"), QStringLiteral("는")) +
+              QStringLiteral(" 읽을 수 없는 값입니다.");
     Notify(text);
     return;
   }

@@ -36,10 +36,17 @@ inline QList<PdfWord> pdfWords(const QString& pdf) {
 }
 
 // The whole text, laid out (pdftotext -layout; pages parted by form feeds); empty when
-// pdftotext did not end.
-inline QString pdfText(const QString& pdf) {
+// pdftotext did not end or failed, and then what it said in `error` (never empty)
+// when given.
+inline QString pdfText(const QString& pdf, QString* error = nullptr) {
   QProcess p;
   p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-  if (!p.waitForFinished(30000)) return QString();
+  if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+    if (error) {
+      *error = QString::fromLocal8Bit(p.readAllStandardError());
+      if (error->isEmpty()) *error = QStringLiteral("pdftotext did not end or failed");
+    }
+    return QString();
+  }
   return QString::fromUtf8(p.readAllStandardOutput());
 }

@@ -16,6 +16,7 @@
 #include "core/data/DataSet.h"
 #include "engine/xbase/Cursor.h"
 #include "engine/xbase/Table.h"
+#include "tests/ShareFolder.h"
 #include "tools/datafolder/DataFolderCreator.h"
 
 #include <QByteArray>
@@ -35,53 +36,24 @@
 #include <memory>
 
 // A fresh data folder on the share, every table made, removed afterwards.
-struct ShareDataFolder {
-  QString ws1, ws2;  // the same folder through each mount
-  QString skip;      // why the test cannot run here; empty when it can
-
-  ShareDataFolder() {
-    const QString a = QString::fromLocal8Bit(qgetenv("WS1")), b = QString::fromLocal8Bit(qgetenv("WS2"));
-    if (a.isEmpty() || b.isEmpty()) {
-      skip = QStringLiteral("no share mounted twice here: WS1 and WS2 must name two mounts of one share "
-                            "(the office-share tool sets them)");
-      return;
-    }
-    QByteArray pattern = QFile::encodeName(a + QStringLiteral("/qv-race-XXXXXX"));
-    if (!mkdtemp(pattern.data())) {
-      skip = QStringLiteral("cannot make a folder on ") + a;
-      ADD_FAILURE() << skip.toStdString();
-      return;
-    }
-    ws1 = QFile::decodeName(pattern);
-    ws2 = b + ws1.mid(a.size());
-    if (!QDir(ws2).exists()) ADD_FAILURE() << "WS1 and WS2 are not the same folder: " << ws2.toStdString();
+struct ShareDataFolder : ShareFolder {
+  ShareDataFolder() : ShareFolder(QStringLiteral("qv-race-")) {
+    if (!skip.isEmpty()) return;
     const DataFolderReport made = CreateDataFolder(ws1);
     if (!made.ok()) ADD_FAILURE() << made.failed.join(QLatin1Char('\n')).toStdString();
-  }
-  ~ShareDataFolder() {
-    // The client closes its handles a moment after the files are closed.
-    for (int attempt = 0; !ws1.isEmpty() && attempt < 50; ++attempt) {
-      if (QDir(ws1).removeRecursively()) break;
-      QThread::msleep(100);
-    }
   }
   // The options of WS1's mount that decide how it shares (cache, attribute times,
   // locks), as the system lists them, for the run's report.
   static QString mountOptions() {
-    QFile mounts(QStringLiteral("/proc/mounts"));
-    if (!mounts.open(QIODevice::ReadOnly)) return QStringLiteral("?");
-    const QString ws1 = QDir(QString::fromLocal8Bit(qgetenv("WS1"))).canonicalPath();
-    for (const QByteArray& line : mounts.readAll().split('\n')) {
-      const QList<QByteArray> parts = line.split(' ');
-      if (parts.size() > 3 && QString::fromLocal8Bit(parts[1]) == ws1) {
-        QStringList shown;
-        for (const QByteArray& o : parts[3].split(','))
-          if (o.startsWith("cache=") || o.startsWith("actimeo=") || o == "nobrl" || o.startsWith("vers="))
-            shown << QString::fromLatin1(o);
-        return QString::fromLocal8Bit(parts[2]) + " " + shown.join(QLatin1Char(','));
-      }
-    }
-    return QStringLiteral("?");
+    QString kind;
+    const QString options = ShareMountOptions(qEnvironmentVariable("WS1"), &kind);
+    if (options.isEmpty()) return QStringLiteral("?");
+    QStringList shown;
+    for (const QString& o : options.split(QLatin1Char(',')))
+      if (o.startsWith(QLatin1String("cache=")) || o.startsWith(QLatin1String("actimeo=")) || o == QLatin1String("nobrl") ||
+          o.startsWith(QLatin1String("vers=")))
+        shown << o;
+    return kind + QLatin1Char(' ') + shown.join(QLatin1Char(','));
   }
 };
 

@@ -4,17 +4,11 @@
 #include "core/lib/BusinessNo.h"
 #include "core/lib/Clock.h"
 #include "core/lib/Cp949.h"
+#include "core/lib/NumberText.h"
 #include "core/lib/TextHelpers.h"
 #include "engine/xbase/Expression.h"
 
-#include <QLocale>
-
 namespace cash {
-
-namespace {
-// 1234567 as "1,234,567".
-QString grouped(qint64 v) { return QLocale(QLocale::English).toString(v); }
-}  // namespace
 
 QString stateOf(const QString& stored) { return stored.trimmed(); }
 
@@ -107,7 +101,7 @@ QString CheckAmount(const QString& caption, const QString& typed, qint64* value,
   const qint64 v = d.size() > 18 ? limit + 1 : d.toLongLong();
   if (v > limit)
     return QStringLiteral("%1 %2원을 넘을 수 없습니다.")
-        .arg(WithParticle(caption, QStringLiteral("은"), QStringLiteral("는")), grouped(limit));
+        .arg(WithParticle(caption, QStringLiteral("은"), QStringLiteral("는")), GroupThousands(limit));
   if (value) *value = v;
   return {};
 }
@@ -115,14 +109,14 @@ QString CheckAmount(const QString& caption, const QString& typed, qint64* value,
 QString ZeroTotalProblem(qint64 supply, qint64 vat, qint64 total) {
   if (total != 0 || (supply == 0 && vat == 0)) return {};
   return QStringLiteral("합계금액이 0원입니다. 공급가액과 부가세를 더한 %1원을 합계금액에 입력하세요.")
-      .arg(grouped(supply + vat));
+      .arg(GroupThousands(supply + vat));
 }
 
 QString TotalProblem(qint64 supply, qint64 vat, qint64 total) {
   if (QString zero = ZeroTotalProblem(supply, vat, total); !zero.isEmpty()) return zero;
   if (total == supply + vat) return {};
   return QStringLiteral("합계금액 %1원이 공급가액과 부가세를 더한 %2원과 다릅니다. 합계금액에 %2원을 입력하세요.")
-      .arg(grouped(total), grouped(supply + vat));
+      .arg(GroupThousands(total), GroupThousands(supply + vat));
 }
 
 QString CheckReceiptNumber(const QString& typed) {

@@ -9,6 +9,7 @@
 #include "core/data/TableOpeners.h"
 #include "core/lib/Clock.h"
 #include "core/lib/Cp949.h"
+#include "core/lib/NumberText.h"
 #include "core/lib/Paths.h"
 #include "core/lib/Prompter.h"
 #include "core/lib/Settings.h"
@@ -33,7 +34,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -56,7 +56,7 @@ class ETaxListModel : public DataSetGridModel {
     if (role != Qt::DisplayRole || !amounts.contains(field)) return v;
     bool ok = false;
     const qint64 n = v.toString().trimmed().toLongLong(&ok);
-    return ok ? QLocale(QLocale::English).toString(n) : v;
+    return ok ? GroupThousands(n) : v;
   }
 };
 

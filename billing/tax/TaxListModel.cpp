@@ -11,13 +11,6 @@ const QString kSelectField = QStringLiteral("KVTAX99_N");
 const QColor kNotIssued(0, 0, 255);
 }  // namespace
 
-QString TaxListModel::groupedNumber(qint64 value) {
-  const bool negative = value < 0;
-  QString digits = QString::number(negative ? -value : value);
-  for (int i = digits.size() - 3; i > 0; i -= 3) digits.insert(i, QLatin1Char(','));
-  return negative ? QLatin1Char('-') + digits : digits;
-}
-
 void TaxListModel::setSelectionCode(const QString& code) {
   selectionCode_ = code;
   const int column = [this] {
@@ -41,7 +34,7 @@ QString TaxListModel::shownText(int row, const QString& field) const {
     return !selectionCode_.isEmpty() && mark == selectionCode_ ? QStringLiteral("선택") : QString();
   }
   const QString t = text(row, field);
-  if (numeric(field)) return t.trimmed().isEmpty() ? QStringLiteral("0") : groupedNumber(StrToInt64Lenient(t));
+  if (numeric(field)) return t.trimmed().isEmpty() ? QStringLiteral("0") : GroupThousands(StrToInt64Lenient(t));
   return t;
 }
 

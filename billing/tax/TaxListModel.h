@@ -22,9 +22,6 @@ class TaxListModel : public DataSetGridModel {
   // The text a cell shows.
   QString shownText(int row, const QString& field) const;
 
-  // An amount grouped by thousands ("-1,234,567").
-  static QString groupedNumber(qint64 value);
-
  protected:
   QVariant cellData(int row, const QString& field, int role) const override;
 

@@ -48,3 +48,15 @@ bool SeekNumber(DataSet& ds, const char* tag, const QString& number, const QByte
     if (SeekKeyBytes(ds, tag, prefix + form)) return true;
   return false;
 }
+
+void ForEachUnderKeys(xbase::Cursor& c, const QList<QByteArray>& keys, const std::function<void(const QByteArray& key)>& visit) {
+  struct ScopeCleared {
+    xbase::Cursor& c;
+    ~ScopeCleared() { c.clearScope(); }
+  } cleared{c};
+  for (const QByteArray& key : keys) {
+    const std::string_view bound(key.constData(), std::size_t(key.size()));
+    c.setScope(bound, bound);
+    for (c.first(); !c.eof(); c.next()) visit(key);
+  }
+}

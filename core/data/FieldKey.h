@@ -10,6 +10,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // The value as the field stores it: CP949, cut to the field's width on a character
 // boundary, padded with blanks to the width (empty for a field the table lacks).
 QByteArray FieldKeyBytes(DataSet& ds, const char* field, const QString& value);
@@ -39,3 +41,10 @@ bool SeekNumber(DataSet& ds, const char* tag, const QString& number, const QByte
 // Seeks each form of the number at the key width of the cursor's order (no soft
 // seek): true on the first found.
 bool SeekNumber(xbase::Cursor& cursor, const QString& number);
+
+// Walks the records of the cursor's order under each key in turn (a scope from the key
+// to itself: every record whose key begins with it), in key order within each, calling
+// visit(key) on each; the scope is cleared afterwards, also when the walk or visit()
+// throws. With NumberKeyForms: every record under either form of a number.
+void ForEachUnderKeys(xbase::Cursor& cursor, const QList<QByteArray>& keys,
+                      const std::function<void(const QByteArray& key)>& visit);

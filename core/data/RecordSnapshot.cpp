@@ -19,7 +19,15 @@ RecordSnapshot RecordSnapshot::take(xbase::Cursor& c) {
   s.recno_ = c.recno();
   s.bytes_ = withoutDeleteFlag(c.recordBytes());
   s.memos_ = memoTexts(c);
+  for (const xbase::FieldDef& f : c.table().fields())
+    if (f.type == xbase::FieldType::Memo) s.memoFields_.push_back(f.name);
   return s;
+}
+
+std::string RecordSnapshot::memo(const std::string& field) const {
+  for (std::size_t i = 0; i < memoFields_.size() && i < memos_.size(); ++i)
+    if (memoFields_[i] == field) return memos_[i];
+  return {};
 }
 
 bool RecordSnapshot::matches(DataSet& table) const { return matches(table.cursor()); }

@@ -28,6 +28,9 @@ class RecordSnapshot {
 
   bool known() const { return known_; }
   quint32 recno() const { return recno_; }
+  // The text of the memo field as it was taken (field names as the table spells them,
+  // upper case); empty when the table has no such memo field.
+  std::string memo(const std::string& field) const;
   void clear() { *this = RecordSnapshot(); }
 
   // Whether the DataSet's current record still holds what was taken (read it under
@@ -39,7 +42,8 @@ class RecordSnapshot {
   bool known_ = false;
   quint32 recno_ = 0;
   std::string bytes_;               // without the delete flag
-  std::vector<std::string> memos_;  // the memo fields' texts, in field order
+  std::vector<std::string> memos_;       // the memo fields' texts, in field order
+  std::vector<std::string> memoFields_;  // their names
 };
 
 // "<what>은(는) 이 창에서 불러온 뒤에 다른 곳에서 변경되었습니다. ..." - the message of a

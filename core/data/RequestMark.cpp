@@ -2,6 +2,7 @@
 
 #include "core/lib/Clock.h"
 #include "core/lib/Cp949.h"
+#include "core/lib/FileReplace.h"
 #include "core/lib/Paths.h"
 #include "core/lib/TextHelpers.h"
 #include "engine/xbase/Error.h"
@@ -24,17 +25,10 @@ constexpr std::int64_t kHolderByte = 0x7FFF0000;
 const QString kGoing = QStringLiteral("전송중");
 const QString kSilent = QStringLiteral("응답없음");
 
+// The mark file's text; empty when it cannot be read (no mark to go by).
 QByteArray readAllOf(int fd) {
   QByteArray out;
-  char buf[4096];
-  off_t at = 0;
-  for (;;) {
-    const ssize_t n = ::pread(fd, buf, sizeof buf, at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    out.append(buf, int(n));
-    at += n;
-  }
+  filereplace::readAll(fd, out);
   return out;
 }
 

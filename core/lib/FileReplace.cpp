@@ -10,6 +10,7 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <functional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,23 +52,6 @@ bool writeAll(int fd, const char* data, qint64 size, off_t at) {
   return true;
 }
 
-bool readAll(int fd, QByteArray& into) {
-  into.clear();
-  const off_t size = ::lseek(fd, 0, SEEK_END);
-  if (size < 0) return false;
-  into.resize(qsizetype(size));
-  qsizetype got = 0;
-  while (got < into.size()) {
-    const ssize_t n = ::pread(fd, into.data() + got, size_t(into.size() - got), got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) break;  // cut meanwhile by someone who did not lock
-    got += n;
-  }
-  into.resize(got);
-  return true;
-}
-
 bool syncFile(int fd) {
   while (::fsync(fd) != 0) {
     if (errno != EINTR) return false;
@@ -105,16 +89,28 @@ bool nameTooLong(const QString& path, QString* error) {
 // An existing file on a network file system is written in place (see the header).
 bool replacedInPlace(const QString& path) { return QFileInfo::exists(path) && onNetwork(path); }
 
-bool writeNew(const QString& path, const QByteArray& bytes, QString* error) {
+// What filling a new file came to.
+enum class Filled { Whole, WriteFailed, SourceFailed };
+
+// A new file written beside path and renamed into place, its content put in by fill().
+// A source that fails changes nothing and sets *sourceFailed (the caller tells it).
+bool writeNew(const QString& path, QString* error, const std::function<Filled(QSaveFile&)>& fill,
+              bool* sourceFailed = nullptr) {
   if (nameTooLong(path, error)) return false;
   QSaveFile f(path);
   if (!f.open(QIODevice::WriteOnly)) {
     const int err = errno;
     return fail(error, path, err ? reasonOf(err) : f.errorString(), true);
   }
+  const Filled filled = fill(f);
+  if (filled == Filled::SourceFailed) {
+    f.cancelWriting();
+    if (sourceFailed) *sourceFailed = true;
+    return false;
+  }
   // commit() alone does not notice a buffer that cannot be written out (disk full,
   // file-size limit) and would put an empty or cut file in place: flush first.
-  if (f.write(bytes) != bytes.size() || !f.flush()) {
+  if (filled == Filled::WriteFailed || !f.flush()) {
     const QString why = f.errorString();
     f.cancelWriting();
     return fail(error, path, why, true);
@@ -123,7 +119,33 @@ bool writeNew(const QString& path, const QByteArray& bytes, QString* error) {
   return true;
 }
 
+bool writeNew(const QString& path, const QByteArray& bytes, QString* error) {
+  return writeNew(path, error, [&bytes](QSaveFile& f) {
+    return f.write(bytes) == bytes.size() ? Filled::Whole : Filled::WriteFailed;
+  });
+}
+
 }  // namespace
+
+bool readAll(int fd, QByteArray& into) {
+  into.clear();
+  const off_t size = ::lseek(fd, 0, SEEK_END);
+  if (size < 0) return false;
+  into.resize(qsizetype(size));
+  qsizetype got = 0;
+  while (got < into.size()) {
+    const ssize_t n = ::pread(fd, into.data() + got, size_t(into.size() - got), got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      into.clear();
+      return false;
+    }
+    if (n == 0) break;  // cut meanwhile by someone who did not lock
+    got += n;
+  }
+  into.resize(got);
+  return true;
+}
 
 bool onNetwork(const QString& path) {
   QFileInfo info(path);
@@ -193,27 +215,17 @@ bool copy(const QString& source, const QString& path, QString* error) {
     return writeInPlace(path, bytes, error);
   }
   // Beside and renamed into place, a piece at a time.
-  if (nameTooLong(path, error)) return false;
-  QSaveFile out(path);
-  if (!out.open(QIODevice::WriteOnly)) {
-    const int err = errno;
-    return fail(error, path, err ? reasonOf(err) : out.errorString(), true);
-  }
-  QByteArray chunk;
-  while (!(chunk = in.read(1 << 20)).isEmpty()) {
-    if (out.write(chunk) != chunk.size()) break;
-  }
-  if (in.error() != QFileDevice::NoError || !in.atEnd()) {
-    out.cancelWriting();
-    return unreadable();
-  }
-  // commit() alone does not notice a buffer that cannot be written out (disk full).
-  if (!out.flush() || !out.commit()) {
-    const QString why = out.errorString();
-    out.cancelWriting();
-    return fail(error, path, why, true);
-  }
-  return true;
+  bool sourceFailed = false;
+  const bool written = writeNew(
+      path, error,
+      [&in](QSaveFile& out) {
+        QByteArray chunk;
+        while (!(chunk = in.read(1 << 20)).isEmpty())
+          if (out.write(chunk) != chunk.size()) return Filled::WriteFailed;
+        return in.error() != QFileDevice::NoError || !in.atEnd() ? Filled::SourceFailed : Filled::Whole;
+      },
+      &sourceFailed);
+  return sourceFailed ? unreadable() : written;
 }
 
 std::optional<QByteArray> readWhole(const QString& path) {

@@ -47,6 +47,11 @@ bool copy(const QString& source, const QString& path, QString* error = nullptr);
 // moment for a writer in place); nullopt when it cannot be opened or read.
 std::optional<QByteArray> readWhole(const QString& path);
 
+// Every byte of an open file from its start, read with pread (the size is taken first;
+// a file cut meanwhile is read to its new end; the descriptor's offset is moved). False
+// on a read error, with into emptied.
+bool readAll(int fd, QByteArray& into);
+
 // True when the file (or, for one that does not exist, its folder) lies on a network
 // file system.
 bool onNetwork(const QString& path);

@@ -197,6 +197,14 @@ QString AmountToHangul(qint64 amount) {
   return negative ? QLatin1Char('-') + out : out;
 }
 
+QString GroupThousands(qint64 value) {
+  const bool negative = value < 0;
+  const quint64 magnitude = negative ? quint64(0) - quint64(value) : quint64(value);
+  QString digits = QString::number(magnitude);
+  for (qsizetype i = digits.size() - 3; i > 0; i -= 3) digits.insert(i, QLatin1Char(','));
+  return negative ? QLatin1Char('-') + digits : digits;
+}
+
 qint64 TaxOfTotal(qint64 amount) {
   // round(a * 10 / 11 + 1/2) = round((20a + 11) / 22), halves to even, in exact integers.
   // With a = 11k + s (0 <= s <= 10): (20a + 11) / 22 = 10k + (20s + 11) / 22.

@@ -46,6 +46,10 @@ QString IncrementCode(const QString& code);
 // 만, 억, 조 (10^12) and 경 (10^16), so every 64-bit amount reads right.
 QString AmountToHangul(qint64 amount);
 
+// An amount with its digits grouped by three with "," and "-" in front when negative
+// ("-1,234,567", 0 gives "0"); every 64-bit value, its smallest too.
+QString GroupThousands(qint64 value);
+
 // The VAT share of a VAT-inclusive amount: amount - round(amount / 11 * 10 + 0.5),
 // halves to even, computed exactly (11000 gives 1000, 1000 gives 90).
 qint64 TaxOfTotal(qint64 amount);

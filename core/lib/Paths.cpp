@@ -26,20 +26,7 @@ QString stripTrailingSlash(QString p) {
 // an exact match wins over a case-insensitive one.
 QString matchEntry(const QString& dir, const QString& name) {
   if (name == "." || name == "..") return name;
-  QDir d(dir.isEmpty() ? QStringLiteral("/") : dir);
-  if (QFileInfo::exists(d.filePath(name))) return name;
-  // The folder's names read once, neither sorted nor looked at one by one (a memo
-  // folder may hold thousands); names that differ only in case are taken in order.
-  QString first;  // the first in code order of the names that match
-  if (DIR* folder = ::opendir(QFile::encodeName(d.path()).constData())) {
-    while (const dirent* e = ::readdir(folder)) {
-      if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-      const QString entry = QFile::decodeName(e->d_name);
-      if (entry.compare(name, Qt::CaseInsensitive) == 0 && (first.isNull() || entry < first)) first = entry;
-    }
-    ::closedir(folder);
-  }
-  return first;
+  return firstEntry(dir.isEmpty() ? QStringLiteral("/") : dir, {name});
 }
 }  // namespace
 
@@ -57,6 +44,32 @@ QString fromStoredFolder(const QString& stored) {
   QString p = stored.trimmed();
   p.replace('\\', '/');
   return stripTrailingSlash(p);
+}
+
+QString firstEntry(const QString& dir, const QStringList& names) {
+  const QDir d(dir);
+  // For each name from the first one not there as spelled: the first in code order of
+  // the entries that match it. The folder's names are read once, neither sorted nor
+  // kept (a memo folder may hold thousands).
+  QStringList matches;
+  for (qsizetype i = 0; i < names.size(); ++i) {
+    if (QFileInfo::exists(d.filePath(names[i]))) return names[i];
+    if (matches.isEmpty()) {
+      matches.resize(names.size());
+      if (DIR* folder = ::opendir(QFile::encodeName(d.path()).constData())) {
+        while (const dirent* e = ::readdir(folder)) {
+          if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+          const QString entry = QFile::decodeName(e->d_name);
+          for (qsizetype j = i; j < names.size(); ++j)
+            if (entry.compare(names[j], Qt::CaseInsensitive) == 0 && (matches[j].isNull() || entry < matches[j]))
+              matches[j] = entry;
+        }
+        ::closedir(folder);
+      }
+    }
+    if (!matches[i].isNull()) return matches[i];
+  }
+  return {};
 }
 
 QString resolvePath(const QString& base, const QString& relative, bool createFolders) {

@@ -7,6 +7,7 @@
 // given spelling for components that do not exist yet.
 
 #include <QString>
+#include <QStringList>
 
 namespace paths {
 
@@ -21,6 +22,12 @@ void setProgramFolder(const QString& folder);
 // With createFolders, every missing folder on the way (not the last component)
 // is created with the spelling given.
 QString resolvePath(const QString& base, const QString& relative, bool createFolders = false);
+
+// The entry of the folder dir named like the first of names that it holds: spelled as
+// given, or else in another case (among such entries the first in code order, as
+// resolvePath takes them). Empty when none is there. The folder is read at most once,
+// and only when a name is not there as spelled.
+QString firstEntry(const QString& dir, const QStringList& names);
 
 // Joins base and a Windows-style path and resolves it: resolvePath(base, relative).
 inline QString under(const QString& base, const QString& relative) { return resolvePath(base, relative); }

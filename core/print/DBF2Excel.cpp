@@ -5,6 +5,7 @@
 #include "core/lib/Cp949.h"
 #include "core/lib/DateTimeRule.h"
 #include "core/lib/IniFile.h"
+#include "core/lib/NumberText.h"
 #include "core/lib/Paths.h"
 #include "core/lib/Prompter.h"
 #include "core/lib/Settings.h"
@@ -27,7 +28,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QTableView>
 #include <QUrl>
@@ -76,7 +76,7 @@ QString defaultFileName(const QString& sourceKind, const QString& tableName, con
 }
 
 QString cutMessage(int limit) {
-  return QStringLiteral("엑셀로 저장가능한 자료갯수는 ") + QLocale(QLocale::English).toString(limit) +
+  return QStringLiteral("엑셀로 저장가능한 자료갯수는 ") + GroupThousands(limit) +
          QStringLiteral("개 입니다.\r\n나머지 자료는 엑셀로 저장되지 않으니 주의 바랍니다.");
 }
 

@@ -326,6 +326,20 @@ QString partPath(const QString& target) {
   return parts.join(u'/');
 }
 
+QString encryptedMessage(const QString& path) {
+  return QStringLiteral("암호로 보호된 엑셀 파일이라서 열 수 없습니다.\r엑셀에서 암호를 해제하여 저장한 후 다시 불러오십시오.\r\r") +
+         QFileInfo(path).fileName();
+}
+
+// A cell of an .xls file whose text is not read whole: the import stops, naming it.
+// detail: what of it was read, or can be, and what to do.
+QString cellNotReadWholeMessage(const QString& path, int row, int column, const QString& detail) {
+  return QStringLiteral("엑셀 파일의 %1 셀을 끝까지 읽지 못하여 불러오지 않았습니다.\r(%2)\r\r%3")
+      .arg(cellName(row, column), detail, QFileInfo(path).fileName());
+}
+const char16_t kSplitTextAdvice[] = u"셀의 글을 나누거나 .xlsx로 저장한 후 다시 불러오십시오.";
+const char16_t kClearFormatAdvice[] = u"셀의 글자 서식을 지우거나 .xlsx로 저장한 후 다시 불러오십시오.";
+
 QString tooManyCellsMessage(const QString& path) {
   return QStringLiteral("시트의 자료가 너무 많아서 불러올 수 없습니다.\r\r"
                         "필요 없는 행과 열을 지운 후 다시 저장하여 불러오십시오.\r\r") +
@@ -615,55 +629,77 @@ Result readXls(const QString& path, const ReadLimits& limits) {
   switch (xls::checkStructure(path, kMaxRangeCells, &shared)) {
     case xls::Structure::Sound: break;
     case xls::Structure::Encrypted:
-      return failed(Failure::Encrypted, QStringLiteral("암호로 보호된 엑셀 파일이라서 열 수 없습니다.\r엑셀에서 암호를 해제하여 저장한 후 다시 불러오십시오.\r\r") +
-                                            QFileInfo(path).fileName());
+      return failed(Failure::Encrypted, encryptedMessage(path));
     case xls::Structure::TooLarge: return failed(Failure::TooLarge, tooManyCellsMessage(path));
     case xls::Structure::Damaged: return failed(Failure::NotWorkbook, notWorkbookMessage(path));
   }
+  // A shared string that runs on over more than one record boundary: the library
+  // misreads the whole table then (texts cut or shifted, bytes it never read), so the
+  // file is not handed to it.
+  if (shared.hasUnreadable) {
+    const xls::SharedTexts::Unreadable& u = shared.unreadable;
+    if (u.cell < 0 && u.format)
+      return failed(Failure::NotWorkbook, QStringLiteral("엑셀 파일에 서식 정보를 읽을 수 없는 글(%1자)이 있어 불러오지 않았습니다.\r"
+                                                         "(글자 서식을 지우거나 .xlsx로 저장한 후 다시 불러오십시오.)\r\r%2")
+                                              .arg(u.length)
+                                              .arg(QFileInfo(path).fileName()));
+    if (u.cell < 0)
+      return failed(Failure::NotWorkbook,
+                    QStringLiteral("엑셀 파일에 끝까지 읽을 수 없는 긴 글(%1자)이 있어 불러오지 않았습니다.\r"
+                                   "(앞의 %2자까지만 읽을 수 있습니다. 긴 글을 나누거나 .xlsx로 저장한 후 다시 불러오십시오.)\r\r%3")
+                        .arg(u.length)
+                        .arg(u.readable)
+                        .arg(QFileInfo(path).fileName()));
+    const QString detail = u.format ? QStringLiteral("이 셀 글자의 서식 정보를 읽을 수 없습니다. ") + QString::fromUtf16(kClearFormatAdvice)
+                                    : QStringLiteral("이 셀의 글자 %1자 중 앞의 %2자까지만 읽을 수 있습니다. ").arg(u.length).arg(u.readable) +
+                                          QString::fromUtf16(kSplitTextAdvice);
+    return failed(Failure::NotWorkbook, cellNotReadWholeMessage(path, int(u.cell >> 16), int(u.cell & 0xFFFF), detail));
+  }
   // What passes is read by the library in a process of its own; its cells are kept as
-  // they come.
+  // they come, but for a text that runs on into the next record, which is taken as
+  // the check read it.
   TextBudget budget;
   CellCollector cells(limits, budget);
   bool tooMany = false;
-  // A text the library reads shorter than the file holds it stops the import, naming
-  // its cell: nothing is cut without a word.
-  QString cutCell;
-  qint64 cutHas = 0, cutRead = 0;
+  // A text the library reads shorter than the file holds it (empty ones included)
+  // stops the import, naming its cell: nothing is cut without a word.
+  QString cutMessage;
   const xls::ChildRead read = xls::readFirstSheetInChild(path, kMaxRangeCells, [&](xls::RawValue&& v) {
+    const quint32 key = (quint32(v.row) << 16) | quint32(v.column);
     QString text;
     switch (v.type) {
       case xls::RawValue::Integer: text = QString::number(v.integer); break;
       case xls::RawValue::Double: text = numberText(v.number); break;
-      case xls::RawValue::Text: text = QString::fromUtf8(v.text); break;
+      case xls::RawValue::Text: {
+        const auto own = shared.continued.find(key);
+        if (own != shared.continued.end()) {
+          text = std::move(*own);
+          shared.continued.erase(own);
+        } else {
+          text = QString::fromUtf8(v.text);
+        }
+        break;
+      }
     }
-    const auto declared = shared.lengths.constFind((quint32(v.row) << 16) | quint32(v.column));
+    const auto declared = shared.lengths.constFind(key);
     if (v.type == xls::RawValue::Text && declared != shared.lengths.constEnd() && quint32(text.size()) != *declared) {
-      cutCell = cellName(v.row, v.column);
-      cutHas = *declared;
-      cutRead = text.size();
+      cutMessage = cellNotReadWholeMessage(path, v.row, v.column,
+                                           QStringLiteral("이 셀의 글자 %1자 중 %2자만 읽혔습니다. ").arg(*declared).arg(text.size()) +
+                                               QString::fromUtf16(kSplitTextAdvice));
       return false;
     }
     return !(tooMany = !cells.add(v.row, v.column, std::move(text)));
   });
-  if (!cutCell.isEmpty())
-    return failed(Failure::NotWorkbook,
-                  QStringLiteral("엑셀 파일의 %1 셀을 끝까지 읽지 못하여 불러오지 않았습니다.\r"
-                                 "(이 셀의 글자 %2자 중 %3자만 읽혔습니다. 셀의 글을 나누거나 .xlsx로 저장한 후 다시 불러오십시오.)\r\r%4")
-                      .arg(cutCell)
-                      .arg(cutHas)
-                      .arg(cutRead)
-                      .arg(QFileInfo(path).fileName()));
+  if (!cutMessage.isEmpty()) return failed(Failure::NotWorkbook, cutMessage);
   if (tooMany) return failed(Failure::TooLarge, tooManyCellsMessage(path));
   switch (read.status) {
     case xls::ChildRead::Sound: break;
     case xls::ChildRead::Encrypted:
-      return failed(Failure::Encrypted, QStringLiteral("암호로 보호된 엑셀 파일이라서 열 수 없습니다.\r엑셀에서 암호를 해제하여 저장한 후 다시 불러오십시오.\r\r") +
-                                            QFileInfo(path).fileName());
+      return failed(Failure::Encrypted, encryptedMessage(path));
     case xls::ChildRead::TooLarge: return failed(Failure::TooLarge, tooManyCellsMessage(path));
     case xls::ChildRead::Damaged:
       if (holdsEncryptedPackage(path))
-        return failed(Failure::Encrypted, QStringLiteral("암호로 보호된 엑셀 파일이라서 열 수 없습니다.\r엑셀에서 암호를 해제하여 저장한 후 다시 불러오십시오.\r\r") +
-                                              QFileInfo(path).fileName());
+        return failed(Failure::Encrypted, encryptedMessage(path));
       return failed(Failure::NotWorkbook, notWorkbookMessage(path));
   }
   return fromCells(path, read.sheetName, cells.cells(), {}, {}, cells.rowsInFile());

@@ -76,6 +76,9 @@ struct Result {
 // 256 MB, row numbers a sheet cannot have, a text longer than a cell holds (32,767
 // characters) and an .xls file whose structure is damaged are refused as damaged
 // (NotWorkbook); more cells, or more text together, than a read holds, as TooLarge.
+// A text of an .xls file that is not read whole (one running on over more than two
+// of the file's records, which the .xls library cannot read) stops the read, naming
+// its cell (NotWorkbook).
 Result readActiveSheet(const QString& path);
 Result readActiveSheet(const QString& path, const ReadLimits& limits);
 

@@ -92,7 +92,10 @@ bool childRead(const QByteArray& path, qint64 maxCells, int fd) {
         case FREEXL_CELL_DATETIME:
         case FREEXL_CELL_TIME:
         {
-          if (!v.value.text_value || !*v.value.text_value) break;
+          if (!v.value.text_value) break;
+          // An empty shared text is sent all the same: the parent compares it with the
+          // length the file declares for it.
+          if (!*v.value.text_value && v.type != FREEXL_CELL_SST_TEXT) break;
           // Longer than a cell's text can be: no sheet Excel wrote.
           const size_t n = std::strlen(v.value.text_value);
           if (qint64(n) > kMaxTextBytes) return end(kDamaged);

@@ -213,41 +213,74 @@ bool stringFits(const unsigned char* data, std::uint16_t length, int at, int len
   return end + chars * ((flags & 0x01) ? 2 : 1) <= length;
 }
 
-// Reads the shared strings' declared lengths (in UTF-16 units) from the SST record and
-// the CONTINUE records after it: a string's characters may run on into the next
-// record, which then begins with a flags byte of its own. Nothing when the table
-// cannot be followed (its strings are then not compared).
+// One string of the shared-string table: its declared length (UTF-16 units), the record
+// boundaries its characters run over, the characters before the second of them, and
+// its text when it runs on over a boundary; the record boundaries the whole string
+// (head, characters, rich-text runs, extended data) runs over; whether its runs or
+// extended data run on into the next record and end with it, another string following.
+struct SharedString {
+  std::uint32_t length = 0;
+  int boundaries = 0;
+  std::uint32_t beforeSecondBoundary = 0;
+  QString text;
+  int spanned = 0;
+  bool formatEndsRecord = false;
+};
+
+// Walks the SST record and the CONTINUE records after it: a string's characters may
+// run on into the next record, which then begins with a flags byte of its own (the
+// characters after it one byte or two each, whatever the record before held); its
+// rich-text runs and extended data run on without one. Nothing when the table cannot
+// be followed (its strings are then not compared).
 class SharedStringWalk {
  public:
   void addSegment(const unsigned char* p, qsizetype n) { segments_.push_back({p, n}); }
-  std::vector<std::uint32_t> lengths() {
-    std::vector<std::uint32_t> out;
+  std::vector<SharedString> strings() {
+    std::vector<SharedString> out;
     if (segments_.empty() || segments_[0].size < 8) return out;
+    seg_ = 0;
     pos_ = 8;
     const std::uint32_t unique = u32(segments_[0].data + 4);
     for (std::uint32_t i = 0; i < unique; ++i) {
+      // A string may begin the next record.
+      while (pos_ >= segments_[seg_].size && nextSegment()) {
+      }
+      const std::size_t first = seg_;
       std::uint32_t chars = 0;
       unsigned char flags = 0;
       std::uint32_t runs = 0, ext = 0;
       if (!u16at(&chars) || !byte(&flags)) return {};
       if ((flags & 0x08) && !u16at(&runs)) return {};
       if ((flags & 0x04) && !u32at(&ext)) return {};
+      SharedString s;
+      s.length = chars;
       std::uint32_t left = chars;
       bool wide = flags & 0x01;
+      // A string that does not end in this record is read here; the others are left
+      // to the library.
+      const bool runsOn = qint64(left) * (wide ? 2 : 1) > segments_[seg_].size - pos_;
+      if (runsOn) s.text.reserve(qsizetype(chars));
       while (left > 0) {
-        qsizetype avail = segments_[seg_].size - pos_;
+        const qsizetype avail = segments_[seg_].size - pos_;
         if (avail <= 0) {
           if (!nextSegment() || !byte(&flags)) return {};  // characters run on: a flags byte first
+          if (++s.boundaries == 2) s.beforeSecondBoundary = chars - left;
           wide = flags & 0x01;
           continue;
         }
         const std::uint32_t take = std::uint32_t(std::min<qsizetype>(left, avail / (wide ? 2 : 1)));
         if (take == 0) return {};
+        const unsigned char* p = segments_[seg_].data + pos_;
+        if (runsOn)
+          for (std::uint32_t k = 0; k < take; ++k) s.text.append(QChar(wide ? u16(p + 2 * k) : p[k]));
         pos_ += qsizetype(take) * (wide ? 2 : 1);
         left -= take;
       }
+      const std::size_t charactersEnd = seg_;
       if (!skip(qint64(runs) * 4 + ext)) return {};
-      out.push_back(chars);
+      s.spanned = int(seg_ - first);
+      s.formatEndsRecord = seg_ != charactersEnd && pos_ == segments_[seg_].size && i + 1 < unique;
+      out.push_back(std::move(s));
     }
     return out;
   }
@@ -385,9 +418,31 @@ Structure checkRecords(const QByteArray& stream, qint64 maxCells, SharedTexts* t
   for (; at < size; ++at)
     if (p[at] != 0) return Structure::Damaged;
   if (texts) {
-    const std::vector<std::uint32_t> lengths = shared.lengths();
-    for (const auto& [cell, index] : labels)
-      if (index < lengths.size()) texts->lengths.insert(cell, lengths[index]);
+    const std::vector<SharedString> strings = shared.strings();
+    // What the library reads: a string running on into the next record, but neither
+    // one running on over two boundaries or more, nor one whose runs or extended data
+    // run on and end with a record that another string follows.
+    auto unreadable = [](const SharedString& s) { return s.boundaries >= 2 || s.spanned >= 2 || s.formatEndsRecord; };
+    auto described = [](const SharedString& s, qint64 cell) {
+      return SharedTexts::Unreadable{cell, s.length, s.boundaries >= 2 ? s.beforeSecondBoundary : s.length, s.boundaries < 2};
+    };
+    for (const SharedString& s : strings) {
+      if (!unreadable(s)) continue;
+      texts->hasUnreadable = true;
+      texts->unreadable = described(s, -1);
+      break;
+    }
+    qint64 firstUnreadableCell = -1;
+    for (const auto& [cell, index] : labels) {
+      if (index >= strings.size()) continue;
+      const SharedString& s = strings[index];
+      texts->lengths.insert(cell, s.length);
+      if (s.boundaries == 1) texts->continued.insert(cell, s.text);
+      if (unreadable(s) && (firstUnreadableCell < 0 || cell < firstUnreadableCell)) {
+        firstUnreadableCell = cell;
+        texts->unreadable = described(s, cell);
+      }
+    }
   }
   return Structure::Sound;
 }

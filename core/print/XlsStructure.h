@@ -27,8 +27,31 @@ constexpr qint64 kMaxFileSize = 256LL * 1024 * 1024;
 // The text cells of the first sheet that take their text from the workbook's shared
 // strings (BIFF8), with the length each text has in the file (UTF-16 units), so that a
 // text the library reads short is told: key (row << 16) | column.
+//
+// A shared string may run on from its record into the continuation records after it.
+// The library reads one that runs on into the next record, but misreads the whole
+// table (texts cut, shifted, or bytes it never read) when one runs on over two
+// records or more, or when one whose rich-text runs or extended data run on into the
+// next record ends with that record and another string follows; such a file is not
+// handed to it.
 struct SharedTexts {
   QHash<quint32, quint32> lengths;
+  // Cells whose text runs on into the next record, as read here; taken instead of
+  // the library's.
+  QHash<quint32, QString> continued;
+  // A string the library cannot read: the first cell of the first sheet (row-major)
+  // showing such a string, with its length and the characters its first two records
+  // hold (all of them when only its formatting data is what cannot be read: format);
+  // when no cell shows one, cell is -1 and the figures are those of the first such
+  // string in the table.
+  struct Unreadable {
+    qint64 cell = -1;
+    quint32 length = 0;
+    quint32 readable = 0;
+    bool format = false;
+  };
+  bool hasUnreadable = false;
+  Unreadable unreadable;
 };
 
 Structure checkStructure(const QString& path, qint64 maxCells, SharedTexts* texts = nullptr);

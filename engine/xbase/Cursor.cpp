@@ -70,8 +70,9 @@ class CursorImpl {
   bool raFresh = false;
   std::vector<unsigned char> entry;  // current entry in index order (empty at EOF)
   // Kept between posts and appends, so that neither allocates: the record as a post
-  // writes it, the record as stored, each tag's old and new entry; a blank record.
-  std::vector<unsigned char> postBuffer, oldBuffer, entryPairs, blankBuffer;
+  // writes it, the record as stored, each tag's old and new entry; a blank record;
+  // the current record as read again (readAgain).
+  std::vector<unsigned char> postBuffer, oldBuffer, entryPairs, blankBuffer, againBuffer;
   bool dirty = false;
   std::map<int, std::string> memos;
   std::set<std::uint32_t> locks;
@@ -572,28 +573,40 @@ class CursorImpl {
     locks.insert(recno);
     if (!dirty && memos.empty()) {
       materialize();
-      std::vector<unsigned char> now(rec.size());
-      t.readRecord(recno, now.data());
-      // Another record in its place, after another program moved the records: the
-      // record is found again by key and that one locked (or the lock let go and the
-      // record reported gone).
-      if (now != rec && recordsMoved()) {
-        const std::uint32_t was = recno;
-        const std::optional<std::uint32_t> found = findAgain(rec);
-        if (!found) {
-          locks.erase(was);
-          ofd::unlock(fd, kRecordLockBase + was, 1);
-          throw gone(was);
-        }
-        if (*found != was) moveLock(was, *found, timeout);
-        recno = *found;
-        t.readRecord(recno, now.data());
+      // Another record in its place: the one found again is locked (or the lock let go
+      // and the record reported gone).
+      const std::uint32_t was = recno;
+      const std::optional<std::uint32_t> found = readAgain(false);
+      if (!found) {
+        locks.erase(was);
+        ofd::unlock(fd, kRecordLockBase + was, 1);
+        throw gone(was);
       }
-      rec = now;  // the latest contents
-      cur = rec.data();
-      readMark = t.placesMark();
-      if (order > 0) t.makeEntry(tag(), rec.data(), recno, entry.data());
+      if (*found != was) moveLock(was, *found, timeout);
+      takeAgain(*found);  // the latest contents
     }
+  }
+  // Reads the current record again (into againBuffer). When another record is in its
+  // place (other bytes there or, with pastCount, the table now ending before it) after
+  // another program moved the records, the record is found again by key and read
+  // there. Its number; nothing when it is gone (found nowhere, or past the table's end).
+  std::optional<std::uint32_t> readAgain(bool pastCount) {
+    std::vector<unsigned char>& now = againBuffer;
+    now.resize(rec.size());
+    t.readRecord(recno, now.data());
+    if (!(pastCount || now != rec) || !recordsMoved()) return recno;
+    const std::optional<std::uint32_t> found = findAgain(rec);
+    if (!found || *found > t.count) return std::nullopt;
+    t.readRecord(*found, now.data());
+    return found;
+  }
+  // The record readAgain() read becomes the current one, as record r.
+  void takeAgain(std::uint32_t r) {
+    recno = r;
+    rec = againBuffer;  // the same size: no allocation
+    cur = rec.data();
+    readMark = t.placesMark();
+    if (order > 0) t.makeEntry(tag(), rec.data(), recno, entry.data());
   }
   // Whether the records may have moved since the current one was read: another
   // program's change is looked for (one file system call) and the places compared.
@@ -998,22 +1011,11 @@ void Cursor::refresh() {
   c.t.refreshCount();
   if (c.t.index) c.t.syncIndex(c.fd, c.timeout);
   if (!c.atEof && !c.dirty && c.memos.empty()) {
-    std::vector<unsigned char> now(c.rec.size(), ' ');
-    if (c.recno <= c.t.count) c.t.readRecord(c.recno, now.data());
-    // Another record in its place (or none), after another program moved the records:
-    // the record is found again by key, or the cursor goes to the end (it is gone).
-    if ((c.recno > c.t.count || now != c.rec) && c.recordsMoved()) {
-      const std::optional<std::uint32_t> found = c.findAgain(c.rec);
-      if (!found || *found > c.t.count) return c.setEof();
-      c.recno = *found;
-      c.t.readRecord(c.recno, now.data());
-    }
-    if (c.recno <= c.t.count) {
-      c.rec = now;
-      c.cur = c.rec.data();
-      c.readMark = c.t.placesMark();
-      if (c.order > 0) c.t.makeEntry(c.tag(), c.rec.data(), c.recno, c.entry.data());
-    }
+    // Another record in its place (or none): the record found again, or the cursor goes
+    // to the end (it is gone).
+    const std::optional<std::uint32_t> found = c.readAgain(c.recno > c.t.count);
+    if (!found) return c.setEof();
+    if (*found <= c.t.count) c.takeAgain(*found);
   }
 }
 

@@ -62,6 +62,7 @@ std::string reason(int err) {
     case ENOSPC: return "디스크 공간이 부족합니다";
     case EDQUOT: return "디스크 사용 한도를 넘었습니다";
     case EROFS: return "읽기 전용 파일 시스템입니다";
+    case EFBIG: return "파일 크기 한도를 넘었습니다";
     case EBADF: return "파일이 쓰기용으로 열려 있지 않습니다";
     case EINVAL: return "이 파일은 디스크에 기록하기를 지원하지 않습니다";
     case EACCES:
@@ -79,17 +80,9 @@ void syncData(int fd, FileKind kind) {
 }
 
 void writeAll(int fd, const void* data, std::size_t size, off_t at, const char* subject) {
-  const char* p = static_cast<const char*>(data);
-  while (size > 0) {
-    ssize_t n = pwrite(fd, p, size, at);
-    countWrite(subject, n > 0 ? std::uint64_t(n) : 0);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw Error(Error::Kind::Io, std::string(subject) + "에 쓸 수 없습니다: " + std::strerror(errno));
-    }
-    if (n == 0) throw Error(Error::Kind::Io, std::string(subject) + "에 쓸 수 없습니다: " + reason(ENOSPC) + ".");
-    p += n; size -= std::size_t(n); at += n;
-  }
+  if (size == 0) return;
+  const iovec whole{const_cast<void*>(data), size};
+  writeAllv(fd, &whole, 1, at, subject);
 }
 
 void writeAllv(int fd, const iovec* parts, int count, off_t at, const char* subject) {
@@ -110,7 +103,7 @@ void writeAllv(int fd, const iovec* parts, int count, off_t at, const char* subj
     countWrite(subject, done > 0 ? std::uint64_t(done) : 0);
     if (done < 0) {
       if (errno == EINTR) continue;
-      throw Error(Error::Kind::Io, std::string(subject) + "에 쓸 수 없습니다: " + std::strerror(errno));
+      throw Error(Error::Kind::Io, std::string(subject) + "에 쓸 수 없습니다: " + reason(errno) + ".");
     }
     if (done == 0) throw Error(Error::Kind::Io, std::string(subject) + "에 쓸 수 없습니다: " + reason(ENOSPC) + ".");
     at += done;
@@ -218,7 +211,7 @@ int closeAtOnce(int fd) {
 
 std::uint64_t sizeOf(int fd, const char* subject) {
   const off_t end = ::lseek(fd, 0, SEEK_END);
-  if (end < 0) throw Error(Error::Kind::Io, std::string(subject) + "을 읽을 수 없습니다: " + std::strerror(errno));
+  if (end < 0) throw Error(Error::Kind::Io, std::string(subject) + "을 읽을 수 없습니다: " + reason(errno) + ".");
   return std::uint64_t(end);
 }
 

@@ -707,6 +707,13 @@ void IndexFile::writeHeader() {
     return r.first <= kGenerationAt && kGenerationAt < r.second;
   });
   if (holding != parts.end()) std::rotate(holding, holding + 1, parts.end());
+  // A header cut short between its stretches (the writer killed) must still read, for
+  // the next writer to repair the index it describes: when this write added pages,
+  // their count goes first, before a root in the directory points at one of them.
+  // (The pages themselves are in the file already.)
+  constexpr std::size_t kPageCountAt = 28;
+  if (parts.size() > 1 && get32(now + kPageCountAt) > get32(was + kPageCountAt))
+    writeHeaderBytes(now + kPageCountAt, 4, kPageCountAt);
   for (const auto& [from, to] : parts) writeHeaderBytes(now + from, to - from, from);
   noteDirectoryWritten();
 }

@@ -26,8 +26,9 @@
 // changed by another program since shows another; see TableImpl::fileStamp), a
 // number of its own that every build of the file gets (a file made anew under the
 // same inode is not the one a reader knew), and the appends not yet posted (record numbers whose
-// appender still holds the record lock; one that died leaves its blank record,
-// which the next writer marks deleted).
+// appender still holds the record lock; one that died leaves its record, blank or
+// written in part by a post cut short, which the next writer puts back to blank and
+// marks deleted).
 //
 // Concurrency: writers hold the table's file lock. A writer makes the generation odd
 // before it changes any page and even (one higher) when done, and stamps every page
@@ -45,7 +46,10 @@
 // What a write puts on the disk: the tag pages it changed, whole; of the journal page
 // only its new entries; of the header only the bytes that changed (the header as the
 // file holds it is kept in memory; what writes change lies together at its start,
-// the tag directory after it), the piece holding the generation last. The odd
+// the tag directory after it), the piece holding the generation last (and the page
+// count first when the write added pages, so that a header cut short between its
+// pieces never has a root beyond the pages it counts: it still reads, and the index
+// it describes is repaired like any other write cut short). The odd
 // generation goes first only when pages or journal entries follow: a write of the
 // header alone (an append's count and pending list) needs no mark, since the
 // generation moves with its last piece.

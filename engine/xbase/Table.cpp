@@ -37,7 +37,7 @@ std::size_t preadSome(int fd, void* data, std::size_t size, off_t at) {
     fileio::countRead(fileio::FileKind::Table);
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw Error(Error::Kind::Io, std::string("테이블 파일을 읽을 수 없습니다: ") + std::strerror(errno));
+      throw Error(Error::Kind::Io, std::string("테이블 파일을 읽을 수 없습니다: ") + fileio::reason(errno) + ".");
     }
     if (n == 0) break;
     done += std::size_t(n);
@@ -382,12 +382,8 @@ void TableImpl::writeAppended(std::uint32_t n, const unsigned char* rec) {
   thread_local std::vector<unsigned char> b;  // kept: no allocation per append
   b.assign(rec, rec + recLen);
   b.push_back(0x1A);
-  unsigned char count[7];
-  countBytes(n, count);
   // The record before the count: a reader never counts a record not yet there.
-  writeTable({{b.data(), b.size(), off_t(hdrLen) + off_t(n - 1) * recLen}, {count, sizeof count, 1}});
-  std::memcpy(headerSeen + 1, count, sizeof count);
-  tableWritten = true;
+  writeCountAfter(n, {b.data(), b.size(), off_t(hdrLen) + off_t(n - 1) * recLen});
   if (n > fileRecords) fileRecords = n;
 }
 
@@ -409,11 +405,15 @@ void TableImpl::countBytes(std::uint32_t n, unsigned char b[7]) const {
   for (int i = 0; i < 4; ++i) b[3 + i] = static_cast<unsigned char>((n >> (8 * i)) & 0xFF);
 }
 
-void TableImpl::writeCount(std::uint32_t n) {
-  unsigned char b[7];
-  countBytes(n, b);
-  writeTable({{b, sizeof b, 1}});
-  std::memcpy(headerSeen + 1, b, sizeof b);
+void TableImpl::writeCount(std::uint32_t n) { writeCountAfter(n, {nullptr, 0, 0}); }
+
+void TableImpl::writeCountAfter(std::uint32_t n, const Stretch& first) {
+  unsigned char count[7];
+  countBytes(n, count);
+  const Stretch header{count, sizeof count, 1};
+  if (first.size > 0) writeTable({first, header});
+  else writeTable({header});
+  std::memcpy(headerSeen + 1, count, sizeof count);  // the header as written (see fileStamp)
   tableWritten = true;
 }
 
@@ -694,6 +694,16 @@ void TableImpl::markDeleted(std::uint32_t recno, unsigned char* rec) {
   ++localGen;
 }
 
+void TableImpl::discardAppend(std::uint32_t recno, unsigned char* rec) {
+  if (isBlank(rec)) return markDeleted(recno, rec);
+  std::memset(rec, ' ', std::size_t(recLen));
+  rec[0] = '*';
+  writeTable({{rec, std::size_t(recLen), off_t(hdrLen) + off_t(recno - 1) * recLen}});
+  tableWritten = true;
+  if (index) index->journal(recno);
+  ++localGen;
+}
+
 void TableImpl::syncIndex(int lockFd, int timeoutMs, bool opening) {
   if (!index) return;
   // Held alone, the table changes only through this object: what it knows stays
@@ -848,13 +858,23 @@ void TableImpl::settlePending() {
   }
   if (done.empty()) return;
   std::vector<unsigned char> rec(static_cast<std::size_t>(recLen));
+  std::vector<unsigned char> e(kMaxKeyWidth + 4);
   beginIndexWrite();
   for (std::uint32_t r : done) {
     index->removePending(r);
     if (r > count) continue;
     readRecord(r, rec.data());
-    if (!isBlank(rec.data())) continue;  // posted after all
-    markDeleted(r, rec.data());
+    // Its appender died before its post was complete: a post takes the record off
+    // the list in the index write that follows its record, so anything in it (a
+    // record written in part, or whole without its keys) was never reported as
+    // saved. It is put back to blank and marked deleted. An index built anew while
+    // the append was held gave the record the keys of what it then held: they go.
+    if (!isBlank(rec.data()))
+      for (std::size_t t = 0; t < keys.size(); ++t) {
+        makeEntry(int(t), rec.data(), r, e.data());
+        index->erase(int(t), e.data());  // nothing when it is not there
+      }
+    discardAppend(r, rec.data());
     index->noteRecord(r, rec.data(), rec.size());
     insertKeys(r, rec.data());  // a pending append's record has none yet
   }
@@ -1227,30 +1247,37 @@ void TableImpl::repairLocked(const char* why, bool beside) {
   std::vector<TagDef> defs;
   for (const TagInfo& t : index->tags()) defs.push_back(TagDef{t.name, t.expression, t.unique});
   // What the last complete write left in the header, when it can still be read: the
-  // appends not yet posted and the records covered. A blank record beyond those, or
-  // a pending one, that nobody holds was left by an appender that died.
-  std::vector<std::uint32_t> suspects, still;
+  // appends not yet posted and the records covered. A pending record that nobody
+  // holds was left by an appender that died before its post was complete (a post
+  // takes it off the list in the index write that follows its record): whatever is
+  // in it, written in part or whole, was never reported as saved, and it is put back
+  // to blank and marked deleted. A blank record beyond those covered that nobody
+  // holds was left by an appender that died before its index write; one that is not
+  // blank there is another DBF program's append and stays as it is.
+  std::vector<std::uint32_t> pending, beyond, still;
   try {
     index->loadHeader();
-    suspects = index->state().pending;
+    pending = index->state().pending;
     refreshCount();
     // (Each dead appender leaves one; a few dozen cover every workstation.)
-    for (std::uint32_t r = index->indexedCount() + 1; r <= count && r != 0 && suspects.size() < 64; ++r)
-      suspects.push_back(r);
+    for (std::uint32_t r = index->indexedCount() + 1; r <= count && r != 0 && beyond.size() < 64; ++r)
+      if (std::find(pending.begin(), pending.end(), r) == pending.end()) beyond.push_back(r);
   } catch (const Error&) {
   }
   refreshCount();
   if (writable) {
     std::vector<unsigned char> rec(static_cast<std::size_t>(recLen));
-    for (std::uint32_t r : suspects) {
-      if (r > count) continue;
-      if (!appendAbandoned(r)) {
-        still.push_back(r);
-        continue;
+    for (const auto* suspects : {&pending, &beyond})
+      for (std::uint32_t r : *suspects) {
+        if (r > count) continue;
+        if (!appendAbandoned(r)) {
+          still.push_back(r);
+          continue;
+        }
+        readRecord(r, rec.data());
+        if (suspects == &pending) discardAppend(r, rec.data());
+        else if (isBlank(rec.data())) markDeleted(r, rec.data());
       }
-      readRecord(r, rec.data());
-      if (isBlank(rec.data())) markDeleted(r, rec.data());
-    }
   }
   buildIndex(defs, still, beside);
   noteRebuilt(why);
@@ -1282,7 +1309,7 @@ std::shared_ptr<Table> Table::create(const std::string& path, const std::vector<
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) {
     if (errno == EEXIST) throw Error("같은 이름의 테이블이 이미 있습니다: " + baseName(path));
-    throw Error(Error::Kind::Io, "테이블을 만들 수 없습니다: " + baseName(path) + " (" + std::strerror(errno) + ")");
+    throw Error(Error::Kind::Io, "테이블을 만들 수 없습니다: " + baseName(path) + " (" + fileio::reason(errno) + ")");
   }
   try {
     fileio::writeAll(fd, header.data(), header.size(), 0, "테이블 파일");

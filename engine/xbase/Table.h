@@ -115,11 +115,20 @@
 // Appends. append() gives the next record number at once and writes a blank record
 // that other processes see, locked, until it is posted: it counts, and go() and
 // record order reach it; it enters the index order with its keys when posted (or let
-// go blank; see IndexFile.h for the pending appends). An appender that dies
-// before its post leaves that record blank; the next process that writes (or opens
-// the table) marks it deleted, so that it is hidden like any deleted record (it
-// still counts in recordCount()). A record appended and let go without a post stays
-// as it is. Tables without an index file keep such records blank.
+// go blank; see IndexFile.h for the pending appends). A post takes its record off the
+// pending list in the index write that follows the record's own write, so a record
+// still listed whose appender is gone never had its post completed, and its caller
+// never heard of success. An appender that dies before its post, or in the middle of
+// it (the record written in part, or whole but without its keys), leaves such a
+// record; the next process that writes (or opens the table) puts it back to blank
+// and marks it deleted, so that it is hidden like any deleted record (it still counts
+// in recordCount()) and what the post left of it is never indexed or shown from then
+// on (before, record order may reach it, as it reaches any held append). A blank
+// record beyond those the index covers that nobody holds (an appender that died
+// before its index write) is marked deleted too; one there that is not blank is
+// another DBF program's append and stays as it is. A record appended and let go
+// without a post stays as it is. Tables without an index file keep such records as
+// they are.
 
 #include "engine/xbase/Error.h"
 #include "engine/xbase/Schema.h"

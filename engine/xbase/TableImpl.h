@@ -155,6 +155,9 @@ class TableImpl {
     off_t at;
   };
   void writeTable(std::initializer_list<Stretch> stretches, off_t truncateTo = -1);
+  // The header's date and count of n records, after `first` (when it has bytes), in
+  // one write to the table file (writeTable); headerSeen then holds them as written.
+  void writeCountAfter(std::uint32_t n, const Stretch& first);
   // On an SMB share, the table's size and time of change as the server gave them once
   // the last write's descriptor had closed (fileio::WriteThrough::close): the stamp
   // taken right after that write (fileStamp(true), with no other stamp between) uses
@@ -216,8 +219,8 @@ class TableImpl {
   bool edgesAgreeOrDamaged();
   // The index's checks of record 1 and of its last record hold for this table.
   bool checksAgree();
-  // Appends: a pending append whose record lock is free was abandoned; its record,
-  // still blank, is marked deleted (file lock held).
+  // Appends: a pending append whose record lock is free was abandoned: its appender
+  // died before its post was complete (file lock held; see discardAppend).
   bool appendAbandoned(std::uint32_t recno);
   bool isBlank(const unsigned char* rec) const;
   // Records appended by this process's cursors that still hold them: never taken
@@ -229,6 +232,10 @@ class TableImpl {
     heldAppends.erase(std::remove(heldAppends.begin(), heldAppends.end(), recno), heldAppends.end());
   }
   void markDeleted(std::uint32_t recno, unsigned char* rec);
+  // A pending append whose appender died: its record (`rec`, as read: blank, or what
+  // a post cut short left in it) put back to blank and marked deleted; `rec` then
+  // holds those bytes (file lock held).
+  void discardAppend(std::uint32_t recno, unsigned char* rec);
   // Enters a record's keys in every tag (those already there stay); between
   // IndexFile::beginWrite and endWrite.
   void insertKeys(std::uint32_t recno, const unsigned char* rec);

@@ -95,13 +95,7 @@ void TFormKVFront::EditClick() {
   }
   showRecord();
   loadedMemoBox_ = Memo88->toPlainText();
-  try {
-    front_.cursor().go(recno);
-    loadedMemo_ = cp949::decode(QByteArray::fromStdString(front_.cursor().getMemo("KVFRONT88")));
-  } catch (const std::exception& e) {
-    tellError(e);
-    return;
-  }
+  loadedMemo_ = cp949::decode(QByteArray::fromStdString(loaded_.memo("KVFRONT88")));
   enterEditMode(kChange);
   editRecno_ = recno;
 }

@@ -152,23 +152,14 @@ void CallHistoryModel::loadCustomer(const QString& customerNumber, const QString
         xbase::Cursor& c = t->cursor();
         c.setOrder("CIDSERI");  // CIDSERI+CIDDATE+CIDTIME: the customer's calls in date order
         std::vector<std::pair<QString, CallRef>> found;  // date and time, call
-        for (const QByteArray& key : forms) {
-          const std::string_view bound(key.constData(), static_cast<std::size_t>(key.size()));
-          c.setScope(bound, bound);
-          for (c.first(); !c.eof(); c.next())
-            if (t->trimmed("CIDMODE") == kind)
-              found.push_back({t->text("CIDDATE") + t->text("CIDTIME"), CallRef{log, c.recno()}});
-          c.clearScope();
-        }
+        ForEachUnderKeys(c, forms, [&](const QByteArray&) {
+          if (t->trimmed("CIDMODE") == kind) found.push_back({t->text("CIDDATE") + t->text("CIDTIME"), CallRef{log, c.recno()}});
+        });
         // One list in date and time order, as a single form gives it.
         std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (const auto& f : found) rows_.push_back(f.second);
       } catch (const xbase::Error& e) {
         lastError_ = QString::fromUtf8(e.what());
-        try {
-          t->cursor().clearScope();
-        } catch (const xbase::Error&) {
-        }
       }
     }
   }

@@ -64,11 +64,9 @@ QString refusedFolder(const QString& folder) {
   return QStringLiteral("프로그램이 쓰는 폴더라 문서 폴더로 쓸 수 없습니다.\n%1").arg(QDir::toNativeSeparators(folder));
 }
 
-}  // namespace
-
-QString DocumentFolderRefusal(const QString& dataFolder, const QString& folder) {
+// DocumentFolderRefusal over the roots already found.
+QString folderRefusal(const QString& folder, const QStringList& rs) {
   const QString f = real(paths::fromStoredFolder(folder.trimmed()));
-  const QStringList rs = roots(dataFolder);
   for (const QString& root : rs) {
     if (f == root) return {};  // the data folder itself (its program files are refused one by one)
     // A folder of the program's, in any letter case (every path is resolved so).
@@ -87,6 +85,12 @@ QString DocumentFolderRefusal(const QString& dataFolder, const QString& folder) 
   return {};
 }
 
+}  // namespace
+
+QString DocumentFolderRefusal(const QString& dataFolder, const QString& folder) {
+  return folderRefusal(folder, roots(dataFolder));
+}
+
 QString DocumentFileRefusal(const QString& dataFolder, const QString& path) {
   const QFileInfo info(path);
   const QString folder = real(info.absolutePath());
@@ -95,8 +99,9 @@ QString DocumentFileRefusal(const QString& dataFolder, const QString& path) {
       QStringLiteral("프로그램이 쓰는 파일이라 문서로 다룰 수 없습니다.\n%1").arg(QDir::toNativeSeparators(path));
   // A link that leads out of its folder is not a file of the folder.
   if (info.exists() && QFileInfo(file).absolutePath() != folder) return refused;
-  if (!DocumentFolderRefusal(dataFolder, folder).isEmpty()) return refused;
-  for (const QString& root : roots(dataFolder)) {
+  const QStringList rs = roots(dataFolder);
+  if (!folderRefusal(folder, rs).isEmpty()) return refused;
+  for (const QString& root : rs) {
     if (folder != root) continue;
     const QString name = QFileInfo(file).fileName();
     const int dot = name.lastIndexOf(QLatin1Char('.'));

@@ -17,8 +17,6 @@ namespace metafile {
 
 namespace {
 
-// A metafile is drawn at its own size, within these bounds.
-constexpr int kMaxDrawnSide = 2048;
 // Bounds of time and memory, checked before anything is drawn: a metafile's records,
 // the bytes of its drawing commands and of its bitmaps (drawing time grows with each:
 // 10,000 rectangles in 240 KB take a tenth of a second), and the drawing they make.

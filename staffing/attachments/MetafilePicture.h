@@ -13,6 +13,10 @@
 
 namespace metafile {
 
+// A record's picture, a metafile or any other, is drawn at its own size within a
+// square of this side.
+constexpr int kMaxDrawnSide = 2048;
+
 enum class Kind { Emf, Wmf };
 
 bool looksLikeEmf(const QByteArray& bytes);

@@ -13,14 +13,10 @@
 #include <QFileInfo>
 #include <QImageReader>
 
-#include <optional>
-
 namespace {
 
 // Larger files are not pictures of a record.
 constexpr qint64 kMaxPictureBytes = 64LL * 1024 * 1024;
-// A picture is drawn at its own size, within these bounds.
-constexpr int kMaxDrawnSide = 2048;
 constexpr int kReaderAllocationMb = 128;  // MB a picture reader may take for one picture
 
 void setError(QString* error, const QString& text) {
@@ -55,23 +51,20 @@ QString FindRecordPicture(const QString& dataFolder, const QString& key) {
   // Each kind in its turn, spelled as given or else in another case (as every stored
   // path is resolved); the folder is listed once, and only when some kind is not
   // there as spelled.
-  std::optional<QStringList> entries;
+  QStringList names;
   for (const QString& kind : PictureKinds()) {
     const QString name = key + QLatin1Char('.') + kind;
-    if (!folderentry::usable(name)) continue;
-    QString file = folder + QLatin1Char('/') + name;
-    if (!QFileInfo::exists(file)) {
-      if (!entries)
-        entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-      file.clear();
-      for (const QString& e : *entries)
-        if (e.compare(name, Qt::CaseInsensitive) == 0) {
-          file = folder + QLatin1Char('/') + e;
-          break;
-        }
-      if (file.isEmpty()) continue;
-    }
+    if (folderentry::usable(name)) names << name;
+  }
+  while (!names.isEmpty()) {
+    const QString found = paths::firstEntry(folder, names);
+    if (found.isEmpty()) return {};
+    const QString file = folder + QLatin1Char('/') + found;
     if (QFileInfo(file).isFile()) return file;
+    // Not a file (a folder of that name): the kinds after it.
+    qsizetype i = 0;
+    while (i < names.size() && names[i].compare(found, Qt::CaseInsensitive) != 0) ++i;
+    names = names.mid(i + 1);
   }
   return {};
 }
@@ -110,8 +103,8 @@ QImage ReadPictureFile(const QString& path, QString* error) {
     reader.setDecideFormatFromContent(true);
     reader.setAllocationLimit(kReaderAllocationMb);
     const QSize size = reader.size();
-    if (size.width() > kMaxDrawnSide || size.height() > kMaxDrawnSide)
-      reader.setScaledSize(size.scaled(kMaxDrawnSide, kMaxDrawnSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    if (size.width() > metafile::kMaxDrawnSide || size.height() > metafile::kMaxDrawnSide)
+      reader.setScaledSize(size.scaled(metafile::kMaxDrawnSide, metafile::kMaxDrawnSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     image = reader.read();
   }
   if (image.isNull()) setError(error, QStringLiteral("사진으로 읽을 수 없는 파일입니다.\n%1").arg(QDir::toNativeSeparators(path)));

@@ -18,16 +18,12 @@ std::vector<std::uint32_t> MemberHistoryRows(DataSet& history, const QString& me
   std::vector<std::pair<std::string, std::uint32_t>> found;
   // The rows under the number right-aligned, and left-aligned as another DBF program
   // may have stored it.
-  for (const QByteArray& key : NumberKeyForms(memberNumber)) {
-    const std::string k(key.constData(), std::size_t(key.size()));
-    c.setScope(k, k);
-    for (c.first(); !c.eof(); c.next()) {
-      // The scope compares the key's prefix: the whole field must still be the number.
-      if (c.getString("PJPS02") != k) continue;
+  ForEachUnderKeys(c, NumberKeyForms(memberNumber), [&](const QByteArray& key) {
+    // The scope compares the key's prefix: the whole field must still be the number.
+    const std::string stored = c.getString("PJPS02");
+    if (stored == std::string_view(key.constData(), std::size_t(key.size())))
       found.emplace_back(c.getString("PJPS01"), c.recno());
-    }
-    c.clearScope();
-  }
+  });
   std::sort(found.begin(), found.end());
   rows.reserve(found.size());
   for (const auto& f : found) rows.push_back(f.second);

@@ -164,10 +164,6 @@ QString MemberOrderName(int order) {
   return QString::fromUtf8(names[order - 1]);
 }
 
-QStringList MemberNumberLeftovers(const QString& folder, const QString& number) {
-  return MemberNumberUses(folder).leftovers(number);
-}
-
 QString LeftoverNumberQuestion(const QString& number, const QStringList& leftovers) {
   return QStringLiteral("멤버번호 %1은(는) 삭제된 멤버의 자료가 아직 쓰고 있는 번호입니다.\r\r남아 있는 자료: %2\r\r"
                         "이 번호로 등록하면 새 멤버가 이 자료를 이어받습니다.\r\r이 번호로 저장하겠습니까 ?")

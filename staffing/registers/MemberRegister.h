@@ -93,11 +93,6 @@ QString MemberNumberKey(const QString& typed);
 // "\", "/" or a control character (it names memo and picture files), or longer than
 // 10 bytes.
 QString CheckMemberNumber(const QString& typed);
-// What rows of the folder's other tables still name the member number (stored right-
-// or left-aligned): attendance rows (PJG), order lines (PJH) and calls linked to a
-// member (KVCIDT), as "출근부 2건"; empty when none does. Deleting a member keeps such
-// rows, so a new member given the number would take them over.
-QStringList MemberNumberLeftovers(const QString& folder, const QString& number);
 // The question before a new member takes a number such rows still name.
 QString LeftoverNumberQuestion(const QString& number, const QStringList& leftovers);
 // True for a blank date ("", "    .  .  ") and a real date "YYYY.MM.DD".

@@ -265,16 +265,11 @@ std::vector<std::uint32_t> SiteTeamRegister::narrowRows(const QString& numberOrN
   reader.setOrder(field);
   // A site's orders under its number right-aligned, and left-aligned as another DBF
   // program may have stored it; a team's members under its name.
-  std::vector<std::string> scopes;
-  if (site)
-    for (const QByteArray& form : NumberKeyForms(key, reader.keyWidth())) scopes.emplace_back(form.constData(), std::size_t(form.size()));
-  if (scopes.empty()) scopes.push_back(exactKey(key, reader.keyWidth()));
+  QList<QByteArray> scopes;
+  if (site) scopes = NumberKeyForms(key, reader.keyWidth());
+  if (scopes.isEmpty()) scopes << QByteArray::fromStdString(exactKey(key, reader.keyWidth()));
   std::vector<std::pair<std::string, std::uint32_t>> found;
-  for (const std::string& scope : scopes) {
-    reader.setScope(scope, scope);
-    for (reader.first(); !reader.eof(); reader.next()) found.emplace_back(reader.getString(orderField), reader.recno());
-    reader.clearScope();
-  }
+  ForEachUnderKeys(reader, scopes, [&](const QByteArray&) { found.emplace_back(reader.getString(orderField), reader.recno()); });
   std::sort(found.begin(), found.end());
   out.reserve(found.size());
   for (const auto& f : found) out.push_back(f.second);

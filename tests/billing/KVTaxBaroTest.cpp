@@ -7,6 +7,7 @@
 #include "core/ui/DataSetGridModel.h"
 #include "core/ui/xEdit.h"
 #include "platform/WebPageOpener.h"
+#include "tests/Screenshot.h"
 #include "tests/billing/ETaxFixture.h"
 
 #include <QCheckBox>
@@ -45,13 +46,6 @@ struct Window : ETaxRun {
     w->show();
     QApplication::processEvents();
   }
-  // Saves a picture of the window when QV_SCREENSHOT_DIR is set (for a look at it).
-  void picture(const QString& name) {
-    const QString dir = qEnvironmentVariable("QV_SCREENSHOT_DIR");
-    if (dir.isEmpty()) return;
-    QDir().mkpath(dir);
-    w->grab().save(dir + "/" + name + ".png");
-  }
 };
 
 }  // namespace
@@ -69,11 +63,11 @@ TEST(KVTaxBaro, ListsThePendingDocumentsAndSendsThemWithF5) {
   EXPECT_EQ(t.w->LabelCount->text(), "2");
   EXPECT_EQ(t.w->LabelTitle->text(), "전송대상은 다음과 같습니다");
   EXPECT_EQ(t.w->model()->headerData(3, Qt::Horizontal).toString(), "전송결과");
-  t.picture("etax-page1");
+  keepScreenshot(*t.w, "etax-page1.png");
   QTest::keyClick(t.w.get(), Qt::Key_F5);
   EXPECT_EQ(t.w->LabelTitle->text(), "전송결과: 완료(1), 실패(1)");
   EXPECT_EQ(t.fake.registrations(), 1);
-  t.picture("etax-page1-sent");
+  keepScreenshot(*t.w, "etax-page1-sent.png");
   EXPECT_TRUE(t.prompts->asked.empty());
 }
 
@@ -159,7 +153,7 @@ TEST(KVTaxBaro, MembershipCheckRegistrationAndUpdate) {
   t.w->xEditETaxEMail->SetText("a@b.kr");
   t.w->xEditETaxID->SetText("newoffice");
   t.w->xEditETaxPW->SetText("pw5678");
-  t.picture("etax-page2");
+  keepScreenshot(*t.w, "etax-page2.png");
   t.w->SpeedButtonLoginNew->click();
   EXPECT_EQ(t.prompts->lastText(), "정상적으로 회원가입이 되었습니다");
   EXPECT_TRUE(t.fake.isMember("2223334444"));
@@ -201,7 +195,7 @@ TEST(KVTaxBaro, BalanceAndCertificatePages) {
   t.w->SpeedButtonCashShow->click();
   EXPECT_EQ(t.w->LabelShowCash->text().trimmed(), "10,000 ( 원 )");
   EXPECT_EQ(t.w->LabelShowCnt3->text().trimmed(), "83 ( 세금계산서+문자메시지 동시전송시 )");
-  t.picture("etax-page3");
+  keepScreenshot(*t.w, "etax-page3.png");
   t.fake.setBalance(0);
   t.w->SpeedButtonCashShow->click();
   EXPECT_EQ(t.w->LabelShowCash->text().trimmed(), "0 ( 원 )");
@@ -209,7 +203,7 @@ TEST(KVTaxBaro, BalanceAndCertificatePages) {
   t.w->PageControl->setCurrentIndex(3);
   t.w->SpeedButtonCredShow->click();
   EXPECT_EQ(t.w->LabelShowCred->text(), "등록된 인증서가 없습니다");
-  t.picture("etax-page4");
+  keepScreenshot(*t.w, "etax-page4.png");
   EXPECT_FALSE(t.w->SpeedButtonBaroSite->isEnabled());  // MODE "NO"
 }
 
@@ -223,7 +217,7 @@ TEST(KVTaxBaro, ClosingAsAMemberRefreshesTheStatesAndSavesTheOptions) {
   t.fake.setInvoiceState(t.text(a, "KVTAX28"), 3000);
   t.w->PageControl->setCurrentIndex(4);
   t.w->CheckBoxEtc2->setChecked(true);
-  t.picture("etax-page5");
+  keepScreenshot(*t.w, "etax-page5.png");
   bool refreshed = false;
   t.w->registerChanged = [&] { refreshed = true; };
   t.w->close();

@@ -9,6 +9,7 @@
 #include "sms/RecipientListModel.h"
 #include "sms/SmsRules.h"
 #include "sms/TxSMS.h"
+#include "tests/Screenshot.h"
 #include "tests/sms/SmsServiceFixture.h"
 #include "core/ui/ProgressTerm.h"
 #include "tools/datafolder/DataFolderCreator.h"
@@ -310,11 +311,7 @@ TEST_F(KVSmsMunjaneTest, ASecondRecipientWidensTheWindowAndGoesWithThatJobOnly) 
   EXPECT_TRUE(window->PanelRight->isVisible());
   EXPECT_TRUE(window->logic().HasSecondMessage);
   EXPECT_EQ(window->recipientList()->rowCount(), 2);
-  const QString dir = qEnvironmentVariable("QV_SCREENSHOT_DIR");
-  if (!dir.isEmpty()) {
-    QDir().mkpath(dir);
-    window->grab().save(dir + "/sms-window-second.png");
-  }
+  keepScreenshot(*window, "sms-window-second.png");
   // A later job without a second recipient sends no right-hand message.
   TxSMS next;
   next.Mode = "P";
@@ -363,12 +360,8 @@ TEST_F(KVSmsMunjaneTest, LargestListShowsProgressAndStopsOnRequest) {
     watch.stop();
     progressText = progress->LabelCnt->text();
     buttonDisabled = !window->SpeedButtonSendOK->isEnabled();
-    const QString dir = qEnvironmentVariable("QV_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) {
-      QDir().mkpath(dir);
-      window->grab().save(dir + "/sms-window-69999.png");
-      progress->grab().save(dir + "/sms-progress-69999.png");
-    }
+    keepPicture(window->grab(), "sms-window-69999.png");
+    keepPicture(progress->grab(), "sms-progress-69999.png");
     progress->BitBtnCancel->click();
   });
   watch.start(30);

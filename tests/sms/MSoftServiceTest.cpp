@@ -199,7 +199,9 @@ TEST_F(MSoftServiceTest, BalanceAndPricesFillTheLabels) {
       ASSERT_EQ(host.shown.size(), 1) << c.balance.constData();
       EXPECT_TRUE(host.shown[0].startsWith(c.shown)) << host.shown[0].toStdString();
       if (!c.balance.isEmpty() && c.cost == "old")
-        EXPECT_TRUE(host.shown[0].contains(QString::fromLatin1(c.balance))) << host.shown[0].toStdString();
+        EXPECT_TRUE(host.shown[0].endsWith(QStringLiteral("서버가 알려온 잔액 [%1]은(는) 읽을 수 없는 값입니다.")
+                                               .arg(QString::fromLatin1(c.balance))))
+            << host.shown[0].toStdString();
     }
   }
   // The balance box of such an answer shows no amount at all.

@@ -17,6 +17,7 @@
 #include "sms/SavedMessages.h"
 #include "sms/SmsRules.h"
 #include "sms/TxSMS.h"
+#include "tests/Screenshot.h"
 #include "tests/sms/SmsServiceFixture.h"
 #include "tools/datafolder/DataFolderCreator.h"
 
@@ -31,14 +32,6 @@
 #include <QRadioButton>
 
 namespace {
-
-void screenshot(QWidget* w, const QString& name) {
-  const QString dir = qEnvironmentVariable("QV_SCREENSHOT_DIR");
-  if (dir.isEmpty()) return;
-  QDir().mkpath(dir);
-  QApplication::processEvents();
-  w->grab().save(dir + "/" + name + ".png");
-}
 
 class ServiceWindowsTest : public SmsServiceTest {
  protected:
@@ -297,7 +290,7 @@ TEST_F(ServiceWindowsTest, Screenshots) {
   if (qEnvironmentVariable("QV_SCREENSHOT_DIR").isEmpty()) GTEST_SKIP() << "QV_SCREENSHOT_DIR not set";
   settings("1");
   single("02-777-5861", QStringLiteral("[퀀벨라 인력] 내일 오전 7시\n현장 정문에서 집합합니다.\n문의 02-555-1234"), true);
-  screenshot(s.get(), "sms-service-1-2");
+  keepScreenshot(*s, "sms-service-1-2.png");
   settings("3");
   {
     TxSMS job;
@@ -308,7 +301,7 @@ TEST_F(ServiceWindowsTest, Screenshots) {
     job.Sender = "02-555-1234";
     job.Execute();
   }
-  screenshot(n.get(), "sms-service-3");
+  keepScreenshot(*n, "sms-service-3.png");
   settings("4");
   m->setRecipients(numbers(40));
   m->setRecipientBox(GroupMarkerText(40));
@@ -316,7 +309,7 @@ TEST_F(ServiceWindowsTest, Screenshots) {
   m->setSenderBox("02-555-1234");
   m->showWindow();
   m->xEditHead->SetText(QStringLiteral("입금 안내"));
-  screenshot(m.get(), "sms-service-4");
+  keepScreenshot(*m, "sms-service-4.png");
 
   CreateDataFolder(home.path());
   home.write("LOG/KVUSER.INI", "[SERVER]\r\nServerName=" + home.path().toUtf8() + "\r\n");
@@ -338,11 +331,11 @@ TEST_F(ServiceWindowsTest, Screenshots) {
   }
   TFormKVSMSMessage list;
   list.show();
-  screenshot(&list, "sms-saved-messages");
+  keepScreenshot(list, "sms-saved-messages.png");
   list.reject();
   TFormKVSMSExcel excel;
   excel.show();
-  screenshot(&excel, "sms-excel-import");
+  keepScreenshot(excel, "sms-excel-import.png");
 }
 
 }  // namespace

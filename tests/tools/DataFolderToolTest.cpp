@@ -6,6 +6,7 @@
 #include "core/lib/PhoneNumbers.h"
 #include "engine/xbase/Expression.h"
 #include "staffing/attachments/RecordPicture.h"
+#include "tests/ShareFolder.h"
 #include "tests/TempDir.h"
 
 #include <QCryptographicHash>
@@ -265,23 +266,11 @@ TEST_F(DataFolderTool, DemoSitesAndTeamsCarryPicturesMemosAndHistory) {
 // program would refuse, no table without its index.
 //   office-share run -- build/bin/test_tools --gtest_filter='DataFolderToolOnAShare.*'
 TEST(DataFolderToolOnAShare, MakesTablesOnlyWhereTheProgramCanShareThem) {
-  const QString ws1 = qEnvironmentVariable("WS1");
-  if (ws1.isEmpty()) GTEST_SKIP() << "no share mounted here: WS1 names a mount of a share (the office-share tool sets it)";
-  QByteArray pattern = QFile::encodeName(ws1 + QStringLiteral("/qv-datafolder-XXXXXX"));
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const QString folder = QFile::decodeName(pattern) + QStringLiteral("/DATA");
-  struct Cleanup {
-    QString folder;
-    ~Cleanup() { QDir(folder).removeRecursively(); }
-  } cleanup{QFile::decodeName(pattern)};
-  QString options;
-  QFile mounts(QStringLiteral("/proc/mounts"));
-  ASSERT_TRUE(mounts.open(QIODevice::ReadOnly));
-  const QString point = QFileInfo(ws1).canonicalFilePath();
-  for (const QByteArray& line : mounts.readAll().split('\n')) {
-    const QList<QByteArray> f = line.split(' ');
-    if (f.size() >= 4 && QFile::decodeName(f[1]) == point) options = QString::fromLatin1(f[3]);
-  }
+  const ShareFolder share(QStringLiteral("qv-datafolder-"), false);
+  if (!share.skip.isEmpty()) GTEST_SKIP() << share.skip.toStdString();
+  ASSERT_FALSE(share.ws1.isEmpty());
+  const QString folder = share.ws1 + QStringLiteral("/DATA");
+  const QString options = ShareMountOptions(qEnvironmentVariable("WS1"));
   ASSERT_FALSE(options.isEmpty()) << "WS1 is not a mount point";
   const bool unsharable = options.split(',').contains(QStringLiteral("nobrl"));
   std::printf("share mount (%s)\n", options.toLatin1().constData());

@@ -118,3 +118,30 @@ TEST(NumberKeys, SeekFindsARecordStoredRightOrLeftAligned) {
 }
 
 }  // namespace
+
+// Records under each key in turn, key order within each; the cursor is left without a
+// scope, also when the visit throws.
+TEST_F(FieldKey, EveryRecordUnderEachKeyIsVisitedAndTheScopeCleared) {
+  xbase::Cursor& c = table.cursor();
+  c.setOrder("NAMECODE");
+  const QByteArray gana = FieldKeyBytes(table, "NAME", QStringLiteral("가나"));
+  QStringList seen;
+  ForEachUnderKeys(c, {"AB", gana, "ZZ"}, [&](const QByteArray& key) {
+    seen << cp949::decode(key).trimmed() + QLatin1Char('=') + table.trimmed("NAME") + QLatin1Char('/') + table.trimmed("CODE");
+  });
+  // "가나" as a whole field: not "가나다"; "ZZ" holds nothing.
+  EXPECT_EQ(seen, (QStringList{"AB=AB/C3", "가나=가나/A1", "가나=가나/B2"}));
+  c.first();
+  EXPECT_EQ(table.trimmed("NAME"), QStringLiteral("AB"));  // no scope left: the first of all
+
+  int visits = 0;
+  EXPECT_THROW(ForEachUnderKeys(c, {gana}, [&](const QByteArray&) {
+                 ++visits;
+                 throw std::runtime_error("stop");
+               }),
+               std::runtime_error);
+  EXPECT_EQ(visits, 1);
+  int all = 0;
+  for (c.first(); !c.eof(); c.next()) ++all;
+  EXPECT_EQ(all, 4);
+}

@@ -80,20 +80,31 @@ TEST(FileReplace, InPlaceKeepsTheFileAHolderHasOpen) {
 }
 
 // A write that cannot be made (the size limit stands in for a full disk) leaves the old
-// file byte for byte and says so, in place as well as beside-and-renamed.
+// file byte for byte and says so, in place as well as beside-and-renamed, and for a
+// copy too (told as a failed save, not as a source that cannot be read).
 TEST(FileReplace, AWriteThatFailsLeavesTheOldFileWholeAndSaysSo) {
   TempDir dir;
   const QString path = dir.file("KVCALLER.INI");
   const QByteArray old = "[SET]\r\nPORT=COM1\r\n" + QByteArray(4000, 'o') + "\r\n";
   const QByteArray larger = "[SET]\r\nPORT=COM2\r\n" + QByteArray(20000, 'n') + "\r\n";
-  for (const bool inPlace : {true, false}) {
-    SCOPED_TRACE(inPlace ? "in place" : "renamed");
+  dir.write("source/larger.ini", larger);
+  enum class Way { InPlace, Renamed, Copied };
+  const struct {
+    Way way;
+    const char* name;
+  } ways[] = {{Way::InPlace, "in place"}, {Way::Renamed, "renamed"}, {Way::Copied, "copied"}};
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.name);
     dir.write("KVCALLER.INI", old);
     QString error;
     bool written = true;
     {
       SizeLimit limit(8192);
-      written = inPlace ? filereplace::writeInPlace(path, larger, &error) : filereplace::write(path, larger, &error);
+      switch (w.way) {
+        case Way::InPlace: written = filereplace::writeInPlace(path, larger, &error); break;
+        case Way::Renamed: written = filereplace::write(path, larger, &error); break;
+        case Way::Copied: written = filereplace::copy(dir.file("source/larger.ini"), path, &error); break;
+      }
     }
     EXPECT_FALSE(written);
     EXPECT_EQ(dir.read("KVCALLER.INI"), old);

@@ -124,6 +124,17 @@ TEST(NumberText, AmountToHangul) {
   for (const Case& c : cases) EXPECT_EQ(AmountToHangul(c.amount), u(c.want)) << c.amount;
 }
 
+TEST(NumberText, GroupThousands) {
+  struct Case { qint64 value; const char* want; };
+  const Case cases[] = {
+      {0, "0"}, {7, "7"}, {999, "999"}, {1000, "1,000"}, {-1000, "-1,000"}, {-999, "-999"},
+      {100000, "100,000"}, {1234567, "1,234,567"}, {-1234567, "-1,234,567"},
+      {std::numeric_limits<qint64>::max(), "9,223,372,036,854,775,807"},
+      {std::numeric_limits<qint64>::min(), "-9,223,372,036,854,775,808"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GroupThousands(c.value), QString::fromLatin1(c.want)) << c.value;
+}
+
 TEST(NumberText, TaxOfTotal) {
   struct Case { qint64 amount; qint64 tax; };
   const Case cases[] = {

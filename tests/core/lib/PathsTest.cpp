@@ -33,6 +33,28 @@ TEST(Paths, AmongNamesDifferingInCaseTheChoiceIsFixed) {
     EXPECT_EQ(paths::resolvePath(t.path(), QString::fromUtf8(c.asked)), t.file(QString::fromUtf8(c.found))) << c.asked;
 }
 
+// Several names asked in one folder: the first that is there decides, spelled as
+// given or else in another case; an exact later name does not win over an earlier one
+// in another case.
+TEST(Paths, FirstEntryOfSeveralNames) {
+  TempDir t;
+  for (const char* f : {"d/B.TXT", "d/c.txt", "d/C.txt", "d/e.txt"}) t.write(f, "x");
+  const struct {
+    QStringList names;
+    const char* found;
+  } cases[] = {
+      {{"a.txt", "b.txt", "e.txt"}, "B.TXT"},  // b in another case before the exact e
+      {{"e.txt", "b.txt"}, "e.txt"},
+      {{"C.TXT"}, "C.txt"},                    // none exact: the first in code order
+      {{"c.txt", "B.TXT"}, "c.txt"},
+      {{"x.txt", "y.txt"}, ""},
+      {{}, ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(paths::firstEntry(t.file("d"), c.names), QString::fromUtf8(c.found)) << c.names.join(' ').toStdString();
+  EXPECT_EQ(paths::firstEntry(t.file("missing"), {"a.txt"}), QString());
+}
+
 TEST(Paths, CreatesMissingFoldersOnRequest) {
   TempDir t;
   QString p = paths::resolvePath(t.path(), "TIME\\sub\\KV2026.DBF", true);

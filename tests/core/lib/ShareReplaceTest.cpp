@@ -9,6 +9,7 @@
 #include "core/lib/FileReplace.h"
 
 #include "core/lib/IniFile.h"
+#include "tests/ShareFolder.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -61,19 +62,10 @@ class OpenHolder {
 }  // namespace
 
 TEST(ShareReplace, AFileHeldOpenOnEitherWorkstationIsReplacedAndStays) {
-  const QString a = qEnvironmentVariable("WS1"), b = qEnvironmentVariable("WS2");
-  if (a.isEmpty() || b.isEmpty())
-    GTEST_SKIP() << "no share mounted twice here: WS1 and WS2 must name two mounts of one share (the office-share tool sets them)";
-  QByteArray pattern = QFile::encodeName(a + QStringLiteral("/qv-replace-XXXXXX"));
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const QString ws1 = QFile::decodeName(pattern), ws2 = b + ws1.mid(a.size());
-  struct Cleanup {
-    QString folder;
-    ~Cleanup() {
-      // The client closes its handles a moment after the files: the folder may wait.
-      for (int i = 0; i < 5 && !QDir(folder).removeRecursively(); ++i) QThread::msleep(1000);
-    }
-  } cleanup{ws1};
+  const ShareFolder share(QStringLiteral("qv-replace-"));
+  if (!share.skip.isEmpty()) GTEST_SKIP() << share.skip.toStdString();
+  const QString& ws1 = share.ws1;
+  const QString& ws2 = share.ws2;
   ASSERT_TRUE(QDir(ws2).exists());
 
   struct Holder {

@@ -11,6 +11,7 @@
 #include "core/lib/Prompter.h"
 #include "core/print/PrinterTarget.h"
 #include "core/print/xPrtOn.h"
+#include "tests/PdfText.h"
 #include "tests/TempDir.h"
 
 struct PrintFixture {
@@ -51,13 +52,12 @@ inline void setUpGrid(TxPrtOn& e, const QString& target) {
 // The text of a PDF laid out by pdftotext -layout, one entry per line (form feeds
 // between pages become lines of their own: "\f").
 inline QStringList pdfLayoutText(const QString& pdf, QString* error = nullptr) {
-  QProcess p;
-  p.start("pdftotext", {"-layout", pdf, "-"});
-  if (!p.waitForFinished(30000) || p.exitCode() != 0) {
-    if (error) *error = QString::fromLocal8Bit(p.readAllStandardError());
+  QString failure;
+  const QString text = pdfText(pdf, &failure);
+  if (!failure.isEmpty()) {
+    if (error) *error = failure;
     return {};
   }
-  const QString text = QString::fromUtf8(p.readAllStandardOutput());
   QStringList lines;
   for (const QString& page : text.split(QLatin1Char('\f'))) {
     if (!lines.isEmpty()) lines << QStringLiteral("\f");

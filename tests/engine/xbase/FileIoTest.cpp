@@ -16,7 +16,8 @@ namespace {
 using test::TempFolder;
 
 // Three pages 'a', 'b', 'c' written at `at` by a child process whose files may not
-// grow past `limit` bytes; its exit status: 0 written, 1 refused with Io, 2 otherwise.
+// grow past `limit` bytes; its exit status: 0 written, 1 refused with Io and the
+// reason, 2 otherwise.
 int writeThreePages(const std::string& path, off_t at, rlim_t limit) {
   return test::inChild([&] {
     std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
@@ -29,7 +30,9 @@ int writeThreePages(const std::string& path, off_t at, rlim_t limit) {
     try {
       fileio::writeAllv(fd, parts, 3, at, "인덱스 파일");
     } catch (const Error& e) {
-      return e.kind() == Error::Kind::Io && std::string(e.what()).find("인덱스 파일에 쓸 수 없습니다") == 0 ? 1 : 2;
+      // Said in Korean, the reason included (never the system's English text).
+      const std::string said = e.what();
+      return e.kind() == Error::Kind::Io && said == "인덱스 파일에 쓸 수 없습니다: 파일 크기 한도를 넘었습니다." ? 1 : 2;
     }
     return 0;
   });

@@ -315,7 +315,9 @@ TEST(Sharing, ProcessKilledWhileAppendingLeavesEveryCompleteRecordFindable) {
     waitpid(pid, nullptr, 0);
     auto t = Table::open(dir.file("KVCIDT.DBF"), OpenMode::Shared);
     EXPECT_FALSE(t->readOnly()) << t->readOnlyReason();
-    ASSERT_TRUE(t->hasIndexFile());
+    std::string warnings;
+    for (const std::string& w : t->warnings()) warnings += w + "\n";
+    ASSERT_TRUE(t->hasIndexFile()) << warnings;
     Cursor c(t);
     const std::uint32_t n = c.recordCount();
     ASSERT_GT(n, 30u);

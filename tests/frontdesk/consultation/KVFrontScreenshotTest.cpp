@@ -13,6 +13,7 @@
 #include "frontdesk/consultation/KVFrontSet.h"
 #include "frontdesk/consultation/KVFrontSort.h"
 #include "tests/frontdesk/consultation/ConsultationFixture.h"
+#include "tests/Screenshot.h"
 #include "tools/datafolder/DataFolderCreator.h"
 #include "tools/datafolder/DemoConsultations.h"
 #include "tools/datafolder/DemoOffice.h"
@@ -40,10 +41,10 @@ TEST_F(KVFrontScreens, DISABLED_RegisterAndQuickSearch) {
   w.show();
   QTest::qWait(300);
   ASSERT_GT(w.listModel()->rowCount(), 30);
-  EXPECT_TRUE(w.grab().save(out + "/register.png"));
+  keepScreenshot(w, "register.png");
   w.NewClick();
   QTest::qWait(100);
-  EXPECT_TRUE(w.grab().save(out + "/register-new.png"));
+  keepScreenshot(w, "register-new.png");
   w.CancelClick();
 
   TFormKVFrontSeek d(&w);
@@ -54,30 +55,30 @@ TEST_F(KVFrontScreens, DISABLED_RegisterAndQuickSearch) {
   d.Search();
   QTest::qWait(200);
   EXPECT_GT(d.listModel()->rowCount(), 1);
-  EXPECT_TRUE(d.grab().save(out + "/quick-search.png"));
+  keepScreenshot(d, "quick-search.png");
   d.reject();
 
   // The small dialogs.
   TFormKVFrontScope scope(&w);
   scope.show();
   QTest::qWait(100);
-  EXPECT_TRUE(scope.grab().save(out + "/scope.png"));
+  keepScreenshot(scope, "scope.png");
   scope.reject();
   TFormKVFrontComp comp(&w);
   comp.show();
   QTest::qWait(100);
-  EXPECT_TRUE(comp.grab().save(out + "/bulk-delete.png"));
+  keepScreenshot(comp, "bulk-delete.png");
   comp.reject();
   TFormKVFrontSort sort(&w);
   sort.Table = &w.table();
   sort.show();
   QTest::qWait(100);
-  EXPECT_TRUE(sort.grab().save(out + "/sort.png"));
+  keepScreenshot(sort, "sort.png");
   sort.accept();
   TFormKVFrontSet set(&w);
   set.show();
   QTest::qWait(100);
-  EXPECT_TRUE(set.grab().save(out + "/settings.png"));
+  keepScreenshot(set, "settings.png");
   set.reject();
   w.close();
 }

@@ -222,6 +222,8 @@ TEST(RecordPicture, FoundByKindInItsOrderWhateverTheCase) {
       {"folder in another case", {"IMAGE/P12.ico"}, {}, "IMAGE/P12.ico"},
       {"a folder named like a picture is passed over", {"Image/P12.emf"}, {"Image/P12.jpg"}, "Image/P12.emf"},
       {"another record's picture is not this one's", {"Image/P120.jpg", "Image/P1.jpg"}, {}, ""},
+      {"names differing only in case: the first in code order", {"Image/p12.jpg", "Image/P12.JPG"}, {}, "Image/P12.JPG"},
+      {"a folder in another case is passed over too", {"Image/P12.bmp"}, {"Image/p12.JPG"}, "Image/P12.bmp"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -25,6 +25,7 @@
 #include "staffing/labels/KVDM.h"
 #include "tests/TestEnvironment.h"
 #include "tests/staffing/registers/SiteTeamFixture.h"
+#include "tests/Screenshot.h"
 #include "tools/datafolder/DataFolderCreator.h"
 #include "tools/datafolder/DemoOffice.h"
 
@@ -425,11 +426,11 @@ TEST(SiteLedgerScreens, DISABLED_LedgerAndConditions) {
   w.GoToRow(0);
   QTest::keyClick(w.DBGrid1, Qt::Key_Space);
   QTest::qWait(100);
-  EXPECT_TRUE(w.grab().save(out + "/site-ledger.png"));
+  keepScreenshot(w, "site-ledger.png");
   TFormPjSiteScope scope(&w);
   scope.show();
   QTest::qWait(200);
-  EXPECT_TRUE(scope.grab().save(out + "/site-ledger-conditions.png"));
+  keepScreenshot(scope, "site-ledger-conditions.png");
   scope.reject();
   w.close();
 }

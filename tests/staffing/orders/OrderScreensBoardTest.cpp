@@ -10,6 +10,7 @@
 #include "staffing/registers/PJSiteAll.h"
 #include "staffing/orders/PJSiteOrder.h"
 #include "tests/TestEnvironment.h"
+#include "tests/Screenshot.h"
 #include "tools/datafolder/DataFolderCreator.h"
 #include "tools/datafolder/DemoOffice.h"
 #include "tools/datafolder/DemoOrderHistory.h"
@@ -38,7 +39,7 @@ TEST_F(OrderBoardScreens, DISABLED_BoardSiteOrdersAndSiteList) {
   board.show();
   QTest::qWait(300);
   EXPECT_GT(board.OrderCount(), 0);
-  EXPECT_TRUE(board.grab().save(out + "/order-board.png"));
+  keepScreenshot(board, "order-board.png");
   const QString orderNo = board.rows().at(0).orderNo;
   board.hide();
 
@@ -47,7 +48,7 @@ TEST_F(OrderBoardScreens, DISABLED_BoardSiteOrdersAndSiteList) {
   lines.LoadOrderMembers(orderNo);
   QTest::qWait(200);
   EXPECT_GT(lines.MemberCount(), 0);
-  EXPECT_TRUE(lines.grab().save(out + "/site-orders.png"));
+  keepScreenshot(lines, "site-orders.png");
   lines.hide();
 
   DataSet sites;
@@ -56,7 +57,7 @@ TEST_F(OrderBoardScreens, DISABLED_BoardSiteOrdersAndSiteList) {
   list.SetTable(&sites);
   list.show();
   QTest::qWait(300);
-  EXPECT_TRUE(list.grab().save(out + "/site-list.png"));
+  keepScreenshot(list, "site-list.png");
   list.hide();
 }
 

@@ -4,6 +4,7 @@
 // by another process, two processes adding members at once, the history and the
 // counter.
 
+#include "staffing/registers/MemberNumberUses.h"
 #include "staffing/registers/MemberRegister.h"
 
 #include "core/data/StaffingOpeners.h"
@@ -426,9 +427,9 @@ TEST_F(MemberRegisterTest, ATypedNumberADeletedMembersRowsStillNameIsAskedFirst)
 
   const QStringList carried = {QStringLiteral("출근부 2건"), QStringLiteral("오더 멤버내역 1건"),
                                QStringLiteral("수신내역 1건")};
-  EXPECT_EQ(MemberNumberLeftovers(folder(), QStringLiteral("50")), carried);
-  EXPECT_EQ(MemberNumberLeftovers(folder(), QStringLiteral("50        ")), carried);
-  EXPECT_EQ(MemberNumberLeftovers(folder(), QStringLiteral("51")), QStringList());
+  EXPECT_EQ(MemberNumberUses(folder()).leftovers(QStringLiteral("50")), carried);
+  EXPECT_EQ(MemberNumberUses(folder()).leftovers(QStringLiteral("50        ")), carried);
+  EXPECT_EQ(MemberNumberUses(folder()).leftovers(QStringLiteral("51")), QStringList());
   const QString question = LeftoverNumberQuestion(Stored("50"), carried);
   EXPECT_TRUE(question.contains(QStringLiteral("멤버번호 50은(는) 삭제된 멤버의 자료")));
   EXPECT_TRUE(question.contains(QStringLiteral("출근부 2건, 오더 멤버내역 1건, 수신내역 1건")));
@@ -489,7 +490,7 @@ TEST_F(MemberRegisterTest, NumbersNamedByRowsFollowChangesAfterTheFirstLook) {
   changeRow([](DataSet& t) { t.setText("PJG01", Stored("4")); });
   EXPECT_EQ(reg.proposeNumber().number, Stored("3"));
   EXPECT_TRUE(askedAbout("4"));
-  EXPECT_EQ(MemberNumberLeftovers(folder(), QStringLiteral("4")), QStringList{QStringLiteral("출근부 1건")});
+  EXPECT_EQ(MemberNumberUses(folder()).leftovers(QStringLiteral("4")), QStringList{QStringLiteral("출근부 1건")});
 
   SCOPED_TRACE("the row deleted");
   changeRow([](DataSet& t) { t.cursor().remove(); });

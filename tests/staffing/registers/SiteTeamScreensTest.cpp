@@ -9,6 +9,7 @@
 #include "staffing/registers/PJSite.h"
 #include "staffing/registers/PJTeam.h"
 #include "tests/TestEnvironment.h"
+#include "tests/Screenshot.h"
 #include "tools/datafolder/DataFolderCreator.h"
 #include "tools/datafolder/DemoOffice.h"
 #include "tools/datafolder/DemoSiteHistory.h"
@@ -43,15 +44,15 @@ TEST_F(SiteTeamScreens, DISABLED_SiteAndTeamRegisters) {
   site.ShowRecord(first->phone, first->number);
   QTest::qWait(200);
   EXPECT_GT(site.gridModel()->rowCount(), 0);
-  EXPECT_TRUE(site.grab().save(out + "/site.png"));
+  keepScreenshot(site, "site.png");
   site.NewRecordWithPhone("0212345678");
   QTest::qWait(100);
-  EXPECT_TRUE(site.grab().save(out + "/site-new.png"));
+  keepScreenshot(site, "site-new.png");
   prompts->yesNoAnswers = {true};
   site.CancelClick();
   site.EditClick();
   QTest::qWait(100);
-  EXPECT_TRUE(site.grab().save(out + "/site-edit.png"));
+  keepScreenshot(site, "site-edit.png");
   prompts->yesNoAnswers = {true};
   site.CancelClick();
   site.hide();
@@ -60,7 +61,7 @@ TEST_F(SiteTeamScreens, DISABLED_SiteAndTeamRegisters) {
   team.show();
   QTest::qWait(300);
   EXPECT_GT(team.gridModel()->rowCount(), 0);
-  EXPECT_TRUE(team.grab().save(out + "/team.png"));
+  keepScreenshot(team, "team.png");
   team.hide();
 }
 
