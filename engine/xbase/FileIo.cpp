@@ -170,18 +170,29 @@ void WriteThrough::truncate(off_t size) {
   if (ftruncate(fd_, size) != 0) throw Error(Error::Kind::Io, std::string(subject_) + "을 줄일 수 없습니다: " + reason(errno));
 }
 
-void WriteThrough::close() {
+bool WriteThrough::close(std::uint64_t* sizeNow, timespec* changedNow, const timespec* knownBefore) {
   std::uint64_t size = 0;
   timespec before {}, now {};
-  const bool watch = where_ == Where::SmbShare && currentAttributes(heldBy_, size, before);
+  bool watch = where_ == Where::SmbShare;
+  if (watch && knownBefore) before = *knownBefore;
+  else if (watch) watch = currentAttributes(heldBy_, size, before);
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0 && errno != EINTR)
     throw Error(Error::Kind::Io, std::string(subject_) + "에 쓸 수 없습니다: " + reason(errno));
   for (int waited = 0; watch && waited < 100; ++waited) {
-    if (!currentAttributes(heldBy_, size, now) || now.tv_sec != before.tv_sec || now.tv_nsec != before.tv_nsec) break;
+    if (!currentAttributes(heldBy_, size, now)) return false;
+    if (now.tv_sec != before.tv_sec || now.tv_nsec != before.tv_nsec) {
+      // Handed on only when the close had reached the server as it returned: one that
+      // went later, from a worker of the client, may not be the last to move the time.
+      if (waited > 0) return false;
+      if (sizeNow) *sizeNow = size;
+      if (changedNow) *changedNow = now;
+      return true;
+    }
     usleep(1000);
   }
+  return false;
 }
 
 int closeAtOnce(int fd) {
@@ -221,26 +232,28 @@ namespace {
 bool smbType(unsigned long type) { return type == 0xFF534D42UL || type == 0xFE534D42UL || type == 0x517BUL; }
 }  // namespace
 
-bool onSmbShare(int fd) {
+FileSystemKind fileSystemOf(int fd) {
+  FileSystemKind kind;
   struct statfs fs {};
-  return fstatfs(fd, &fs) == 0 && smbType(static_cast<unsigned long>(fs.f_type));
-}
-
-bool onNetwork(int fd) {
-  struct statfs fs {};
-  if (fstatfs(fd, &fs) != 0) return true;  // unknown: the careful way
+  if (fstatfs(fd, &fs) != 0) return kind;  // unknown: the careful way (a network, not known as a share)
   const unsigned long type = static_cast<unsigned long>(fs.f_type);
-  if (smbType(type)) return true;
+  kind.smbShare = smbType(type);
   switch (type) {
     case 0x6969UL:      // NFS
     case 0x65735546UL:  // FUSE
     case 0x73757245UL:  // Coda
     case 0x564CUL:      // NCP
-      return true;
+      kind.network = true;
+      break;
     default:
-      return false;
+      kind.network = kind.smbShare;
   }
+  return kind;
 }
+
+bool onSmbShare(int fd) { return fileSystemOf(fd).smbShare; }
+
+bool onNetwork(int fd) { return fileSystemOf(fd).network; }
 
 bool mappingsSeeEveryWrite(int fd) {
   struct statfs fs {};

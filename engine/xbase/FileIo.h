@@ -42,6 +42,12 @@ std::uint64_t firstHole(int fd, std::uint64_t from);
 bool onNetwork(int fd);
 // The file lies on an SMB/CIFS share.
 bool onSmbShare(int fd);
+// Both, from one question to the file system (on a share, a request to the server).
+struct FileSystemKind {
+  bool network = true;  // onNetwork
+  bool smbShare = false;  // onSmbShare
+};
+FileSystemKind fileSystemOf(int fd);
 // The file lies on a local disk file system whose mappings show every write to the
 // file at once, of this process and of every other (ext2/3/4, XFS, Btrfs, tmpfs):
 // never a network, FUSE or virtual machine host folder, whose mappings may keep
@@ -74,8 +80,17 @@ class WriteThrough {
   // On an SMB share the cifs client may send the close a moment later, from a worker
   // still holding the handle after a write; the server then sets the file's time of
   // change at that close. So the time is asked before the close and again after it
-  // until it has moved (at most 100 ms).
-  void close();
+  // until it has moved (at most 100 ms). `before`, when given, is that time as the
+  // server gave it under the lock that covers this write, shortly before it, and is
+  // not asked again: a Samba server sets the time of change at the close, or about
+  // two seconds after a write (its delayed update), not at the write itself, so it is
+  // still the time before the close (a server that set it at the write would show
+  // that time at once; a close that reached it as close() returned moves it again
+  // before it is asked). True when the time had moved as the close returned: `size` and
+  // `changed` are then the server's answer that showed it, the file as the close left
+  // it (whoever stamps the file right after need not ask again); false when nothing
+  // was asked, or the time moved only later or not at all.
+  bool close(std::uint64_t* size = nullptr, timespec* changed = nullptr, const timespec* before = nullptr);
 
  private:
   void open(bool direct);

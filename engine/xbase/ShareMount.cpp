@@ -66,8 +66,10 @@ std::string unsafeOption(const std::string& options) {
   return {};
 }
 
-std::string unsafeOptionOf(int fd) {
-  if (!fileio::onSmbShare(fd)) return {};
+std::string unsafeOptionOf(int fd) { return unsafeOptionOf(fd, fileio::onSmbShare(fd)); }
+
+std::string unsafeOptionOf(int fd, bool onSmbShare) {
+  if (!onSmbShare) return {};
   struct stat st {};
   if (fstat(fd, &st) != 0) return {};
   static std::mutex mutex;

@@ -21,6 +21,8 @@ namespace xbase::sharemount {
 // disk, or a share mounted without such an option). The mount table is read once per
 // file system.
 std::string unsafeOptionOf(int fd);
+// The same for a file already known to lie on an SMB share or not (fileio::onSmbShare).
+std::string unsafeOptionOf(int fd, bool onSmbShare);
 
 // The same for a line of mount options as /proc/self/mountinfo lists them
 // ("rw,relatime,vers=3.0,cache=strict,..."); empty when none of them is refused.

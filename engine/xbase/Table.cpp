@@ -169,8 +169,9 @@ void TableImpl::openFiles(const std::string& p, OpenMode m, int waitMs) {
     throw Error(Error::Kind::Io, "테이블 파일을 열 수 없습니다: " + baseName(p));
   }
   if (!writable) readOnlyReason = "테이블 파일에 쓸 권한이 없습니다: " + baseName(p);
-  onNetwork = fileio::onNetwork(fd);
-  onSmbShare = onNetwork && fileio::onSmbShare(fd);
+  const fileio::FileSystemKind where = fileio::fileSystemOf(fd);  // a request to the server on a share: once
+  onNetwork = where.network;
+  onSmbShare = where.smbShare;
   if (onNetwork && writable) {
     if (const int own = openDescriptor(false); own >= 0) {
       ::close(fd);
@@ -179,7 +180,7 @@ void TableImpl::openFiles(const std::string& p, OpenMode m, int waitMs) {
   }
   ofd::remember(fd);
   // A share mounted so that workstations cannot see each other's locks or writes.
-  if (const std::string why = sharemount::unsafeOptionOf(fd); !why.empty())
+  if (const std::string why = sharemount::unsafeOptionOf(fd, onSmbShare); !why.empty())
     throw Error(Error::Kind::Io, "데이터 폴더가 있는 공유 폴더가 " + why +
                                      ". 공유 폴더를 이 옵션 없이 다시 연결한 뒤 사용하십시오: " + baseName(p));
 
@@ -799,6 +800,9 @@ void TableImpl::bringIndexUpToDate(bool countNeeded) {
   // Every write of ours leaves the table's stamp in the index: another stamp means
   // that another program changed the table since, anywhere in it.
   const bool sameTable = index->state().tableStamp == fileStamp();
+  lockedKnown = onSmbShare && askedKnown;  // asked under the file lock
+  lockedChanged = askedChanged;
+  lockedAt = std::chrono::steady_clock::now();
   // Our writers move the generation after every count they write: while it stays
   // where the count was read, only a write that takes a new record number reads it
   // again - unless the table kept the stamp of that generation's write (nobody wrote
@@ -1107,11 +1111,20 @@ std::uint64_t TableImpl::fileStamp(bool headerAsWritten) {
   std::uint64_t size = 0;
   timespec changed {};
   timespec statusChanged {};  // the inode's change time: no program can set it back
-  if (onNetwork) {
+  const bool settled = settledKnown;
+  settledKnown = false;  // good for the one stamp right after the write
+  if (onNetwork && headerAsWritten && settled) {
+    // Right after a write of ours: the server's answer that showed the write's close
+    // (fileio::WriteThrough::close), asked a moment ago under the same file lock.
+    size = settledSize;
+    changed = settledChanged;
+  } else if (onNetwork) {
     // Asked of the server: the client would answer with what it kept, or with the
     // time it noted at a write of ours rather than the server's. (A Samba server
     // gives the time of change for the inode's too: it adds nothing there.)
-    if (!fileio::currentAttributes(fd, size, changed)) return 1;
+    askedKnown = fileio::currentAttributes(fd, size, changed);
+    if (!askedKnown) return 1;
+    askedChanged = changed;
   } else {
     struct stat st {};
     if (fstat(fd, &st) != 0) return 1;
@@ -1165,10 +1178,22 @@ void TableImpl::writeTable(std::initializer_list<Stretch> stretches, off_t trunc
   // stamp taken next is the one every workstation sees, and the descriptors we hold
   // the table by never write, so that another program's change moves the time again.
   using Where = fileio::WriteThrough::Where;
+  // The time of change before the write need not be asked again when it was asked
+  // under the file lock a moment ago: well within the seconds after which an SMB
+  // server moves the time of a handle that wrote and stays open.
+  settledKnown = false;
+  const auto start = std::chrono::steady_clock::now();
+  const bool before = lockedKnown && start - lockedAt < std::chrono::milliseconds(500);
+  lockedKnown = false;
   fileio::WriteThrough through(path, fd, onSmbShare ? Where::SmbShare : Where::Network, "테이블 파일");
   for (const Stretch& st : stretches) through.write(st.data, st.size, st.at);
   if (truncateTo >= 0) through.truncate(truncateTo);
-  through.close();
+  settledKnown = through.close(&settledSize, &settledChanged, before ? &lockedChanged : nullptr);
+  if (settledKnown) {
+    lockedKnown = true;
+    lockedChanged = settledChanged;
+    lockedAt = std::chrono::steady_clock::now();
+  }
 }
 
 void TableImpl::endIndexWrite(std::uint32_t indexedCount) {

@@ -9,6 +9,7 @@
 #include "engine/xbase/Table.h"
 
 #include <algorithm>
+#include <chrono>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -157,6 +158,23 @@ class TableImpl {
   // The header's date and count of n records, after `first` (when it has bytes), in
   // one write to the table file (writeTable); headerSeen then holds them as written.
   void writeCountAfter(std::uint32_t n, const Stretch& first);
+  // On an SMB share, the table's size and time of change as the server gave them once
+  // the last write's descriptor had closed (fileio::WriteThrough::close): the stamp
+  // taken right after that write (fileStamp(true), with no other stamp between) uses
+  // them instead of asking the server again.
+  bool settledKnown = false;
+  std::uint64_t settledSize = 0;
+  timespec settledChanged {};
+  // The table's time of change as the server last gave it to fileStamp (askedKnown:
+  // it did), and as it was under the file lock: at the look that starts a locked
+  // write (bringIndexUpToDate) or once a write of ours had closed. A write under the
+  // same lock soon after takes it as the time before the write instead of asking the
+  // server again (writeTable).
+  bool askedKnown = false;
+  timespec askedChanged {};
+  bool lockedKnown = false;
+  timespec lockedChanged {};
+  std::chrono::steady_clock::time_point lockedAt {};
   bool onNetwork = false;     // the table lies on a network file system (fileio::onNetwork)
   bool onSmbShare = false;    // ... on an SMB share (fileio::onSmbShare)
   bool tableWritten = false;  // the table file written since its last stamp

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 
 namespace xbase {
@@ -98,6 +99,57 @@ TEST(FileIo, AWriteThroughADescriptorOfItsOwnReachesTheHeldFileAndNeverOneInItsP
   } catch (const Error& e) {
     EXPECT_EQ(e.kind(), Error::Kind::Io);
     EXPECT_EQ(std::string(e.what()).rfind("테이블 파일에 쓸 수 없습니다: ", 0), 0u) << e.what();
+  }
+}
+
+// The closing wait of a write through a descriptor of its own, on a local disk (whose
+// time of change moves at the write itself, as a file server's does at the close):
+// it hands on the file's size and time only when they had moved, from the time given
+// as the one before the write or, none given, the one asked just before the close.
+TEST(FileIo, AWriteThroughsCloseTellsTheFilesNewTimeOnlyWhenItMovedFromTheTimeBefore) {
+  TempFolder dir;
+  struct Case {
+    const char* what;
+    fileio::WriteThrough::Where where;
+    bool giveBefore;  // the time before the write handed to close()
+    bool told;        // close() tells the new size and time
+  };
+  const Case cases[] = {
+      {"share, time before the write given", fileio::WriteThrough::Where::SmbShare, true, true},
+      {"share, time asked before the close (moved already at the write)", fileio::WriteThrough::Where::SmbShare, false, false},
+      {"other network: no wait", fileio::WriteThrough::Where::Network, true, false},
+      {"local: no wait", fileio::WriteThrough::Where::Local, true, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const std::string path = dir.file("T.DBF");
+    test::writeFile(path, "0123456789");
+    const timespec old[2] = {{1600000000, 0}, {1600000000, 0}};  // well before any write now
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+    const int held = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    std::uint64_t sizeBefore = 0;
+    timespec before {};
+    ASSERT_TRUE(fileio::currentAttributes(held, sizeBefore, before));
+    EXPECT_EQ(before.tv_sec, 1600000000);
+
+    fileio::WriteThrough through(path, held, k.where, "테이블 파일");
+    through.write("abcdef", 6, 8);  // the file grows to 14 bytes
+    std::uint64_t size = 0;
+    timespec changed {};
+    EXPECT_EQ(through.close(&size, &changed, k.giveBefore ? &before : nullptr), k.told);
+    struct stat st {};
+    ASSERT_EQ(fstat(held, &st), 0);
+    if (k.told) {
+      EXPECT_EQ(size, 14u);
+      EXPECT_EQ(changed.tv_sec, st.st_mtim.tv_sec);
+      EXPECT_EQ(changed.tv_nsec, st.st_mtim.tv_nsec);
+    } else {
+      EXPECT_EQ(size, 0u);  // nothing handed on
+    }
+    EXPECT_EQ(test::readFile(path), "01234567abcdef");
+    ::close(held);
+    ::unlink(path.c_str());
   }
 }
 
