@@ -56,9 +56,15 @@ namespace xbase::fileio {
 
 void countRead(FileKind kind) { reads[int(kind)].fetch_add(1, std::memory_order_relaxed); }
 
+namespace {
+// A value without a sentence of its own is told by its number, never in the system's English.
+std::string systemError(int err) { return "시스템 오류 " + std::to_string(err); }
+}  // namespace
+
 std::string reason(int err) {
   switch (err) {
     case EIO: return "디스크에 읽고 쓰는 중에 입출력 오류가 났습니다";
+    case ENOENT: return "파일이나 폴더가 없습니다";
     case ENOSPC: return "디스크 공간이 부족합니다";
     case EDQUOT: return "디스크 사용 한도를 넘었습니다";
     case EROFS: return "읽기 전용 파일 시스템입니다";
@@ -67,7 +73,16 @@ std::string reason(int err) {
     case EINVAL: return "이 파일은 디스크에 기록하기를 지원하지 않습니다";
     case EACCES:
     case EPERM: return "권한이 없습니다";
-    default: return "시스템 오류 " + std::to_string(err) + " (" + std::strerror(err) + ")";
+    default: return systemError(err);
+  }
+}
+
+std::string readReason(int err) {
+  switch (err) {
+    case EIO: return "디스크에 읽고 쓰는 중에 입출력 오류가 났습니다";
+    case EACCES:
+    case EPERM: return "권한이 없습니다";
+    default: return systemError(err);
   }
 }
 
@@ -211,7 +226,7 @@ int closeAtOnce(int fd) {
 
 std::uint64_t sizeOf(int fd, const char* subject) {
   const off_t end = ::lseek(fd, 0, SEEK_END);
-  if (end < 0) throw Error(Error::Kind::Io, std::string(subject) + "을 읽을 수 없습니다: " + reason(errno) + ".");
+  if (end < 0) throw Error(Error::Kind::Io, std::string(subject) + "을 읽을 수 없습니다: " + readReason(errno) + ".");
   return std::uint64_t(end);
 }
 

@@ -115,8 +115,10 @@ void countRead(FileKind kind);
 // fdatasync, counted. A sync that fails (the disk did not keep what was written)
 // throws Error(Kind::Io, "<file>을 디스크에 기록하지 못했습니다: <reason>.").
 void syncData(int fd, FileKind kind);
-// The reason of a failed system call (an errno value) in Korean.
+// The reason of a failed write, sync or create (an errno value) in Korean; readReason
+// the reason of a failed read. Unknown values are told by their number.
 std::string reason(int err);
+std::string readReason(int err);
 
 // The last component of a '/'-separated path (the whole path when it has no '/').
 std::string baseName(const std::string& path);

@@ -28,7 +28,7 @@ std::string reasonOf(int err) {
     case EINVAL: return "이 파일 시스템은 레코드 잠금을 지원하지 않습니다";
     case EDEADLK: return "잠금이 서로 기다리는 상태가 되었습니다";
     case EIO: return "파일을 읽고 쓰는 중에 입출력 오류가 났습니다";
-    default: return std::string("시스템 오류 ") + std::to_string(err) + " (" + std::strerror(err) + ")";
+    default: return "시스템 오류 " + std::to_string(err);
   }
 }
 

@@ -37,7 +37,7 @@ std::size_t preadSome(int fd, void* data, std::size_t size, off_t at) {
     fileio::countRead(fileio::FileKind::Table);
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw Error(Error::Kind::Io, std::string("테이블 파일을 읽을 수 없습니다: ") + fileio::reason(errno) + ".");
+      throw Error(Error::Kind::Io, std::string("테이블 파일을 읽을 수 없습니다: ") + fileio::readReason(errno) + ".");
     }
     if (n == 0) break;
     done += std::size_t(n);

@@ -4,6 +4,7 @@
 
 #include "tests/engine/xbase/XbaseTestSupport.h"
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -59,6 +60,27 @@ TEST(FileIo, PartsAreWrittenInTheirOrderAndAWriteCutShortGoesOnOrFails) {
     const std::string bytes = test::readFile(path);
     ASSERT_EQ(bytes.size(), std::size_t(k.at) + k.kept) << path;
     EXPECT_EQ(bytes.substr(std::size_t(k.at)), whole.substr(0, k.kept)) << path;
+  }
+}
+
+TEST(FileIo, ReasonsAreToldInKoreanForReadsAndWritesAlike) {
+  const struct {
+    int err;
+    const char* write;
+    const char* read;
+  } cases[] = {
+      {ENOSPC, "디스크 공간이 부족합니다", "시스템 오류 28"},
+      {EFBIG, "파일 크기 한도를 넘었습니다", "시스템 오류 27"},
+      {EIO, "디스크에 읽고 쓰는 중에 입출력 오류가 났습니다", "디스크에 읽고 쓰는 중에 입출력 오류가 났습니다"},
+      {EACCES, "권한이 없습니다", "권한이 없습니다"},
+      {ENOENT, "파일이나 폴더가 없습니다", "시스템 오류 2"},
+      {EBADF, "파일이 쓰기용으로 열려 있지 않습니다", "시스템 오류 9"},  // a read never says "for writing"
+      {EXDEV, "시스템 오류 18", "시스템 오류 18"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.err);
+    EXPECT_EQ(fileio::reason(c.err), c.write);
+    EXPECT_EQ(fileio::readReason(c.err), c.read);
   }
 }
 
