@@ -96,8 +96,14 @@ void syncData(int fd, FileKind kind) {
 
 void writeAll(int fd, const void* data, std::size_t size, off_t at, const char* subject) {
   if (size == 0) return;
-  const iovec whole{const_cast<void*>(data), size};
-  writeAllv(fd, &whole, 1, at, subject);
+  // One buffer goes by pwrite, cheaper in the kernel than a one-part pwritev; a write
+  // cut short or refused goes on through writeAllv's loop from where it stopped.
+  const ssize_t done = pwrite(fd, data, size, at);
+  countWrite(subject, done > 0 ? std::uint64_t(done) : 0);
+  if (done >= 0 && std::size_t(done) == size) return;
+  const std::size_t written = done > 0 ? std::size_t(done) : 0;
+  const iovec rest{static_cast<char*>(const_cast<void*>(data)) + written, size - written};
+  writeAllv(fd, &rest, 1, at + off_t(written), subject);
 }
 
 void writeAllv(int fd, const iovec* parts, int count, off_t at, const char* subject) {
