@@ -79,9 +79,9 @@ std::string reason(int err) {
 
 std::string readReason(int err) {
   switch (err) {
-    case EIO: return "디스크에 읽고 쓰는 중에 입출력 오류가 났습니다";
+    case EIO:
     case EACCES:
-    case EPERM: return "권한이 없습니다";
+    case EPERM: return reason(err);  // said alike for reads and writes
     default: return systemError(err);
   }
 }

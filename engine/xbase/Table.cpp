@@ -686,9 +686,9 @@ bool TableImpl::isBlank(const unsigned char* rec) const {
   return true;
 }
 
-void TableImpl::markDeleted(std::uint32_t recno, unsigned char* rec) {
+void TableImpl::markDeleted(std::uint32_t recno, unsigned char* rec, std::size_t written) {
   rec[0] = '*';
-  writeTable({{rec, 1, off_t(hdrLen) + off_t(recno - 1) * recLen}});
+  writeTable({{rec, written, off_t(hdrLen) + off_t(recno - 1) * recLen}});
   tableWritten = true;
   if (index) index->journal(recno);
   ++localGen;
@@ -697,11 +697,7 @@ void TableImpl::markDeleted(std::uint32_t recno, unsigned char* rec) {
 void TableImpl::discardAppend(std::uint32_t recno, unsigned char* rec) {
   if (isBlank(rec)) return markDeleted(recno, rec);
   std::memset(rec, ' ', std::size_t(recLen));
-  rec[0] = '*';
-  writeTable({{rec, std::size_t(recLen), off_t(hdrLen) + off_t(recno - 1) * recLen}});
-  tableWritten = true;
-  if (index) index->journal(recno);
-  ++localGen;
+  markDeleted(recno, rec, std::size_t(recLen));  // blank again and deleted in one write
 }
 
 void TableImpl::syncIndex(int lockFd, int timeoutMs, bool opening) {

@@ -231,7 +231,9 @@ class TableImpl {
   void dropAppend(std::uint32_t recno) {
     heldAppends.erase(std::remove(heldAppends.begin(), heldAppends.end(), recno), heldAppends.end());
   }
-  void markDeleted(std::uint32_t recno, unsigned char* rec);
+  // Record recno (`rec`, as read) marked deleted: its flag written, or with `written`
+  // the record's first bytes from `rec` in the same write (file lock held).
+  void markDeleted(std::uint32_t recno, unsigned char* rec, std::size_t written = 1);
   // A pending append whose appender died: its record (`rec`, as read: blank, or what
   // a post cut short left in it) put back to blank and marked deleted; `rec` then
   // holds those bytes (file lock held).
