@@ -4,6 +4,8 @@
 // QV_FAILING_SYNC_FILE=NAME limits the failures to the files named NAME (the last
 // part of the path, compared exactly); syncs of other files go through.
 
+#include "tests/engine/xbase/preload/DescriptorName.h"
+
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -18,13 +20,9 @@ namespace {
 bool fails(int fd) {
   const char* only = std::getenv("QV_FAILING_SYNC_FILE");
   if (!only || !*only) return true;
-  char path[4096];
-  const std::string link = "/proc/self/fd/" + std::to_string(fd);
-  const ssize_t n = readlink(link.c_str(), path, sizeof path - 1);
-  if (n <= 0) return true;
-  path[n] = '\0';
-  const char* slash = std::strrchr(path, '/');
-  return std::strcmp(slash ? slash + 1 : path, only) == 0;
+  bool known = false;
+  const bool named = preload::descriptorNamed(fd, only, &known);
+  return named || !known;  // a file it cannot tell fails too
 }
 
 template <typename F>

@@ -12,6 +12,8 @@
 //   QV_TORN_KEEP=B     its first B bytes are written (all of it when B is larger),
 //                      then the process kills itself.
 
+#include "tests/engine/xbase/preload/DescriptorName.h"
+
 #include <dlfcn.h>
 #include <signal.h>
 #include <sys/types.h>
@@ -34,13 +36,8 @@ long setting(const char* name) {
 bool ofTornFile(int fd) {
   const char* only = std::getenv("QV_TORN_FILE");
   if (!only || !*only) return false;
-  char path[4096];
-  const std::string link = "/proc/self/fd/" + std::to_string(fd);
-  const ssize_t n = readlink(link.c_str(), path, sizeof path - 1);
-  if (n <= 0) return false;
-  path[n] = '\0';
-  const char* slash = std::strrchr(path, '/');
-  return std::strcmp(slash ? slash + 1 : path, only) == 0;
+  bool known = false;
+  return preload::descriptorNamed(fd, only, &known);
 }
 
 long seen = 0;  // writes of the size counted so far
