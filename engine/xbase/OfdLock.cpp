@@ -123,6 +123,22 @@ bool kernelRequest(int fd, std::int64_t offset, std::int64_t length, short type)
   }
 }
 
+// Lets the kernel go of a range; false when it refused. Never throws: what is let
+// go of is no longer this process's whatever the answer (see renewChannel()).
+bool kernelUnlock(int fd, std::int64_t offset, std::int64_t length) {
+  struct flock fl;
+  std::memset(&fl, 0, sizeof fl);
+  fl.l_type = F_UNLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = offset;
+  fl.l_len = length;
+  fl.l_pid = 0;
+  for (;;) {
+    if (fcntl(fd, F_OFD_SETLK, &fl) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
 FileId idOf(int fd, bool* ok) {
   struct stat st {};
   *ok = fstat(fd, &st) == 0;
@@ -148,11 +164,9 @@ FileId fileOf(const Registry& r, int fd) {
   return id;
 }
 
-// The descriptor through which the kernel hears of this process's locks on `file`,
-// opened (again from `fd`, one of the file's descriptors) when there is none yet.
-int channelOf(Registry& r, const FileId& file, int fd) {
-  for (const Channel& c : r.channels)
-    if (c.file == file) return c.fd >= 0 ? c.fd : fd;
+// A new lock channel for `file`, opened again from `fd`, one of its descriptors; -1
+// when none can be opened.
+int openChannel(const FileId& file, int fd) {
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
   int ch = ::open(self.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
   if (ch < 0) ch = ::open(self.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // a file we may not write
@@ -163,8 +177,47 @@ int channelOf(Registry& r, const FileId& file, int fd) {
       ch = -1;
     }
   }
+  return ch;
+}
+
+// The descriptor through which the kernel hears of this process's locks on `file`,
+// opened (again from `fd`, one of the file's descriptors) when there is none yet.
+int channelOf(Registry& r, const FileId& file, int fd) {
+  for (const Channel& c : r.channels)
+    if (c.file == file) return c.fd >= 0 ? c.fd : fd;
+  const int ch = openChannel(file, fd);
   r.channels.push_back(Channel{file, ch});
   return ch >= 0 ? ch : fd;
+}
+
+// A channel whose unlock the kernel refused no longer agrees with this process. The
+// cifs client answers so (EIO) for a lock it kept for this process but never handed
+// to the server: a descriptor of the file opened on this machine while another
+// workstation's first open takes the client's lease away makes it stop keeping
+// locks without handing over those it kept. Such locks keep nobody else out, the
+// client still lists them (and would refuse them to this machine's other processes),
+// and it refuses every later unlock of theirs. So the channel is closed, which lets
+// go of all its locks at the server and in the client, and a new one takes again
+// every lock this process still holds on the file. A lock another process took
+// meanwhile is lost to its holder: its unlock asks nothing of the kernel then.
+void renewChannel(Registry& r, const FileId& file) {
+  for (Channel& c : r.channels) {
+    if (!(c.file == file) || c.fd < 0) continue;
+    const int fresh = openChannel(file, c.fd);
+    ::close(c.fd);
+    c.fd = fresh;
+    for (auto it = r.held.begin(); it != r.held.end();) {
+      bool taken = false;
+      if (it->file == file) {
+        try {
+          taken = kernelRequest(fresh >= 0 ? fresh : it->fd, it->offset, it->length, it->write ? F_WRLCK : F_RDLCK);
+        } catch (const Error&) {
+        }
+      }
+      it = it->file == file && !taken ? r.held.erase(it) : it + 1;
+    }
+    return;
+  }
 }
 
 bool hasChannel(const Registry& r, const FileId& file) {
@@ -176,7 +229,7 @@ bool hasChannel(const Registry& r, const FileId& file) {
 // Lets the kernel go, on the file's channel, of `ranges` (locks this process no longer
 // holds), save the parts that a lock it still holds covers. Ranges with no held lock
 // between them go in one request.
-void releaseUncovered(const Registry& r, const FileId& file, int channel,
+void releaseUncovered(Registry& r, const FileId& file, int channel,
                       std::vector<std::pair<std::int64_t, std::int64_t>> ranges) {
   if (ranges.empty()) return;
   std::vector<std::pair<std::int64_t, std::int64_t>> kept;
@@ -196,23 +249,27 @@ void releaseUncovered(const Registry& r, const FileId& file, int channel,
     else
       spans.push_back(range);
   }
+  bool refused = false;
   for (auto [from, to] : spans) {
     std::int64_t at = from;
     for (auto [a, b] : kept) {
       if (b <= at || a >= to) continue;
-      if (a > at) kernelRequest(channel, at, a - at, F_UNLCK);
+      if (a > at) refused |= !kernelUnlock(channel, at, a - at);
       at = std::max(at, b);
       if (at >= to) break;
     }
-    if (at < to) kernelRequest(channel, at, to - at, F_UNLCK);
+    if (at < to) refused |= !kernelUnlock(channel, at, to - at);
   }
+  if (refused) renewChannel(r, file);
 }
 
 // Takes this descriptor's locks overlapping the range off the list. Where the kernel
 // holds the process's locks on the file's channel, it lets go of them there, but for
-// what another lock of the process covers (`keep`, a lock about to be listed, among
-// them); otherwise the descriptor's own request (or its close) lets them go.
-void dropHeld(Registry& r, int fd, const FileId& file, std::int64_t offset, std::int64_t length,
+// what another lock of the process covers (`keep`, a lock just taken, among them);
+// otherwise the descriptor's own request (or its close) lets them go. False when
+// `keep` was lost meanwhile (the channel was renewed and another process had taken
+// its range): it is not held then.
+bool dropHeld(Registry& r, int fd, const FileId& file, std::int64_t offset, std::int64_t length,
               const Held* keep = nullptr) {
   std::vector<std::pair<std::int64_t, std::int64_t>> freed;
   auto& held = r.held;
@@ -223,15 +280,17 @@ void dropHeld(Registry& r, int fd, const FileId& file, std::int64_t offset, std:
                               return true;
                             }),
              held.end());
-  if (freed.empty() || !hasChannel(r, file)) return;
+  if (freed.empty() || !hasChannel(r, file)) return true;
   if (keep) held.push_back(*keep);
-  try {
-    releaseUncovered(r, file, channelOf(r, file, fd), freed);
-  } catch (...) {
-    if (keep) held.pop_back();
-    throw;
-  }
-  if (keep) held.pop_back();
+  releaseUncovered(r, file, channelOf(r, file, fd), freed);
+  if (!keep) return true;
+  for (auto it = held.rbegin(); it != held.rend(); ++it)
+    if (it->fd == keep->fd && it->file == keep->file && it->offset == keep->offset && it->length == keep->length &&
+        it->write == keep->write) {
+      held.erase(std::next(it).base());
+      return true;
+    }
+  return false;
 }
 
 // Closes the channel of a file that this process neither holds a lock on nor keeps
@@ -268,7 +327,8 @@ bool request(int fd, std::int64_t offset, std::int64_t length, short type) {
       return true;
     }
     dropHeld(r, fd, file, offset, length);
-    return kernelRequest(fd, offset, length, type);
+    kernelUnlock(fd, offset, length);  // refused: the descriptor's close lets go of it
+    return true;
   }
   const bool write = type == F_WRLCK;
   // A write lock through a descriptor opened read-only is refused as the kernel would
@@ -289,7 +349,10 @@ bool request(int fd, std::int64_t offset, std::int64_t length, short type) {
     return false;
   }
   const Held taken{fd, file, offset, length, write};
-  dropHeld(r, fd, file, offset, length, &taken);
+  if (!dropHeld(r, fd, file, offset, length, &taken)) {
+    closeIdleChannel(r, file);
+    return false;
+  }
   r.held.push_back(taken);
   return true;
 }

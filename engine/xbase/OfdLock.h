@@ -28,6 +28,8 @@ enum class LockType { Read, Write };
 bool tryLock(int fd, std::int64_t offset, std::int64_t length, LockType type);
 // Waits up to timeoutMs (polling), then throws Error(Kind::Locked, kLockFailureMessage).
 void lock(int fd, std::int64_t offset, std::int64_t length, LockType type, int timeoutMs);
+// Never fails: a range the kernel refuses to let go of is let go of with the file's
+// lock channel, which is renewed (the locks still held are taken again through it).
 void unlock(int fd, std::int64_t offset, std::int64_t length);
 // Lets go of the one-byte locks at a and b of this descriptor: in one request when
 // the process holds no other lock between them, else one each.
