@@ -105,7 +105,8 @@ bool overlaps(const Held& h, std::int64_t offset, std::int64_t length) {
   return h.offset < offset + length && offset < h.offset + h.length;
 }
 
-bool kernelRequest(int fd, std::int64_t offset, std::int64_t length, short type) {
+// One request of the kernel: 0 when it was done, else its errno.
+int askKernel(int fd, std::int64_t offset, std::int64_t length, short type) {
   struct flock fl;
   std::memset(&fl, 0, sizeof fl);
   fl.l_type = type;
@@ -114,29 +115,24 @@ bool kernelRequest(int fd, std::int64_t offset, std::int64_t length, short type)
   fl.l_len = length;
   fl.l_pid = 0;
   for (;;) {
-    if (fcntl(fd, F_OFD_SETLK, &fl) == 0) return true;
-    if (errno == EINTR) continue;
-    if (errno == EAGAIN || errno == EACCES) return false;  // held by someone else
-    // Anything else (a descriptor opened read-only gives EBADF for a write lock)
-    // will not go away by waiting: said at once.
-    throw Error(Error::Kind::Io, "잠금을 걸 수 없습니다: " + reasonOf(errno) + ".");
+    if (fcntl(fd, F_OFD_SETLK, &fl) == 0) return 0;
+    if (errno != EINTR) return errno;
   }
+}
+
+bool kernelRequest(int fd, std::int64_t offset, std::int64_t length, short type) {
+  const int err = askKernel(fd, offset, length, type);
+  if (err == 0) return true;
+  if (err == EAGAIN || err == EACCES) return false;  // held by someone else
+  // Anything else (a descriptor opened read-only gives EBADF for a write lock) will
+  // not go away by waiting: said at once.
+  throw Error(Error::Kind::Io, "잠금을 걸 수 없습니다: " + reasonOf(err) + ".");
 }
 
 // Lets the kernel go of a range; false when it refused. Never throws: what is let
 // go of is no longer this process's whatever the answer (see renewChannel()).
 bool kernelUnlock(int fd, std::int64_t offset, std::int64_t length) {
-  struct flock fl;
-  std::memset(&fl, 0, sizeof fl);
-  fl.l_type = F_UNLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = offset;
-  fl.l_len = length;
-  fl.l_pid = 0;
-  for (;;) {
-    if (fcntl(fd, F_OFD_SETLK, &fl) == 0) return true;
-    if (errno != EINTR) return false;
-  }
+  return askKernel(fd, offset, length, F_UNLCK) == 0;
 }
 
 FileId idOf(int fd, bool* ok) {

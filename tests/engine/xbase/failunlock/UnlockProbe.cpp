@@ -7,6 +7,7 @@
 
 #include "engine/xbase/Cursor.h"
 #include "engine/xbase/Table.h"
+#include "tests/engine/xbase/probe/CodeRecords.h"
 
 #include <unistd.h>
 
@@ -22,14 +23,7 @@ int main(int argc, char** argv) {
     holder.go(1);
     holder.lockRecord();
     xbase::Cursor c(t);
-    for (int i = std::atoi(argv[2]); i <= std::atoi(argv[3]); ++i) {
-      char code[16];
-      std::snprintf(code, sizeof code, "k%05d", i);
-      c.append();
-      c.setString("CODE", code);
-      c.setString("NAME", "n" + std::to_string(i));
-      c.unlockRecord();
-    }
+    probe::appendCodeRecords(c, std::atoi(argv[2]), std::atoi(argv[3]));
     std::printf("posted\n");
     std::fflush(stdout);
     while (access(argv[4], F_OK) != 0) usleep(10000);

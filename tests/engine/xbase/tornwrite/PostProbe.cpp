@@ -6,6 +6,7 @@
 
 #include "engine/xbase/Cursor.h"
 #include "engine/xbase/Table.h"
+#include "tests/engine/xbase/probe/CodeRecords.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,14 +19,7 @@ int main(int argc, char** argv) {
     auto t = xbase::Table::open(argv[1], xbase::OpenMode::Shared);
     t->setCommitLevel(std::strcmp(argv[4], "full") == 0 ? xbase::CommitLevel::Full : xbase::CommitLevel::Normal);
     xbase::Cursor c(t);
-    for (int i = std::atoi(argv[2]); i <= std::atoi(argv[3]); ++i) {
-      char code[16];
-      std::snprintf(code, sizeof code, "k%05d", i);
-      c.append();
-      c.setString("CODE", code);
-      c.setString("NAME", "n" + std::to_string(i));
-      c.unlockRecord();
-    }
+    probe::appendCodeRecords(c, std::atoi(argv[2]), std::atoi(argv[3]));
     std::printf("posted\n");
     return 0;
   } catch (const xbase::Error& e) {
