@@ -187,26 +187,34 @@ int channelOf(Registry& r, const FileId& file, int fd) {
 }
 
 // A channel whose unlock the kernel refused no longer agrees with this process. The
-// cifs client answers so (EIO) for a lock it kept for this process but never handed
+// cifs client answers so (EIO) for a lock it kept for this machine but never handed
 // to the server: a descriptor of the file opened on this machine while another
 // workstation's first open takes the client's lease away makes it stop keeping
 // locks without handing over those it kept. Such locks keep nobody else out, the
 // client still lists them (and would refuse them to this machine's other processes),
 // and it refuses every later unlock of theirs. So the channel is closed, which lets
-// go of all its locks at the server and in the client, and a new one takes again
-// every lock this process still holds on the file. A lock another process took
-// meanwhile is lost to its holder: its unlock asks nothing of the kernel then.
-void renewChannel(Registry& r, const FileId& file) {
+// go of all its locks at the server and in the client, and a new one, opened from
+// `fd` or another descriptor of the file, takes again every lock this process still
+// holds on it. (Closed first: a new one opened while the old one is open could be
+// given its handle, whose flags it has.) A lock another process took meanwhile is
+// lost to its holder: its unlock asks nothing of the kernel then.
+void renewChannel(Registry& r, const FileId& file, int fd) {
   for (Channel& c : r.channels) {
     if (!(c.file == file) || c.fd < 0) continue;
-    const int fresh = openChannel(file, c.fd);
     ::close(c.fd);
-    c.fd = fresh;
+    std::vector<int> from = {fd};
+    for (const Known& k : r.known)
+      if (k.file == file) from.push_back(k.fd);
+    for (const Held& h : r.held)
+      if (h.file == file) from.push_back(h.fd);
+    c.fd = -1;
+    for (int d : from)
+      if ((c.fd = openChannel(file, d)) >= 0) break;
     for (auto it = r.held.begin(); it != r.held.end();) {
       bool taken = false;
       if (it->file == file) {
         try {
-          taken = kernelRequest(fresh >= 0 ? fresh : it->fd, it->offset, it->length, it->write ? F_WRLCK : F_RDLCK);
+          taken = kernelRequest(c.fd >= 0 ? c.fd : it->fd, it->offset, it->length, it->write ? F_WRLCK : F_RDLCK);
         } catch (const Error&) {
         }
       }
@@ -224,8 +232,8 @@ bool hasChannel(const Registry& r, const FileId& file) {
 
 // Lets the kernel go, on the file's channel, of `ranges` (locks this process no longer
 // holds), save the parts that a lock it still holds covers. Ranges with no held lock
-// between them go in one request.
-void releaseUncovered(Registry& r, const FileId& file, int channel,
+// between them go in one request. `fd` is one of the file's descriptors.
+void releaseUncovered(Registry& r, const FileId& file, int fd, int channel,
                       std::vector<std::pair<std::int64_t, std::int64_t>> ranges) {
   if (ranges.empty()) return;
   std::vector<std::pair<std::int64_t, std::int64_t>> kept;
@@ -256,7 +264,7 @@ void releaseUncovered(Registry& r, const FileId& file, int channel,
     }
     if (at < to) refused |= !kernelUnlock(channel, at, to - at);
   }
-  if (refused) renewChannel(r, file);
+  if (refused) renewChannel(r, file, fd);
 }
 
 // Takes this descriptor's locks overlapping the range off the list. Where the kernel
@@ -278,7 +286,7 @@ bool dropHeld(Registry& r, int fd, const FileId& file, std::int64_t offset, std:
              held.end());
   if (freed.empty() || !hasChannel(r, file)) return true;
   if (keep) held.push_back(*keep);
-  releaseUncovered(r, file, channelOf(r, file, fd), freed);
+  releaseUncovered(r, file, fd, channelOf(r, file, fd), freed);
   if (!keep) return true;
   for (auto it = held.rbegin(); it != held.rend(); ++it)
     if (it->fd == keep->fd && it->file == keep->file && it->offset == keep->offset && it->length == keep->length &&

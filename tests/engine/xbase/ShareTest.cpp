@@ -11,6 +11,7 @@
 #include "engine/xbase/OfdLock.h"
 #include "engine/xbase/ShareMount.h"
 #include "tests/engine/xbase/XbaseTestSupport.h"
+#include "tests/engine/xbase/failunlock/RefusedUnlocks.h"
 
 #include <chrono>
 #include <cstdarg>
@@ -291,6 +292,22 @@ TEST(Share, OpensThroughOneMountWhileTheOtherAppendsAreSound) {
   progress.fds[1] = open("/dev/null", O_WRONLY);
   while (progress.receive(last)) at = last;
   EXPECT_GT(at, 5u);
+}
+
+// An unlock the client refuses (as it does for a lock it kept and never handed to the
+// server) is let go of at the server all the same, through a new lock channel, while
+// every other lock of the process stays held for the other workstation.
+TEST(Share, AnUnlockTheClientRefusesIsLetGoOfWhileTheOtherLocksStayHeld) {
+  int refusedRuns = 0;
+  for (int nth = 1; nth < 100; ++nth) {
+    ShareFolder dir;
+    SKIP_WITHOUT_SHARE(dir);
+    SCOPED_TRACE("unlock " + std::to_string(nth) + " refused");
+    test::TempFolder scratch;
+    if (!test::refusedUnlockRun(scratch.path, dir.on(1, "T.DBF"), dir.on(2, "T.DBF"), nth)) break;
+    ++refusedRuns;
+  }
+  EXPECT_GE(refusedRuns, 10);
 }
 
 TEST(Share, ARecordLockHeldThroughOneMountMakesTheOtherWaitItsMinuteThenFail) {
