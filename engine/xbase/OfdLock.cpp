@@ -62,6 +62,9 @@ struct Held {
   FileId file;
   std::int64_t offset, length;
   bool write;
+  bool operator==(const Held& o) const {
+    return fd == o.fd && file == o.file && offset == o.offset && length == o.length && write == o.write;
+  }
 };
 struct Known {
   int fd;
@@ -288,13 +291,10 @@ bool dropHeld(Registry& r, int fd, const FileId& file, std::int64_t offset, std:
   if (keep) held.push_back(*keep);
   releaseUncovered(r, file, fd, channelOf(r, file, fd), freed);
   if (!keep) return true;
-  for (auto it = held.rbegin(); it != held.rend(); ++it)
-    if (it->fd == keep->fd && it->file == keep->file && it->offset == keep->offset && it->length == keep->length &&
-        it->write == keep->write) {
-      held.erase(std::next(it).base());
-      return true;
-    }
-  return false;
+  const auto it = std::find(held.rbegin(), held.rend(), *keep);
+  if (it == held.rend()) return false;
+  held.erase(std::next(it).base());
+  return true;
 }
 
 // Closes the channel of a file that this process neither holds a lock on nor keeps
@@ -393,12 +393,7 @@ void forget(int fd) {
   if (!listed) return;
   // Its locks went with it when the kernel held them on the descriptor itself; on the
   // channel they are let go of here.
-  try {
-    dropHeld(r, fd, file, 0, std::numeric_limits<std::int64_t>::max());
-  } catch (const Error&) {
-    r.held.erase(std::remove_if(r.held.begin(), r.held.end(), [&](const Held& h) { return h.fd == fd; }),
-                 r.held.end());
-  }
+  dropHeld(r, fd, file, 0, std::numeric_limits<std::int64_t>::max());
   closeIdleChannel(r, file);
 }
 
