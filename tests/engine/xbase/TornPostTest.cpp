@@ -4,17 +4,15 @@
 // the record back to blank and marks it deleted; every complete record stays findable.
 
 #include "tests/engine/xbase/XbaseTestSupport.h"
+#include "tests/engine/xbase/probe/StartProbe.h"
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <fstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace xbase {
 namespace {
@@ -41,18 +39,9 @@ std::string recordInFile(const std::string& path, std::uint32_t recno) {
 // Runs the post probe appending records first..last to the table, under the torn-write
 // library with these settings (QV_TORN_...=...); the probe's wait status.
 int runTornProbe(const std::string& path, int first, int last, const char* level, std::vector<std::string> env) {
-  env.push_back("LD_PRELOAD=" QV_TORN_WRITE);
-  for (char** e = environ; *e; ++e)
-    if (std::string(*e).rfind("LD_PRELOAD=", 0) != 0) env.emplace_back(*e);
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> args = {QV_POST_PROBE, path, std::to_string(first), std::to_string(last), level};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, QV_POST_PROBE, nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+  const pid_t pid = probe::startUnderPreload(QV_POST_PROBE, {path, std::to_string(first), std::to_string(last), level},
+                                             QV_TORN_WRITE, std::move(env));
+  if (pid < 0) return -1;
   int status = 0;
   waitpid(pid, &status, 0);
   return status;

@@ -6,9 +6,9 @@
 
 #include "engine/xbase/OfdLock.h"
 #include "tests/engine/xbase/XbaseTestSupport.h"
+#include "tests/engine/xbase/probe/StartProbe.h"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -16,33 +16,14 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace xbase::test {
 
 // The unlock probe appending records first..last to the table at `path`, its unlock
 // `nth` refused, its output going to files in `scratch`; the probe's pid.
 inline pid_t startUnlockProbe(const std::string& scratch, const std::string& path, int first, int last, int nth) {
-  std::vector<std::string> env = {"LD_PRELOAD=" QV_FAILING_UNLOCK, "QV_UNLOCK_FILE=T.DBF",
-                                  "QV_UNLOCK_NTH=" + std::to_string(nth)};
-  for (char** e = environ; *e; ++e)
-    if (std::string(*e).rfind("LD_PRELOAD=", 0) != 0) env.emplace_back(*e);
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> args = {QV_UNLOCK_PROBE, path, std::to_string(first), std::to_string(last),
-                                   scratch + "/go"};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 1, (scratch + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&files, 2, (scratch + "/err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  const int failed = posix_spawn(&pid, QV_UNLOCK_PROBE, &files, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&files);
-  return failed ? -1 : pid;
+  return probe::startUnderPreload(QV_UNLOCK_PROBE, {path, std::to_string(first), std::to_string(last), scratch + "/go"},
+                                  QV_FAILING_UNLOCK, {"QV_UNLOCK_FILE=T.DBF", "QV_UNLOCK_NTH=" + std::to_string(nth)},
+                                  scratch + "/out", scratch + "/err");
 }
 
 // What the probe printed once it said it, or once it ended.
@@ -61,8 +42,8 @@ inline std::string probeSaid(const std::string& scratch, pid_t pid, bool* ended)
   return "(nothing in 60 s)";
 }
 
-// One run of the trial: a table of records 1..3 made at `make` (T.DBF), the probe
-// appending 4..8 through `probePath`, this process looking through `lookPath` (the
+// One run of the trial: a table T.DBF of records 1..3 made at `probePath`, the probe
+// appending 4..8 through it, this process looking through `lookPath` (the
 // same file, through another mount of a share or the same path). False when the
 // probe made fewer than `nth` unlocks (none was refused).
 inline bool refusedUnlockRun(const std::string& scratch, const std::string& probePath, const std::string& lookPath,
