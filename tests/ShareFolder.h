@@ -24,6 +24,7 @@
 struct ShareFolder {
   QString ws1, ws2;  // the same folder through each mount (ws2 empty when only WS1 is wanted)
   QString skip;      // why the test cannot run here; empty when it can
+  bool keep = false; // left on the share afterwards (for a look at what a test left)
 
   // A folder named prefix + six random characters below WS1; with bothMounts, WS2 is
   // needed too and must show the same folder.
@@ -49,7 +50,7 @@ struct ShareFolder {
   ~ShareFolder() {
     // The client closes its handles a moment after the files are closed; until then
     // the folder cannot go.
-    for (int attempt = 0; !ws1.isEmpty() && attempt < 50; ++attempt) {
+    for (int attempt = 0; !keep && !ws1.isEmpty() && attempt < 50; ++attempt) {
       if (QDir(ws1).removeRecursively()) break;
       QThread::msleep(100);
     }

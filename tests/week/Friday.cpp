@@ -290,6 +290,9 @@ void CashReceipts(WeekOffice& o) {
   const std::size_t mark = o.prompts().mark();
   cash.OpenApproval();
   o.checks.that(kCash, QStringLiteral("KT로 전송"), sent, o.prompts().since(mark).join(" | "));
+  // Every answer was recorded: nothing to tell the user.
+  const QStringList told = o.prompts().since(mark, QStringLiteral("ok"));
+  o.checks.that(kCash, QStringLiteral("KT 전송 후 알림 없음"), told.isEmpty(), told.join(" | "));
   for (TypedReceipt& r : o.typed.receipts) r.approved = sent;
 }
 

@@ -50,7 +50,7 @@ bool OtherWorkstation::start(QString* said) {
   QDir().mkpath(home_ + QStringLiteral("/LOG"));
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QString::fromLatin1(kHome), home_);
-  env.insert(QString::fromLatin1(kData), office_.data());
+  env.insert(QString::fromLatin1(kData), office_.dataForSecond());
   env.insert(QString::fromLatin1(kSms), office_.smsUrl());
   env.insert(QString::fromLatin1(kEtax), office_.etaxUrl());
   env.insert(QString::fromLatin1(kEcashLog), office_.ecashLog());

@@ -108,7 +108,8 @@ void WeekOffice::setUp(const Options& options) {
     std::fprintf(stderr, "office week folders: %s\n", qPrintable(root_.path()));
   }
   home_ = options.second ? options.home : root_.file("ws1");
-  data_ = options.second ? options.data : root_.file("data");
+  data_ = !options.data.isEmpty() ? options.data : root_.file("data");
+  dataForSecond_ = !options.dataForSecond.isEmpty() ? options.dataForSecond : data_;
   QDir().mkpath(home_ + "/LOG");
 
   // The clock: the Sunday evening before the week (when the demo office is made).

@@ -75,6 +75,10 @@ class WeekOffice {
     // are given).
     bool second = false;
     QString home, data, smsUrl, etaxUrl, ecashLog;
+    // The first workstation: the data folder it makes is `data` (by default one in the
+    // week's temporary folder); the second reaches it as `dataForSecond` (by default
+    // the same path), as two PCs reach one folder of a file server each by its mount.
+    QString dataForSecond;
     quint32 seed = 1;
   };
   WeekOffice();
@@ -86,6 +90,7 @@ class WeekOffice {
   // Folders.
   QString home() const { return home_; }
   QString data() const { return data_; }
+  QString dataForSecond() const { return dataForSecond_; }
   QString root() const { return root_.path(); }
 
   // The day: sets the clock to `at` on day `day` (0 Monday .. 4 Friday) and names
@@ -154,7 +159,7 @@ class WeekOffice {
   void setUp(const Options& options);
 
   TempDir root_;
-  QString home_, data_;
+  QString home_, data_, dataForSecond_;
   QString smsUrl_, etaxUrl_, ecashLog_;
   FixedClock* clock_ = nullptr;
   WeekPrompter* prompts_ = nullptr;
