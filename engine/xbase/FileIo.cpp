@@ -163,7 +163,19 @@ void WriteThrough::open(bool direct) {
 }
 
 WriteThrough::~WriteThrough() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ < 0) return;
+  ::close(fd_);
+  dropCachedPages();  // a write may have gone before the error
+}
+
+void WriteThrough::dropCachedPages() const {
+  // A cifs client that holds a lease on the file keeps the pages read through our
+  // held descriptors, and a write through another handle of ours does not reach them:
+  // the next read of the record just written would give it as it was before (and a
+  // save right after would take our own change for another's). Dropped, the next read
+  // asks the server. They are the client's pages of the file, so every program on
+  // this PC reads the write. Nothing to drop for a local disk's one page cache.
+  if (where_ != Where::Local) (void)posix_fadvise(heldBy_, 0, 0, POSIX_FADV_DONTNEED);
 }
 
 void WriteThrough::write(const void* data, std::size_t size, off_t at) {
@@ -199,8 +211,10 @@ bool WriteThrough::close(std::uint64_t* sizeNow, timespec* changedNow, const tim
   else if (watch) watch = currentAttributes(heldBy_, size, before);
   const int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0 && errno != EINTR)
-    throw Error(Error::Kind::Io, std::string(subject_) + "에 쓸 수 없습니다: " + reason(errno));
+  const bool closed = ::close(fd) == 0 || errno == EINTR;
+  const int closeError = errno;
+  dropCachedPages();
+  if (!closed) throw Error(Error::Kind::Io, std::string(subject_) + "에 쓸 수 없습니다: " + reason(closeError));
   for (int waited = 0; watch && waited < 100; ++waited) {
     if (!currentAttributes(heldBy_, size, now)) return false;
     if (now.tv_sec != before.tv_sec || now.tv_nsec != before.tv_nsec) {

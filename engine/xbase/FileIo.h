@@ -94,6 +94,9 @@ class WriteThrough {
 
  private:
   void open(bool direct);
+  // After the write: the pages of the file the client keeps for the descriptors we
+  // hold are dropped (see there).
+  void dropCachedPages() const;
   std::string path_;
   int heldBy_;
   Where where_;

@@ -532,6 +532,49 @@ TEST(Share, ARecordSavedThroughOneMountIsFoundAtOnceThroughTheOther) {
   EXPECT_EQ(missedChange, 0);
 }
 
+// A record saved and, right after, saved again through the same cursor, as a send
+// marks a receipt and then writes the service's answer: the second save finds the
+// record as the first left it, and so does every reader on this PC. (The client may
+// keep pages of the table read before the first save, which its write through a
+// descriptor of its own does not reach.) Each round opens the table afresh.
+TEST(Share, ARecordSavedAgainRightAfterItsSaveIsFoundAsThatSaveLeftIt) {
+  ShareFolder dir;
+  SKIP_WITHOUT_SHARE(dir);
+  makeTable(dir.on(1, "T.DBF"));
+  ASSERT_EQ(test::inChild([&] { return appendRecords(dir.on(1, "T.DBF"), 'A', 20, CommitLevel::Normal, nullptr); }), 0);
+  const int rounds = 20;
+  int refused = 0, unseen = 0;
+  std::string why;
+  for (int round = 0; round < rounds; ++round) {
+    const std::uint32_t r = std::uint32_t(1 + round % 20);
+    const std::string mark = "mark " + std::to_string(round), answer = "answer " + std::to_string(round);
+    {
+      auto t = Table::open(dir.on(1, "T.DBF"), OpenMode::Shared);
+      Cursor c(t);
+      c.go(r);
+      c.lockRecord();
+      c.setString("NAME", mark);
+      c.post();
+      c.setString("NAME", answer);
+      try {
+        c.post();
+      } catch (const Error& e) {
+        ++refused;
+        why = e.what();
+        c.cancel();
+      }
+      c.unlockRecord();
+    }
+    auto t = Table::open(dir.on(1, "T.DBF"), OpenMode::Shared);
+    Cursor c(t);
+    c.go(r);
+    if (c.getTrimmed("NAME") != answer) ++unseen, why = "record " + std::to_string(r) + " reads " + c.getTrimmed("NAME");
+  }
+  note("%d records saved twice in a row: %d second saves refused, %d answers not read back\n", rounds, refused, unseen);
+  EXPECT_EQ(refused, 0) << why;
+  EXPECT_EQ(unseen, 0) << why;
+}
+
 // The share as it is mounted here: a table opens at the client's defaults, and is
 // refused, naming the option, under an option that gives up sharing (run with
 // CIFS_OPTS=nobrl, for example).
