@@ -168,6 +168,14 @@ WriteThrough::~WriteThrough() {
   dropCachedPages();  // a write may have gone before the error
 }
 
+void WriteThrough::noteWritten(off_t from, off_t to) {
+  // The kernel drops only pages that lie wholly in the range asked: widened to them.
+  static const off_t page = off_t(sysconf(_SC_PAGESIZE) > 0 ? sysconf(_SC_PAGESIZE) : 4096);
+  from -= from % page;
+  if (to != 0) to += (page - to % page) % page;
+  written_.emplace_back(from, to);
+}
+
 void WriteThrough::dropCachedPages() const {
   // A cifs client that holds a lease on the file keeps the pages read through our
   // held descriptors, and a write through another handle of ours does not reach them:
@@ -175,10 +183,13 @@ void WriteThrough::dropCachedPages() const {
   // save right after would take our own change for another's). Dropped, the next read
   // asks the server. They are the client's pages of the file, so every program on
   // this PC reads the write. Nothing to drop for a local disk's one page cache.
-  if (where_ != Where::Local) (void)posix_fadvise(heldBy_, 0, 0, POSIX_FADV_DONTNEED);
+  if (where_ == Where::Local) return;
+  for (const auto& [from, to] : written_)
+    (void)posix_fadvise(heldBy_, from, to == 0 ? 0 : to - from, POSIX_FADV_DONTNEED);
 }
 
 void WriteThrough::write(const void* data, std::size_t size, off_t at) {
+  if (size > 0) noteWritten(at, at + off_t(size));
   if (direct_ && size > 0) {
     ssize_t n;
     do n = ::pwrite(fd_, data, size, at);
@@ -200,6 +211,7 @@ void WriteThrough::write(const void* data, std::size_t size, off_t at) {
 }
 
 void WriteThrough::truncate(off_t size) {
+  noteWritten(size, 0);
   if (ftruncate(fd_, size) != 0) throw Error(Error::Kind::Io, std::string(subject_) + "을 줄일 수 없습니다: " + reason(errno));
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <sys/types.h>
 #include <sys/uio.h>
+#include <utility>
+#include <vector>
 
 namespace xbase::fileio {
 
@@ -94,9 +96,11 @@ class WriteThrough {
 
  private:
   void open(bool direct);
-  // After the write: the pages of the file the client keeps for the descriptors we
-  // hold are dropped (see there).
+  // After the write: the pages it went over that the client keeps for the
+  // descriptors we hold are dropped (see there).
+  void noteWritten(off_t from, off_t to);
   void dropCachedPages() const;
+  std::vector<std::pair<off_t, off_t>> written_;  // whole pages, [from, to); to 0: to the end
   std::string path_;
   int heldBy_;
   Where where_;
