@@ -619,8 +619,9 @@ TEST_F(KVCallerMainTest, TwoWorkstationsRingingAFifthOfASecondApartListAlike) {
   EXPECT_EQ(window->LastCallTele, "010-3333-4444");
   EXPECT_TRUE(pane(window->MemoCID_R).contains("010-3333-4444"));
   EXPECT_FALSE(pane(window->MemoCID_L).contains("010-1111-2222"));
-  EXPECT_TRUE(said.contains("order 010-1111-2222,010-3333-4444\n")) << said.toStdString();
-  EXPECT_TRUE(said.contains("current 010-3333-4444\n")) << said.toStdString();
+  const std::string otherSaid = said.toStdString() + other.readAllStandardError().toStdString();
+  EXPECT_TRUE(said.contains("order 010-1111-2222,010-3333-4444\n")) << otherSaid;
+  EXPECT_TRUE(said.contains("current 010-3333-4444\n")) << otherSaid;
 }
 
 TEST_F(KVCallerMainTest, CallOfAnotherProcessAppearsWithinSeconds) {
