@@ -870,6 +870,17 @@ class CursorImpl {
       t.syncIndexLocked();
       n = t.count + 1;
       if (n == 0 || n > kMaxRecords) throw Error("테이블에 더 이상 자료를 추가할 수 없습니다.");
+      // Its lock before the record is there: a reader (who takes no file lock) that
+      // meets it blank finds it held, never free as if its appender had died.
+      gotLock = ofd::tryLock(fd, kRecordLockBase + n, 1, ofd::LockType::Write);
+      struct LetGoOnError {
+        int fd;
+        std::uint32_t n;
+        bool held;
+        ~LetGoOnError() {
+          if (held) ofd::unlock(fd, kRecordLockBase + n, 1);
+        }
+      } letGo{fd, n, gotLock};
       t.writeAppended(n, blank.data());
       t.count = n;
       if (t.index) {
@@ -892,7 +903,7 @@ class CursorImpl {
         t.countGeneration = ix.generation();  // the count we wrote
       }
       ++t.localGen;
-      gotLock = ofd::tryLock(fd, kRecordLockBase + n, 1, ofd::LockType::Write);
+      letGo.held = false;  // written: the append keeps it
     }
     appended.insert(n);
     t.holdAppend(n);

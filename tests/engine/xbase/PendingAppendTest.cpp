@@ -387,3 +387,55 @@ TEST(PendingAppend, ALiveAppendIsNeverSettledByWritersOrOpenersOfItsOwnProcess) 
 
 }  // namespace
 }  // namespace xbase
+
+namespace xbase {
+namespace {
+
+// Another process appends record after record (the call log's way) while this one
+// looks at the newest record as a call log's re-read does, taking no file lock: a
+// record it meets blank is always held by its appender. One it could lock while still
+// blank would be taken for one a dead appender left, and never looked at again.
+TEST(PendingAppend, ABlankRecordAnotherProcessIsAppendingIsAlwaysHeld) {
+  TempFolder dir;
+  kindTable(dir).reset();
+  const std::string path = dir.file("P.DBF");
+  const int appends = 20000;
+  pid_t appender = fork();
+  if (appender == 0) {
+    int rc = 0;
+    try {
+      auto t = Table::open(path, OpenMode::Shared);
+      Cursor c(t);
+      for (int i = 1; i <= appends; ++i) {
+        c.append();
+        c.setString("CODE", test::code(i));
+        c.unlockRecord();
+      }
+    } catch (...) {
+      rc = 99;
+    }
+    _exit(rc);
+  }
+  auto t = Table::open(path, OpenMode::Shared);
+  Cursor c(t);
+  int blanksSeen = 0, freeBlanks = 0;
+  std::uint32_t at = 0;
+  while (waitpid(appender, nullptr, WNOHANG) == 0) {
+    c.refresh();
+    const std::uint32_t n = c.recordCount();
+    if (n == 0) continue;
+    c.go(n);
+    if (!c.getTrimmed("CODE").empty()) continue;
+    ++blanksSeen;
+    if (!c.tryLockRecord()) continue;
+    c.go(n);
+    if (c.getTrimmed("CODE").empty()) ++freeBlanks, at = n;
+    c.unlockRecord();
+  }
+  std::printf("blank newest records seen: %d, of them free to lock while blank: %d\n", blanksSeen, freeBlanks);
+  EXPECT_EQ(freeBlanks, 0) << "record " << at << " was blank and not held while its appender was at work";
+  EXPECT_EQ(c.recordCount(), std::uint32_t(appends));
+}
+
+}  // namespace
+}  // namespace xbase
