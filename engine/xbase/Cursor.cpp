@@ -28,6 +28,21 @@ int msLeft(Clock::time_point deadline) {
   return left > 0 ? int(left) : 0;
 }
 
+// A record's lock taken for one step: let go of when the step ends, unless the step
+// keeps it (held set false).
+struct StepRecordLock {
+  int fd;
+  std::uint32_t recno;
+  bool held;
+  ~StepRecordLock() {
+    if (!held) return;
+    try {
+      ofd::unlock(fd, kRecordLockBase + recno, 1);
+    } catch (...) {
+    }
+  }
+};
+
 int prefixCompare(const unsigned char* key, int width, const std::string& bound) {
   std::size_t n = std::min<std::size_t>(bound.size(), std::size_t(width));
   return std::memcmp(key, bound.data(), n);
@@ -758,10 +773,7 @@ class CursorImpl {
     const std::uint32_t r = recno;
     const bool own = locks.count(r) > 0;
     if (!own) ofd::lock(fd, kRecordLockBase + r, 1, ofd::LockType::Write, msLeft(*postDeadline));
-    struct Release {
-      int fd; std::uint32_t r; bool own;
-      ~Release() { if (!own) try { ofd::unlock(fd, kRecordLockBase + r, 1); } catch (...) {} }
-    } release{fd, r, own};
+    const StepRecordLock release{fd, r, !own};
     materialize();
     std::vector<unsigned char>& updated = postBuffer;
     updated.assign(rec.begin(), rec.end());
@@ -873,14 +885,7 @@ class CursorImpl {
       // Its lock before the record is there: a reader (who takes no file lock) that
       // meets it blank finds it held, never free as if its appender had died.
       gotLock = ofd::tryLock(fd, kRecordLockBase + n, 1, ofd::LockType::Write);
-      struct LetGoOnError {
-        int fd;
-        std::uint32_t n;
-        bool held;
-        ~LetGoOnError() {
-          if (held) ofd::unlock(fd, kRecordLockBase + n, 1);
-        }
-      } letGo{fd, n, gotLock};
+      StepRecordLock letGo{fd, n, gotLock};  // let go of if the append fails
       t.writeAppended(n, blank.data());
       t.count = n;
       if (t.index) {
