@@ -48,12 +48,12 @@ struct CallFields {
   Field date, time, snum;
 };
 
-// One call appended the call log's way (three fields, then unlock), committed first
-// when asked.
+// One call appended the call log's way (a new record of three fields, written whole
+// at the unlock), committed first when asked.
 void appendCall(Cursor& c, const CallFields& f, int i, bool commit) {
   char b[32];
   std::snprintf(b, sizeof b, "c%09d", i);
-  c.append();
+  c.appendOnPost();
   c.setString(f.date, "2024.05.01");
   c.setString(f.time, "12:00");
   c.setString(f.snum, b);
@@ -369,9 +369,9 @@ int main(int argc, char** argv) {
     bench::limit("seek on 100,000 records, median (" + std::to_string(found) + " found)", us[us.size() / 2],
                  "in-memory binary search" + std::string(pos == 0 ? " " : ""), ref, 20, "us");
   }
-  // Appends with 3 tags (append, three fields, unlock: the call log's way) against the
-  // writes they must make: the record (blank, then filled), the count, and the index's
-  // header, journal and key pages; under full commit also the sync of the table. The
+  // Appends with 3 tags (a new record, three fields, unlock: the call log's way) against
+  // the writes they must make: the record, the count, and the index's header, journal
+  // and key pages; under full commit also the sync of the table. The
   // engine's own locks, reads and work are what the ratio weighs. Rounds of each in
   // turns (a shared disk's load weighs on both alike); the ratio is the median of the
   // turns' ratios.

@@ -9,8 +9,7 @@ void AppendEventLog(const QString& kind, const QString& action, const QString& n
   xbase::Cursor& cursor = eventLog.cursor();
   const QDateTime now = appclock::get().now();
   const QString user = ReadUserId();
-  cursor.append();  // a blank record, locked; removed again when it cannot be written whole
-  WriteAppended(cursor, [&] {
+  WriteNewRecord(cursor, [&] {  // written whole, or nothing of it
     eventLog.setText("KVEVENT01", now.toString(QStringLiteral("yyyy.MM.dd")));
     eventLog.setText("KVEVENT02", now.toString(QStringLiteral("HH:mm")));
     eventLog.setText("KVEVENT03", kind);

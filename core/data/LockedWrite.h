@@ -38,6 +38,30 @@ void WriteLocked(xbase::Cursor& c, Write&& write) {
   }
 }
 
+// A new record (Cursor::appendOnPost) filled by `write` and appended whole, the lock let
+// go; its record number. On failure nothing of it is written (a record whose keys could
+// not follow is marked deleted by the engine) and the error goes on to the caller.
+// The fields must all go to the new record: a write that moved the cursor (posting the
+// new record early) is refused before anything else is posted.
+template <class Write>
+std::uint32_t WriteNewRecord(xbase::Cursor& c, Write&& write) {
+  bool posting = false;
+  try {
+    c.appendOnPost();
+    std::forward<Write>(write)();
+    if (c.recno() != 0) throw xbase::Error("새 자료를 쓰는 중에 현재 자료가 바뀌어 나머지를 기록하지 않았습니다.");
+    posting = true;
+    c.unlockRecord();  // appended whole (and synced under full commit)
+    return c.recno();
+  } catch (...) {
+    // Written but not finished (its sync or the unlock failed): taken back as a record
+    // appended the usual way is.
+    if (posting && c.recno() != 0) RemoveAppendedAndUnlock(c, c.recno());
+    else DropChangesAndUnlock(c);
+    throw;
+  }
+}
+
 // The same for the record c has just appended (and holds locked since the append): on
 // failure that record is removed, also when the write moved the cursor away from it.
 template <class Write>

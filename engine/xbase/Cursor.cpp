@@ -92,6 +92,9 @@ class CursorImpl {
   std::map<int, std::string> memos;
   std::set<std::uint32_t> locks;
   std::set<std::uint32_t> appended;  // appended by this cursor, not posted yet
+  // The current record is a new one that appendOnPost() started: not in the file yet
+  // (recno 0), written whole by the next post.
+  bool newRecord = false;
   // Locks that append() took and the caller has not asked for itself: let go at the
   // next append(), so that a loop of appends holds one record lock, not thousands.
   std::set<std::uint32_t> appendLocks;
@@ -580,6 +583,7 @@ class CursorImpl {
   }
   void lockRecord() {
     requireRecord();
+    if (newRecord) return;  // nobody else can reach it; held once written
     if (locks.count(recno)) {
       appendLocks.erase(recno);  // asked for: the caller's now
       return;
@@ -685,6 +689,7 @@ class CursorImpl {
   }
   bool tryLockRecord() {
     requireRecord();
+    if (newRecord) return true;
     if (locks.count(recno)) {
       appendLocks.erase(recno);
       return true;
@@ -749,6 +754,7 @@ class CursorImpl {
     requireRecord();
     t.requireWritable();
     if (!postDeadline) postDeadline = Clock::now() + std::chrono::milliseconds(timeout);
+    if (newRecord) return postNew(thenUnlock);
     // Records moved by another program: the record is found again by key and the post
     // tried there (a few times at most: each try follows another move).
     for (int attempt = 0; !postOnce(thenUnlock, attempt < 3); ++attempt) {
@@ -765,6 +771,21 @@ class CursorImpl {
       readMark = t.placesMark();
       if (order > 0) t.makeEntry(tag(), readRec.data(), recno, entry.data());
     }
+  }
+
+  // The pending memos written to the memo file (the caller holds the file lock), their
+  // blocks put into `record`.
+  void writeMemos(std::vector<unsigned char>& record) {
+    for (auto& [fi, text] : memos) {
+      if (!t.memoProblem.empty()) throw Error(Error::Kind::General, t.memoProblem);
+      const std::uint32_t block = t.memo.write(text);
+      const FieldDef& f = t.layout.fields[std::size_t(fi)];
+      char* out = reinterpret_cast<char*>(record.data() + t.layout.offsets[std::size_t(fi)]);
+      if (block == 0) std::memset(out, ' ', std::size_t(f.width));
+      else formatNumber(double(block), f.width, 0, out);
+    }
+    // A committed record never points at a memo that could be lost.
+    if (!memos.empty() && t.commit == CommitLevel::Full) t.memo.sync();
   }
 
   // One try of post(): false when the record as stored is not what the cursor read
@@ -796,16 +817,7 @@ class CursorImpl {
           throw conflict(r);
         }
       }
-      for (auto& [fi, text] : memos) {
-        if (!t.memoProblem.empty()) throw Error(Error::Kind::General, t.memoProblem);
-        std::uint32_t block = t.memo.write(text);
-        const FieldDef& f = t.layout.fields[std::size_t(fi)];
-        char* out = reinterpret_cast<char*>(updated.data() + t.layout.offsets[std::size_t(fi)]);
-        if (block == 0) std::memset(out, ' ', std::size_t(f.width));
-        else formatNumber(double(block), f.width, 0, out);
-      }
-      // A committed record never points at a memo that could be lost.
-      if (!memos.empty() && t.commit == CommitLevel::Full) t.memo.sync();
+      writeMemos(updated);
       if (t.index) {
         IndexFile& ix = *t.index;
         // Each tag's old and new entry, side by side in one buffer.
@@ -866,6 +878,101 @@ class CursorImpl {
     readMark = t.placesMark();
     if (order > 0) t.makeEntry(tag(), rec.data(), r, entry.data());
     return true;
+  }
+
+  void appendOnPost() {
+    postIfDirty();
+    t.requireWritable();
+    releaseAppendLocks();
+    dropReadAhead();
+    walkOk = false;
+    rec.assign(std::size_t(t.recLen), ' ');
+    cur = rec.data();
+    readRec = rec;
+    recno = 0;
+    atEof = false;
+    atBof = false;
+    entry.clear();
+    newRecord = true;
+    dirty = true;  // posted even when no field is set, as an append() would have it
+  }
+  // The new record dropped: nothing of it was written.
+  void dropNew() {
+    newRecord = false;
+    dirty = false;
+    memos.clear();
+    postDeadline.reset();
+    setEof();
+  }
+  // The post of a record appendOnPost() started: the record, the count and its keys in
+  // one step under the file lock. Nothing is written when the step fails before the
+  // record; a record written but not completed (its keys, say) is marked deleted
+  // again. Either way the new record stays pending, to be posted again or dropped.
+  // Once it is complete the cursor stands on it, also when the sync under full commit
+  // fails after it.
+  void postNew(bool thenUnlock) {
+    materialize();
+    std::vector<unsigned char>& whole = postBuffer;
+    whole.assign(rec.begin(), rec.end());
+    std::uint32_t n = 0;
+    bool gotLock = false;
+    {
+      FileLockGuard lock(fd, msLeft(*postDeadline));
+      t.syncIndexLocked();
+      n = t.count + 1;
+      if (n == 0 || n > kMaxRecords) throw Error("테이블에 더 이상 자료를 추가할 수 없습니다.");
+      // Held from before it is there when the caller keeps it (as after append()).
+      if (!thenUnlock) gotLock = ofd::tryLock(fd, kRecordLockBase + n, 1, ofd::LockType::Write);
+      StepRecordLock letGo{fd, n, gotLock};
+      writeMemos(whole);
+      t.writeAppended(n, whole.data());
+      t.count = n;
+      try {
+        if (t.index) {
+          IndexFile& ix = *t.index;
+          t.beginIndexWrite();
+          std::vector<unsigned char>& e = entryPairs;
+          e.resize(kMaxKeyWidth + 4);
+          for (std::size_t k = 0; k < t.keys.size(); ++k) {
+            t.makeEntry(int(k), whole.data(), n, e.data());
+            ix.insert(int(k), e.data());
+          }
+          ix.noteAppended(n, whole.data(), whole.size());
+          ix.journal(n);
+          t.endIndexWrite(n);
+          t.countGeneration = ix.generation();  // the count we wrote
+        }
+      } catch (...) {
+        // A record without its keys (an index left half-written is rebuilt by the next
+        // writer, this record among the others): not left as if saved.
+        ++t.localGen;
+        std::vector<unsigned char>& gone = oldBuffer;
+        gone.assign(whole.begin(), whole.end());
+        gone[0] = '*';
+        try {
+          t.writeRecord(n, gone.data());
+        } catch (...) {
+        }
+        throw;
+      }
+      ++t.localGen;
+      letGo.held = false;  // written: kept when the caller keeps the record
+    }
+    // In the table from here on: the cursor stands on it (a sync that fails leaves it
+    // there, as a post's does).
+    newRecord = false;
+    rec = whole;
+    dirty = false;
+    memos.clear();
+    postDeadline.reset();
+    atBof = false;
+    setAt(n, rec.data());
+    if (!thenUnlock) {
+      if (!gotLock) ofd::lock(fd, kRecordLockBase + n, 1, ofd::LockType::Write, timeout);
+      locks.insert(n);
+      appendLocks.insert(n);
+    }
+    if (t.commit == CommitLevel::Full) t.syncCommitted();
   }
 
   void append() {
@@ -1142,7 +1249,9 @@ void Cursor::unlockRecord() {
   }
   impl_->unlockAll();
 }
-bool Cursor::locked() const { return !impl_->atEof && impl_->locks.count(impl_->recno) > 0; }
+bool Cursor::locked() const {
+  return !impl_->atEof && (impl_->newRecord || impl_->locks.count(impl_->recno) > 0);
+}
 
 void CursorImpl::setStringAt(int fi, std::string_view value) {
   beginChange();
@@ -1205,6 +1314,7 @@ void Cursor::setMemo(const Field& f, std::string_view text) { impl_->setMemoAt(i
 bool Cursor::modified() const { return impl_->dirty || !impl_->memos.empty(); }
 void Cursor::cancel() {
   CursorImpl& c = *impl_;
+  if (c.newRecord) return c.dropNew();
   c.dirty = false;
   c.memos.clear();
   c.postDeadline.reset();
@@ -1213,6 +1323,7 @@ void Cursor::cancel() {
   c.readMark = c.t.placesMark();
 }
 void Cursor::append() { impl_->append(); }
+void Cursor::appendOnPost() { impl_->appendOnPost(); }
 void Cursor::post() { impl_->post(); }
 void Cursor::commit() {
   const bool pending = modified();
@@ -1221,6 +1332,7 @@ void Cursor::commit() {
 }
 void Cursor::remove() {
   CursorImpl& c = *impl_;
+  if (c.newRecord) return c.dropNew();  // never written: nothing to mark
   c.beginChange();
   c.rec[0] = '*';
   c.dirty = true;
@@ -1314,6 +1426,7 @@ std::int64_t Cursor::keyIndex() {
   CursorImpl& c = *impl_;
   requireKeyOrder(c);
   if (c.atEof) return -1;
+  c.postIfDirty();  // a new record gets its number
   if (walksRecords(c)) {
     const std::uint32_t target = c.recno;
     std::int64_t place = -1, i = 0;
@@ -1325,7 +1438,6 @@ std::int64_t Cursor::keyIndex() {
     c.go(target);
     return place;
   }
-  c.postIfDirty();
   c.t.refreshCount();
   const std::vector<unsigned char> cur = c.entry;
   KeyRanks& k = ranksOf(c.t);

@@ -158,6 +158,16 @@ class Cursor {
   // let go as unlockRecord() does), unless the caller locked that record itself
   // (lockRecord() or tryLockRecord() on it): a loop of appends holds one record lock.
   void append();
+  // Starts a new record that the next post (post(), commit(), unlockRecord(), or a
+  // move, as for any change) appends whole: the record with what was set, the count
+  // and its keys in one step, so that no other process ever meets it blank and a
+  // program that stops before the post leaves nothing behind. Until then the record is
+  // not in the table: recno() is 0, locked() is true (nobody else can reach it), and
+  // cancel() or remove() drops it. After the post the cursor stands on it, holding its
+  // lock as after append(), unless the post was unlockRecord()'s. A post that fails
+  // leaves nothing saved (a record written without its keys is marked deleted again)
+  // and the new record pending.
+  void appendOnPost();
   void post();
   void commit();  // post(), then flush to disk under CommitLevel::Full
   // Marks the current record deleted (locks it for the write when not held).

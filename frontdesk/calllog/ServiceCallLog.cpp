@@ -30,14 +30,13 @@ quint32 AppendServiceRecord(DataSet& callLog, const ServiceRecord& r) {
   xbase::Cursor& c = callLog.cursor();
   try {
     c.setOrder("CIDDATE");
-    c.append();
   } catch (...) {
     DropChangesAndUnlock(c);
     throw;
   }
-  const quint32 recno = c.recno();
-  // No blank record is left behind.
-  WriteAppended(c, [&] {
+  // Written whole at once: the other desks never list it blank, and nothing is left
+  // behind when it cannot be written.
+  return WriteNewRecord(c, [&] {
     callLog.setText("CIDDATE", r.dateTime.left(10));
     callLog.setText("CIDTIME", r.dateTime.mid(11, 5));
     callLog.setText("CIDTELE", r.telephone.isEmpty() ? FormatPhoneNumber(r.number) : r.telephone);
@@ -51,9 +50,5 @@ quint32 AppendServiceRecord(DataSet& callLog, const ServiceRecord& r) {
     callLog.setText("CIDBUFF", r.lateFlag);
     callLog.setText("CIDSTAT", r.state);
     callLog.setText("CIDSNUM", r.serial);
-    // The fields were set on the record appended just now, and on no other.
-    if (c.recno() != recno || !c.locked())
-      throw xbase::Error("새로 추가한 수신내역 자료의 위치가 바뀌어 기록하지 않았습니다.");
   });
-  return recno;
 }

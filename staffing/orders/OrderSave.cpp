@@ -95,24 +95,25 @@ QString lineName(int position, const OrderLineInput& line) {
 // Writes one record: the record held at `recno` (locked beforehand) or, for 0, a new
 // one appended. Every lock stays held until the save releases them all at its end
 // (unlocking would drop every lock of the cursor), but for an appended record's, which
-// the cursor's next append lets go once the record is written whole. An appended
-// record that could not be written completely is removed again, a changed one keeps
-// what it had.
+// the cursor's next append lets go. A new record is written whole or not at all (one
+// whose sync failed is removed again); a changed one keeps what it had.
 void writeRecord(DataSet& ds, std::uint32_t recno, const std::function<void()>& fill) {
   xbase::Cursor& c = ds.cursor();
   if (recno != 0) {
     c.go(recno);
     if (!c.locked()) c.lockRecord();
   } else {
-    c.append();
+    c.appendOnPost();  // written whole by the commit
   }
   try {
     fill();
     c.commit();
   } catch (...) {
     try {
+      // A new record not written is dropped by the cancel; one written whose sync
+      // failed is removed again.
       c.cancel();
-      if (recno == 0) c.remove();
+      if (recno == 0 && !c.eof()) c.remove();
     } catch (...) {
     }
     throw;

@@ -2,10 +2,14 @@
 
 #include "engine/xbase/Cursor.h"
 #include "engine/xbase/Error.h"
+#include "engine/xbase/OfdLock.h"
 #include "engine/xbase/Table.h"
 #include "tests/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <functional>
 #include <stdexcept>
@@ -71,6 +75,7 @@ class LockedWrite : public ::testing::Test {
   QString base;  // the table's files without their extension, inside dir
   std::string path;
   std::shared_ptr<Table> table;
+  int held = -1;  // a descriptor holding the table's file lock, as another process would
 };
 
 TEST_F(LockedWrite, ASuccessfulWriteIsCommittedAndTheLockLetGo) {
@@ -197,6 +202,82 @@ TEST_F(LockedWrite, AnAppendedRecordWhoseWriteFailsIsRemovedAndItsLockLetGo) {
     int seen = 0;
     for (all.first(); !all.eof(); all.next()) ++seen;
     EXPECT_EQ(seen, 2);
+  }
+}
+
+TEST_F(LockedWrite, ANewRecordIsWrittenWholeAndItsNumberGiven) {
+  Cursor c(table);
+  const std::uint32_t added = WriteNewRecord(c, [&] {
+    c.setString("CODE", "N1");
+    c.setString("NAME", "new one");
+    c.setMemo("NOTE", "new memo");
+  });
+  EXPECT_EQ(added, 3u);
+  EXPECT_EQ(c.recno(), 3u);
+  EXPECT_FALSE(c.locked());
+  EXPECT_EQ(nameOnDisk(3), "new one");
+  EXPECT_TRUE(lockFree(3));
+  auto other = Table::open(path, OpenMode::Shared);
+  Cursor o(other);
+  EXPECT_EQ(o.recordCount(), 3u);
+  o.go(3);
+  EXPECT_EQ(o.getMemo("NOTE"), "new memo");
+}
+
+// Each way the write of a new record can fail: the first error reaches the caller and
+// nothing of the record reaches the files.
+TEST_F(LockedWrite, ANewRecordWhoseWriteFailsLeavesTheFilesAsTheyWere) {
+  struct Case {
+    const char* what;
+    std::function<void(Cursor&)> write;
+  };
+  const Case cases[] = {
+      {"the write throws after a change",
+       [](Cursor& c) {
+         c.setString("NAME", "half");
+         throw std::runtime_error("stopped by the caller");
+       }},
+      {"the engine refuses a value",
+       [](Cursor& c) {
+         c.setString("NAME", "half");
+         c.setString("NOSUCH", "x");
+       }},
+      {"the memo file refuses the post",
+       [this](Cursor& c) {
+         c.setString("NAME", "half");
+         c.setMemo("NOTE", "a longer memo that needs a block");
+         std::string dbt = dir.read(base + ".DBT").toStdString();
+         dbt[0] = dbt[1] = dbt[2] = dbt[3] = '\xFF';
+         dir.write(base + ".DBT", QByteArray::fromStdString(dbt));
+       }},
+      {"another process holds the file lock all the while",
+       [this](Cursor& c) {
+         c.setString("NAME", "half");
+         c.setLockTimeout(100);
+         held = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+         ASSERT_TRUE(xbase::ofd::tryLock(held, xbase::kFileLockByte, 1, xbase::ofd::LockType::Write));
+       }},
+  };
+  int n = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    makeTable(QStringLiteral("new%1").arg(++n));
+    const QByteArray dbf = dir.read(base + ".DBF");
+    Cursor c(table);
+    EXPECT_ANY_THROW(WriteNewRecord(c, [&] { k.write(c); }));
+    if (held >= 0) {
+      xbase::ofd::forget(held);  // its lock goes with it
+      ::close(held);
+      held = -1;
+    }
+    EXPECT_FALSE(c.modified());
+    EXPECT_TRUE(c.eof());
+    EXPECT_EQ(dir.read(base + ".DBF"), dbf);
+    auto other = Table::open(path, OpenMode::Shared);
+    EXPECT_EQ(Cursor(other).recordCount(), 2u);
+    // Nothing of it comes later either: the next new record is record 3, whole.
+    EXPECT_EQ(WriteNewRecord(c, [&] { c.setString("NAME", "next"); }), 3u);
+    EXPECT_EQ(nameOnDisk(3), "next");
   }
 }
 
