@@ -139,13 +139,15 @@ std::string noteOf(const std::string& code) { return "note of " + code + std::st
 
 // Appends n records through path, each posted with its memo; sends each number once
 // committed.
-int appendRecords(const std::string& path, char who, std::uint32_t n, CommitLevel level, Pipe* done) {
+int appendRecords(const std::string& path, char who, std::uint32_t n, CommitLevel level, Pipe* done,
+                  bool whole = false) {
   auto t = Table::open(path, OpenMode::Shared);
   if (t->readOnly()) throw std::runtime_error("opened read-only: " + t->readOnlyReason());
   t->setCommitLevel(level);
   Cursor c(t);
   for (std::uint32_t i = 1; i <= n; ++i) {
-    c.append();
+    if (whole) c.appendOnPost();  // written whole at the unlock
+    else c.append();
     const std::string code = codeOf(who, i);
     c.setString("CODE", code);
     c.setString("NAME", std::string("name ") + who);
@@ -197,26 +199,30 @@ TEST(Share, AppendsOfTwoProcessesAreAllThereOnceWithTheirMemosAndTagsInStep) {
   struct Case {
     int first, second;  // the mounts the two appenders work through
     CommitLevel level;
+    bool firstWhole, secondWhole;  // each appends a record written whole at its post
   };
-  const Case cases[] = {{1, 2, CommitLevel::Normal}, {1, 2, CommitLevel::Full}, {1, 1, CommitLevel::Full}};
+  const Case cases[] = {{1, 2, CommitLevel::Normal, false, false}, {1, 2, CommitLevel::Full, false, false},
+                        {1, 1, CommitLevel::Full, false, false},   {1, 2, CommitLevel::Normal, true, false},
+                        {1, 2, CommitLevel::Full, true, true}};
   const std::uint32_t n = 150;
   for (const Case& k : cases) {
     ShareFolder dir;
     SKIP_WITHOUT_SHARE(dir);
     SCOPED_TRACE(std::string("mounts ") + std::to_string(k.first) + " and " + std::to_string(k.second) +
-                 (k.level == CommitLevel::Full ? ", full commit" : ", normal commit"));
+                 (k.level == CommitLevel::Full ? ", full commit" : ", normal commit") +
+                 (k.firstWhole ? ", first whole" : "") + (k.secondWhole ? ", second whole" : ""));
     makeTable(dir.on(1, "T.DBF"));
     Pipe go;
-    auto appender = [&](int mount, char who) {
-      return startChild([&, mount, who] {
+    auto appender = [&](int mount, char who, bool whole) {
+      return startChild([&, mount, who, whole] {
         std::uint32_t x;
         go.receive(x);
-        return appendRecords(dir.on(mount, "T.DBF"), who, n, k.level, nullptr);
+        return appendRecords(dir.on(mount, "T.DBF"), who, n, k.level, nullptr, whole);
       });
     };
     const auto start = std::chrono::steady_clock::now();
-    pid_t a = appender(k.first, 'A');
-    pid_t b = appender(k.second, 'B');
+    pid_t a = appender(k.first, 'A', k.firstWhole);
+    pid_t b = appender(k.second, 'B', k.secondWhole);
     go.send(1);
     go.send(1);
     EXPECT_EQ(waitChild(a), 0);
