@@ -179,22 +179,7 @@ TEST(AppendOnPost, AnotherProcessNeverMeetsANewRecordBlank) {
   const std::string path = dir.file("T.DBF");
   makeTable(path);
   const int appends = 5000;
-  pid_t appender = fork();
-  if (appender == 0) {
-    int rc = 0;
-    try {
-      auto t = Table::open(path, OpenMode::Shared);
-      Cursor c(t);
-      for (int i = 1; i <= appends; ++i) {
-        c.appendOnPost();
-        c.setString("CODE", test::code(i));
-        c.unlockRecord();
-      }
-    } catch (...) {
-      rc = 99;
-    }
-    _exit(rc);
-  }
+  const pid_t appender = test::startAppender(path, appends, true);
   auto t = Table::open(path, OpenMode::Shared);
   Cursor c(t);
   int looks = 0, blanks = 0;

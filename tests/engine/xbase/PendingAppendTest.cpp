@@ -400,22 +400,7 @@ TEST(PendingAppend, ABlankRecordAnotherProcessIsAppendingIsAlwaysHeld) {
   kindTable(dir).reset();
   const std::string path = dir.file("P.DBF");
   const int appends = 20000;
-  pid_t appender = fork();
-  if (appender == 0) {
-    int rc = 0;
-    try {
-      auto t = Table::open(path, OpenMode::Shared);
-      Cursor c(t);
-      for (int i = 1; i <= appends; ++i) {
-        c.append();
-        c.setString("CODE", test::code(i));
-        c.unlockRecord();
-      }
-    } catch (...) {
-      rc = 99;
-    }
-    _exit(rc);
-  }
+  const pid_t appender = test::startAppender(path, appends, false);
   auto t = Table::open(path, OpenMode::Shared);
   Cursor c(t);
   int blanksSeen = 0, freeBlanks = 0;

@@ -175,6 +175,28 @@ inline bool limitAddressSpace(long roomKb) {
   return vmKb != 0 && setrlimit(RLIMIT_AS, &lim) == 0;
 }
 
+// Starts a child process that adds records CODE k00001..k<n> to the table at `path`,
+// each let go at once after its code is set: appended blank first, or (whole) written
+// whole at its post (appendOnPost). The child exits 0, or 99 on an error.
+inline pid_t startAppender(const std::string& path, int n, bool whole) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  int rc = 0;
+  try {
+    auto t = Table::open(path, OpenMode::Shared);
+    Cursor c(t);
+    for (int i = 1; i <= n; ++i) {
+      if (whole) c.appendOnPost();
+      else c.append();
+      c.setString("CODE", code(i));
+      c.unlockRecord();
+    }
+  } catch (...) {
+    rc = 99;
+  }
+  _exit(rc);
+}
+
 // Runs fn in a child process; returns its exit status (fn's result, 99 on an
 // exception, 98 on a failed expectation).
 inline int inChild(const std::function<int()>& fn) {
