@@ -308,5 +308,39 @@ TEST(AppendOnPost, ARecordWhoseKeysCannotBeWrittenIsMarkedDeletedAgain) {
   EXPECT_TRUE(s.byCode.empty());
 }
 
+// Another DBF program adds records and packs the table while a new record is pending:
+// the new record goes after what is there at its post, and nothing of the other
+// program's is overwritten.
+TEST(AppendOnPost, AnotherProgramsAppendsAndPackBeforeThePostAreKept) {
+  if (!test::pythonDbfReady()) GTEST_SKIP() << "python3-dbf is not installed";
+  TempFolder dir;
+  const std::string path = dir.file("T.DBF");
+  makeTable(path);
+  auto t = Table::open(path, OpenMode::Shared);
+  Cursor c(t);
+  for (const char* code : {"a1", "a2", "a3"}) {
+    c.append();
+    c.setString("CODE", code);
+    c.unlockRecord();
+  }
+  c.appendOnPost();
+  c.setString("CODE", "ours");
+  test::runPython("append " + path + " CODE py1");
+  test::runPython("pack " + path + " 1 1");  // a1 goes: the others move up
+  test::runPython("append " + path + " CODE py2");
+  c.unlockRecord();
+  EXPECT_EQ(c.recno(), 5u);
+  const Seen s = seenElsewhere(path);
+  EXPECT_EQ(s.count, 5u);
+  EXPECT_EQ(s.byCode, (std::vector<std::string>{"a2", "a3", "ours", "py1", "py2"}));
+  auto again = Table::open(path, OpenMode::Shared);
+  Cursor o(again);
+  const char* const inOrder[] = {"a2", "a3", "py1", "py2", "ours"};
+  for (std::uint32_t r = 1; r <= 5; ++r) {
+    o.go(r);
+    EXPECT_EQ(o.getTrimmed("CODE"), inOrder[r - 1]) << r;
+  }
+}
+
 }  // namespace
 }  // namespace xbase
