@@ -906,8 +906,8 @@ class CursorImpl {
   }
   // The post of a record appendOnPost() started: the record, the count and its keys in
   // one step under the file lock. Nothing is written when the step fails before the
-  // record; a record written but not completed (its keys, say) is marked deleted
-  // again. Either way the new record stays pending, to be posted again or dropped.
+  // record; a record that counts but was not completed (its keys, say) is marked
+  // deleted again. Either way the new record stays pending, to be posted again or dropped.
   // Once it is complete the cursor stands on it, also when the sync under full commit
   // fails after it.
   void postNew(bool thenUnlock) {
@@ -925,9 +925,11 @@ class CursorImpl {
       if (!thenUnlock) gotLock = ofd::tryLock(fd, kRecordLockBase + n, 1, ofd::LockType::Write);
       StepRecordLock letGo{fd, n, gotLock};
       writeMemos(whole);
-      t.writeAppended(n, whole.data());
-      t.count = n;
+      bool counted = false;
       try {
+        t.writeAppended(n, whole.data());
+        t.count = n;
+        counted = true;
         if (t.index) {
           IndexFile& ix = *t.index;
           t.beginIndexWrite();
@@ -943,14 +945,17 @@ class CursorImpl {
           t.countGeneration = ix.generation();  // the count we wrote
         }
       } catch (...) {
-        // A record without its keys (an index left half-written is rebuilt by the next
-        // writer, this record among the others): not left as if saved.
+        // A record that counts without its keys, or whose write reported a failure after
+        // the count went in (an index left half-written is rebuilt by the next writer,
+        // this record among the others): not left as if saved.
         ++t.localGen;
-        std::vector<unsigned char>& gone = oldBuffer;
-        gone.assign(whole.begin(), whole.end());
-        gone[0] = '*';
         try {
-          t.writeRecord(n, gone.data());
+          if (counted || t.refreshCount() >= n) {
+            std::vector<unsigned char>& gone = oldBuffer;
+            gone.assign(whole.begin(), whole.end());
+            gone[0] = '*';
+            t.writeRecord(n, gone.data());
+          }
         } catch (...) {
         }
         throw;
