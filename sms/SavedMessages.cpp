@@ -40,12 +40,8 @@ QString CheckMessage(const QString& group, const QString& memo) {
 QString OneLine(const QString& memo) { return FlattenMemo(memo, 0); }
 
 std::uint32_t Append(DataSet& table, const QString& group, const QString& oneLine, const QString& memo) {
-  xbase::Cursor& c = table.cursor();
-  c.append();
-  const std::uint32_t recno = c.recno();
-  // On failure the blank record the append left goes again.
-  WriteAppended(c, [&] { setFields(table, group, oneLine, memo); });
-  return recno;
+  // Written whole or not at all.
+  return WriteNewRecord(table.cursor(), [&] { setFields(table, group, oneLine, memo); });
 }
 
 void Change(DataSet& table, std::uint32_t recno, const QString& group, const QString& oneLine, const QString& memo) {

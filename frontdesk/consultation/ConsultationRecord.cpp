@@ -75,13 +75,8 @@ QString changedMessage() { return changedElsewhereMessage(QStringLiteral("Ïù¥ ÏÉ
 quint32 writeRecord(DataSet& table, quint32 recno, const std::function<void(DataSet&)>& write,
                     const RecordSnapshot& loaded) {
   xbase::Cursor& c = table.cursor();
-  if (recno == 0) {
-    c.append();
-    const quint32 added = c.recno();
-    // On failure the blank record goes again; the caller still has its texts.
-    WriteAppended(c, [&] { write(table); });
-    return added;
-  }
+  // Written whole or not at all; on failure the caller still has its texts.
+  if (recno == 0) return WriteNewRecord(c, [&] { write(table); });
   c.go(recno);
   if (c.eof()) throw xbase::Error(xbase::Error::Kind::NotFound, deletedMessage().toStdString());
   c.lockRecord();

@@ -99,8 +99,7 @@ bool PostPlannerLine(const QString& mode, const QString& date, const QString& co
     if (!found) {
       bool leap = false;
       const QString lunarDay = ConvertLunarSolar(day, leap, QStringLiteral("N"));
-      c.append();
-      WriteAppended(c, [&] {
+      WriteNewRecord(c, [&] {  // written whole or not at all
         planner.setText("DATE", day);
         planner.setText("LUNAR", lunarDay);
         writeMemo(planner, line);

@@ -459,10 +459,7 @@ bool TFormKVDays::SaveAnniversary() {
       }
     }
 
-    if (mode_ == Mode::New)
-      c.append();
-    else
-      c.lockRecord();
+    if (mode_ != Mode::New) c.lockRecord();
     auto write = [&] {
       days_.setText("KVMS00", number);
       days_.setText("KVMS01", OwnerKey);
@@ -480,7 +477,7 @@ bool TFormKVDays::SaveAnniversary() {
       for (int i = 0; i < 16; ++i) days_.setText(kDMFields[i], dm[i + 1]);
     };
     if (mode_ == Mode::New)
-      WriteAppended(c, write);  // no blank record is left behind
+      WriteNewRecord(c, write);  // written whole or not at all
     else
       WriteLocked(c, write);
   } catch (const xbase::Error& error) {

@@ -339,10 +339,7 @@ bool SaveDocumentSlots(const QString& dataFolder, const QString& ownerKey, const
   xbase::Cursor& c = table.cursor();
   if (lockTimeoutMs > 0) c.setLockTimeout(lockTimeoutMs);
   const bool appended = !seekOwner(table, ownerKey);
-  if (appended)
-    c.append();
-  else
-    c.lockRecord();
+  if (!appended) c.lockRecord();
   auto write = [&] {
     if (appended) table.setText("KVDOC01", ownerKey);
     for (int n = 1; n <= kSlotCount; ++n) {
@@ -353,7 +350,7 @@ bool SaveDocumentSlots(const QString& dataFolder, const QString& ownerKey, const
     c.setNumber("KVDOC02", filled.size());
   };
   if (appended)
-    WriteAppended(c, write);
+    WriteNewRecord(c, write);  // written whole or not at all
   else
     WriteLocked(c, write);
   return true;

@@ -355,10 +355,8 @@ MemberRegister::AppendOutcome MemberRegister::appendMember(const QString& number
   // The number is checked free and its record written under one lock.
   NumberLock lock(members_.path(), lockTimeout());
   if (isTaken(number)) return AppendOutcome::Taken;
-  xbase::Cursor& c = members_.cursor();
-  c.append();
-  // No blank record holding only the number is left behind.
-  WriteAppended(c, [&] {
+  // Written whole or not at all: no record holding only the number is left behind.
+  WriteNewRecord(members_.cursor(), [&] {
     members_.setText("PJP01", number);
     writeFields(entry, teamNumber);
   });

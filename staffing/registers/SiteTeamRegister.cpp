@@ -437,11 +437,10 @@ RegisterSaveResult SiteTeamRegister::save(RegisterAction action, RegisterEntry& 
         }
         if (!numberTaken(key)) {
           if (onNumberChecked) onNumberChecked();
-          c.append();
-          const std::uint32_t recno = c.recno();
+          std::uint32_t recno = 0;
           try {
-            // The blank record must not stay behind as an empty site or team.
-            WriteAppended(c, [&] {
+            // Written whole or not at all: never an empty site or team.
+            recno = WriteNewRecord(c, [&] {
               table_.setText(kind_.numberField, key);
               writeFields(entry, true);
             });

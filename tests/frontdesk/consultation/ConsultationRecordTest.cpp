@@ -90,9 +90,8 @@ TEST_F(ConsultationRecordTest, FailedWriteOfANewEntryLeavesNoBlankRecord) {
                                            throw xbase::Error(xbase::Error::Kind::Io, "disk full");
                                          }),
                xbase::Error);
-  EXPECT_EQ(records(), 1u);   // the file keeps its record ...
-  EXPECT_EQ(visible(), 0);    // ... deleted, so no blank entry shows
-  EXPECT_TRUE(deleted(1));
+  EXPECT_EQ(records(), 0u);  // nothing of it reached the file
+  EXPECT_EQ(visible(), 0);
 }
 
 TEST_F(ConsultationRecordTest, ChangeOfARecordLockedElsewhereWritesNothing) {

@@ -313,8 +313,7 @@ TEST_F(MemberRegisterTest, AnAddWhoseWriteFailsLeavesNoBlankRecord) {
   const MemberSaveResult r = add(e);
   EXPECT_EQ(r.outcome, MemberSaveResult::Outcome::Failed);
   EXPECT_TRUE(r.message.contains(QStringLiteral("PJP54"))) << r.message.toStdString();
-  EXPECT_EQ(physicalCount(), 1u);
-  EXPECT_TRUE(deleted(1));
+  EXPECT_EQ(physicalCount(), 0u);  // nothing of it reached the file
   EXPECT_EQ(recnoOf(Stored("8")), 0u);
   // Nothing was logged for it; corrected, the same number is free.
   e.advance = QStringLiteral("1,000");
