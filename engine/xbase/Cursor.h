@@ -166,7 +166,8 @@ class Cursor {
   // cancel() or remove() drops it. After the post the cursor stands on it, holding its
   // lock as after append(), unless the post was unlockRecord()'s. A post that fails
   // leaves nothing saved (a record written without its keys is marked deleted again)
-  // and the new record pending.
+  // and the new record pending; only a sync that fails under full commit comes after
+  // the record is complete, and leaves the cursor on it, as a post's does.
   void appendOnPost();
   void post();
   void commit();  // post(), then flush to disk under CommitLevel::Full
