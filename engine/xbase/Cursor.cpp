@@ -933,12 +933,7 @@ class CursorImpl {
         if (t.index) {
           IndexFile& ix = *t.index;
           t.beginIndexWrite();
-          std::vector<unsigned char>& e = entryPairs;
-          e.resize(kMaxKeyWidth + 4);
-          for (std::size_t k = 0; k < t.keys.size(); ++k) {
-            t.makeEntry(int(k), whole.data(), n, e.data());
-            ix.insert(int(k), e.data());
-          }
+          t.insertKeys(n, whole.data());
           ix.noteAppended(n, whole.data(), whole.size());
           ix.journal(n);
           t.endIndexWrite(n);
@@ -1006,13 +1001,7 @@ class CursorImpl {
         // A blank record listed as pending gets its keys when it is posted (or let go,
         // or settled after its appender died): no key pages are written twice. One
         // that does not fit on the list gets its blank keys now.
-        if (ix.state().pending.size() >= IndexFile::kMaxPending) {
-          std::vector<unsigned char> e(kMaxKeyWidth + 4);
-          for (std::size_t k = 0; k < t.keys.size(); ++k) {
-            t.makeEntry(int(k), blank.data(), n, e.data());
-            ix.insert(int(k), e.data());
-          }
-        }
+        if (ix.state().pending.size() >= IndexFile::kMaxPending) t.insertKeys(n, blank.data());
         if (t.blankCheck == 0) t.blankCheck = recordCheck(blank.data(), blank.size());  // the same for every append
         ix.noteAppended(n, t.blankCheck);
         ix.addPending(n);

@@ -827,17 +827,13 @@ void TableImpl::bringIndexUpToDate(bool countNeeded) {
     // Damage found among them stops the catch-up before anything is written.
     requireSoundFlags(from, count);
     std::vector<unsigned char> rec(static_cast<std::size_t>(recLen));
-    std::vector<unsigned char> e(kMaxKeyWidth + 4);
     beginIndexWrite();
     for (std::uint32_t r = from; r <= count; ++r) {
       readRecord(r, rec.data());
       // Appends happen under the file lock we hold: a blank record nobody holds was
       // left by an appender that died; it is marked deleted, not shown as a record.
       if (isBlank(rec.data()) && appendAbandoned(r)) markDeleted(r, rec.data());
-      for (std::size_t t = 0; t < keys.size(); ++t) {
-        makeEntry(int(t), rec.data(), r, e.data());
-        index->insert(int(t), e.data());
-      }
+      insertKeys(r, rec.data());
       index->noteAppended(r, rec.data(), rec.size());
     }
     endIndexWrite(count);
@@ -878,7 +874,7 @@ void TableImpl::settlePending() {
 }
 
 void TableImpl::insertKeys(std::uint32_t recno, const unsigned char* rec) {
-  std::vector<unsigned char> e(kMaxKeyWidth + 4);
+  thread_local std::vector<unsigned char> e(kMaxKeyWidth + 4);  // kept: no allocation per record
   for (std::size_t t = 0; t < keys.size(); ++t) {
     makeEntry(int(t), rec, recno, e.data());
     index->insert(int(t), e.data());  // nothing when it is there
