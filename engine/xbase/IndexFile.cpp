@@ -95,21 +95,46 @@ inline std::uint64_t sumStep(std::uint64_t h, std::uint64_t w) {
   h = (h ^ w) * 0x9E3779B97F4A7C15ULL;
   return h ^ (h >> 29);
 }
+// The checksums of `n` pages (at most kSumGroup) at once: each page's lanes are as
+// pageSum's, so each result is that page's pageSum; worked out side by side, the
+// processor's multiplier is kept busy instead of waiting on one chain at a time.
+constexpr int kSumGroup = 4;
+template <int N>
+void pageSumsOf(const unsigned char* const* pages, std::uint64_t* sums) {
+  std::uint64_t h[N][4];
+  for (int k = 0; k < N; ++k) {
+    const unsigned char* p = pages[k];
+    h[k][0] = sumStep(0x243F6A8885A308D3ULL, word64(p));
+    h[k][1] = sumStep(0x13198A2E03707344ULL, word64(p + 8));
+    h[k][2] = sumStep(0xA4093822299F31D0ULL, word64(p + 16));
+    h[k][3] = 0x082EFA98EC4E6C89ULL;
+  }
+  for (std::size_t i = 32; i < IndexFile::kPage; i += 32) {
+#pragma GCC unroll 4
+    for (int k = 0; k < N; ++k) {
+      const unsigned char* p = pages[k] + i;
+      h[k][0] = sumStep(h[k][0], word64(p));
+      h[k][1] = sumStep(h[k][1], word64(p + 8));
+      h[k][2] = sumStep(h[k][2], word64(p + 16));
+      h[k][3] = sumStep(h[k][3], word64(p + 24));
+    }
+  }
+  for (int k = 0; k < N; ++k) sums[k] = h[k][0] ^ (h[k][1] * 3) ^ (h[k][2] * 5) ^ (h[k][3] * 7);
+}
+void pageSums(const unsigned char* const* pages, int n, std::uint64_t* sums) {
+  switch (n) {
+    case 1: return pageSumsOf<1>(pages, sums);
+    case 2: return pageSumsOf<2>(pages, sums);
+    case 3: return pageSumsOf<3>(pages, sums);
+    case 4: return pageSumsOf<4>(pages, sums);
+    default: break;
+  }
+}
 std::uint64_t pageSum(const unsigned char* p) {
   static_assert(kSumAt == 24, "the checksum's own field is the first word of lane 3");
-  std::uint64_t h0 = 0x243F6A8885A308D3ULL, h1 = 0x13198A2E03707344ULL, h2 = 0xA4093822299F31D0ULL,
-                h3 = 0x082EFA98EC4E6C89ULL;
-  h0 = sumStep(h0, word64(p));
-  h1 = sumStep(h1, word64(p + 8));
-  h2 = sumStep(h2, word64(p + 16));
-  // The lanes are independent: written out, the processor works on all four at once.
-  for (std::size_t i = 32; i < IndexFile::kPage; i += 32) {
-    h0 = sumStep(h0, word64(p + i));
-    h1 = sumStep(h1, word64(p + i + 8));
-    h2 = sumStep(h2, word64(p + i + 16));
-    h3 = sumStep(h3, word64(p + i + 24));
-  }
-  return h0 ^ (h1 * 3) ^ (h2 * 5) ^ (h3 * 7);
+  std::uint64_t sum = 0;
+  pageSumsOf<1>(&p, &sum);
+  return sum;
 }
 
 void pwriteAll(int fd, const void* data, std::size_t size, off_t at) {
@@ -163,6 +188,17 @@ struct JournalState {
 void sealPage(unsigned char* p, std::uint64_t gen) {
   put64(p + kStampAt, gen);
   put64(p + kSumAt, pageSum(p));
+}
+
+// The same for `n` pages, their checksums worked out together.
+void sealPages(unsigned char* const* pages, std::size_t n, std::uint64_t gen) {
+  for (std::size_t i = 0; i < n; i += kSumGroup) {
+    const int group = int(std::min<std::size_t>(kSumGroup, n - i));
+    std::uint64_t sums[kSumGroup];
+    for (int k = 0; k < group; ++k) put64(pages[i + std::size_t(k)] + kStampAt, gen);
+    pageSums(pages + i, group, sums);
+    for (int k = 0; k < group; ++k) put64(pages[i + std::size_t(k)] + kSumAt, sums[k]);
+  }
 }
 
 // The header's first kDirStart bytes: what writes change.
@@ -440,15 +476,16 @@ void IndexFile::writeDirtyPages() {
   // In the order of the file, pages that follow one another in one write each.
   std::vector<std::uint32_t>& nos = dirty_;
   std::sort(nos.begin(), nos.end());
+  std::vector<unsigned char*>& pages = dirtyBytes_;  // kept: no allocation per write
+  pages.clear();
+  for (std::uint32_t no : nos) pages.push_back(cache_[no].bytes.data());
+  sealPages(pages.data(), pages.size(), gen_);
   constexpr std::size_t kRun = 64;
   iovec parts[kRun];
   for (std::size_t i = 0; i < nos.size();) {
     std::size_t n = 0;
     for (; i + n < nos.size() && n < kRun && nos[i + n] == nos[i] + n; ++n) {
-      const std::uint32_t no = nos[i + n];
-      unsigned char* p = cache_[no].bytes.data();
-      sealPage(p, gen_);
-      parts[n].iov_base = p;
+      parts[n].iov_base = pages[i + n];
       parts[n].iov_len = kPage;
     }
     fileio::writeAllv(fd_, parts, int(n), off_t(std::uint64_t(nos[i]) * kPage), "인덱스 파일");

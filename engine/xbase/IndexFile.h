@@ -296,6 +296,7 @@ class IndexFile {
   bool directoryKnown_ = false;  // the three above hold (reset whenever the header is read)
   std::vector<std::pair<std::size_t, std::size_t>> headerParts_;  // stretches of a header write
   std::vector<std::pair<std::uint32_t, int>> insertPath_;          // the inner pages an insert went through
+  std::vector<unsigned char*> dirtyBytes_;                           // the pages writeDirtyPages seals, in its order
   bool oddWritten_ = false;                 // the write under way has marked the file
   State state_;
   std::unordered_map<std::uint32_t, Page> cache_;

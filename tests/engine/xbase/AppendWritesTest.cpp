@@ -5,6 +5,7 @@
 
 #include "tests/engine/xbase/XbaseTestSupport.h"
 
+#include "engine/xbase/IndexFile.h"
 #include "engine/xbase/IoCounters.h"
 
 #include <cstdio>
@@ -111,6 +112,57 @@ TEST(AppendWrites, AnAppendWritesItsRecordCountAndOneLeafPerTagAndLittleMore) {
                   r.setOrder(3);
                   for (int j = 0; j < total; j += 97)
                     if (!r.seek(serial(j, k.keys)) || r.recno() != std::uint32_t(j + 1)) return 20;
+                }
+                return 0;
+              }),
+              0);
+  }
+}
+
+// An append into six tags changes six leaves at once (and the pages of a split now
+// and then), more than the engine seals together in one go: every tree page on the
+// disk carries the checksum of its own bytes, and a later opener trusts them all.
+TEST(AppendWrites, EveryPageOfAnAppendIntoManyTagsCarriesItsOwnChecksum) {
+  for (CommitLevel level : {CommitLevel::Normal, CommitLevel::Full}) {
+    SCOPED_TRACE(level == CommitLevel::Full ? "full commit" : "normal commit");
+    TempFolder dir;
+    const std::string path = dir.file("KVCIDT.DBF");
+    {
+      auto t = Table::create(path, test::callLogFields());
+      std::vector<TagDef> tags = test::callLogTags();
+      tags.push_back({"CIDTIME", "CIDTIME+CIDSNUM", false});
+      tags.push_back({"CIDSNUM2", "CIDSNUM+CIDDATE", false});
+      tags.push_back({"CIDDTSN", "CIDDATE+CIDSNUM", false});
+      t->buildTags(tags);
+    }
+    const int total = 700;
+    {
+      auto t = Table::open(path, OpenMode::Shared);
+      t->setCommitLevel(level);
+      Cursor c(t);
+      for (int i = 0; i < total; ++i) appendCall(c, i, Keys::Scattered);
+    }
+    const std::string nsx = test::readFile(dir.file("KVCIDT.NSX"));
+    ASSERT_EQ(nsx.size() % IndexFile::kPage, 0u);
+    int treePages = 0;
+    for (std::size_t at = IndexFile::kFirstTagPage * IndexFile::kPage; at < nsx.size(); at += IndexFile::kPage) {
+      const unsigned char* page = reinterpret_cast<const unsigned char*>(&nsx[at]);
+      if (page[0] != 1 && page[0] != 2) continue;  // a leaf or an inner page
+      ++treePages;
+      std::uint64_t stored = 0;
+      for (int b = 7; b >= 0; --b) stored = (stored << 8) | page[24 + b];
+      EXPECT_EQ(stored, IndexFile::pageChecksum(page)) << "page " << at / IndexFile::kPage;
+    }
+    EXPECT_GT(treePages, 12);  // splits happened in every tag
+    EXPECT_EQ(test::inChild([&] {
+                auto other = Table::open(path, OpenMode::Shared);
+                if (!other->warnings().empty()) return 2;
+                Cursor r(other);
+                for (int tag = 1; tag <= 6; ++tag) {
+                  r.setOrder(tag);
+                  int n = 0;
+                  for (r.first(); !r.eof(); r.next()) ++n;
+                  if (n != total) return 10 + tag;
                 }
                 return 0;
               }),
