@@ -872,12 +872,26 @@ class CursorImpl {
     if (t.commit == CommitLevel::Full) t.syncCommitted();
     rec = updated;
     cur = rec.data();
-    dirty = false;
-    memos.clear();
-    postDeadline.reset();
+    forgetChanges();
     readMark = t.placesMark();
     if (order > 0) t.makeEntry(tag(), rec.data(), r, entry.data());
     return true;
+  }
+
+  // The number the next appended record gets (the caller holds the file lock): the
+  // index brought up to date and the count read again; refused when the table is full.
+  std::uint32_t nextRecordNumber() {
+    t.syncIndexLocked();
+    const std::uint32_t n = t.count + 1;
+    if (n == 0 || n > kMaxRecords) throw Error("테이블에 더 이상 자료를 추가할 수 없습니다.");
+    return n;
+  }
+  // Nothing of the current record waits for a post any more.
+  void forgetChanges() {
+    newRecord = false;
+    dirty = false;
+    memos.clear();
+    postDeadline.reset();
   }
 
   void appendOnPost() {
@@ -898,10 +912,7 @@ class CursorImpl {
   }
   // The new record dropped: nothing of it was written.
   void dropNew() {
-    newRecord = false;
-    dirty = false;
-    memos.clear();
-    postDeadline.reset();
+    forgetChanges();
     setEof();
   }
   // The post of a record appendOnPost() started: the record, the count and its keys in
@@ -918,9 +929,7 @@ class CursorImpl {
     bool gotLock = false;
     {
       FileLockGuard lock(fd, msLeft(*postDeadline));
-      t.syncIndexLocked();
-      n = t.count + 1;
-      if (n == 0 || n > kMaxRecords) throw Error("테이블에 더 이상 자료를 추가할 수 없습니다.");
+      n = nextRecordNumber();
       // Held from before it is there when the caller keeps it (as after append()).
       if (!thenUnlock) gotLock = ofd::tryLock(fd, kRecordLockBase + n, 1, ofd::LockType::Write);
       StepRecordLock letGo{fd, n, gotLock};
@@ -960,11 +969,8 @@ class CursorImpl {
     }
     // In the table from here on: the cursor stands on it (a sync that fails leaves it
     // there, as a post's does).
-    newRecord = false;
     rec = whole;
-    dirty = false;
-    memos.clear();
-    postDeadline.reset();
+    forgetChanges();
     atBof = false;
     setAt(n, rec.data());
     if (!thenUnlock) {
@@ -986,9 +992,7 @@ class CursorImpl {
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout);
     {
       FileLockGuard lock(fd, timeout);
-      t.syncIndexLocked();
-      n = t.count + 1;
-      if (n == 0 || n > kMaxRecords) throw Error("테이블에 더 이상 자료를 추가할 수 없습니다.");
+      n = nextRecordNumber();
       // Its lock before the record is there: a reader (who takes no file lock) that
       // meets it blank finds it held, never free as if its appender had died.
       gotLock = ofd::tryLock(fd, kRecordLockBase + n, 1, ofd::LockType::Write);
@@ -1309,9 +1313,7 @@ bool Cursor::modified() const { return impl_->dirty || !impl_->memos.empty(); }
 void Cursor::cancel() {
   CursorImpl& c = *impl_;
   if (c.newRecord) return c.dropNew();
-  c.dirty = false;
-  c.memos.clear();
-  c.postDeadline.reset();
+  c.forgetChanges();
   c.materialize();
   if (!c.atEof) c.t.readRecord(c.recno, c.rec.data());
   c.readMark = c.t.placesMark();

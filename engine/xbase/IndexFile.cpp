@@ -184,13 +184,8 @@ struct JournalState {
   std::uint32_t count = 0;
 };
 
-// Stamps a tag page with the generation it is written at and its checksum.
-void sealPage(unsigned char* p, std::uint64_t gen) {
-  put64(p + kStampAt, gen);
-  put64(p + kSumAt, pageSum(p));
-}
-
-// The same for `n` pages, their checksums worked out together.
+// Stamps `n` tag pages with the generation they are written at and their checksums,
+// worked out together.
 void sealPages(unsigned char* const* pages, std::size_t n, std::uint64_t gen) {
   for (std::size_t i = 0; i < n; i += kSumGroup) {
     const int group = int(std::min<std::size_t>(kSumGroup, n - i));
@@ -200,6 +195,7 @@ void sealPages(unsigned char* const* pages, std::size_t n, std::uint64_t gen) {
     for (int k = 0; k < group; ++k) put64(pages[i + std::size_t(k)] + kSumAt, sums[k]);
   }
 }
+void sealPage(unsigned char* p, std::uint64_t gen) { sealPages(&p, 1, gen); }
 
 // The header's first kDirStart bytes: what writes change.
 void encodeHead(unsigned char* p, std::uint64_t gen, std::uint32_t indexed, std::uint32_t pages,
