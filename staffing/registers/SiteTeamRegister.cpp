@@ -437,19 +437,12 @@ RegisterSaveResult SiteTeamRegister::save(RegisterAction action, RegisterEntry& 
         }
         if (!numberTaken(key)) {
           if (onNumberChecked) onNumberChecked();
-          std::uint32_t recno = 0;
-          try {
-            // Written whole or not at all: never an empty site or team.
-            recno = WriteNewRecord(c, [&] {
-              table_.setText(kind_.numberField, key);
-              writeFields(entry, true);
-            });
-          } catch (const std::exception& e) {
-            r.outcome = RegisterSaveResult::Outcome::Failed;
-            r.message = kind_.title + QStringLiteral(" 자료를 저장하지 못했습니다.\r\r") + RegisterErrorText(e);
-            return r;
-          }
-          r.recno = recno;
+          // Written whole or not at all: never an empty site or team. A failure is the
+          // save's failure, below.
+          r.recno = WriteNewRecord(c, [&] {
+            table_.setText(kind_.numberField, key);
+            writeFields(entry, true);
+          });
           r.number = key;
           break;
         }
