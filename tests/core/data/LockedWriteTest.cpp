@@ -62,6 +62,12 @@ class LockedWrite : public ::testing::Test {
     o.go(recno);
     return o.deleted();
   }
+  // The memo file's next-free word damaged: a write that needs a memo block is refused.
+  void damageMemoHeader() {
+    std::string dbt = dir.read(base + ".DBT").toStdString();
+    dbt[0] = dbt[1] = dbt[2] = dbt[3] = '\xFF';
+    dir.write(base + ".DBT", QByteArray::fromStdString(dbt));
+  }
   // The record's lock is free when another cursor of the table can take it.
   bool lockFree(std::uint32_t recno) {
     Cursor b(table);
@@ -125,10 +131,7 @@ TEST_F(LockedWrite, AFailedWriteLeavesTheRecordAsItWasAndLetsTheLockGo) {
        [this](Cursor& c) {
          c.setString("NAME", "half");
          c.setMemo("NOTE", "a longer memo that needs a block");
-         // The memo file's next-free word damaged: the commit refuses to write.
-         std::string dbt = dir.read(base + ".DBT").toStdString();
-         dbt[0] = dbt[1] = dbt[2] = dbt[3] = '\xFF';
-         dir.write(base + ".DBT", QByteArray::fromStdString(dbt));
+         damageMemoHeader();  // the commit refuses to write
        },
        ""},
   };
@@ -246,9 +249,7 @@ TEST_F(LockedWrite, ANewRecordWhoseWriteFailsLeavesTheFilesAsTheyWere) {
        [this](Cursor& c) {
          c.setString("NAME", "half");
          c.setMemo("NOTE", "a longer memo that needs a block");
-         std::string dbt = dir.read(base + ".DBT").toStdString();
-         dbt[0] = dbt[1] = dbt[2] = dbt[3] = '\xFF';
-         dir.write(base + ".DBT", QByteArray::fromStdString(dbt));
+         damageMemoHeader();
        }},
       {"another process holds the file lock all the while",
        [this](Cursor& c) {

@@ -184,15 +184,10 @@ TEST(AppendOnPost, AnotherProcessNeverMeetsANewRecordBlank) {
   Cursor c(t);
   int looks = 0, blanks = 0;
   std::uint32_t at = 0;
-  int status = 0;
-  while (waitpid(appender, &status, WNOHANG) == 0) {
-    c.refresh();
-    const std::uint32_t n = c.recordCount();
-    if (n == 0) continue;
-    c.go(n);
+  const int status = test::watchNewestRecord(appender, c, [&](std::uint32_t n) {
     ++looks;
     if (c.getTrimmed("CODE") != test::code(int(n))) ++blanks, at = n;
-  }
+  });
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   std::printf("newest record looked at %d times\n", looks);
   EXPECT_EQ(blanks, 0) << "record " << at << " was met without its code";

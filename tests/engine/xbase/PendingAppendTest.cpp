@@ -405,18 +405,14 @@ TEST(PendingAppend, ABlankRecordAnotherProcessIsAppendingIsAlwaysHeld) {
   Cursor c(t);
   int blanksSeen = 0, freeBlanks = 0;
   std::uint32_t at = 0;
-  while (waitpid(appender, nullptr, WNOHANG) == 0) {
-    c.refresh();
-    const std::uint32_t n = c.recordCount();
-    if (n == 0) continue;
-    c.go(n);
-    if (!c.getTrimmed("CODE").empty()) continue;
+  test::watchNewestRecord(appender, c, [&](std::uint32_t n) {
+    if (!c.getTrimmed("CODE").empty()) return;
     ++blanksSeen;
-    if (!c.tryLockRecord()) continue;
+    if (!c.tryLockRecord()) return;
     c.go(n);
     if (c.getTrimmed("CODE").empty()) ++freeBlanks, at = n;
     c.unlockRecord();
-  }
+  });
   std::printf("blank newest records seen: %d, of them free to lock while blank: %d\n", blanksSeen, freeBlanks);
   EXPECT_EQ(freeBlanks, 0) << "record " << at << " was blank and not held while its appender was at work";
   EXPECT_EQ(c.recordCount(), std::uint32_t(appends));

@@ -197,6 +197,21 @@ inline pid_t startAppender(const std::string& path, int n, bool whole) {
   _exit(rc);
 }
 
+// While the process `appender` runs, looks at the table's newest record through `c`
+// again and again (refreshed, taking no file lock) and hands its number to `look`,
+// the cursor standing on it; returns the appender's wait status.
+inline int watchNewestRecord(pid_t appender, Cursor& c, const std::function<void(std::uint32_t)>& look) {
+  int status = 0;
+  while (waitpid(appender, &status, WNOHANG) == 0) {
+    c.refresh();
+    const std::uint32_t n = c.recordCount();
+    if (n == 0) continue;
+    c.go(n);
+    look(n);
+  }
+  return status;
+}
+
 // Runs fn in a child process; returns its exit status (fn's result, 99 on an
 // exception, 98 on a failed expectation).
 inline int inChild(const std::function<int()>& fn) {
